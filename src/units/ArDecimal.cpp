@@ -1,0 +1,323 @@
+#include "ArDecimal.h"
+
+#include "ArErrors.h"
+
+#include <QLocale>
+#include <QVariant>
+
+#include <cmath>
+
+namespace {
+
+// Largest magnitude kept: far beyond DECIMAL(19,4), small enough that a
+// product of two such values cannot overflow before it is checked.
+constexpr __int128 Limit = __int128(1) << 100;
+
+[[noreturn]] void overflow()
+{
+    throw EArError(QStringLiteral("Angka terlalu besar"));
+}
+
+__int128 checked(__int128 raw)
+{
+    if (raw > Limit || raw < -Limit)
+        overflow();
+    return raw;
+}
+
+__int128 pow10(int n)
+{
+    __int128 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// Divides with the remainder rounded half away from zero.
+__int128 divideHalfUp(__int128 num, __int128 den)
+{
+    __int128 q = num / den;
+    __int128 r = num % den;
+    if (r != 0) {
+        __int128 ar = r < 0 ? -r : r;
+        __int128 ad = den < 0 ? -den : den;
+        if (2 * ar >= ad)
+            q += ((num < 0) != (den < 0)) ? -1 : 1;
+    }
+    return q;
+}
+
+QString digitsOf(__int128 v)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    QString s;
+    while (v > 0) {
+        s.prepend(QChar(u'0' + int(v % 10)));
+        v /= 10;
+    }
+    return s;
+}
+
+} // namespace
+
+TDecimal TDecimal::fromString(QStringView text, bool *ok)
+{
+    text = text.trimmed();
+    bool good = false;
+    __int128 raw = 0;
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    __int128 mantissa = 0;
+    int fracDigits = 0;
+    int digits = 0;
+    bool inFraction = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            if (digits < 36) {
+                mantissa = mantissa * 10 + (c.unicode() - u'0');
+                if (mantissa != 0)
+                    ++digits;
+                if (inFraction)
+                    ++fracDigits;
+            } else if (!inFraction) {
+                digits = 99;   // too many integer digits
+            }
+            good = true;
+        } else if (c == u'.' && !inFraction) {
+            inFraction = true;
+        } else {
+            break;
+        }
+    }
+    int exponent = 0;
+    if (good && i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        bool expOk = false;
+        exponent = text.mid(i + 1).toInt(&expOk);
+        if (!expOk || exponent > 30 || exponent < -40)
+            good = false;
+        i = text.size();
+    }
+    if (i != text.size() || digits > 34)
+        good = false;
+    if (good) {
+        const int shift = Places - fracDigits + exponent;
+        if (shift >= 0) {
+            if (shift > 30 || digits + shift > 34)
+                good = false;
+            else
+                raw = mantissa * pow10(shift);
+        } else {
+            raw = -shift > 36 ? 0 : divideHalfUp(mantissa, pow10(-shift));
+        }
+        if (raw > Limit)
+            good = false;
+    }
+    if (ok)
+        *ok = good;
+    if (!good)
+        return {};
+    return fromRaw(negative ? -raw : raw);
+}
+
+TDecimal TDecimal::fromVariant(const QVariant &value, bool *ok)
+{
+    if (value.isNull()) {
+        if (ok)
+            *ok = true;
+        return {};
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+        if (ok)
+            *ok = true;
+        return TDecimal(value.toInt());
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+        if (ok)
+            *ok = true;
+        return TDecimal(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        if (ok)
+            *ok = true;
+        return fromRaw(checked(__int128(value.toULongLong()) * Scale));
+    case QMetaType::Bool:
+        if (ok)
+            *ok = true;
+        return TDecimal(value.toBool() ? 1 : 0);
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d)) {
+            if (ok)
+                *ok = false;
+            return {};
+        }
+        return fromString(QString::number(d, 'g', 15), ok);
+    }
+    default:
+        return fromString(value.toString(), ok);
+    }
+}
+
+TDecimal TDecimal::fromScaled(std::int64_t scaled)
+{
+    return fromRaw(scaled);
+}
+
+QString TDecimal::toSql() const
+{
+    const __int128 a = m_raw < 0 ? -m_raw : m_raw;
+    QString s = digitsOf(a / Scale);
+    __int128 frac = a % Scale;
+    if (frac != 0) {
+        QString f = digitsOf(frac).rightJustified(Places, u'0');
+        while (f.endsWith(u'0'))
+            f.chop(1);
+        s += u'.' + f;
+    }
+    if (m_raw < 0)
+        s.prepend(u'-');
+    return s;
+}
+
+QString TDecimal::toString(int decimals) const
+{
+    decimals = qBound(0, decimals, Places);
+    const TDecimal r = roundHalfUp(decimals);
+    const __int128 a = r.m_raw < 0 ? -r.m_raw : r.m_raw;
+    QString s = digitsOf(a / Scale);
+    if (decimals > 0)
+        s += u'.' + digitsOf(a % Scale).rightJustified(Places, u'0').left(decimals);
+    if (r.m_raw < 0)
+        s.prepend(u'-');
+    return s;
+}
+
+QString TDecimal::toLocaleString(const QLocale &locale, int decimals) const
+{
+    const QString plain = toString(decimals);
+    const bool negative = plain.startsWith(u'-');
+    const QStringView body = QStringView(plain).mid(negative ? 1 : 0);
+    const qsizetype dot = body.indexOf(u'.');
+    const QStringView whole = dot < 0 ? body : body.left(dot);
+    QString out;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            out += locale.groupSeparator();
+        out += whole[i];
+    }
+    if (dot >= 0)
+        out += locale.decimalPoint() + body.mid(dot + 1).toString();
+    if (negative)
+        out.prepend(locale.negativeSign());
+    return out;
+}
+
+std::int64_t TDecimal::scaled() const
+{
+    if (m_raw > INT64_MAX || m_raw < INT64_MIN)
+        overflow();
+    return std::int64_t(m_raw);
+}
+
+std::int64_t TDecimal::toInt64() const
+{
+    const __int128 whole = m_raw / Scale;
+    if (whole > INT64_MAX || whole < INT64_MIN)
+        overflow();
+    return std::int64_t(whole);
+}
+
+double TDecimal::toDouble() const
+{
+    return toSql().toDouble();
+}
+
+TDecimal TDecimal::rounded(int places, Mode mode) const
+{
+    if (places >= Places)
+        return *this;
+    if (places < -30)
+        places = -30;
+    const __int128 unit = pow10(Places - places);
+    __int128 q = m_raw / unit;
+    const __int128 r = m_raw % unit;
+    if (r != 0) {
+        const __int128 ar = r < 0 ? -r : r;
+        const int away = m_raw < 0 ? -1 : 1;
+        switch (mode) {
+        case Mode::HalfEven:
+            if (2 * ar > unit || (2 * ar == unit && q % 2 != 0))
+                q += away;
+            break;
+        case Mode::HalfUp:
+            if (2 * ar >= unit)
+                q += away;
+            break;
+        case Mode::Truncate:
+            break;
+        case Mode::Ceil:
+            if (m_raw > 0)
+                q += 1;
+            break;
+        case Mode::Floor:
+            if (m_raw < 0)
+                q -= 1;
+            break;
+        }
+    }
+    return fromRaw(checked(q * unit));
+}
+
+TDecimal TDecimal::roundHalfEven(int places) const { return rounded(places, Mode::HalfEven); }
+TDecimal TDecimal::roundHalfUp(int places) const { return rounded(places, Mode::HalfUp); }
+TDecimal TDecimal::truncate(int places) const { return rounded(places, Mode::Truncate); }
+TDecimal TDecimal::ceil(int places) const { return rounded(places, Mode::Ceil); }
+TDecimal TDecimal::floor(int places) const { return rounded(places, Mode::Floor); }
+
+TDecimal &TDecimal::operator+=(TDecimal other)
+{
+    m_raw = checked(m_raw + other.m_raw);
+    return *this;
+}
+
+TDecimal &TDecimal::operator-=(TDecimal other)
+{
+    m_raw = checked(m_raw - other.m_raw);
+    return *this;
+}
+
+TDecimal &TDecimal::operator*=(TDecimal other)
+{
+    // Both operands are below 2^100, so the product fits before scaling only
+    // when one of them is small; check explicitly.
+    __int128 product;
+    if (__builtin_mul_overflow(m_raw, other.m_raw, &product))
+        overflow();
+    m_raw = checked(divideHalfUp(product, Scale));
+    return *this;
+}
+
+TDecimal &TDecimal::operator/=(TDecimal other)
+{
+    if (other.m_raw == 0)
+        throw EArError(QStringLiteral("Pembagian dengan nol"));
+    __int128 num;
+    if (__builtin_mul_overflow(m_raw, __int128(Scale), &num))
+        overflow();
+    m_raw = checked(divideHalfUp(num, other.m_raw));
+    return *this;
+}

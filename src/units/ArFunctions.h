@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QObject;
+
+// Message boxes, all through the installed prompter (ArPrompter.h).
+bool ShowConfirm(const QString &message);
+void ShowInfo(const QString &message);
+void ShowWarning(const QString &message, bool abort = false);
+void ShowError(const QString &message, bool abort = true);
+[[noreturn]] void RaiseError(const QString &message);
+[[noreturn]] void AbortSilently();
+// When isEmpty: brings the control into view, focuses it, warns
+// "<caption> harus diisi" and aborts silently. Otherwise returns true.
+bool CheckRequired(QObject *control, const QString &caption, bool isEmpty);
+
+// SQL literals. Text is escaped like mysql_real_escape_string (quote doubled;
+// backslash, NUL, CR, LF and Ctrl-Z escaped), so typed text never changes a
+// statement's shape.
+QString QuoteSQL(const QString &text);
+QString FormatDate(const QString &format, const QDateTime &value);
+QString FormatDate(const QString &format, const QDate &value);
+QString FormatTimestamp(const QString &format, const QDateTime &value);
+QString QuoteDate(const QString &format, const QDateTime &value);
+QString QuoteDate(const QString &format, const QDate &value);
+QString QuoteDateTime(const QDateTime &value);
+// Up to 15 significant digits, "." as separator, never an exponent.
+QString FloatToSQL(double value);
+QString QuoteFloat(double value);
+// As FloatToSQL with the regional decimal separator.
+QString FloatToText(double value);
+QVariant IfNull(const QVariant &value, const QVariant &defaultValue);
+inline int BoolToInt(bool value) { return value ? 1 : 0; }
+inline qint16 BoolToWord(bool value) { return value ? 1 : 0; }
+
+// Dates. Day numbers are 1 = Sunday .. 7 = Saturday.
+QDateTime GetFirstDayOfMonth(const QDateTime &value);
+QDate GetFirstDayOfMonth(const QDate &value);
+QDateTime GetLastDayOfMonth(const QDateTime &value);
+QDate GetLastDayOfMonth(const QDate &value);
+// 29 February into a common year gives 28 February.
+QDate AddYears(int years, const QDate &value);
+QDateTime AddSeconds(qint64 seconds, const QDateTime &value);
+void SetNamaHariBulan();
+QString LongDayName(int day);
+QString ShortDayName(int day);
+QString LongMonthName(int month);
+QString ShortMonthName(int month);
+
+// System.
+QByteArray InvertChars(const QByteArray &text);
+QString GetMD5(const QString &text);
+// Starts a program (or opens a document with its associated program) with the
+// arguments. With wait, keeps the windows responsive until it ends and returns
+// its exit code; a crash gives -1. Throws EArError when it cannot be started.
+int ExecFile(const QString &file, const QStringList &arguments, bool wait);
+QString GetEnvVar(const QString &name);
+QString GetComputerNameEnv();
+// Scales the picture so that its longer side has `size` pixels and stores it
+// as JPEG. Returns false (picture unchanged) when it cannot be decoded.
+bool ScalePicture(QByteArray &picture, int size);
+QString BuildUrlParams(const QStringList &lines);

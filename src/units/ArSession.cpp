@@ -1,0 +1,16 @@
+#include "ArSession.h"
+
+QStringList SessionSetupStatements()
+{
+    return {
+        QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_general_ci"),
+        QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"),
+        QStringLiteral("SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"),
+        QStringLiteral("SET SESSION group_concat_max_len = 1048576"),
+    };
+}
+
+QString ConnectOptions()
+{
+    return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10");
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// A database of its own for one test program on the test server that
+// scripts/test starts (KALVONTE_TEST_DB_HOST/PORT/USER/PASSWORD). Created
+// fresh by open(), dropped on destruction unless KALVONTE_TEST_KEEP_DB=1.
+class ScratchDatabase
+{
+public:
+    // The name defaults to "kt_" and the program's name.
+    explicit ScratchDatabase(const QString &name = QString());
+    ~ScratchDatabase();
+    ScratchDatabase(const ScratchDatabase &) = delete;
+    ScratchDatabase &operator=(const ScratchDatabase &) = delete;
+
+    // Connects, recreates the database and runs the session set-up.
+    // Returns the empty text on success, else what went wrong.
+    QString open();
+
+    QSqlDatabase db() const;
+    const QString &name() const { return m_name; }
+    const QString &connectionName() const { return m_connection; }
+
+    // Runs one statement on the scratch database; fails the test on error.
+    void exec(const QString &sql) const;
+
+    static QString host();
+    static int port();
+    static QString user();
+    static QString password();
+    // With CI=true a missing server fails the run instead of skipping.
+    static bool mustHaveServer();
+
+private:
+    QString m_name;
+    QString m_connection;
+    bool m_created = false;
+};
+
+// Opens the fixture inside a test function (initTestCase): skips the test
+// program without a server, fails it under CI.
+#define SCRATCH_OPEN(scratch)                                                  \
+    do {                                                                       \
+        const QString scratchError_ = (scratch).open();                        \
+        if (!scratchError_.isEmpty()) {                                        \
+            if (ScratchDatabase::mustHaveServer())                             \
+                QFAIL(qPrintable(scratchError_));                              \
+            QSKIP(qPrintable(scratchError_));                                  \
+        }                                                                      \
+    } while (false)
