@@ -1,0 +1,174 @@
+#include "ArBackupArchive.h"
+#include "ArErrors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <zlib.h>
+
+namespace {
+
+QByteArray le32(qint32 v)
+{
+    char b[4];
+    qToLittleEndian(v, b);
+    return QByteArray(b, 4);
+}
+
+QByteArray zlibOf(const QByteArray &data)
+{
+    uLongf len = compressBound(uLong(data.size()));
+    QByteArray out(int(len), Qt::Uninitialized);
+    compress2(reinterpret_cast<Bytef *>(out.data()), &len, reinterpret_cast<const Bytef *>(data.constData()),
+              uLong(data.size()), Z_BEST_COMPRESSION);
+    out.truncate(int(len));
+    return out;
+}
+
+QByteArray entry(const QByteArray &name, qint32 size, const QByteArray &stream)
+{
+    return le32(qint32(name.size())) + name + le32(size) + stream;
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestBackupArchive : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void oneEntryLayout();
+    void roundTripSeveralEntries();
+    void emptyListWritesNothing();
+    void hostileArchives_data();
+    void hostileArchives();
+};
+
+void TestBackupArchive::oneEntryLayout()
+{
+    QTemporaryDir tmp;
+    QByteArray script(1000, Qt::Uninitialized);
+    for (int i = 0; i < script.size(); ++i)
+        script[i] = char("INSERT;\n"[i % 8]);
+    const QString sql = tmp.filePath(QStringLiteral("backupdatabase.sql"));
+    writeFile(sql, script);
+    const QString archive = tmp.filePath(QStringLiteral("a.sql.qxb"));
+    PackFiles({sql}, archive);
+
+    const QByteArray bytes = readFile(archive);
+    QCOMPARE(bytes.left(30), le32(1) + le32(18) + QByteArray("backupdatabase.sql") + le32(1000));
+    QCOMPARE(bytes.mid(30, 2), QByteArray("\x78\xDA"));   // zlib header, best compression
+
+    QDir(tmp.path()).mkdir(QStringLiteral("out"));
+    const QStringList written = UnpackFiles(archive, tmp.filePath(QStringLiteral("out")));
+    QCOMPARE(written, QStringList{tmp.filePath(QStringLiteral("out/backupdatabase.sql"))});
+    QCOMPARE(readFile(written.first()), script);
+}
+
+void TestBackupArchive::roundTripSeveralEntries()
+{
+    // Entries follow each other with no stored compressed length: the reader
+    // must stop exactly at each stream's end, also across buffer boundaries.
+    QTemporaryDir tmp;
+    QByteArray noise(300 * 1024, Qt::Uninitialized);
+    QRandomGenerator rng(42);
+    for (char &c : noise)
+        c = char(rng.bounded(256));
+    const QList<QPair<QString, QByteArray>> files{
+        {QStringLiteral("acak.bin"), noise},
+        {QStringLiteral("kosong.sql"), QByteArray()},
+        {QStringLiteral("teks.sql"), QByteArray("SELECT 'é';\n").repeated(5000)},
+    };
+    QStringList paths;
+    for (const auto &[name, data] : files) {
+        paths << tmp.filePath(name);
+        writeFile(paths.last(), data);
+    }
+    const QString archive = tmp.filePath(QStringLiteral("x.qxb"));
+    PackFiles(paths, archive);
+
+    const QString out = tmp.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    writeFile(out + QStringLiteral("/teks.sql"), "old content");   // replaced
+    UnpackFiles(archive, out);
+    for (const auto &[name, data] : files)
+        QCOMPARE(readFile(out + u'/' + name), data);
+}
+
+void TestBackupArchive::emptyListWritesNothing()
+{
+    QTemporaryDir tmp;
+    PackFiles({}, tmp.filePath(QStringLiteral("x.qxb")));
+    QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("x.qxb"))));
+    QVERIFY_THROWS_EXCEPTION(EArError, PackFiles({tmp.filePath(QStringLiteral("missing.sql"))},
+                                                 tmp.filePath(QStringLiteral("y.qxb"))));
+    QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("y.qxb"))));
+}
+
+void TestBackupArchive::hostileArchives_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    const QByteArray data("hello hello hello");
+    const QByteArray z = zlibOf(data);
+    const qint32 n = qint32(data.size());
+    const QByteArray good = entry("ok.sql", n, z);
+
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("short count") << QByteArray("\x01\x00", 2);
+    QTest::newRow("negative count") << le32(-1) + good;
+    QTest::newRow("absurd count") << le32(1 << 30) + good;
+    QTest::newRow("count beyond entries") << le32(2) + good;
+    QTest::newRow("zero name length") << le32(1) + entry("", n, z);
+    QTest::newRow("absurd name length") << le32(1) + le32(1 << 30) + QByteArray("x");
+    QTest::newRow("parent folder") << le32(1) + entry("../evil.sql", n, z);
+    QTest::newRow("dot dot") << le32(1) + entry("..", n, z);
+    QTest::newRow("sub folder") << le32(1) + entry("sub/evil.sql", n, z);
+    QTest::newRow("absolute") << le32(1) + entry("/tmp/evil.sql", n, z);
+    QTest::newRow("backslash") << le32(1) + entry("..\\evil.sql", n, z);
+    QTest::newRow("drive") << le32(1) + entry("C:evil.sql", n, z);
+    QTest::newRow("duplicate name") << le32(2) + good + good;
+    QTest::newRow("negative size") << le32(1) + entry("ok.sql", -1, z);
+    QTest::newRow("size too large") << le32(1) + entry("ok.sql", n + 1, z);
+    QTest::newRow("size too small") << le32(1) + entry("ok.sql", n - 1, z);
+    QTest::newRow("truncated stream") << le32(1) + entry("ok.sql", n, z.left(z.size() - 3));
+    QTest::newRow("garbage stream") << le32(1) + entry("ok.sql", n, QByteArray(40, '\x55'));
+    QTest::newRow("good then bad") << le32(2) + good + entry("b.sql", n, QByteArray(10, '\x01'));
+}
+
+void TestBackupArchive::hostileArchives()
+{
+    QFETCH(QByteArray, archive);
+    QTemporaryDir tmp;
+    const QString base = tmp.filePath(QStringLiteral("base"));
+    const QString out = base + QStringLiteral("/out");
+    QDir().mkpath(out);
+    const QString path = base + QStringLiteral("/x.qxb");
+    writeFile(path, archive);
+
+    QVERIFY_THROWS_EXCEPTION(EArError, UnpackFiles(path, out));
+    // Nothing written: not in the folder, not beside it.
+    QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{QStringLiteral("out"), QStringLiteral("x.qxb")}));
+    QVERIFY(!QFile::exists(QStringLiteral("/tmp/evil.sql")));
+}
+
+QTEST_GUILESS_MAIN(TestBackupArchive)
+#include "tst_backuparchive.moc"
