@@ -191,3 +191,24 @@ QStringList UnpackFiles(const QString &archivePath, const QString &folder)
     }
     return targets;
 }
+
+bool IsBackupArchive(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QStringLiteral("qxb"), Qt::CaseInsensitive) == 0;
+}
+
+QString UnpackBackupArchive(const QString &archivePath)
+{
+    const QFileInfo info(archivePath);
+    const QString folder = info.absolutePath();
+    UnpackFiles(info.absoluteFilePath(), folder);
+    const QString extension = u'.' + info.suffix();
+    const QString target = QDir(folder).filePath(info.fileName().remove(extension, Qt::CaseSensitive));
+    const QString script = QDir(folder).filePath(QStringLiteral("backupdatabase.sql"));
+    if (target != script) {
+        QFile::remove(target);
+        if (!QFile::rename(script, target))
+            fail(QStringLiteral("Tidak dapat mengganti nama %1 menjadi %2").arg(script, target));
+    }
+    return target;
+}

@@ -15,3 +15,12 @@ void PackFiles(const QStringList &files, const QString &archivePath);
 // files, and returns the written paths. Names with a folder part, sizes out of
 // range and damaged streams are refused (EArError) before any file is replaced.
 QStringList UnpackFiles(const QString &archivePath, const QString &folder);
+
+// True when the path has the backup archive's extension, in any letter case.
+bool IsBackupArchive(const QString &path);
+
+// Unpack mode of the program: unpacks the archive into its own folder and
+// renames the unpacked "backupdatabase.sql" after the archive, every
+// occurrence of the archive's extension removed from its name
+// (toko.QXB gives toko). Returns the new path; throws EArError on failure.
+QString UnpackBackupArchive(const QString &archivePath);

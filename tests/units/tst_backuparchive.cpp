@@ -2,6 +2,7 @@
 #include "ArErrors.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void emptyListWritesNothing();
     void hostileArchives_data();
     void hostileArchives();
+    void unpackMode_data();
+    void unpackMode();
 };
 
 void TestBackupArchive::oneEntryLayout()
@@ -168,6 +171,35 @@ void TestBackupArchive::hostileArchives()
     QCOMPARE(QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              (QStringList{QStringLiteral("out"), QStringLiteral("x.qxb")}));
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/evil.sql")));
+}
+
+void TestBackupArchive::unpackMode_data()
+{
+    QTest::addColumn<QString>("archiveName");
+    QTest::addColumn<QString>("scriptName");
+    QTest::newRow("capitals") << "toko.QXB" << "toko";
+    QTest::newRow("backup name") << "localhost_9393_db_20190719_1030.sql.qxb" << "localhost_9393_db_20190719_1030.sql";
+    QTest::newRow("every occurrence") << "a.qxb.b.qxb" << "a.b";
+}
+
+void TestBackupArchive::unpackMode()
+{
+    QFETCH(QString, archiveName);
+    QTemporaryDir tmp;
+    const QString sql = tmp.filePath(QStringLiteral("src/backupdatabase.sql"));
+    QDir().mkpath(tmp.filePath(QStringLiteral("src")));
+    writeFile(sql, "CREATE TABLE t (a INT);");
+    const QString archive = tmp.filePath(archiveName);
+    PackFiles({sql}, archive);
+    QVERIFY(IsBackupArchive(archive));
+
+    const QString script = UnpackBackupArchive(archive);
+    QTEST(QFileInfo(script).fileName(), "scriptName");
+    QCOMPARE(QFileInfo(script).absolutePath(), QFileInfo(tmp.path()).absoluteFilePath());
+    QCOMPARE(readFile(script), QByteArray("CREATE TABLE t (a INT);"));
+    QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("backupdatabase.sql"))));
+    QVERIFY(!IsBackupArchive(QStringLiteral("x.sql")));
+    QVERIFY(!IsBackupArchive(QStringLiteral("qxb")));
 }
 
 QTEST_GUILESS_MAIN(TestBackupArchive)
