@@ -390,12 +390,20 @@ int ExecFile(const QString &file, const QStringList &arguments, bool wait)
     }
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(file, arguments);
+    return RunProcess(process, file, arguments);
+}
+
+int RunProcess(QProcess &process, const QString &program, const QStringList &arguments)
+{
+    process.start(program, arguments);
     if (!process.waitForStarted(-1))
-        throw EArError(QStringLiteral("Tidak dapat menjalankan %1: %2").arg(file, process.errorString()));
-    // Check every 50 ms and handle window events in between.
-    while (!process.waitForFinished(50))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        throw EArError(QStringLiteral("Tidak dapat menjalankan %1: %2").arg(program, process.errorString()));
+    // Check every 50 ms and handle window events in between. The events may
+    // already reap the process, so the state decides, not the wait's result.
+    while (process.state() != QProcess::NotRunning) {
+        if (!process.waitForFinished(50))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     if (process.exitStatus() != QProcess::NormalExit)
         return -1;
     return process.exitCode();

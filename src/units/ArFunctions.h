@@ -7,6 +7,7 @@
 #include <QVariant>
 
 class QObject;
+class QProcess;
 
 // Message boxes, all through the installed prompter (ArPrompter.h).
 bool ShowConfirm(const QString &message);
@@ -59,6 +60,9 @@ QString GetMD5(const QString &text);
 // arguments. With wait, keeps the windows responsive until it ends and returns
 // its exit code; a crash gives -1. Throws EArError when it cannot be started.
 int ExecFile(const QString &file, const QStringList &arguments, bool wait);
+// Starts the prepared process and waits as ExecFile does; returns the exit
+// code, -1 after a crash. Throws EArError when it cannot be started.
+int RunProcess(QProcess &process, const QString &program, const QStringList &arguments);
 QString GetEnvVar(const QString &name);
 QString GetComputerNameEnv();
 // Scales the picture so that its longer side has `size` pixels and stores it

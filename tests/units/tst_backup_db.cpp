@@ -1,0 +1,178 @@
+#include "ArBackup.h"
+#include "ArErrors.h"
+#include "ScratchDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Backup and restore through the server's own dump and client tools.
+class TestBackupDb : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void fileName();
+    void backupAndRestoreIntoNewDatabase_data();
+    void backupAndRestoreIntoNewDatabase();
+    void failedBackupLeavesNoArchive();
+    void restoreRefusesBeforeDropping_data();
+    void restoreRefusesBeforeDropping();
+    void restoreDropsForeignDefiner();
+
+private:
+    QStringList checksums(const QString &database);
+    QString m_copy = QStringLiteral("kt_backup_copy");
+    ScratchDatabase m_db;
+    QTemporaryDir m_tmp;
+};
+
+void TestBackupDb::initTestCase()
+{
+    SCRATCH_OPEN(m_db);
+    if (FindDatabaseTool({QStringLiteral("mariadb-dump")}).isEmpty())
+        QFAIL("mariadb-dump is not installed");
+    const QStringList setup{
+        QStringLiteral("CREATE TABLE gudang (id INT PRIMARY KEY, nama VARCHAR(50)) ENGINE=InnoDB DEFAULT CHARSET=utf8"),
+        QStringLiteral("CREATE TABLE stok (id INT AUTO_INCREMENT PRIMARY KEY, idgudang INT, qty DECIMAL(19,4), "
+                       "FOREIGN KEY (idgudang) REFERENCES gudang (id) ON DELETE RESTRICT) ENGINE=InnoDB"),
+        QStringLiteral("INSERT INTO gudang VALUES (1, 'Toko O''Brien \\\\ pusat'), (2, 'Gudang\\nbelakang')"),
+        QStringLiteral("INSERT INTO stok (idgudang, qty) VALUES (1, 123456789012345.6789), (2, 0.0001)"),
+        QStringLiteral("CREATE PROCEDURE sp_hitung(IN g INT, OUT n INT) SELECT COUNT(*) INTO n FROM stok WHERE idgudang = g"),
+    };
+    for (const QString &sql : setup)
+        m_db.exec(sql);
+}
+
+void TestBackupDb::cleanupTestCase()
+{
+    QSqlQuery(m_db.db()).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_copy);
+}
+
+QStringList TestBackupDb::checksums(const QString &database)
+{
+    QStringList out;
+    QSqlQuery q(m_db.db());
+    for (const char *table : {"gudang", "stok"}) {
+        if (!q.exec(QStringLiteral("CHECKSUM TABLE `%1`.`%2`").arg(database, QLatin1String(table))) || !q.next())
+            return {q.lastError().text()};
+        out << q.value(1).toString();
+    }
+    return out;
+}
+
+void TestBackupDb::fileName()
+{
+    QCOMPARE(BackupFileName(QStringLiteral("/data/backup"), QStringLiteral("localhost"), 9393,
+                            QStringLiteral("vo_darezudod_u30"), QDateTime(QDate(2019, 7, 19), QTime(10, 30, 59))),
+             QStringLiteral("/data/backup/localhost_9393_vo_darezudod_u30_20190719_1030.sql"));
+}
+
+void TestBackupDb::backupAndRestoreIntoNewDatabase_data()
+{
+    QTest::addColumn<bool>("pack");
+    QTest::addColumn<QString>("restoreSuffix");
+    QTest::newRow("archive") << true << ".sql.QXB";
+    QTest::newRow("plain script") << false << ".SQL";
+}
+
+void TestBackupDb::backupAndRestoreIntoNewDatabase()
+{
+    QFETCH(bool, pack);
+    QFETCH(QString, restoreSuffix);
+    const QString target = m_tmp.filePath(QStringLiteral("b_%1.sql").arg(pack));
+    BackupDatabase(target, QStringLiteral("localhost"), pack, ScratchDatabase::port(), m_db.name(),
+                   ScratchDatabase::password(), ScratchDatabase::user());
+    const QString produced = pack ? target + QStringLiteral(".qxb") : target;
+    QVERIFY(QFile::exists(produced));
+    QCOMPARE(QFile::exists(target), !pack);
+
+    const QString renamed = m_tmp.filePath(QStringLiteral("restore_%1").arg(pack)) + restoreSuffix;
+    QVERIFY(QFile::rename(produced, renamed));
+    QVERIFY(RestoreDatabase(renamed, QStringLiteral("127.0.0.1"), ScratchDatabase::port(), m_copy,
+                            ScratchDatabase::password(), ScratchDatabase::user()));
+    QCOMPARE(checksums(m_copy), checksums(m_db.name()));
+
+    QSqlQuery q(m_db.db());
+    QVERIFY2(q.exec(QStringLiteral("CALL `%1`.sp_hitung(1, @n)").arg(m_copy)), qPrintable(q.lastError().text()));
+    QVERIFY(q.exec(QStringLiteral("SELECT @n")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QVERIFY(q.exec(QStringLiteral("SELECT qty FROM `%1`.stok ORDER BY id").arg(m_copy)) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("123456789012345.6789"));
+}
+
+void TestBackupDb::failedBackupLeavesNoArchive()
+{
+    for (const bool pack : {true, false}) {
+        const QString target = m_tmp.filePath(QStringLiteral("wrong_%1.sql").arg(pack));
+        QVERIFY_THROWS_EXCEPTION(EArError, BackupDatabase(target, QStringLiteral("127.0.0.1"), pack,
+                                                          ScratchDatabase::port(), m_db.name(),
+                                                          QStringLiteral("salah"), ScratchDatabase::user()));
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(!QFile::exists(target + QStringLiteral(".qxb")));
+        QVERIFY(!QFile::exists(target + QStringLiteral(".part")));
+    }
+}
+
+void TestBackupDb::restoreRefusesBeforeDropping_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("throws");
+    QTest::newRow("text file") << "x.txt" << QByteArray("SELECT 1;") << false;
+    QTest::newRow("empty script") << "x.sql" << QByteArray() << true;
+    QTest::newRow("damaged archive") << "x.qxb" << QByteArray("\x01\x00\x00\x00junk", 8) << true;
+    QTest::newRow("missing file") << "" << QByteArray() << true;
+}
+
+void TestBackupDb::restoreRefusesBeforeDropping()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, throws);
+    QString path = m_tmp.filePath(QStringLiteral("nothing.sql"));
+    if (!name.isEmpty()) {
+        path = m_tmp.filePath(name);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    const QStringList before = checksums(m_db.name());
+    if (throws) {
+        QVERIFY_THROWS_EXCEPTION(EArError, RestoreDatabase(path, QStringLiteral("127.0.0.1"), ScratchDatabase::port(),
+                                                           m_db.name(), ScratchDatabase::password(),
+                                                           ScratchDatabase::user()));
+    } else {
+        QVERIFY(!RestoreDatabase(path, QStringLiteral("127.0.0.1"), ScratchDatabase::port(), m_db.name(),
+                                 ScratchDatabase::password(), ScratchDatabase::user()));
+    }
+    QCOMPARE(checksums(m_db.name()), before);   // the database was not dropped
+}
+
+void TestBackupDb::restoreDropsForeignDefiner()
+{
+    // A dump made on another server names a definer that does not exist here.
+    const QString path = m_tmp.filePath(QStringLiteral("lain.sql"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("CREATE TABLE t (a INT);\nINSERT INTO t VALUES (1),(2);\n"
+            "DELIMITER ;;\n"
+            "/*!50003 CREATE*/ /*!50020 DEFINER=`admin`@`192.168.1.5`*/ /*!50003 PROCEDURE `sp_jml`(OUT n INT)\n"
+            "BEGIN SELECT COUNT(*) INTO n FROM t; END */;;\n"
+            "DELIMITER ;\n");
+    f.close();
+    QVERIFY(RestoreDatabase(path, QStringLiteral("127.0.0.1"), ScratchDatabase::port(), m_copy,
+                            ScratchDatabase::password(), ScratchDatabase::user()));
+    QSqlQuery q(m_db.db());
+    QVERIFY2(q.exec(QStringLiteral("CALL `%1`.sp_jml(@n)").arg(m_copy)), qPrintable(q.lastError().text()));
+    QVERIFY(q.exec(QStringLiteral("SELECT @n")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestBackupDb)
+#include "tst_backup_db.moc"
