@@ -1,0 +1,54 @@
+#include "ArGuiPrompter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+bool TGuiPrompter::message(NMsgKind kind, const QString &caption, const QString &text)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (kind) {
+    case mkConfirm: {
+        box.setIcon(QMessageBox::Question);
+        QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+        QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes;
+    }
+    case mkInfo:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case mkWarning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case mkError:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    }
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+    return false;
+}
+
+void TGuiPrompter::focusControl(QObject *control)
+{
+    auto *widget = qobject_cast<QWidget *>(control);
+    if (!widget)
+        return;
+    // Walk up: each stacked page on the way becomes the current one.
+    for (QWidget *child = widget, *parent = widget->parentWidget(); parent;
+         child = parent, parent = parent->parentWidget()) {
+        if (auto *stack = qobject_cast<QStackedWidget *>(parent)) {
+            stack->setCurrentWidget(child);
+            if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+                tabs->setCurrentWidget(child);
+        }
+    }
+    widget->setFocus(Qt::OtherFocusReason);
+}

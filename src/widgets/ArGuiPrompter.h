@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ArPrompter.h"
+
+// Message boxes as modal dialogs, centred, with the fixed captions; questions
+// have "&Yes" and "&No" and Esc answers No.
+class TGuiPrompter final : public TPrompter
+{
+public:
+    bool message(NMsgKind kind, const QString &caption, const QString &text) override;
+    // Makes every tab page on the way to the control current, then focuses it.
+    void focusControl(QObject *control) override;
+};
