@@ -1,0 +1,24 @@
+#pragma once
+
+#include "SqlScript.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// The creation script of a new retail database: "SET FOREIGN_KEY_CHECKS=0;",
+// its first tables, "SET FOREIGN_KEY_CHECKS=1;". The upgrade steps then bring
+// those tables to their present layout and add the others.
+QString CreateDatabaseScript();
+
+// One dated upgrade step. Its statements run in order, each on its own.
+struct TUpgradeStep
+{
+    QDate date;
+    QString script; // delimiter ";"; a DELIMITER line may switch it
+
+    QList<TSqlStatement> statements() const { return SplitSqlScript(script); }
+};
+
+// Every upgrade step, oldest first.
+const QList<TUpgradeStep> &UpgradeSteps();

@@ -1,0 +1,13 @@
+ALTER TABLE `jual`
+  MODIFY COLUMN `tanggal` DATETIME DEFAULT NULL;
+
+CREATE TABLE `lapkasir` (
+  `id` INT(11) NOT NULL AUTO_INCREMENT,
+  `iduser` INT(11) DEFAULT NULL,
+  `tanggal` DATETIME DEFAULT NULL,
+  `saldosebelum` DECIMAL(19,4) DEFAULT 0.0000,
+  `saldopenjualan` DECIMAL(19,4) DEFAULT 0.0000,
+  `saldosebenarnya` DECIMAL(19,4) DEFAULT 0.0000,
+  `userdiberi` INT(11) DEFAULT NULL,
+  PRIMARY KEY (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8;

@@ -1,0 +1,17 @@
+ALTER TABLE `rewardpoin_penukaran`
+  ADD COLUMN `idpelanggan` INT(11) DEFAULT NULL AFTER `idx`,
+  MODIFY COLUMN `nonota` VARCHAR(20) DEFAULT NULL AFTER `idpelanggan`,
+  MODIFY COLUMN `tanggal` DATETIME DEFAULT NULL AFTER `nonota`,
+  MODIFY COLUMN `jumlahpoin` INT(11) DEFAULT NULL AFTER `tanggal`,
+  MODIFY COLUMN `jenisreward` ENUM('Gratis','Diskon Persen','Diskon Nominal') DEFAULT 'Gratis' AFTER `jumlahpoin`,
+  MODIFY COLUMN `nilaipenukaran` DECIMAL(19,4) DEFAULT 0.0000 AFTER `jenisreward`,
+  MODIFY COLUMN `diskonnominal` DECIMAL(19,4) DEFAULT 0.0000 AFTER `nilaipenukaran`,
+  MODIFY COLUMN `diskonpersen` DECIMAL(5,2) DEFAULT 0.00 AFTER `diskonnominal`,
+  MODIFY COLUMN `kodebarang` VARCHAR(20) DEFAULT NULL AFTER `diskonpersen`,
+  MODIFY COLUMN `kode` VARCHAR(20) DEFAULT NULL AFTER `kodebarang`,
+  MODIFY COLUMN `namabarang` VARCHAR(50) DEFAULT NULL AFTER `kode`,
+  MODIFY COLUMN `jmlbarang` INT(11) DEFAULT 0 AFTER `namabarang`,
+  MODIFY COLUMN `hargapokok` DECIMAL(19,4) DEFAULT 0.0000 AFTER `jmlbarang`,
+  MODIFY COLUMN `hargajual` DECIMAL(19,4) DEFAULT 0.0000 AFTER `hargapokok`,
+  MODIFY COLUMN `iduser` INT(11) DEFAULT NULL AFTER `hargajual`,
+  MODIFY COLUMN `tgledit` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP AFTER `iduser`;

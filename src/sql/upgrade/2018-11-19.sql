@@ -1,0 +1,2 @@
+ALTER TABLE `jual`
+  ADD COLUMN `kembalian` DECIMAL(19,4) DEFAULT 0.0000;
