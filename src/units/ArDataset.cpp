@@ -640,6 +640,11 @@ void TArDataset::setValue(QStringView name, const QVariant &value)
     setValue(fieldByName(name).Index, value);
 }
 
+void TArDataset::setDecimal(QStringView name, const TDecimal &value)
+{
+    setValue(fieldByName(name).Index, QVariant::fromValue(value));
+}
+
 bool TArDataset::isModified() const
 {
     return (m_state == dsEdit || m_state == dsInsert) && m_changed.contains(true);

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <concepts>
 #include <functional>
 
 class QSqlQuery;
@@ -153,6 +154,11 @@ public:
     // field's kind (EArError when it does not fit).
     void setValue(int field, const QVariant &value);
     void setValue(QStringView name, const QVariant &value);
+    // Exact decimals (only TDecimal itself: integers take the QVariant one).
+    template <typename T>
+        requires std::same_as<T, TDecimal>
+    void setValue(QStringView name, const T &value) { setDecimal(name, value); }
+    void setDecimal(QStringView name, const TDecimal &value);
     bool isModified() const;
     // Writes the edit; on an error the dataset stays in its edit state.
     void post();
