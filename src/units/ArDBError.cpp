@@ -91,6 +91,13 @@ bool EDatabaseError::IsLostConnectionCode(int code)
     return code == 1317 || code == 1927 || code == 2006 || code == 2013 || code == 2055;
 }
 
+bool EDatabaseError::IsNoServerCode(int code)
+{
+    // This client library reports a refused or unreachable server as 2002
+    // and an unknown host as 2005, besides the classic 2003.
+    return code == 2002 || code == 2003 || code == 2005;
+}
+
 bool Reconnect(TArConnection *connection)
 {
     QStringList lostTables;
@@ -108,7 +115,7 @@ bool HandleDBError(QObject *sender, const std::exception &error)
     const int code = db->code();
     QString text;
     switch (code) {
-    case 18: case 2003:
+    case 18: case 2002: case 2003: case 2005:
         text = QStringLiteral("Tidak dapat terkonesi dengan database");
         break;
     case 1048:

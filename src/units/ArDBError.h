@@ -27,6 +27,9 @@ public:
     // The connection to the server is gone (killed, timed out, server down).
     bool isLostConnection() const noexcept { return IsLostConnectionCode(m_code); }
     static bool IsLostConnectionCode(int code);
+    // No server could be reached: refused (2002, 2003), unknown host (2005).
+    bool isNoServer() const noexcept { return IsNoServerCode(m_code); }
+    static bool IsNoServerCode(int code);
 
     // Set when the connection was lost while a COMMIT was on its way: the
     // server may or may not have committed.
