@@ -32,7 +32,6 @@ private Q_SLOTS:
     void withoutAnyConnection();
 
 private:
-    QVariant one(const QString &sql);
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -48,13 +47,6 @@ void TestArDB::initTestCase()
     m_db.exec(QStringLiteral("INSERT INTO barang VALUES ('B1', 'kopi', 5), ('B2', 'teh', 0), ('B3', 'gula', 9)"));
 }
 
-QVariant TestArDB::one(const QString &sql)
-{
-    QSqlQuery q(m_db.db());
-    if (!q.exec(sql) || !q.next())
-        return QStringLiteral("<error>");
-    return q.value(0);
-}
 
 void TestArDB::getValue_data()
 {
@@ -132,7 +124,7 @@ void TestArDB::serverClock()
 
     // Connecting reads the server's clock.
     QVERIFY(ArDB->Connect());
-    const QDateTime server = one(QStringLiteral("SELECT NOW()")).toDateTime();
+    const QDateTime server = m_db.value(QStringLiteral("SELECT NOW()")).toDateTime();
     QVERIFY(qAbs(ArDB->ServerTime().secsTo(server)) <= 2);
     ArDB->SetServerTime(start);
     QVERIFY(qAbs(ArDB->GetServerTime().secsTo(server)) <= 2);
@@ -140,10 +132,10 @@ void TestArDB::serverClock()
 
 void TestArDB::sessionSetup()
 {
-    const QVariant globalBefore = one(QStringLiteral("SELECT @@GLOBAL.group_concat_max_len"));
+    const QVariant globalBefore = m_db.value(QStringLiteral("SELECT @@GLOBAL.group_concat_max_len"));
     QVERIFY(ArDB->Connect());
     QCOMPARE(ArDB->GetValue(QStringLiteral("SELECT @@SESSION.group_concat_max_len"), gvLargeInt).toLongLong(), 1048576);
-    QCOMPARE(one(QStringLiteral("SELECT @@GLOBAL.group_concat_max_len")), globalBefore);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT @@GLOBAL.group_concat_max_len")), globalBefore);
     QCOMPARE(ArDB->GetValue(QStringLiteral("SELECT @@SESSION.tx_isolation"), gvString).toString(),
              QStringLiteral("READ-COMMITTED"));
     QCOMPARE(ArDB->GetValue(QStringLiteral("SELECT @@character_set_client"), gvString).toString(), QStringLiteral("utf8mb4"));
@@ -220,7 +212,7 @@ void TestArDB::transactions()
         QVERIFY(transaction.owns());
         ExecInsert(QStringLiteral("barang"), columns, {QStringLiteral("T1"), QStringLiteral("batal")}, true);
     }
-    QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kode = 'T1'")).toInt(), 0);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kode = 'T1'")).toInt(), 0);
     QCOMPARE(ArDB->GetValue(QStringLiteral("SELECT @@autocommit"), gvInteger).toInt(), 1);
 
     {
@@ -233,10 +225,10 @@ void TestArDB::transactions()
             ExecInsert(QStringLiteral("barang"), columns, {QStringLiteral("T3"), QStringLiteral("dalam")}, true);
             inner.commit();
         }
-        QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kode IN ('T2', 'T3')")).toInt(), 0);
+        QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kode IN ('T2', 'T3')")).toInt(), 0);
         outer.commit();
     }
-    QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kode IN ('T2', 'T3')")).toInt(), 2);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kode IN ('T2', 'T3')")).toInt(), 2);
     QVERIFY(!ArDB->FDBCon->inTransaction());
     ExecSQL(QStringLiteral("DELETE FROM barang WHERE kode IN ('T2', 'T3')"));
 }
@@ -246,7 +238,7 @@ void TestArDB::keylessChangesRefused()
     const QStringList columns{QStringLiteral("nama")};
     QVERIFY_THROWS_EXCEPTION(EArError, ExecUpdate(QStringLiteral("barang"), columns, {QStringLiteral("x")}, {}, {}, true));
     QVERIFY_THROWS_EXCEPTION(EArError, ExecDelete(QStringLiteral("barang"), {}, {}, true));
-    QCOMPARE(one(QStringLiteral("SELECT GROUP_CONCAT(nama ORDER BY kode) FROM barang")).toString(),
+    QCOMPARE(m_db.value(QStringLiteral("SELECT GROUP_CONCAT(nama ORDER BY kode) FROM barang")).toString(),
              QStringLiteral("kopi,teh,gula"));
 
     int rows = -1;
@@ -254,7 +246,7 @@ void TestArDB::keylessChangesRefused()
     QVERIFY(ExecSQL(QStringLiteral("UPDATE barang SET stok = stok WHERE kode = 'B1'"), nullptr, &rows));
     QCOMPARE(rows, 1);   // found, even when nothing changed
     QVERIFY(ExecDelete(QStringLiteral("barang"), {QStringLiteral("kode")}, {QStringLiteral("B2")}, true));
-    QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM barang")).toInt(), 2);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang")).toInt(), 2);
 }
 
 void TestArDB::withoutAnyConnection()
@@ -268,7 +260,7 @@ void TestArDB::withoutAnyConnection()
     TArDataset orphan;
     orphan.setSQL(QStringLiteral("SELECT 1"));
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, orphan.open());
-    QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM barang")).toInt(), 2);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang")).toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestArDB)

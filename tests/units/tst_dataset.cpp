@@ -39,7 +39,6 @@ private Q_SLOTS:
     void largeResult();
 
 private:
-    QVariant one(const QString &sql);
     std::unique_ptr<TArDataset> query(const QString &sql);
 
     ScratchDatabase m_db;
@@ -84,13 +83,6 @@ void TestDataset::init()
         "('B05', 'gula', 0.0001, 2, '2024-01-01', 5)"));
 }
 
-QVariant TestDataset::one(const QString &sql)
-{
-    QSqlQuery q(m_db.db());
-    if (!q.exec(sql) || !q.next())
-        return QStringLiteral("<error>");
-    return q.value(0);
-}
 
 std::unique_ptr<TArDataset> TestDataset::query(const QString &sql)
 {
@@ -248,15 +240,15 @@ void TestDataset::editsPostThroughSql()
     QCOMPARE(ds->oldValue(u"nama"), QVariant(QStringLiteral("Teh")));
     ds->post();
     QCOMPARE(ds->state(), TArDataset::dsBrowse);
-    QCOMPARE(one(QStringLiteral("SELECT CONCAT(nama, '|', harga, '|', stok IS NULL) FROM barang WHERE kodebarang = 'B02'")),
+    QCOMPARE(m_db.value(QStringLiteral("SELECT CONCAT(nama, '|', harga, '|', stok IS NULL) FROM barang WHERE kodebarang = 'B02'")),
              QVariant(QStringLiteral("Teh O'Hara \\ manis|12.3457|1")));
     QCOMPARE(ds->asString(u"harga"), QStringLiteral("12.3457"));
 
     // The key itself can change: the row is found by its old key.
     ds->setValue(u"kodebarang", QStringLiteral("B02X"));
     ds->post();
-    QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kodebarang IN ('B02', 'B02X')")).toInt(), 1);
-    QCOMPARE(one(QStringLiteral("SELECT nama FROM barang WHERE kodebarang = 'B02X'")).toString(), ds->asString(u"nama"));
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kodebarang IN ('B02', 'B02X')")).toInt(), 1);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT nama FROM barang WHERE kodebarang = 'B02X'")).toString(), ds->asString(u"nama"));
 
     // Inserted rows appear where they were inserted; cancel removes them.
     ds->first();
@@ -273,11 +265,11 @@ void TestDataset::editsPostThroughSql()
     ds->setValue(u"tgl", QStringLiteral("2024-03-01"));
     ds->post();
     QCOMPARE(ds->recNo(), 5);
-    QCOMPARE(one(QStringLiteral("SELECT CONCAT(nama, '|', tgl, '|', stok, '|', harga IS NULL) FROM barang WHERE kodebarang = 'B06'")),
+    QCOMPARE(m_db.value(QStringLiteral("SELECT CONCAT(nama, '|', tgl, '|', stok, '|', harga IS NULL) FROM barang WHERE kodebarang = 'B06'")),
              QVariant(QStringLiteral("susu|2024-03-01|0|1")));
 
     ds->deleteRecord();
-    QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kodebarang = 'B06'")).toInt(), 0);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kodebarang = 'B06'")).toInt(), 0);
     QCOMPARE(ds->recordCount(), 5);
     QCOMPARE(ds->recNo(), 4);
 
@@ -286,7 +278,7 @@ void TestDataset::editsPostThroughSql()
     jenis->append();
     jenis->setValue(u"s", QStringLiteral("baru"));
     jenis->post();
-    QCOMPARE(jenis->value(u"id"), one(QStringLiteral("SELECT id FROM jenis WHERE s = 'baru'")));
+    QCOMPARE(jenis->value(u"id"), m_db.value(QStringLiteral("SELECT id FROM jenis WHERE s = 'baru'")));
 
     // Values that do not fit a field are refused before anything is sent.
     QVERIFY_THROWS_EXCEPTION(EArError, ds->setValue(u"stok", QStringLiteral("banyak")));
@@ -314,7 +306,7 @@ void TestDataset::postFailureKeepsTheEdit()
     QCOMPARE(ds->state(), TArDataset::dsInsert);
     ds->setValue(u"kodebarang", QStringLiteral("B07"));
     ds->post();
-    QCOMPARE(one(QStringLiteral("SELECT nama FROM barang WHERE kodebarang = 'B07'")).toString(), QStringLiteral("ganda"));
+    QCOMPARE(m_db.value(QStringLiteral("SELECT nama FROM barang WHERE kodebarang = 'B07'")).toString(), QStringLiteral("ganda"));
 
     // The row went away on another workstation: the change is not lost silently.
     ds->first();
@@ -339,7 +331,7 @@ void TestDataset::joinedQueryPostsOnlyItsTable()
     ds->setUpdateTable(QStringLiteral("barang"));
     ds->setValue(u"nama", QStringLiteral("kopi susu"));
     ds->post();
-    QCOMPARE(one(QStringLiteral("SELECT nama FROM barang WHERE kodebarang = 'B01'")).toString(), QStringLiteral("kopi susu"));
+    QCOMPARE(m_db.value(QStringLiteral("SELECT nama FROM barang WHERE kodebarang = 'B01'")).toString(), QStringLiteral("kopi susu"));
 
     // A column of the other table, or a computed one, cannot be saved here.
     ds->setValue(u"kategori", QStringLiteral("lain"));
@@ -348,13 +340,13 @@ void TestDataset::joinedQueryPostsOnlyItsTable()
     ds->setValue(u"ganda", 1);
     QVERIFY_THROWS_EXCEPTION(EArError, ds->post());
     ds->cancel();
-    QCOMPARE(one(QStringLiteral("SELECT kategori FROM kategori WHERE idkategori = 1")).toString(), QStringLiteral("Minuman"));
+    QCOMPARE(m_db.value(QStringLiteral("SELECT kategori FROM kategori WHERE idkategori = 1")).toString(), QStringLiteral("Minuman"));
 
     // Without a named table the columns' own table is taken, found through its alias.
     auto single = query(QStringLiteral("SELECT b.kodebarang, b.stok FROM barang AS b WHERE b.kodebarang = 'B05'"));
     single->setValue(u"stok", 6);
     single->post();
-    QCOMPARE(one(QStringLiteral("SELECT stok FROM barang WHERE kodebarang = 'B05'")).toInt(), 6);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT stok FROM barang WHERE kodebarang = 'B05'")).toInt(), 6);
 }
 
 void TestDataset::tableWithoutKey()
@@ -366,7 +358,7 @@ void TestDataset::tableWithoutKey()
     ds->post();
     ds->next();
     ds->deleteRecord();            // one of two equal rows goes, not both
-    QCOMPARE(one(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(teks, '=', jumlah) ORDER BY teks) FROM catatan")).toString(),
+    QCOMPARE(m_db.value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(teks, '=', jumlah) ORDER BY teks) FROM catatan")).toString(),
              QStringLiteral("lain=2.00,sama=1.50"));
 }
 
@@ -393,7 +385,7 @@ void TestDataset::refreshModes()
     QVERIFY(prompter.messages().isEmpty());
     QCOMPARE(ds->recordCount(), 6);
     QCOMPARE(ds->asString(u"kodebarang"), expected);
-    QCOMPARE(one(QStringLiteral("SELECT nama FROM barang WHERE kodebarang = 'B03'")).toString(), QStringLiteral("beras merah"));
+    QCOMPARE(m_db.value(QStringLiteral("SELECT nama FROM barang WHERE kodebarang = 'B03'")).toString(), QStringLiteral("beras merah"));
 
     // A closed dataset is opened.
     TArDataset closed;
@@ -453,7 +445,7 @@ void TestDataset::modelFollowsTheDataset()
 
     // An edit in the grid is posted at once; a refused one is reported, not thrown.
     QVERIFY(model.setData(model.index(0, 1), QStringLiteral("Beras")));
-    QCOMPARE(one(QStringLiteral("SELECT nama FROM barang WHERE kodebarang = 'B03'")).toString(), QStringLiteral("Beras"));
+    QCOMPARE(m_db.value(QStringLiteral("SELECT nama FROM barang WHERE kodebarang = 'B03'")).toString(), QStringLiteral("Beras"));
     RecordingPrompter prompter;
     QVERIFY(!model.setData(model.index(0, 1), QVariant()));   // NOT NULL column
     QVERIFY(prompter.lastText().startsWith(QStringLiteral("Data masih kosong")));

@@ -28,7 +28,6 @@ private Q_SLOTS:
     void lostConnectionTakesEntryLines();
 
 private:
-    QVariant one(const QString &sql);
     void killRetailConnection();
 
     ScratchDatabase m_db;
@@ -54,13 +53,6 @@ void TestDbErrors::initTestCase()
     m_db.exec(QStringLiteral("INSERT INTO jualdetail VALUES (1, 'B1')"));
 }
 
-QVariant TestDbErrors::one(const QString &sql)
-{
-    QSqlQuery q(m_db.db());
-    if (!q.exec(sql) || !q.next())
-        return QStringLiteral("<error>");
-    return q.value(0);
-}
 
 void TestDbErrors::killRetailConnection()
 {
@@ -105,7 +97,7 @@ void TestDbErrors::fixedMessages()
     }
     QCOMPARE(prompter.texts(), QStringList{message});
     QCOMPARE(prompter.messages().first().kind, mkWarning);
-    QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kode = 'B1'")).toInt(), 1);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kode = 'B1'")).toInt(), 1);
 }
 
 void TestDbErrors::noServer()
@@ -161,7 +153,7 @@ void TestDbErrors::lostConnectionDuringSave()
     QVERIFY(ArDB->Connected());
     QVERIFY(ExecSQL(QStringLiteral("SELECT 1")));
     QCOMPARE(ArDB->GetValue(QStringLiteral("SELECT @@autocommit"), gvInteger).toInt(), 1);
-    QCOMPARE(one(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kode IN ('S1', 'S2')")).toInt(), 0);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kode IN ('S1', 'S2')")).toInt(), 0);
 }
 
 // A list refreshed after its connection was lost opens again without a word.
@@ -186,7 +178,7 @@ void TestDbErrors::lostConnectionWhileRefreshing()
     }
     QVERIFY(prompter.messages().isEmpty());
     QVERIFY(list->isActive());
-    QCOMPARE(list->recordCount(), int(one(QStringLiteral("SELECT COUNT(*) FROM barang")).toInt()));
+    QCOMPARE(list->recordCount(), int(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang")).toInt()));
     QVERIFY(ArDB->Connected());
 }
 

@@ -22,7 +22,6 @@ private Q_SLOTS:
     void rowsAndClear();
 
 private:
-    QVariant one(const QString &sql);
     ScratchDatabase m_db;
 };
 
@@ -57,13 +56,6 @@ void TestSql::init()
     m_db.exec(QStringLiteral("INSERT INTO barang (kodebarang, nama) VALUES ('A1', 'lama')"));
 }
 
-QVariant TestSql::one(const QString &sql)
-{
-    QSqlQuery q(m_db.db());
-    if (!q.exec(sql) || !q.next())
-        return QStringLiteral("<error %1>").arg(q.lastError().text());
-    return q.value(0);
-}
 
 void TestSql::statements_data()
 {
@@ -229,7 +221,7 @@ void TestSql::nullIsNotText()
     QVERIFY(insert.endsWith(QStringLiteral("('N1', 'Null', NULL, 'nullx')")));
     QSqlQuery q(m_db.db());
     QVERIFY2(q.exec(insert), qPrintable(q.lastError().text()));
-    QCOMPARE(one(QStringLiteral("SELECT CONCAT(nama, '|', memo IS NULL, '|', keterangan) FROM barang WHERE kodebarang = 'N1'")),
+    QCOMPARE(m_db.value(QStringLiteral("SELECT CONCAT(nama, '|', memo IS NULL, '|', keterangan) FROM barang WHERE kodebarang = 'N1'")),
              QVariant(QStringLiteral("Null|1|nullx")));
 }
 
@@ -245,7 +237,7 @@ void TestSql::upsertAddsOnServer()
     QSqlQuery q(m_db.db());
     QVERIFY(q.exec(sql.GetInsertSQL()));
     QVERIFY(q.exec(sql.GetInsertSQL()));
-    QCOMPARE(one(QStringLiteral("SELECT GROUP_CONCAT(qty ORDER BY idgudang) FROM stokakhir")).toString(),
+    QCOMPARE(m_db.value(QStringLiteral("SELECT GROUP_CONCAT(qty ORDER BY idgudang) FROM stokakhir")).toString(),
              QStringLiteral("5.0000,2.0000"));
 }
 
