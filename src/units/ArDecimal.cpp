@@ -132,6 +132,11 @@ TDecimal TDecimal::fromVariant(const QVariant &value, bool *ok)
             *ok = true;
         return {};
     }
+    if (value.metaType() == QMetaType::fromType<TDecimal>()) {
+        if (ok)
+            *ok = true;
+        return value.value<TDecimal>();
+    }
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::Short:

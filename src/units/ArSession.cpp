@@ -12,5 +12,7 @@ QStringList SessionSetupStatements()
 
 QString ConnectOptions()
 {
-    return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10");
+    // Found rows, not changed rows: an UPDATE that matches its row counts
+    // even when the values were already the same.
+    return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;CLIENT_FOUND_ROWS");
 }

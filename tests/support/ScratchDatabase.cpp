@@ -98,3 +98,13 @@ void ScratchDatabase::exec(const QString &sql) const
     if (!q.exec(sql))
         QFAIL(qPrintable(QStringLiteral("%1\n%2").arg(sql, q.lastError().text())));
 }
+
+QVariant ScratchDatabase::value(const QString &sql) const
+{
+    QSqlQuery q(db());
+    if (!q.exec(sql)) {
+        QTest::qFail(qPrintable(QStringLiteral("%1\n%2").arg(sql, q.lastError().text())), __FILE__, __LINE__);
+        return {};
+    }
+    return q.next() ? q.value(0) : QVariant();
+}

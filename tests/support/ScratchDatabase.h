@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 // A database of its own for one test program on the test server that
 // scripts/test starts (KALVONTE_TEST_DB_HOST/PORT/USER/PASSWORD). Created
@@ -25,6 +26,8 @@ public:
 
     // Runs one statement on the scratch database; fails the test on error.
     void exec(const QString &sql) const;
+    // The first value of a query (null without a row); fails the test on error.
+    QVariant value(const QString &sql) const;
 
     static QString host();
     static int port();

@@ -1,0 +1,251 @@
+#include "ArConnection.h"
+
+#include "ArDBError.h"
+#include "ArSession.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+
+namespace {
+
+std::atomic_int g_connectionCount{0};
+
+const QRegularExpression &createTemporaryRe()
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*CREATE\s+(?:OR\s+REPLACE\s+)?TEMPORARY\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?`?([\w$]+)`?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+const QRegularExpression &dropTableRe()
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*DROP\s+(?:TEMPORARY\s+)?TABLES?\s+(?:IF\s+EXISTS\s+)?([\w$`,\s]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+} // namespace
+
+TArConnection::TArConnection(QObject *parent)
+    : QObject(parent)
+    , m_connectionName(QStringLiteral("kalvonte_%1").arg(++g_connectionCount))
+{
+    QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connectionName);
+}
+
+TArConnection::~TArConnection()
+{
+    {
+        QSqlDatabase db = database();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase TArConnection::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool TArConnection::connect()
+{
+    disconnect();
+    QSqlDatabase db = database();
+    if (!db.isValid())
+        throw EDatabaseError(2003, QStringLiteral("Driver database MySQL (QMYSQL) tidak tersedia"), {}, this);
+    // "localhost" would make the client library use a Unix socket.
+    db.setHostName(m_host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0
+                       ? QStringLiteral("127.0.0.1") : m_host);
+    db.setPort(m_port);
+    db.setUserName(m_user);
+    db.setPassword(m_password);
+    db.setDatabaseName(m_database);
+    db.setConnectOptions(ConnectOptions());
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!db.open())
+        throw EDatabaseError::fromSqlError(db.lastError(), {}, this);
+    m_lost = false;
+    m_autoCommit = true;
+    m_inTransaction = false;
+    m_temporaryTables.clear();
+    try {
+        for (const QString &sql : SessionSetupStatements())
+            exec(sql);
+        if (m_afterConnect)
+            m_afterConnect(*this);
+    } catch (...) {
+        db.close();
+        throw;
+    }
+    Q_EMIT connectedChanged(true);
+    return isConnected();
+}
+
+void TArConnection::disconnect()
+{
+    QSqlDatabase db = database();
+    const bool wasOpen = db.isOpen();
+    db.close();
+    m_inTransaction = false;
+    m_autoCommit = true;
+    m_temporaryTables.clear();
+    if (wasOpen)
+        Q_EMIT connectedChanged(false);
+}
+
+bool TArConnection::isConnected() const
+{
+    return !m_lost && database().isOpen();
+}
+
+bool TArConnection::ping()
+{
+    if (!database().isOpen())
+        return false;
+    try {
+        exec(QStringLiteral("DO 1"));
+    } catch (const EDatabaseError &) {
+        return false;
+    }
+    return true;
+}
+
+bool TArConnection::reconnect()
+{
+    const QStringList lost(m_temporaryTables.cbegin(), m_temporaryTables.cend());
+    try {
+        connect();
+    } catch (const EDatabaseError &) {
+        m_lost = true;
+        if (!lost.isEmpty())
+            m_lostTemporaryTables = lost;
+        return false;
+    }
+    if (!lost.isEmpty())
+        m_lostTemporaryTables = lost;
+    Q_EMIT reconnected();
+    return true;
+}
+
+QStringList TArConnection::takeLostTemporaryTables()
+{
+    return std::exchange(m_lostTemporaryTables, {});
+}
+
+void TArConnection::markLost()
+{
+    const bool was = isConnected();
+    m_lost = true;
+    m_inTransaction = false;
+    m_autoCommit = true;
+    if (was)
+        Q_EMIT connectedChanged(false);
+}
+
+void TArConnection::fail(const QSqlQuery &query, const QString &sql)
+{
+    EDatabaseError error = EDatabaseError::fromSqlError(query.lastError(), sql, this);
+    if (error.isLostConnection())
+        markLost();
+    throw error;
+}
+
+void TArConnection::ensureOpen(const QString &sql) const
+{
+    if (!database().isOpen())
+        throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"), sql,
+                             const_cast<TArConnection *>(this));
+}
+
+void TArConnection::noteStatement(const QString &sql)
+{
+    const QRegularExpressionMatch created = createTemporaryRe().match(sql);
+    if (created.hasMatch()) {
+        m_temporaryTables.insert(created.captured(1).toLower());
+        return;
+    }
+    const QRegularExpressionMatch dropped = dropTableRe().match(sql);
+    if (dropped.hasMatch()) {
+        const QStringList names = dropped.captured(1).split(u',');
+        for (QString name : names)
+            m_temporaryTables.remove(name.remove(u'`').trimmed().toLower());
+    }
+}
+
+int TArConnection::exec(const QString &sql, qint64 *insertId)
+{
+    ensureOpen(sql);
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        fail(q, sql);
+    int rows = q.numRowsAffected();
+    if (insertId)
+        *insertId = q.lastInsertId().toLongLong();
+    // Later statements of a multi-statement text report their errors here.
+    while (q.nextResult()) {
+        if (!q.isSelect())
+            rows = q.numRowsAffected();
+    }
+    if (q.lastError().isValid())
+        fail(q, sql);
+    noteStatement(sql);
+    return rows;
+}
+
+void TArConnection::finish(QSqlQuery &query, const QString &sql)
+{
+    while (query.nextResult()) {
+    }
+    if (query.lastError().isValid())
+        fail(query, sql);
+}
+
+QSqlQuery TArConnection::query(const QString &sql)
+{
+    ensureOpen(sql);
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        fail(q, sql);
+    return q;
+}
+
+void TArConnection::setAutoCommit(bool on)
+{
+    exec(on ? QStringLiteral("SET autocommit = 1") : QStringLiteral("SET autocommit = 0"));
+    m_autoCommit = on;
+    if (on)
+        m_inTransaction = false;
+}
+
+void TArConnection::startTransaction()
+{
+    exec(QStringLiteral("START TRANSACTION"));
+    m_inTransaction = true;
+}
+
+void TArConnection::commit()
+{
+    try {
+        exec(QStringLiteral("COMMIT"));
+    } catch (EDatabaseError &e) {
+        if (e.isLostConnection())
+            e.setCommitUncertain(true);
+        m_inTransaction = false;
+        throw;
+    }
+    m_inTransaction = false;
+}
+
+void TArConnection::rollback()
+{
+    m_inTransaction = false;
+    exec(QStringLiteral("ROLLBACK"));
+}

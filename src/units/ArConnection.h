@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QSqlDatabase;
+class QSqlQuery;
+
+// One MySQL connection with its settings, the session set-up after every
+// open, transactions and the reconnect after a lost connection. Every
+// statement error is thrown as EDatabaseError.
+class TArConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TArConnection(QObject *parent = nullptr);
+    ~TArConnection() override;
+
+    QString hostName() const { return m_host; }
+    void setHostName(const QString &host) { m_host = host; }
+    int port() const { return m_port; }
+    void setPort(int port) { m_port = port; }
+    QString userName() const { return m_user; }
+    void setUserName(const QString &user) { m_user = user; }
+    QString password() const { return m_password; }
+    void setPassword(const QString &password) { m_password = password; }
+    QString databaseName() const { return m_database; }
+    void setDatabaseName(const QString &database) { m_database = database; }
+
+    // Runs after the session set-up of every open; an exception from it
+    // fails the open.
+    void setAfterConnect(std::function<void(TArConnection &)> handler) { m_afterConnect = std::move(handler); }
+
+    // Opens (closing first) and sets the session up. Throws EDatabaseError.
+    bool connect();
+    void disconnect();
+    // Open and not known to be lost.
+    bool isConnected() const;
+    // Asks the server; false when it does not answer.
+    bool ping();
+    // Opens again after a lost connection; false when that fails. Temporary
+    // tables of the old session are gone: see takeLostTemporaryTables().
+    bool reconnect();
+    // Temporary tables that existed when the connection was last reopened
+    // after a loss; the list is emptied by this call.
+    QStringList takeLostTemporaryTables();
+
+    // Runs a statement (or several separated by ";"), consuming every result.
+    // Returns the rows affected by the last one. Throws EDatabaseError.
+    int exec(const QString &sql, qint64 *insertId = nullptr);
+    // Runs a query and returns it positioned before its first row.
+    QSqlQuery query(const QString &sql);
+    // Reads past the remaining results of a query (a CALL sends several)
+    // and throws the error of any of them.
+    void finish(QSqlQuery &query, const QString &sql);
+
+    // Transactions. Switching auto-commit on commits an open transaction.
+    bool autoCommit() const { return m_autoCommit; }
+    void setAutoCommit(bool on);
+    bool inTransaction() const { return m_inTransaction; }
+    void startTransaction();
+    // A lost connection during COMMIT throws an error marked commitUncertain().
+    void commit();
+    void rollback();
+
+    QSqlDatabase database() const;
+    const QString &connectionName() const { return m_connectionName; }
+
+Q_SIGNALS:
+    void connectedChanged(bool connected);
+    // The connection was lost and is open again.
+    void reconnected();
+
+private:
+    [[noreturn]] void fail(const QSqlQuery &query, const QString &sql);
+    void noteStatement(const QString &sql);
+    void markLost();
+    void ensureOpen(const QString &sql) const;
+
+    QString m_connectionName;
+    QString m_host = QStringLiteral("localhost");
+    int m_port = 3306;
+    QString m_user;
+    QString m_password;
+    QString m_database;
+    std::function<void(TArConnection &)> m_afterConnect;
+    bool m_lost = false;
+    bool m_autoCommit = true;
+    bool m_inTransaction = false;
+    QSet<QString> m_temporaryTables;
+    QStringList m_lostTemporaryTables;
+};

@@ -1,0 +1,163 @@
+#include "ArDBError.h"
+
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDataset.h"
+#include "ArFunctions.h"
+
+#include <QSqlError>
+
+namespace {
+
+const QString kLost = QStringLiteral("Database terputus, sedang mencoba koneksi ulang");
+const QString kBackAgain = QStringLiteral("Koneksi sudah tersambung kembali.");
+const QString kStillDown = QStringLiteral("Koneksi belum dapat tersambung kembali.");
+const QString kNotSaved = QStringLiteral("Data belum tersimpan, silakan ulangi.");
+const QString kMaybeSaved = QStringLiteral("Data mungkin belum tersimpan; periksa data sebelum mengulang.");
+const QString kLinesLost = QStringLiteral("Baris transaksi yang belum disimpan hilang, silakan isi ulang.");
+
+// A connection that still answers (an interrupted query) keeps its session,
+// and with it the temporary tables.
+bool reopen(TArConnection *connection, QStringList *lostTables)
+{
+    if (!connection)
+        return false;
+    const bool ok = connection->ping() || connection->reconnect();
+    *lostTables = connection->takeLostTemporaryTables();
+    return ok;
+}
+
+void handleLostConnection(QObject *sender, const EDatabaseError &error)
+{
+    QStringList lostTables;
+    if (auto *dataset = qobject_cast<TArDataset *>(sender)) {
+        bool ok = reopen(ResolveConnection(dataset->connection()), &lostTables);
+        if (ok) {
+            try {
+                dataset->close();
+                dataset->open();
+            } catch (const std::exception &) {
+                ok = false;
+            }
+        }
+        if (ok && lostTables.isEmpty())
+            return;
+        QString text = kLost;
+        if (ok)
+            text += QStringLiteral("\r\n") + kBackAgain;
+        if (!lostTables.isEmpty())
+            text += QStringLiteral("\r\n") + kLinesLost;
+        ShowWarning(text);
+        return;
+    }
+    // Work that was under way (a save) is never taken as done.
+    TArConnection *connection = error.connection() ? error.connection() : ResolveConnection(nullptr);
+    const bool ok = reopen(connection, &lostTables);
+    QString text = kLost + QStringLiteral("\r\n") + (ok ? kBackAgain : kStillDown) + QStringLiteral("\r\n")
+        + (error.commitUncertain() ? kMaybeSaved : kNotSaved);
+    if (!lostTables.isEmpty())
+        text += QStringLiteral("\r\n") + kLinesLost;
+    ShowWarning(text);
+}
+
+} // namespace
+
+EDatabaseError::EDatabaseError(int code, const QString &message, const QString &sql, TArConnection *connection)
+    : EArError(message)
+    , m_code(code)
+    , m_sql(sql)
+    , m_connection(connection)
+{
+}
+
+EDatabaseError EDatabaseError::fromSqlError(const QSqlError &error, const QString &sql, TArConnection *connection)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    QString message = error.databaseText();
+    if (message.isEmpty())
+        message = error.driverText();
+    return EDatabaseError(ok ? code : 0, message, sql, connection);
+}
+
+TArConnection *EDatabaseError::connection() const
+{
+    return qobject_cast<TArConnection *>(m_connection.data());
+}
+
+bool EDatabaseError::IsLostConnectionCode(int code)
+{
+    // 1927: the server killed the connection; 2055: lost at a system call.
+    return code == 1317 || code == 1927 || code == 2006 || code == 2013 || code == 2055;
+}
+
+bool EDatabaseError::IsNoServerCode(int code)
+{
+    // This client library reports a refused or unreachable server as 2002
+    // and an unknown host as 2005, besides the classic 2003.
+    return code == 2002 || code == 2003 || code == 2005;
+}
+
+bool Reconnect(TArConnection *connection)
+{
+    QStringList lostTables;
+    const bool ok = reopen(connection, &lostTables);
+    if (!lostTables.isEmpty())
+        ShowWarning(kLost + QStringLiteral("\r\n") + (ok ? kBackAgain : kStillDown) + QStringLiteral("\r\n") + kLinesLost);
+    return ok;
+}
+
+bool HandleDBError(QObject *sender, const std::exception &error)
+{
+    const auto *db = dynamic_cast<const EDatabaseError *>(&error);
+    if (!db)
+        return false;
+    const int code = db->code();
+    QString text;
+    switch (code) {
+    case 18: case 2002: case 2003: case 2005:
+        text = QStringLiteral("Tidak dapat terkonesi dengan database");
+        break;
+    case 1048:
+        text = QStringLiteral("Data masih kosong\r\nPesan : ") + db->message();
+        break;
+    case 1062:
+        text = QStringLiteral("Terjadi duplikasi data\r\nPesan : ") + db->message();
+        break;
+    case 1451:
+        text = QStringLiteral("Data tidak dapat dihapus karena sudah digunakan dalam proses");
+        break;
+    default:
+        if (db->isLostConnection()) {
+            handleLostConnection(sender, *db);
+            return true;
+        }
+        text = QStringLiteral("Terjadi kesalahan \r\nPesan : ") + db->message() + QStringLiteral("\r\nKode : ")
+            + QString::number(code);
+    }
+    ShowWarning(text);
+    return true;
+}
+
+void ShowDBError(QObject *sender, const std::exception &error)
+{
+    if (dynamic_cast<const SilentAbort *>(&error))
+        return;
+    if (HandleDBError(sender, error))
+        return;
+    if (const auto *ar = dynamic_cast<const EArError *>(&error))
+        ShowWarning(ar->message());
+    else
+        ShowWarning(QString::fromUtf8(error.what()));
+}
+
+void ShowDBError(QObject *sender, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        ShowDBError(sender, e);
+    } catch (...) {
+        ShowWarning(QStringLiteral("Terjadi kesalahan yang tidak dikenal"));
+    }
+}

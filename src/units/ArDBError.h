@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ArErrors.h"
+
+#include <QPointer>
+#include <QString>
+#include <exception>
+
+class QObject;
+class QSqlError;
+class TArConnection;
+
+// A failed database call: the server's (or client library's) error code and
+// message, the statement and the connection it ran on.
+class EDatabaseError : public EArError
+{
+public:
+    EDatabaseError(int code, const QString &message, const QString &sql = {},
+                   TArConnection *connection = nullptr);
+    static EDatabaseError fromSqlError(const QSqlError &error, const QString &sql,
+                                       TArConnection *connection);
+
+    int code() const noexcept { return m_code; }
+    const QString &sql() const noexcept { return m_sql; }
+    TArConnection *connection() const;
+
+    // The connection to the server is gone (killed, timed out, server down).
+    bool isLostConnection() const noexcept { return IsLostConnectionCode(m_code); }
+    static bool IsLostConnectionCode(int code);
+    // No server could be reached: refused (2002, 2003), unknown host (2005).
+    bool isNoServer() const noexcept { return IsNoServerCode(m_code); }
+    static bool IsNoServerCode(int code);
+
+    // Set when the connection was lost while a COMMIT was on its way: the
+    // server may or may not have committed.
+    bool commitUncertain() const noexcept { return m_commitUncertain; }
+    void setCommitUncertain(bool uncertain) { m_commitUncertain = uncertain; }
+
+private:
+    int m_code;
+    QString m_sql;
+    QPointer<QObject> m_connection;
+    bool m_commitUncertain = false;
+};
+
+// Shows the fixed message of a database error by its code as a warning and
+// returns true; returns false (showing nothing) for any other exception.
+// After a lost connection the connection is opened again: a dataset sender
+// is reopened silently; any other sender (a window saving, none) is always
+// told that the work was not saved.
+bool HandleDBError(QObject *sender, const std::exception &error);
+
+// Opens a lost connection again. Silent unless work in progress went with
+// the old session (temporary tables of entry windows): then the user is told
+// that the unsaved lines are gone. Returns whether it is connected.
+bool Reconnect(TArConnection *connection);
+
+// HandleDBError, or the error's own message as a warning. A silent abort
+// shows nothing.
+void ShowDBError(QObject *sender, const std::exception &error);
+void ShowDBError(QObject *sender, std::exception_ptr error);

@@ -1,0 +1,273 @@
+#pragma once
+
+#include "ArField.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+#include <concepts>
+#include <functional>
+
+class QSqlQuery;
+class TArConnection;
+class TArDataset;
+class TDecimal;
+
+// One row of a dataset as seen by a filter.
+class TArRecord
+{
+public:
+    TArRecord(const TArDataset &dataset, int storageRow) : m_dataset(dataset), m_row(storageRow) {}
+    QVariant value(int field) const;
+    QVariant value(QStringView name) const;
+
+private:
+    const TArDataset &m_dataset;
+    int m_row;
+};
+
+// A position in a dataset that survives a refresh: the key of the row.
+class TArBookmark
+{
+public:
+    bool isNull() const { return m_row < 0; }
+
+private:
+    friend class TArDataset;
+    QVariantList m_key;
+    int m_row = -1;
+};
+
+// A fully fetched, in-memory result of a query with a cursor, the way every
+// list, grid, picker and report of the program reads data.
+//
+// The rows are read at once (open, refresh), so lists scroll, sort, filter
+// and locate without the server. Edits go through edit()/insert()/append(),
+// setValue() and post(); post() writes the change to the table named by
+// setUpdateTable() (by default the table the columns come from, keyed by its
+// primary key) and deleteRecord() deletes there. A dataset without SQL
+// (createDataset) keeps its rows in memory only.
+//
+// The cursor, recordCount() and row numbers refer to the visible rows: those
+// the filter lets through, in sort order.
+class TArDataset : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum NState { dsInactive, dsBrowse, dsEdit, dsInsert };
+    Q_ENUM(NState)
+    enum NUpdateKind { ukModify, ukInsert, ukDelete };
+    enum NLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+    Q_DECLARE_FLAGS(LocateOptions, NLocateOption)
+
+    using Filter = std::function<bool(const TArRecord &)>;
+    using Hook = std::function<void(TArDataset &)>;
+    using PostHandler = std::function<void(TArDataset &, NUpdateKind)>;
+
+    explicit TArDataset(QObject *parent = nullptr);
+    ~TArDataset() override;
+
+    // ---- source -----------------------------------------------------------
+    // The connection of the query; none means the retail connection.
+    void setConnection(TArConnection *connection);
+    TArConnection *connection() const;
+    void setSQL(const QString &sql);
+    const QString &sql() const { return m_sql; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+    // Where edits are posted. Without key fields the table's primary key is
+    // used; a table without one is matched on all posted columns.
+    void setUpdateTable(const QString &table, const QStringList &keyFields = {});
+    const QString &updateTable() const { return m_updateTable; }
+
+    // ---- opening ----------------------------------------------------------
+    // Runs the query and reads every row. Throws EDatabaseError; the dataset
+    // is then unchanged.
+    void open();
+    void close();
+    // Posts a pending edit, runs the query again and stays on the same row
+    // (by key) when it still exists.
+    void refresh();
+    bool isActive() const { return m_state != dsInactive; }
+    // An empty dataset of the given fields, without SQL: edits stay in memory.
+    void createDataset(const QList<TArField> &fields);
+    // Takes the rows of the current result of a query that has just run (a
+    // procedure's result set); they stay in memory, as with createDataset.
+    void loadResult(QSqlQuery &query);
+
+    // ---- fields -----------------------------------------------------------
+    int fieldCount() const { return int(m_fields.size()); }
+    const QList<TArField> &fields() const { return m_fields; }
+    TArField &field(int index) { return m_fields[index]; }
+    const TArField &field(int index) const { return m_fields[index]; }
+    // -1 when there is no such field (letter case ignored).
+    int fieldIndex(QStringView name) const;
+    // Throws EArError when there is no such field.
+    TArField &fieldByName(QStringView name);
+    const TArField &fieldByName(QStringView name) const;
+    QStringList fieldNames() const;
+
+    // ---- cursor -----------------------------------------------------------
+    int recordCount() const { return int(m_view.size()); }
+    bool isEmpty() const { return m_view.isEmpty(); }
+    // Row number of the cursor (0-based), -1 when there is no row.
+    int recNo() const { return m_cursor; }
+    // Posts a pending edit before moving. False when the row does not exist.
+    bool setRecNo(int row);
+    void first();
+    void last();
+    void next();
+    void prior();
+    // bof: a move before the first row was tried (or there is none); eof likewise at the end.
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+
+    // ---- values -----------------------------------------------------------
+    // Values of the cursor's row; while editing, the edited values.
+    QVariant value(int field) const;
+    QVariant value(QStringView name) const;
+    // Value of any visible row.
+    QVariant value(int row, int field) const;
+    // The value before the current edit.
+    QVariant oldValue(QStringView name) const;
+    bool isNull(QStringView name) const { return value(name).isNull(); }
+    QString asString(QStringView name) const;
+    int asInteger(QStringView name) const;
+    qint64 asLargeInt(QStringView name) const;
+    double asFloat(QStringView name) const;
+    TDecimal asDecimal(QStringView name) const;
+    bool asBoolean(QStringView name) const;
+    QDate asDate(QStringView name) const;
+    QDateTime asDateTime(QStringView name) const;
+
+    // ---- editing ----------------------------------------------------------
+    NState state() const { return m_state; }
+    void edit();
+    // A new row before the cursor's row (insert) or at the end (append).
+    void insert();
+    void append();
+    // Edits the current row when browsing. The value is converted to the
+    // field's kind (EArError when it does not fit).
+    void setValue(int field, const QVariant &value);
+    void setValue(QStringView name, const QVariant &value);
+    // Exact decimals (only TDecimal itself: integers take the QVariant one).
+    template <typename T>
+        requires std::same_as<T, TDecimal>
+    void setValue(QStringView name, const T &value) { setDecimal(name, value); }
+    void setDecimal(QStringView name, const TDecimal &value);
+    bool isModified() const;
+    // Writes the edit; on an error the dataset stays in its edit state.
+    void post();
+    void cancel();
+    void deleteRecord();
+    // Posts a pending edit.
+    void checkBrowseMode();
+
+    // Hooks: defaults for new rows, checks before a post or delete (throw to
+    // refuse), and a replacement for the SQL that posts.
+    void setOnNewRecord(Hook hook) { m_onNewRecord = std::move(hook); }
+    void setBeforePost(Hook hook) { m_beforePost = std::move(hook); }
+    void setAfterPost(Hook hook) { m_afterPost = std::move(hook); }
+    void setBeforeDelete(Hook hook) { m_beforeDelete = std::move(hook); }
+    void setPostHandler(PostHandler handler) { m_postHandler = std::move(handler); }
+
+    // ---- searching --------------------------------------------------------
+    // Moves to the first visible row whose fields equal the values; numbers
+    // compare by value, dates as dates.
+    bool locate(const QStringList &fields, const QVariantList &values, LocateOptions options = {});
+    bool locate(const QString &field, const QVariant &value, LocateOptions options = {});
+    // The same without moving: the row number or -1.
+    int findRow(const QStringList &fields, const QVariantList &values, LocateOptions options = {}) const;
+
+    // Bookmarks hold the row's key (the update key, else the first field).
+    TArBookmark bookmark() const;
+    bool bookmarkValid(const TArBookmark &bookmark) const;
+    bool gotoBookmark(const TArBookmark &bookmark);
+
+    // ---- order and filter -------------------------------------------------
+    // Stable sort by the fields; an empty list restores the query's order.
+    void sort(const QStringList &fields, Qt::SortOrder order = Qt::AscendingOrder);
+    const QStringList &sortFields() const { return m_sortFields; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    void setFilter(Filter filter);
+    // Rows that contain the keyword (letter case ignored) in one of the
+    // fields, or in any field when none are named. An empty keyword shows all.
+    void setKeywordFilter(const QString &keyword, const QStringList &fields = {});
+    void clearFilter() { setFilter({}); }
+    bool isFiltered() const { return bool(m_filter); }
+
+Q_SIGNALS:
+    void aboutToReset();
+    void resetDone();
+    void rowAboutToBeInserted(int row);
+    void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+    void currentChanged(int row);
+    void stateChanged(TArDataset::NState state);
+
+private:
+    friend class TArRecord;
+
+    struct Target
+    {
+        bool resolved = false;
+        QString table;
+        QList<int> postFields;   // dataset fields that are columns of the table
+        QList<int> keyFields;    // empty: match on all posted fields
+        int autoField = -1;      // the AUTO_INCREMENT column
+    };
+
+    TArConnection *activeConnection() const;
+    void load(const QList<TArField> &fields, QList<QVariantList> &&rows);
+    void rebuildView(int keepStorageRow);
+    void applySort();
+    int storageRow(int row) const { return m_view[row]; }
+    void moveTo(int row);
+    void setState(NState state);
+    void requireWritable(const char *action);
+    void startInsert(int row);
+    void removeStorageRow(int storage);
+    const Target &target();
+    void postToDatabase(NUpdateKind kind);
+    QString whereClause(const QVariantList &values) const;
+    QVariantList keyOf(int storage) const;
+    QList<int> bookmarkFields() const;
+    bool matches(int storage, const QList<int> &fields, const QVariantList &values, LocateOptions options) const;
+
+    TArConnection *m_connection = nullptr;
+    QString m_sql;
+    bool m_readOnly = false;
+    QString m_updateTable;
+    QStringList m_updateKeys;
+    Target m_target;
+
+    QList<TArField> m_fields;
+    QHash<QString, int> m_fieldIndex;
+    QList<QVariantList> m_rows;     // in query order, plus appended rows
+    QList<int> m_view;              // visible rows: storage indexes in display order
+    int m_cursor = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    NState m_state = dsInactive;
+    QVariantList m_buffer;
+    QList<bool> m_changed;
+    int m_insertStorage = -1;
+
+    QStringList m_sortFields;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    Filter m_filter;
+
+    Hook m_onNewRecord;
+    Hook m_beforePost;
+    Hook m_afterPost;
+    Hook m_beforeDelete;
+    PostHandler m_postHandler;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TArDataset::LocateOptions)

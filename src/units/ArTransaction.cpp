@@ -1,0 +1,52 @@
+#include "ArTransaction.h"
+
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBError.h"
+
+TArTransaction::TArTransaction(TArConnection *connection)
+    : m_connection(ResolveConnection(connection))
+{
+    if (!m_connection)
+        throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
+    if (m_connection->inTransaction())
+        return;
+    m_connection->setAutoCommit(false);
+    m_owner = true;
+    try {
+        m_connection->startTransaction();
+    } catch (...) {
+        try {
+            m_connection->setAutoCommit(true);
+        } catch (const EDatabaseError &) {
+        }
+        throw;
+    }
+}
+
+TArTransaction::~TArTransaction()
+{
+    if (!m_owner)
+        return;
+    // Nothing may escape a destructor; a lost connection has ended the
+    // transaction on the server anyway.
+    if (!m_done && m_connection->inTransaction()) {
+        try {
+            m_connection->rollback();
+        } catch (const EDatabaseError &) {
+        }
+    }
+    if (m_connection->isConnected()) {
+        try {
+            m_connection->setAutoCommit(true);
+        } catch (const EDatabaseError &) {
+        }
+    }
+}
+
+void TArTransaction::commit()
+{
+    m_done = true;
+    if (m_owner)
+        m_connection->commit();
+}

@@ -1,0 +1,226 @@
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBError.h"
+#include "ArDataset.h"
+#include "ArQuery.h"
+#include "ArTransaction.h"
+#include "RecordingPrompter.h"
+#include "ScratchConnection.h"
+#include "ScratchDatabase.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+// Database errors against the real server: the fixed messages by code and
+// the reconnect after a lost connection.
+class TestDbErrors : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void fixedMessages_data();
+    void fixedMessages();
+    void noServer();
+    void otherExceptions();
+    void lostConnectionDuringSave();
+    void lostConnectionWhileRefreshing();
+    void lostConnectionTakesEntryLines();
+
+private:
+    void killRetailConnection();
+
+    ScratchDatabase m_db;
+    std::unique_ptr<TArDB> m_arDB;
+};
+
+namespace {
+
+const QString kLost = QStringLiteral("Database terputus, sedang mencoba koneksi ulang");
+
+} // namespace
+
+void TestDbErrors::initTestCase()
+{
+    SCRATCH_OPEN(m_db);
+    m_arDB = std::make_unique<TArDB>();
+    const QString error = ConnectToScratch(m_db);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    m_db.exec(QStringLiteral("CREATE TABLE barang (kode VARCHAR(10) PRIMARY KEY, nama VARCHAR(30) NOT NULL) ENGINE=InnoDB"));
+    m_db.exec(QStringLiteral("CREATE TABLE jualdetail (id INT PRIMARY KEY, kode VARCHAR(10), "
+                             "FOREIGN KEY (kode) REFERENCES barang (kode)) ENGINE=InnoDB"));
+    m_db.exec(QStringLiteral("INSERT INTO barang VALUES ('B1', 'kopi'), ('B2', 'teh'), ('B3', 'gula')"));
+    m_db.exec(QStringLiteral("INSERT INTO jualdetail VALUES (1, 'B1')"));
+}
+
+
+void TestDbErrors::killRetailConnection()
+{
+    const qlonglong id = ArDB->GetValue(QStringLiteral("SELECT CONNECTION_ID()"), gvLargeInt).toLongLong();
+    m_db.exec(QStringLiteral("KILL %1").arg(id));
+}
+
+void TestDbErrors::fixedMessages_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("duplicate key")
+        << "INSERT INTO barang VALUES ('B1', 'dobel')"
+        << "Terjadi duplikasi data\r\nPesan : Duplicate entry 'B1' for key 'PRIMARY'";
+    QTest::newRow("row still referenced")
+        << "DELETE FROM barang WHERE kode = 'B1'"
+        << "Data tidak dapat dihapus karena sudah digunakan dalam proses";
+    QTest::newRow("required column empty")
+        << "INSERT INTO barang (kode, nama) VALUES ('B9', NULL)"
+        << "Data masih kosong\r\nPesan : Column 'nama' cannot be null";
+    QTest::newRow("any other error")
+        << "SELECT * FROM tidakada"
+        << "Terjadi kesalahan \r\nPesan : Table '" + m_db.name() + ".tidakada' doesn't exist\r\nKode : 1146";
+    // The error of a later statement in one text is not lost.
+    QTest::newRow("second of two statements")
+        << "INSERT INTO barang VALUES ('B8', 'susu'); INSERT INTO barang VALUES ('B2', 'dobel')"
+        << "Terjadi duplikasi data\r\nPesan : Duplicate entry 'B2' for key 'PRIMARY'";
+}
+
+void TestDbErrors::fixedMessages()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+    RecordingPrompter prompter;
+    QObject window;
+    try {
+        ExecSQL(sql);
+        QFAIL("the statement did not fail");
+    } catch (const std::exception &e) {
+        ShowDBError(&window, e);
+    }
+    QCOMPARE(prompter.texts(), QStringList{message});
+    QCOMPARE(prompter.messages().first().kind, mkWarning);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kode = 'B1'")).toInt(), 1);
+}
+
+void TestDbErrors::noServer()
+{
+    RecordingPrompter prompter;
+    TArConnection other;
+    other.setHostName(QStringLiteral("127.0.0.1"));
+    other.setPort(1);
+    other.setUserName(QStringLiteral("root"));
+    try {
+        other.connect();
+        QFAIL("connected to nothing");
+    } catch (const EDatabaseError &e) {
+        QVERIFY(e.isNoServer());
+        ShowDBError(nullptr, e);
+    }
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Tidak dapat terkonesi dengan database")});
+    QVERIFY(!other.isConnected());
+    QVERIFY(ArDB->Connected());
+}
+
+void TestDbErrors::otherExceptions()
+{
+    RecordingPrompter prompter;
+    QVERIFY(!HandleDBError(nullptr, EArError(QStringLiteral("Gagal"))));
+    QVERIFY(prompter.messages().isEmpty());
+    ShowDBError(nullptr, EArError(QStringLiteral("Gagal")));
+    ShowDBError(nullptr, SilentAbort());
+    ShowDBError(nullptr, std::make_exception_ptr(std::runtime_error("rusak")));
+    QCOMPARE(prompter.texts(), (QStringList{QStringLiteral("Gagal"), QStringLiteral("rusak")}));
+}
+
+// The connection is killed in the middle of a save: the save is reported as
+// not done, the server rolled it back, and the next statement works.
+void TestDbErrors::lostConnectionDuringSave()
+{
+    RecordingPrompter prompter;
+    QObject window;
+    try {
+        TArTransaction transaction;
+        ExecInsert(QStringLiteral("barang"), {QStringLiteral("kode"), QStringLiteral("nama")},
+                   {QStringLiteral("S1"), QStringLiteral("simpan")}, true);
+        killRetailConnection();
+        ExecInsert(QStringLiteral("barang"), {QStringLiteral("kode"), QStringLiteral("nama")},
+                   {QStringLiteral("S2"), QStringLiteral("simpan")}, true);
+        transaction.commit();
+        QFAIL("the save went through a killed connection");
+    } catch (const std::exception &e) {
+        ShowDBError(&window, e);
+    }
+    QCOMPARE(prompter.texts(), QStringList{kLost + QStringLiteral("\r\nKoneksi sudah tersambung kembali.\r\n"
+                                                                  "Data belum tersimpan, silakan ulangi.")});
+    QVERIFY(ArDB->Connected());
+    QVERIFY(ExecSQL(QStringLiteral("SELECT 1")));
+    QCOMPARE(ArDB->GetValue(QStringLiteral("SELECT @@autocommit"), gvInteger).toInt(), 1);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kode IN ('S1', 'S2')")).toInt(), 0);
+}
+
+// A list refreshed after its connection was lost opens again without a word.
+void TestDbErrors::lostConnectionWhileRefreshing()
+{
+    auto list = OpenQuery(QStringLiteral("SELECT * FROM barang ORDER BY kode"));
+    QVERIFY(list->locate(QStringLiteral("kode"), QStringLiteral("B2")));
+    RecordingPrompter prompter;
+    killRetailConnection();
+    RefreshDataset(list.get(), rmBookmark);
+    QVERIFY(prompter.messages().isEmpty());
+    QCOMPARE(list->asString(u"kode"), QStringLiteral("B2"));
+
+    // The error reaching the handler with the list as sender does the same.
+    killRetailConnection();
+    try {
+        list->refresh();
+        QFAIL("refreshed through a killed connection");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.code(), 2013);
+        QVERIFY(HandleDBError(list.get(), e));
+    }
+    QVERIFY(prompter.messages().isEmpty());
+    QVERIFY(list->isActive());
+    QCOMPARE(list->recordCount(), int(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang")).toInt()));
+    QVERIFY(ArDB->Connected());
+}
+
+// Lines typed into an entry window live in a temporary table of the
+// session; when the session is lost with them, the user is told. The window
+// makes its table again when the connection is back.
+void TestDbErrors::lostConnectionTakesEntryLines()
+{
+    const QString create = QStringLiteral("CREATE TEMPORARY TABLE jualtemp (kode VARCHAR(10), qty INT)");
+    ExecDirect(create);
+    ExecDirect(QStringLiteral("INSERT INTO jualtemp VALUES ('B1', 2)"));
+    auto lines = OpenQuery(QStringLiteral("SELECT * FROM jualtemp"));
+    const auto remake = connect(ArDB->FDBCon, &TArConnection::reconnected, this, [&] { ExecDirect(create); });
+    RecordingPrompter prompter;
+    killRetailConnection();
+    RefreshDataset(lines.get(), rmBookmark);
+    disconnect(remake);
+    QCOMPARE(prompter.texts(), QStringList{kLost + QStringLiteral("\r\nKoneksi sudah tersambung kembali.\r\n"
+                                                                  "Baris transaksi yang belum disimpan hilang, silakan isi ulang.")});
+    QVERIFY(lines->isActive());
+    QVERIFY(lines->isEmpty());
+    prompter.clear();
+    ExecDirect(QStringLiteral("DROP TEMPORARY TABLE jualtemp"));
+
+    // The same during a save of the entry window.
+    ExecDirect(QStringLiteral("CREATE TEMPORARY TABLE jualtemp (kode VARCHAR(10), qty INT)"));
+    killRetailConnection();
+    QObject window;
+    try {
+        TArTransaction transaction;
+        ExecSQL(QStringLiteral("INSERT INTO barang (kode, nama) SELECT kode, 'x' FROM jualtemp"));
+        transaction.commit();
+        QFAIL("saved through a killed connection");
+    } catch (const std::exception &e) {
+        ShowDBError(&window, e);
+    }
+    QCOMPARE(prompter.texts(), QStringList{kLost + QStringLiteral("\r\nKoneksi sudah tersambung kembali.\r\n"
+                                                                  "Data belum tersimpan, silakan ulangi.\r\n"
+                                                                  "Baris transaksi yang belum disimpan hilang, silakan isi ulang.")});
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, ExecSQL(QStringLiteral("SELECT * FROM jualtemp")));
+    QVERIFY(ExecSQL(QStringLiteral("SELECT 1")));
+}
+
+QTEST_GUILESS_MAIN(TestDbErrors)
+#include "tst_dberrors.moc"
