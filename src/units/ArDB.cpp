@@ -1,5 +1,6 @@
 #include "ArDB.h"
 
+#include "ArBackup.h"
 #include "ArConnection.h"
 #include "ArDBError.h"
 #include "ArDataset.h"
@@ -269,4 +270,17 @@ QDateTime TArDB::GetServerTime(TArConnection *connection)
     if (now.toDateTime().isValid())
         SetServerTime(now.toDateTime());
     return ServerTime();
+}
+
+bool TArDB::BackupDatabase(const QString &target, const QString &server, bool pack, int port,
+                           const QString &database, const QString &password, const QString &user)
+{
+    ::BackupDatabase(target, server, pack, port, database, password, user);
+    return true;
+}
+
+bool TArDB::RestoreDatabase(const QString &file, const QString &server, int port, const QString &database,
+                            const QString &password, const QString &user)
+{
+    return ::RestoreDatabase(file, server, port, database, password, user);
 }

@@ -80,6 +80,12 @@ public:
     // Reads the server's current time into ServerTime and returns it.
     QDateTime GetServerTime(TArConnection *connection = nullptr);
 
+    // Backup and restore through the server's tools (ArBackup.h).
+    bool BackupDatabase(const QString &target, const QString &server, bool pack, int port, const QString &database,
+                        const QString &password, const QString &user);
+    bool RestoreDatabase(const QString &file, const QString &server, int port, const QString &database,
+                         const QString &password, const QString &user);
+
 private:
     void resyncClock();
 
