@@ -462,6 +462,8 @@ TReportTemplate TReportTemplate::parse(const QString &text)
                 break;
             }
         }
+        if (j >= text.size() && !quote.isNull())
+            syntaxError(QStringLiteral("tanda kutip %1 tidak ditutup").arg(quote));
         if (j >= text.size())
             syntaxError(QStringLiteral("tanda ] untuk [ di posisi %1 tidak ditemukan").arg(i + 1));
         const QString inner = text.mid(i + 1, j - i - 1);

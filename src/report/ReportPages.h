@@ -65,11 +65,13 @@ using TReportItem = std::variant<TReportTextItem, TReportLineItem, TReportRectIt
 enum class TReportRowKind { Title, PageHeader, Header, GroupHeader, MasterData, DetailData, GroupFooter, Footer,
                             Summary, PageFooter };
 
-// One text object of a printed band. `value` is the typed value when the
-// object shows a single expression, else the text.
+// One text object of a printed band, placed relative to the band (and to
+// its column). `value` is the typed value when the object shows a single
+// expression, else the text.
 struct TReportCell
 {
-    double left = 0, width = 0;
+    double left = 0, top = 0, width = 0;
+    Qt::Alignment align = Qt::AlignLeft;
     QString text;
     QVariant value;
     QString format;

@@ -536,7 +536,10 @@ private:
                 translate(item, 0, p.shift);
                 out.items.append(std::move(item));
             }
-            out.row.cells += p.out.row.cells;
+            for (TReportCell &cell : p.out.row.cells) {
+                cell.top += p.shift;
+                out.row.cells.append(std::move(cell));
+            }
             out.height = qMax(out.height, p.rect.bottom() + p.shift + p.growth);
         }
         return out;
@@ -590,7 +593,9 @@ private:
 
         TReportCell cell;
         cell.left = rect.left() - m_left - columnOffset;
+        cell.top = rect.top();
         cell.width = rect.width();
+        cell.align = *look.align;
         cell.text = text;
         cell.format = *look.format;
         cell.value = text;

@@ -22,12 +22,19 @@
 
 namespace {
 
-constexpr double ColumnTolerance = 1.0;   // mm
+constexpr double Tolerance = 1.0;   // mm
+
+using Line = QList<const TReportCell *>;
 
 struct Grid
 {
     int columnCount = 0;
-    QList<QList<const TReportCell *>> rows;
+    QList<Line> rows;
+};
+
+struct Column
+{
+    double left, right;
 };
 
 bool exported(const TReportRow &row, int page)
@@ -37,49 +44,95 @@ bool exported(const TReportRow &row, int page)
     return std::any_of(row.cells.cbegin(), row.cells.cend(), [](const TReportCell &c) { return !c.text.isEmpty(); });
 }
 
-Grid gridOf(const TRenderedReport &report)
+bool isData(const TReportRow &row)
 {
-    QList<double> lefts;
+    return row.kind == TReportRowKind::MasterData || row.kind == TReportRowKind::DetailData;
+}
+
+// A band's texts as lines, top to bottom, each line left to right.
+QList<Line> linesOf(const TReportRow &row)
+{
+    Line cells;
+    for (const TReportCell &c : row.cells)
+        cells.append(&c);
+    std::stable_sort(cells.begin(), cells.end(), [](const TReportCell *a, const TReportCell *b) {
+        return a->top < b->top - Tolerance || (qAbs(a->top - b->top) <= Tolerance && a->left < b->left);
+    });
+    QList<Line> lines;
+    for (const TReportCell *c : cells) {
+        if (lines.isEmpty() || c->top > lines.last().first()->top + Tolerance)
+            lines.append(Line());
+        lines.last().append(c);
+    }
+    return lines;
+}
+
+// Columns where the data rows put their texts (all rows when there are none).
+QList<Column> columnsOf(const TRenderedReport &report)
+{
+    bool anyData = false;
+    for (const TRenderedPage &page : report.pages)
+        anyData = anyData || std::any_of(page.rows.cbegin(), page.rows.cend(), isData);
+    QList<Column> cells;
     for (int p = 0; p < report.pageCount(); ++p) {
         for (const TReportRow &row : report.pages[p].rows) {
-            if (exported(row, p)) {
+            if (exported(row, p) && (!anyData || isData(row))) {
                 for (const TReportCell &c : row.cells)
-                    lefts.append(c.left);
+                    cells.append({c.left, c.left + c.width});
             }
         }
     }
-    std::sort(lefts.begin(), lefts.end());
-    QList<double> columns;
-    for (double l : lefts) {
-        if (columns.isEmpty() || l - columns.last() > ColumnTolerance)
-            columns.append(l);
+    std::sort(cells.begin(), cells.end(), [](const Column &a, const Column &b) { return a.left < b.left; });
+    QList<Column> columns;
+    for (const Column &c : cells) {
+        if (columns.isEmpty() || c.left - columns.last().left > Tolerance)
+            columns.append(c);
+        else
+            columns.last().right = qMax(columns.last().right, c.right);
     }
+    return columns;
+}
 
+qsizetype columnFor(const QList<Column> &columns, const TReportCell &c)
+{
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (qAbs(columns[i].left - c.left) <= Tolerance)
+            return i;
+    }
+    if (c.align & Qt::AlignRight) {
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (qAbs(columns[i].right - (c.left + c.width)) <= Tolerance)
+                return i;
+        }
+    }
+    qsizetype col = 0;
+    while (col + 1 < columns.size() && columns[col + 1].left <= c.left)
+        ++col;
+    return col;
+}
+
+Grid gridOf(const TRenderedReport &report)
+{
+    const QList<Column> columns = columnsOf(report);
     Grid grid;
-    grid.columnCount = int(columns.size());
+    grid.columnCount = int(qMax<qsizetype>(1, columns.size()));
     for (int p = 0; p < report.pageCount(); ++p) {
         for (const TReportRow &row : report.pages[p].rows) {
             if (!exported(row, p))
                 continue;
-            QList<const TReportCell *> cells(grid.columnCount, nullptr);
-            QList<const TReportCell *> sorted;
-            for (const TReportCell &c : row.cells)
-                sorted.append(&c);
-            std::stable_sort(sorted.begin(), sorted.end(),
-                             [](const TReportCell *a, const TReportCell *b) { return a->left < b->left; });
-            for (const TReportCell *c : sorted) {
-                qsizetype col = 0;
-                while (col + 1 < columns.size() && columns[col + 1] <= c->left + ColumnTolerance)
-                    ++col;
-                while (col < cells.size() && cells[col])
-                    ++col;
-                if (col == cells.size()) {
-                    cells.append(nullptr);
-                    grid.columnCount = qMax(grid.columnCount, int(cells.size()));
+            for (const Line &line : linesOf(row)) {
+                Line cells(grid.columnCount, nullptr);
+                for (const TReportCell *c : line) {
+                    qsizetype col = columnFor(columns, *c);
+                    while (col < cells.size() && cells[col])
+                        ++col;
+                    if (col == cells.size())
+                        cells.append(nullptr);
+                    cells[col] = c;
                 }
-                cells[col] = c;
+                grid.columnCount = qMax(grid.columnCount, int(cells.size()));
+                grid.rows.append(cells);
             }
-            grid.rows.append(cells);
         }
     }
     return grid;
@@ -192,7 +245,7 @@ bool toCsv(const TRenderedReport &report, const QString &path)
         return false;
     const Grid grid = gridOf(report);
     QString out(QChar(0xFEFF));   // lets spreadsheets read it as UTF-8
-    for (const QList<const TReportCell *> &row : grid.rows) {
+    for (const Line &row : grid.rows) {
         for (int c = 0; c < grid.columnCount; ++c) {
             if (c > 0)
                 out += u';';
@@ -221,7 +274,7 @@ bool toXlsx(const TRenderedReport &report, const QString &path)
     if (!book.isValid())
         ReportFileWriter::fail(path, QStringLiteral("file Excel tidak bisa dibuat"));
     for (qsizetype r = 0; r < grid.rows.size(); ++r) {
-        const QList<const TReportCell *> &row = grid.rows[r];
+        const Line &row = grid.rows[r];
         for (qsizetype c = 0; c < row.size(); ++c) {
             if (row[c])
                 book.write(int(r), int(c), *row[c]);
