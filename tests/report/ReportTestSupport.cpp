@@ -248,7 +248,8 @@ QByteArray ListFixture::layout()
     <text left="68" width="60" height="5" align="right" format="n0">Total [SUM(Barang.harga)]</text>
   </summary>
   <pagefooter height="6">
-    <text width="128" height="5" align="center">Halaman [Page] dari [TotalPages]</text>
+    <text width="60" height="5">Halaman [Page] dari [TotalPages]</text>
+    <text left="68" width="60" height="5" align="right" format="n0">Subtotal [SUM(Barang.harga)]</text>
   </pagefooter>
 </report>)");
 }

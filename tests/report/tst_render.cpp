@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -112,14 +113,18 @@ void TestRender::pagesRepeatHeaderAndCountPages()
         const TReportTextItem *footer = findText(page, QStringLiteral("Halaman"));
         QVERIFY(footer->rect.top() >= 210 - 10 - 6 - 1e-6);
 
-        // Rows continue where the previous page stopped and never reach the footer.
+        // Rows continue where the previous page stopped and never reach the
+        // footer, whose subtotal adds up this page's rows.
+        qint64 subtotal = 0;
         for (const TReportItem &item : page.items) {
             const auto *t = std::get_if<TReportTextItem>(&item);
             if (!t || !t->lines.first().startsWith(u'B') || t->lines.first().size() != 5)
                 continue;
+            subtotal += 1000 * nextRow;
             QCOMPARE(t->lines.first(), QStringLiteral("B%1").arg(nextRow++, 4, 10, QLatin1Char('0')));
             QVERIFY(t->rect.bottom() <= 210 - 10 - 6 + 1e-6);
         }
+        QVERIFY(lines.contains(QStringLiteral("Subtotal ") + TDecimal(subtotal).toLocaleString(QLocale(QLocale::Indonesian), 0)));
     }
     QCOMPARE(nextRow, 121);
     const QString last = pageText(report.pages.last());
