@@ -128,14 +128,18 @@ public:
                                    mm(r->rect.left()), mm(r->rect.top()), mm(r->rect.width()),
                                    mm(r->rect.height()), z);
             } else if (const auto *i = std::get_if<TReportImageItem>(&item)) {
-                const QString name = QStringLiteral("Pictures/image%1.png").arg(++m_images);
-                QByteArray png;
-                QBuffer buffer(&png);
-                buffer.open(QIODevice::WriteOnly);
-                i->image.save(&buffer, "PNG");
-                zip.add(name, png);
-                m_manifest += QStringLiteral("<manifest:file-entry manifest:full-path=\"%1\" "
-                                             "manifest:media-type=\"image/png\"/>").arg(name);
+                // A logo on every page is stored once.
+                QString &name = m_images[i->image.cacheKey()];
+                if (name.isEmpty()) {
+                    name = QStringLiteral("Pictures/image%1.png").arg(m_images.size());
+                    QByteArray png;
+                    QBuffer buffer(&png);
+                    buffer.open(QIODevice::WriteOnly);
+                    i->image.save(&buffer, "PNG");
+                    zip.add(name, png);
+                    m_manifest += QStringLiteral("<manifest:file-entry manifest:full-path=\"%1\" "
+                                                 "manifest:media-type=\"image/png\"/>").arg(name);
+                }
                 m_body += QStringLiteral("<draw:frame draw:style-name=\"%1\" %2 svg:x=\"%3\" svg:y=\"%4\" "
                                          "svg:width=\"%5\" svg:height=\"%6\" %7><draw:image xlink:href=\"%8\" "
                                          "xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/>"
@@ -189,7 +193,7 @@ private:
     QHash<QString, QString> m_paragraphs, m_graphics;
     QString m_styles, m_body, m_manifest;
     int m_z = 0;
-    int m_images = 0;
+    QHash<qint64, QString> m_images;   // picture -> its entry
 };
 
 QByteArray stylesXml(const QSizeF &size)

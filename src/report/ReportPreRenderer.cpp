@@ -80,8 +80,10 @@ public:
             emitBand(*m_r.title, all);
         }
         printPageHeader();
-        for (const DataBand &d : m_r.data)
+        for (const DataBand &d : m_r.data) {
+            m_objectLine = d.row.line;
             runData(d, allRows(aliasOf(d)));
+        }
         if (m_r.summary) {
             Scope all;
             emitBand(*m_r.summary, all);
@@ -283,10 +285,10 @@ private:
 
     void printPageHeader()
     {
-        Scope page;
-        page.page = true;
-        if (m_r.pageHeader && printable(*m_r.pageHeader, page))
-            put(build(*m_r.pageHeader, page, m_left));
+        // Nothing is printed on the page yet: aggregates here count all rows.
+        const Scope all;
+        if (m_r.pageHeader && printable(*m_r.pageHeader, all))
+            put(build(*m_r.pageHeader, all, m_left));
         m_bodyTop = m_y;
     }
 
@@ -397,6 +399,7 @@ private:
         if (rows.isEmpty())
             return;
         const QString alias = aliasOf(d);
+        m_objectLine = d.row.line;
         source(alias);
         const int savedLine = m_line;
         Scope scope{alias, rows, false};
@@ -418,6 +421,7 @@ private:
             qsizetype i = 0;
             while (i < rows.size()) {
                 m_cursor[alias] = rows[i];
+                m_objectLine = d.row.line;
                 const QVariant key = evaluateGroupKey(g);
                 qsizetype j = i + 1;
                 for (; j < rows.size(); ++j) {
@@ -616,8 +620,14 @@ private:
         QString path = o.file;
         if (!o.source.isEmpty()) {
             const QVariant v = o.source.evaluate(*this);
-            if (v.typeId() == QMetaType::QByteArray)
-                image.loadFromData(v.toByteArray());
+            if (v.typeId() == QMetaType::QByteArray) {
+                // Decoded once, so that a logo on every page is one picture.
+                const QByteArray bytes = v.toByteArray();
+                auto it = m_decoded.find(bytes);
+                if (it == m_decoded.end())
+                    it = m_decoded.insert(bytes, QImage::fromData(bytes));
+                image = *it;
+            }
             else
                 path = v.toString().trimmed();
         }
@@ -678,6 +688,7 @@ private:
     mutable QHash<QString, QHash<QString, QList<int>>> m_linkIndex;
     QHash<QString, QList<int>> m_pageRows;
     QHash<QString, QImage> m_pictures;
+    QHash<QByteArray, QImage> m_decoded;
     const Scope *m_scope = nullptr;
     int m_line = 0;
     int m_objectLine = 0;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void paper();
     void errors_data();
     void errors();
+    void documentedExamplesPrint();
 };
 
 void TestLayout::fileNames_data()
@@ -157,6 +159,42 @@ void TestLayout::errors()
     } catch (const EArError &e) {
         QVERIFY2(e.message().startsWith(QStringLiteral("Layout laporan Salah.xml salah")), qPrintable(e.message()));
         QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+    }
+}
+
+// The examples of the shops' documentation stay valid layouts.
+void TestLayout::documentedExamplesPrint()
+{
+    QFile doc(QStringLiteral(KALVONTE_DOCS_DIR "/report-format.md"));
+    QVERIFY(doc.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(doc.readAll());
+    QStringList blocks;
+    const QRegularExpression fence(QStringLiteral("```xml\\n(.*?)```"), QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = fence.globalMatch(text); it.hasNext();)
+        blocks.append(it.next().captured(1));
+    QCOMPARE(blocks.size(), 4);
+
+    QTemporaryDir dir;
+    QFile style(dir.filePath(QStringLiteral("style.xml")));
+    QVERIFY(style.open(QIODevice::WriteOnly));
+    style.write(blocks[1].toUtf8());
+    style.close();
+
+    ReceiptFixture receipt;
+    const TRenderedReport nota = RenderReport(TReportLayout::parse(blocks[0].toUtf8(), dir.path()), receipt.data);
+    QCOMPARE(nota.pageCount(), 1);
+    QVERIFY(pageText(nota.pages[0]).contains(QStringLiteral("Kembali")));
+
+    TMemoryDataSource items({QStringLiteral("kode"), QStringLiteral("nama"), QStringLiteral("harga"),
+                             QStringLiteral("kategori"), QStringLiteral("barcode")},
+                            {{QStringLiteral("B1"), QStringLiteral("Roti"), dec("8000"), QStringLiteral("Makanan"),
+                              QStringLiteral("899999909999")}});
+    TReportData data;
+    data.addDataset(QStringLiteral("Barang"), &items);
+    data.addDataset(QStringLiteral("Label"), &items);
+    for (int i = 2; i < 4; ++i) {
+        const TRenderedReport report = RenderReport(TReportLayout::parse(blocks[i].toUtf8(), dir.path()), data);
+        QVERIFY(pageText(report.pages[0]).contains(QStringLiteral("8.000")));
     }
 }
 
