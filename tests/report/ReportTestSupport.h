@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ReportData.h"
+#include "ReportPages.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// Reads layout text (folder: where style.xml and pictures are looked for) and renders it.
+TRenderedReport renderXml(const QByteArray &xml, const TReportData &data, const QString &folder = QString());
+
+// The text lines of a page, in drawing order.
+QStringList pageLines(const TRenderedPage &page);
+QString pageText(const TRenderedPage &page);   // lines joined by "\n"
+// The first text item whose lines contain `text`; null when there is none.
+const TReportTextItem *findText(const TRenderedPage &page, const QString &text);
+
+// Runs a tool and returns its standard output; fails the test when it cannot run.
+QString runTool(const QString &program, const QStringList &arguments, int *exitCode = nullptr);
+QString pdfText(const QString &pdf, int page = 0);   // page from 1; 0 for all
+
+// One entry of a ZIP archive (stored or deflated); empty when missing.
+QByteArray zipEntry(const QString &archive, const QString &name);
+QStringList zipNames(const QString &archive);
+
+// A cash-register receipt on roll paper: three lines, one with a long name.
+class ReceiptFixture
+{
+public:
+    ReceiptFixture();
+    ReceiptFixture(const ReceiptFixture &) = delete;
+    ReceiptFixture &operator=(const ReceiptFixture &) = delete;
+
+    static QByteArray layout(double paperWidth);
+    static QStringList itemNames();
+
+    TReportData data;
+
+private:
+    std::unique_ptr<TMemoryDataSource> m_nota, m_company;
+};
+
+// A list of `rows` items on A5 with page header and footer, numbered pages
+// and a summary with the count and the sum (1000 times the row number).
+class ListFixture
+{
+public:
+    explicit ListFixture(int rows);
+    ListFixture(const ListFixture &) = delete;
+    ListFixture &operator=(const ListFixture &) = delete;
+
+    static QByteArray layout();
+
+    TReportData data;
+
+private:
+    std::unique_ptr<TMemoryDataSource> m_items;
+};
+
+QVariant dec(const char *text);   // a TDecimal value

@@ -1,0 +1,251 @@
+#include "ArErrors.h"
+#include "ReportData.h"
+#include "ReportExport.h"
+#include "ReportTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Output files checked with the tools a user's programs would read them with.
+class TestExport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void receiptPdf();
+    void listPdfPages();
+    void barcodesDecode_data();
+    void barcodesDecode();
+    void wrongBarcodeDataIsShown();
+    void csvHoldsTheRows();
+    void xlsxHoldsTypedRows();
+    void odtHoldsThePages();
+    void rtfHoldsThePages();
+    void emptyDatasetExportsNothing();
+    void unwritableFileIsAnError();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+};
+
+namespace {
+
+QByteArray barcodeLayout(const char *type, double width, double height)
+{
+    return QStringLiteral(R"(<report>
+  <page size="A6" margin="5"/>
+  <masterdata height="%3">
+    <barcode left="5" top="2" width="%1" height="%2" type="%4" value="B.kode"/>
+  </masterdata>
+</report>)")
+        .arg(width)
+        .arg(height)
+        .arg(height + 4)
+        .arg(QLatin1String(type))
+        .toUtf8();
+}
+
+QString readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+void TestExport::receiptPdf()
+{
+    ReceiptFixture fixture;
+    const QString pdf = path("nota.pdf");
+    QVERIFY(ReportExport::toPdf(renderXml(ReceiptFixture::layout(80), fixture.data), pdf));
+    QVERIFY(runTool(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    const QString text = pdfText(pdf).simplified();
+    for (const QString &s : ReceiptFixture::itemNames() + QStringList{QStringLiteral("Toko Sinar Jaya"),
+                                                                      QStringLiteral("5 x 3.500 17.500"),
+                                                                      QStringLiteral("Total 103.000"),
+                                                                      QStringLiteral("Kembali 7.000")}) {
+        QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" in ") + text));
+    }
+}
+
+void TestExport::listPdfPages()
+{
+    ListFixture fixture(120);
+    const TRenderedReport report = renderXml(ListFixture::layout(), fixture.data);
+    const QString pdf = path("list.pdf");
+    QVERIFY(ReportExport::toPdf(report, pdf));
+    const int pages = report.pageCount();
+    QVERIFY(runTool(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("Pages:           %1\n").arg(pages)));
+    QStringList rows;
+    for (int p = 1; p <= pages; ++p) {
+        const QString text = pdfText(pdf, p);
+        QCOMPARE(text.count(QStringLiteral("Nama Barang")), 1);
+        QCOMPARE(text.count(QStringLiteral("Halaman %1 dari %2").arg(p).arg(pages)), 1);
+        const QRegularExpression row(QStringLiteral("(B\\d{4})\\s+Barang nomor \\d+\\s+([\\d.]+)"));
+        for (auto it = row.globalMatch(text); it.hasNext();)
+            rows.append(it.next().captured(1));
+    }
+    QCOMPARE(rows.size(), 120);
+    QCOMPARE(rows.first(), QStringLiteral("B0001"));
+    QCOMPARE(rows.last(), QStringLiteral("B0120"));
+    QVERIFY(pdfText(pdf, pages).contains(QStringLiteral("Total 7.260.000")));
+}
+
+void TestExport::barcodesDecode_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("decoded");
+    QTest::newRow("code128") << QByteArray("code128") << "BRG-00123" << "CODE-128:BRG-00123";
+    QTest::newRow("ean13") << QByteArray("ean13") << "899999909999" << "EAN-13:8999999099992";
+    QTest::newRow("qr") << QByteArray("qr") << "PST.JP201907190004" << "QR-Code:PST.JP201907190004";
+}
+
+void TestExport::barcodesDecode()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(QString, value);
+    QFETCH(QString, decoded);
+    TMemoryDataSource rows({QStringLiteral("kode")}, {{value}});
+    TReportData data;
+    data.setMain(QStringLiteral("B"), &rows);
+    const bool square = type == "qr";
+    const TRenderedReport report = renderXml(barcodeLayout(type, square ? 25 : 60, square ? 25 : 20), data);
+
+    // As a picture, and as printed from the PDF's vector bars.
+    const QString jpeg = path("barcode.jpg");
+    QVERIFY(ReportExport::toJpeg(report, jpeg));
+    QCOMPARE(runTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), jpeg}).trimmed(), decoded);
+    const QString pdf = path("barcode.pdf");
+    QVERIFY(ReportExport::toPdf(report, pdf));
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), pdf, path("barcode")});
+    QCOMPARE(runTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), path("barcode.png")}).trimmed(), decoded);
+}
+
+void TestExport::wrongBarcodeDataIsShown()
+{
+    TMemoryDataSource rows({QStringLiteral("kode")}, {{QStringLiteral("ABC")}});
+    TReportData data;
+    data.setMain(QStringLiteral("B"), &rows);
+    const TRenderedReport report = renderXml(barcodeLayout("ean13", 60, 20), data);
+    const TReportTextItem *error = findText(report.pages[0], QStringLiteral("Barcode \"ABC\" salah"));
+    QVERIFY(error);
+    QCOMPARE(error->color, QColor(Qt::red));
+}
+
+void TestExport::csvHoldsTheRows()
+{
+    ListFixture fixture(120);
+    const QString csv = path("list.csv");
+    QVERIFY(ReportExport::toCsv(renderXml(ListFixture::layout(), fixture.data), csv));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));   // the UTF-8 mark spreadsheets look for
+    QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.takeLast(), QString());
+    // Title, the page header once, 120 rows, the summary; no page footers.
+    QCOMPARE(lines.size(), 2 + 1 + 120 + 1);
+    QCOMPARE(lines[0], QStringLiteral("Toko Sinar Jaya;;;"));
+    QCOMPARE(lines[1], QStringLiteral("Daftar Barang;;;"));
+    QCOMPARE(lines[2], QStringLiteral("No;Kode;Nama Barang;Harga"));
+    QCOMPARE(lines[3], QStringLiteral("1;B0001;Barang nomor 1;1.000"));
+    QCOMPARE(lines[122], QStringLiteral("120;B0120;Barang nomor 120;120.000"));
+    QCOMPARE(lines[123], QStringLiteral("Jumlah 120 barang;;;Total 7.260.000"));
+
+    TMemoryDataSource odd({QStringLiteral("nama")}, {{QStringLiteral("Kopi \"Kapal\"; 1 kg")}});
+    TReportData data;
+    data.setMain(QStringLiteral("B"), &odd);
+    QVERIFY(ReportExport::toCsv(renderXml("<report><masterdata height=\"5\"><text width=\"80\" height=\"5\">"
+                                          "[B.nama]</text></masterdata></report>", data), csv));
+    QCOMPARE(readFile(csv), QStringLiteral("\"Kopi \"\"Kapal\"\"; 1 kg\"\r\n"));
+}
+
+void TestExport::xlsxHoldsTypedRows()
+{
+    ListFixture fixture(120);
+    const QString xlsx = path("list.xlsx");
+    QVERIFY(ReportExport::toXlsx(renderXml(ListFixture::layout(), fixture.data), xlsx));
+    const QString strings = QString::fromUtf8(zipEntry(xlsx, QStringLiteral("xl/sharedStrings.xml")));
+    const QString sheet = QString::fromUtf8(zipEntry(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")));
+    QVERIFY(strings.contains(QStringLiteral("<t>Barang nomor 1</t>")));
+    QVERIFY(strings.contains(QStringLiteral("<t>B0120</t>")));
+    // Prices are numbers (row 4 is the first data row: title, title, header), shown grouped.
+    QVERIFY(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"D4\" s=\"\\d+\"><v>1000</v></c>"))));
+    QVERIFY(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"D123\" s=\"\\d+\"><v>120000</v></c>"))));
+    QVERIFY(sheet.contains(QStringLiteral("<c r=\"A123\"><v>120</v></c>")));   // [Line]
+    const QString styles = QString::fromUtf8(zipEntry(xlsx, QStringLiteral("xl/styles.xml")));
+    QVERIFY(styles.contains(QStringLiteral("formatCode=\"#,##0\"")));
+    QVERIFY(!QFile::exists(xlsx + QStringLiteral(".tmp")));
+}
+
+void TestExport::odtHoldsThePages()
+{
+    ListFixture fixture(120);
+    const TRenderedReport report = renderXml(ListFixture::layout(), fixture.data);
+    const QString odt = path("list.odt");
+    QVERIFY(ReportExport::toOdt(report, odt));
+    QCOMPARE(zipNames(odt).first(), QStringLiteral("mimetype"));
+    QCOMPARE(zipEntry(odt, QStringLiteral("mimetype")), QByteArray("application/vnd.oasis.opendocument.text"));
+    QVERIFY(zipNames(odt).contains(QStringLiteral("META-INF/manifest.xml")));
+    const QString content = QString::fromUtf8(zipEntry(odt, QStringLiteral("content.xml")));
+    QVERIFY(content.contains(QStringLiteral(">Barang nomor 120</text:p>")));
+    QVERIFY(content.contains(QStringLiteral("text:anchor-page-number=\"%1\"").arg(report.pageCount())));
+    QCOMPARE(content.count(QStringLiteral("fo:break-before=\"page\"")), 1);   // the style
+    QCOMPARE(content.count(QStringLiteral("text:style-name=\"Break\"")), report.pageCount() - 1);
+    QVERIFY(zipEntry(odt, QStringLiteral("styles.xml")).contains("fo:page-width=\"148.000mm\""));
+}
+
+void TestExport::rtfHoldsThePages()
+{
+    ListFixture fixture(120);
+    const TRenderedReport report = renderXml(ListFixture::layout(), fixture.data);
+    const QString rtf = path("list.rtf");
+    QVERIFY(ReportExport::toRtf(report, rtf));
+    const QString text = readFile(rtf);
+    QVERIFY(text.startsWith(QStringLiteral("{\\rtf1")));
+    QVERIFY(text.endsWith(u'}'));
+    QCOMPARE(text.count(u'{'), text.count(u'}'));
+    QVERIFY(text.contains(QStringLiteral(" Barang nomor 120\\par}")));
+    QCOMPARE(text.count(QStringLiteral("\\page\\par")), report.pageCount() - 1);
+
+    TMemoryDataSource odd({QStringLiteral("nama")}, {{QStringLiteral("Kue {lapis} \\ 100% — ½")}});
+    TReportData data;
+    data.setMain(QStringLiteral("B"), &odd);
+    QVERIFY(ReportExport::toRtf(renderXml("<report><masterdata height=\"5\"><text width=\"80\" height=\"5\">"
+                                          "[B.nama]</text></masterdata></report>", data), rtf));
+    QVERIFY(readFile(rtf).contains(QStringLiteral("Kue \\{lapis\\} \\\\ 100% \\u8212? \\u189?\\par}")));
+}
+
+void TestExport::emptyDatasetExportsNothing()
+{
+    ListFixture fixture(0);
+    const TRenderedReport report = renderXml(ListFixture::layout(), fixture.data);
+    for (const char *name : {"empty.pdf", "empty.jpg", "empty.csv", "empty.xlsx", "empty.odt", "empty.rtf"}) {
+        QVERIFY2(!ReportExport::toFile(report, path(name)), name);
+        QVERIFY2(!QFile::exists(path(name)), name);
+    }
+}
+
+void TestExport::unwritableFileIsAnError()
+{
+    ListFixture fixture(3);
+    const TRenderedReport report = renderXml(ListFixture::layout(), fixture.data);
+    for (const char *name : {"tidak/ada/x.pdf", "tidak/ada/x.csv", "tidak/ada/x.xlsx", "tidak/ada/x.odt"}) {
+        try {
+            ReportExport::toFile(report, path(name));
+            QFAIL(name);
+        } catch (const EArError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Tidak bisa menulis file ")), qPrintable(e.message()));
+        }
+    }
+    QVERIFY(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("tmp")).isEmpty());
+}
+
+QTEST_MAIN(TestExport)
+#include "tst_export.moc"

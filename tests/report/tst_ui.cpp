@@ -1,0 +1,255 @@
+#include "ArErrors.h"
+#include "RecordingPrompter.h"
+#include "ReportData.h"
+#include "ReportDesigner.h"
+#include "ReportPreview.h"
+#include "ReportPreviewDialog.h"
+#include "ReportPrint.h"
+#include "ReportTestSupport.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+// Preview, printing and designer, driven by keys and the mouse wheel.
+class TestUi : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void previewKeysAndWheel();
+    void previewExports();
+    void modalPreviewClosesOnEscape();
+    void printing();
+    void designerPreviewsEditsAndSaves();
+    void designerStartsNewLayoutFromData();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+void wheel(QWidget *target, int delta, Qt::KeyboardModifiers modifiers)
+{
+    const QPointF pos(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TestUi::previewKeysAndWheel()
+{
+    ListFixture fixture(120);
+    const TRenderedReport report = renderXml(ListFixture::layout(), fixture.data);
+    QWidget panel;
+    panel.resize(800, 600);
+    TReportPreview preview(&panel);
+    preview.resize(800, 600);
+    preview.setReport(report);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QSignalSpy pages(&preview, &TReportPreview::currentPageChanged);
+    auto *view = preview.findChild<QAbstractScrollArea *>(QStringLiteral("pageView"));
+    view->setFocus();
+
+    QCOMPARE(preview.pageCount(), report.pageCount());
+    QTest::keyClick(view, Qt::Key_PageDown);
+    QCOMPARE(preview.currentPage(), 1);
+    QCOMPARE(pages.last().first().toInt(), 1);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(preview.currentPage(), report.pageCount() - 1);
+    QTest::keyClick(view, Qt::Key_PageUp);
+    QCOMPARE(preview.currentPage(), report.pageCount() - 2);
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(preview.currentPage(), 0);
+
+    // Ctrl+wheel zooms, the plain wheel scrolls; the host's forwarded steps do the same.
+    const double zoom = preview.zoom();
+    const int top = view->verticalScrollBar()->value();
+    wheel(view->viewport(), 120, Qt::ControlModifier);
+    QVERIFY(qAbs(preview.zoom() - zoom * 1.25) < 1e-9);
+    wheel(view->viewport(), -120, Qt::NoModifier);
+    QVERIFY(view->verticalScrollBar()->value() > top);
+    QVERIFY(qAbs(preview.zoom() - zoom * 1.25) < 1e-9);
+    preview.wheelStep(-120, false, true);
+    QVERIFY(qAbs(preview.zoom() - zoom) < 1e-9);
+    const int scrolled = view->verticalScrollBar()->value();
+    preview.wheelStep(-240, false, false);
+    QVERIFY(view->verticalScrollBar()->value() > scrolled);
+    QTest::keyClick(view, Qt::Key_Minus, Qt::ControlModifier);
+    QVERIFY(preview.zoom() < zoom);
+
+    QSignalSpy close(&preview, &TReportPreview::closeRequested);
+    QTest::keyClick(view, Qt::Key_Escape);
+    QCOMPARE(close.count(), 1);
+}
+
+void TestUi::previewExports()
+{
+    RecordingPrompter prompter;
+    ReceiptFixture fixture;
+    TReportPreview preview;
+    preview.setReport(renderXml(ReceiptFixture::layout(80), fixture.data));
+    QVERIFY(preview.exportTo(m_dir.filePath(QStringLiteral("nota.pdf"))));
+    QVERIFY(pdfText(m_dir.filePath(QStringLiteral("nota.pdf"))).contains(QStringLiteral("Toko Sinar Jaya")));
+    QVERIFY(!preview.exportTo(m_dir.filePath(QStringLiteral("nota.doc"))));
+    QCOMPARE(prompter.lastText(), QStringLiteral("Jenis file .doc tidak bisa dibuat dari laporan."));
+}
+
+void TestUi::modalPreviewClosesOnEscape()
+{
+    ReceiptFixture fixture;
+    TReportPreviewDialog dialog(renderXml(ReceiptFixture::layout(58), fixture.data));
+    QTimer::singleShot(0, &dialog, [&] {
+        QTest::keyClick(dialog.preview()->findChild<QAbstractScrollArea *>(QStringLiteral("pageView")),
+                        Qt::Key_Escape);
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    // A roll receipt is not blown up to the window's width.
+    QVERIFY(dialog.preview()->zoom() <= 1.5);
+}
+
+void TestUi::printing()
+{
+    ListFixture fixture(120);
+    const TRenderedReport report = renderXml(ListFixture::layout(), fixture.data);
+
+    // Pages 2 and 3 on a printer set up by the caller (here one that writes PDF).
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = m_dir.filePath(QStringLiteral("printed.pdf"));
+    printer.setOutputFileName(pdf);
+    QVERIFY(ReportPrint::print(report, printer, 2, 3));
+    QVERIFY(runTool(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("Pages:           2\n")));
+    QVERIFY(pdfText(pdf, 1).contains(QStringLiteral("Halaman 2 dari")));
+
+    // A roll receipt keeps its own paper size on the printer.
+    ReceiptFixture receipt;
+    const TRenderedReport nota = renderXml(ReceiptFixture::layout(80), receipt.data);
+    QPrinter roll(QPrinter::HighResolution);
+    roll.setOutputFormat(QPrinter::PdfFormat);
+    roll.setOutputFileName(m_dir.filePath(QStringLiteral("roll.pdf")));
+    QVERIFY(ReportPrint::print(nota, roll));
+    const QString info = runTool(QStringLiteral("pdfinfo"), {m_dir.filePath(QStringLiteral("roll.pdf"))});
+    QVERIFY2(info.contains(QStringLiteral("Page size:       227 x 167 pts")), qPrintable(info));   // 80 x 59 mm
+
+    ListFixture empty(0);
+    QVERIFY(!ReportPrint::print(renderXml(ListFixture::layout(), empty.data), printer));
+
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("this machine has a default printer; direct printing is not tried");
+    try {
+        ReportPrint::printDirect(report);
+        QFAIL("printed without a printer");
+    } catch (const EArError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Printer default belum diatur di komputer ini."));
+    }
+}
+
+void TestUi::designerPreviewsEditsAndSaves()
+{
+    RecordingPrompter prompter;
+    ReceiptFixture fixture;
+    const QString file = m_dir.filePath(QStringLiteral("NotaPenjualanPOS80.xml"));
+    const QByteArray original = ReceiptFixture::layout(80);
+    writeFile(file, original);
+
+    TReportDesigner designer(m_dir.filePath(QStringLiteral("NotaPenjualanPOS80.fr3")), fixture.data);
+    designer.show();
+    QCOMPARE(designer.fileName(), file);
+    QCOMPARE(designer.source().toUtf8(), original);
+    QVERIFY(!designer.isModified());
+    QVERIFY(pageText(designer.preview()->report().pages[0]).contains(QStringLiteral("Toko Sinar Jaya")));
+
+    // Typing refreshes the preview after a short pause.
+    auto *editor = designer.findChild<QPlainTextEdit *>(QStringLiteral("edtSource"));
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::Start);
+    QVERIFY(editor->find(QStringLiteral("Total"), QTextDocument::FindCaseSensitively));
+    QTest::keyClicks(editor, QStringLiteral("Jumlah"));
+    QTRY_VERIFY(pageText(designer.preview()->report().pages[0]).contains(QStringLiteral("Jumlah")));
+    QVERIFY(designer.isModified());
+
+    // A broken layout is explained and the last good preview stays.
+    designer.setSource(QStringLiteral("<report>\n<title height=\"5\">\n<text width=\"5\">x</text>"));
+    designer.refreshPreview();
+    QVERIFY2(designer.problem().contains(QStringLiteral("(baris 3): atribut height pada <text> wajib diisi")),
+             qPrintable(designer.problem()));
+    QCOMPARE(designer.findChild<QLabel *>(QStringLiteral("lblStatus"))->text(), designer.problem());
+    QVERIFY(pageText(designer.preview()->report().pages[0]).contains(QStringLiteral("Jumlah")));
+
+    // Saving it is asked about; No keeps the file.
+    prompter.answer(false);
+    QVERIFY(!designer.save());
+    QCOMPARE(readFile(file), original);
+
+    // Ctrl+S writes a good layout; the field list inserts at the cursor.
+    designer.setSource(QStringLiteral("<report><title height=\"5\"><text width=\"50\" height=\"5\"></text></title></report>"));
+    editor->setFocus();
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(editor->toPlainText().indexOf(QStringLiteral("</text>")));
+    editor->setTextCursor(cursor);
+    auto *fields = designer.findChild<QListWidget *>(QStringLiteral("lstFields"));
+    const QList<QListWidgetItem *> company = fields->findItems(QStringLiteral("[Company.NamaPerusahaan]"), Qt::MatchExactly);
+    QCOMPARE(company.size(), 1);
+    fields->setCurrentItem(company.first());
+    QTest::keyClick(fields, Qt::Key_Return);
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(QString::fromUtf8(readFile(file)),
+             QStringLiteral("<report><title height=\"5\"><text width=\"50\" height=\"5\">[Company.NamaPerusahaan]</text></title></report>"));
+    QVERIFY(!designer.isModified());
+    QVERIFY(designer.problem().isEmpty());
+
+    // Closing with changes asks; No closes without writing.
+    designer.setSource(QStringLiteral("<report/>"));
+    prompter.clear();
+    prompter.answer(false);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!designer.isVisible());
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Layout telah diubah. Simpan perubahan?")});
+    QVERIFY(readFile(file).contains("Company.NamaPerusahaan"));
+}
+
+void TestUi::designerStartsNewLayoutFromData()
+{
+    ListFixture fixture(30);
+    TReportDesigner designer(m_dir.filePath(QStringLiteral("DaftarBarang.fr3")), fixture.data);
+    QVERIFY(designer.fileName().endsWith(QStringLiteral("DaftarBarang.xml")));
+    QVERIFY(designer.isModified());
+    QVERIFY2(designer.problem().isEmpty(), qPrintable(designer.problem()));
+    const QString first = pageText(designer.preview()->report().pages[0]);
+    for (const QString &s : {QStringLiteral("kode"), QStringLiteral("harga"), QStringLiteral("B0001"),
+                             QStringLiteral("Barang nomor 1"), QStringLiteral("Toko Sinar Jaya")}) {
+        QVERIFY2(first.contains(s), qPrintable(s));
+    }
+    QVERIFY(!QFile::exists(designer.fileName()));
+}
+
+QTEST_MAIN(TestUi)
+#include "tst_ui.moc"
