@@ -1,4 +1,5 @@
 #include "DatabaseCreation.h"
+#include "DefaultHakAkses.h"
 #include "RecordingPrompter.h"
 #include "RetailSchema.h"
 #include "ScratchDatabase.h"
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void seedRows_data();
     void seedRows();
     void administratorHoldsEveryRight();
+    void defaultRightsOfOtherLevels();
     void existingDatabaseIsLeftAsItIs();
     void failedCreationDropsTheDatabase();
     void emptyingKeepsTheOtherTables();
@@ -189,6 +191,24 @@ void TestCreation::administratorHoldsEveryRight()
     QCOMPARE(rows(QStringLiteral("SELECT idlevel, COUNT(*), MIN(idmenu), MAX(idmenu), "
                                  "MIN(status + tambah + ubah + hapus + cetak) FROM user_hakakses GROUP BY idlevel")),
              QStringList{QStringLiteral("1|48|1|48|5")});
+}
+
+void TestCreation::defaultRightsOfOtherLevels()
+{
+    // Another level gets its missing rows without rights and keeps the ones it
+    // has; level 1 gets every right back.
+    use(m_name);
+    m_db.exec(QStringLiteral("INSERT INTO user_hakakses (idlevel, idmenu, status, cetak) VALUES (2, 20, 1, 1)"));
+    m_db.exec(QStringLiteral("UPDATE user_hakakses SET hapus = 0 WHERE idlevel = 1 AND idmenu = 5"));
+    SetDefaultHakAkses(m_db.db(), 2);
+    SetDefaultHakAkses(m_db.db(), 1);
+    QCOMPARE(rows(QStringLiteral("SELECT idlevel, COUNT(*), SUM(status + tambah + ubah + hapus + cetak) "
+                                 "FROM user_hakakses GROUP BY idlevel")),
+             (QStringList{"1|48|240", "2|48|2"}));
+    QCOMPARE(rows(QStringLiteral("SELECT status, tambah, ubah, hapus, cetak FROM user_hakakses "
+                                 "WHERE idlevel = 2 AND idmenu = 20")),
+             QStringList{"1|0|0|0|1"});
+    m_db.exec(QStringLiteral("DELETE FROM user_hakakses WHERE idlevel = 2"));
 }
 
 void TestCreation::existingDatabaseIsLeftAsItIs()

@@ -127,6 +127,12 @@ void TestUpgrade::fromEveryStepDate()
     const QString failures = rest.failures.isEmpty() ? QString() : rest.failures.first().message;
     QVERIFY2(rest.failures.isEmpty(), qPrintable(failures));
     QCOMPARE(rest.lastUpdate, QDateTime(date, QTime(0, 0)));
+    // Only the later steps are queued.
+    qsizetype later = 0;
+    for (const TUpgradeStep &step : UpgradeSteps())
+        if (step.date > date)
+            later += step.statements().size();
+    QCOMPARE(rest.queued, int(later));
     QCOMPARE(rest.version, date == UpgradeSteps().last().date ? QDate() : QDate(2019, 7, 19));
     verifyFinal();
 }
