@@ -101,11 +101,6 @@ private:
     bool m_lax = false;
 };
 
-QString failureLine(const TUpgradeFailure &failure)
-{
-    return QStringLiteral("Pesan kesalahan : ") + failure.message + u'\n' + failure.statement.sql;
-}
-
 } // namespace
 
 void TUpgradeQueue::AddUpgradeSQL(const QString &sql, const QDate &step, int line)
@@ -147,17 +142,18 @@ TUpgradeResult RunUpgrade(const QSqlDatabase &db, const TStatusFunc &status, con
         SessionSqlMode mode(db);
         for (const TUpgradeQueue::TEntry &entry : queue.entries()) {
             mode.setLax(!createsRoutine(entry.statement.sql));
-            const bool ok = q.exec(entry.statement.sql);
-            const int code = ok ? 0 : q.lastError().nativeErrorCode().toInt();
-            if (!ok && isLostConnection(code))
-                throw ESqlScriptError::fromQuery(q, entry.statement);
-            q.finish();
-            if (ok || isHarmless(code))
+            if (q.exec(entry.statement.sql)) {
+                q.finish();
                 continue;
+            }
             const ESqlScriptError error = ESqlScriptError::fromQuery(q, entry.statement);
-            const TUpgradeFailure failure{entry.step, entry.statement, code, error.serverMessage()};
+            if (isLostConnection(error.errorCode()))
+                throw error;
+            if (isHarmless(error.errorCode()))
+                continue;
+            const TUpgradeFailure failure{entry.step, entry.statement, error.errorCode(), error.serverMessage()};
             result.failures.append(failure);
-            StatusLine(status, failureLine(failure));
+            StatusLine(status, error.message());
             if (!entry.step.isValid())
                 versionRowFailed = true;
             else if (!firstFailedStep.isValid())

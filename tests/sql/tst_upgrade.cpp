@@ -231,6 +231,7 @@ void TestUpgrade::refusedStatementHoldsTheVersion()
     const TUpgradeFailure failure = result.failures.first();
     QCOMPARE(failure.step, QDate(2019, 3, 18));
     QCOMPARE(failure.errorCode, 1452);
+    QVERIFY(failure.message.startsWith(QStringLiteral("Cannot add or update a child row")));
     QVERIFY(failure.statement.sql.contains(QStringLiteral("ADD CONSTRAINT `stoktaking_detail_nostoktaking`")));
     QVERIFY(!result.version.isValid());
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT aupdate FROM applog")), QStringLiteral("2019-03-14 00:00:00"));
