@@ -36,6 +36,15 @@ QString CreateDatabaseScript()
     return readScript(kScripts + QStringLiteral("CreateDatabase.sql"));
 }
 
+TDatabaseScripts TDatabaseScripts::BuiltIn()
+{
+    return {CreateDatabaseScript(),
+            readScript(kScripts + QStringLiteral("CreateProcedure.sql")),
+            readScript(kScripts + QStringLiteral("Kosongkan.sql")),
+            readScript(kScripts + QStringLiteral("IsiMaster.sql")),
+            readScript(kScripts + QStringLiteral("IsiProses.sql"))};
+}
+
 const QList<TUpgradeStep> &UpgradeSteps()
 {
     static const QList<TUpgradeStep> steps = loadUpgradeSteps();

@@ -11,6 +11,19 @@
 // those tables to their present layout and add the others.
 QString CreateDatabaseScript();
 
+// The scripts a new database is made from. The set-up dialog takes a copy
+// when it opens.
+struct TDatabaseScripts
+{
+    QString createDatabase;  // the tables (CreateDatabaseScript)
+    QString createProcedure; // the ten routines, delimiter "$$"
+    QString kosongkan;       // empties the master and document tables and seeds them
+    QString isiMaster;       // sample master data
+    QString isiProses;       // sample transactions
+
+    static TDatabaseScripts BuiltIn();
+};
+
 // One dated upgrade step. Its statements run in order, each on its own.
 struct TUpgradeStep
 {

@@ -178,16 +178,20 @@ ESqlScriptError::ESqlScriptError(const QString &serverMessage, int errorCode,
 {
 }
 
+ESqlScriptError ESqlScriptError::fromQuery(const QSqlQuery &query, const TSqlStatement &statement)
+{
+    const QSqlError error = query.lastError();
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return ESqlScriptError(text, error.nativeErrorCode().toInt(), statement);
+}
+
 int RunSqlScript(const QSqlDatabase &db, const QString &script, const QString &delimiter)
 {
     QSqlQuery query(db);
     int count = 0;
     for (const TSqlStatement &statement : SplitSqlScript(script, delimiter)) {
-        if (!query.exec(statement.sql)) {
-            const QSqlError error = query.lastError();
-            const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-            throw ESqlScriptError(text, error.nativeErrorCode().toInt(), statement);
-        }
+        if (!query.exec(statement.sql))
+            throw ESqlScriptError::fromQuery(query, statement);
         query.finish();
         ++count;
     }

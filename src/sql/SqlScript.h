@@ -6,6 +6,7 @@
 #include <QString>
 
 class QSqlDatabase;
+class QSqlQuery;
 
 struct TSqlStatement
 {
@@ -28,6 +29,8 @@ class ESqlScriptError : public EArError
 {
 public:
     ESqlScriptError(const QString &serverMessage, int errorCode, const TSqlStatement &statement);
+    // The refusal of the statement that the query has just run.
+    static ESqlScriptError fromQuery(const QSqlQuery &query, const TSqlStatement &statement);
 
     const QString &serverMessage() const noexcept { return m_serverMessage; }
     int errorCode() const noexcept { return m_errorCode; }

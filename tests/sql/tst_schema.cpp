@@ -92,9 +92,9 @@ void TestSchema::upgradeSteps()
     const QStringList expected{
         "2018-02-02:10", "2018-02-14:2", "2018-02-20:2", "2018-04-12:1", "2018-05-28:1", "2018-05-31:2",
         "2018-06-27:3", "2018-07-05:1", "2018-10-15:3", "2018-11-16:3", "2018-11-19:1", "2018-11-22:4",
-        "2018-11-28:3", "2018-12-18:2", "2018-12-26:3", "2019-01-24:3", "2019-02-11:4", "2019-03-14:3",
+        "2018-11-28:3", "2018-12-18:2", "2018-12-26:5", "2019-01-24:0", "2019-02-11:6", "2019-03-14:3",
         "2019-03-18:3", "2019-04-04:2", "2019-04-10:1", "2019-05-21:4", "2019-07-04:7", "2019-07-12:2",
-        "2019-07-15:0", "2019-07-19:5"};
+        "2019-07-15:6", "2019-07-19:5"};
     QStringList got;
     for (const TUpgradeStep &step : UpgradeSteps())
         got.append(step.date.toString(Qt::ISODate) + u':' + QString::number(step.statements().size()));
@@ -104,14 +104,10 @@ void TestSchema::upgradeSteps()
 void TestSchema::onlyTheKnownStatementsFail()
 {
     // On a new database exactly these fail, and harmlessly: settingakun and
-    // jual.kembalian exist already, the ALTER of 2019-01-24 is malformed and
-    // its UPDATEs miss the column it would add, limitstok is added twice.
+    // jual.kembalian exist already, limitstok is added twice.
     const QStringList expected{
         "2018-02-02 #9: 1050",
         "2018-11-19 #1: 1060",
-        "2019-01-24 #1: 1064",
-        "2019-01-24 #2: 1054",
-        "2019-01-24 #3: 1054",
         "2019-07-04 #5: 1060",
     };
     QCOMPARE(m_failures, expected);

@@ -76,6 +76,34 @@ QStringList columnList(const QString &text)
     return out;
 }
 
+QString routineParameter(const QString &mode, const QString &name, const QString &type)
+{
+    return mode.toUpper() + u' ' + name + u' ' + normalType(type);
+}
+
+// Splits "a, b(1,2), c" at the commas outside parentheses.
+QStringList splitOutsideParentheses(const QString &text)
+{
+    QStringList parts;
+    QString current;
+    int depth = 0;
+    for (const QChar c : text) {
+        if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        if (c == u',' && depth == 0) {
+            parts.append(current.trimmed());
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        parts.append(current.trimmed());
+    return parts;
+}
+
 bool fail(QString *error, const QString &message)
 {
     if (error)
@@ -183,6 +211,29 @@ SchemaSnapshot SchemaSnapshot::read(const QSqlDatabase &db, const QString &datab
         t->foreignKeys.last().columns.append(q.value(5).toString());
         t->foreignKeys.last().referencedColumns.append(q.value(6).toString());
     }
+
+    if (!runQuery(q, QStringLiteral(
+            "SELECT ROUTINE_NAME, ROUTINE_TYPE, SQL_MODE, ROUTINE_DEFINITION FROM information_schema.ROUTINES "
+            "WHERE ROUTINE_SCHEMA = ?"), database, error))
+        return {};
+    while (q.next()) {
+        SchemaRoutine r;
+        r.name = q.value(0).toString().toLower();
+        r.type = q.value(1).toString().toLower();
+        r.sqlMode = q.value(2).toString();
+        r.body = q.value(3).toString();
+        snap.routines.insert(r.name, r);
+    }
+    if (!runQuery(q, QStringLiteral(
+            "SELECT SPECIFIC_NAME, PARAMETER_MODE, PARAMETER_NAME, DTD_IDENTIFIER FROM information_schema.PARAMETERS "
+            "WHERE SPECIFIC_SCHEMA = ? AND ORDINAL_POSITION > 0 ORDER BY SPECIFIC_NAME, ORDINAL_POSITION"),
+            database, error))
+        return {};
+    while (q.next()) {
+        const auto r = snap.routines.find(q.value(0).toString().toLower());
+        if (r != snap.routines.end())
+            r->parameters.append(routineParameter(q.value(1).toString(), q.value(2).toString(), q.value(3).toString()));
+    }
     return snap;
 }
 
@@ -195,6 +246,9 @@ bool SchemaSnapshot::parse(const QString &text, QString *error)
         "^foreign\\s+`([^`]+)`\\s*\\(([^)]*)\\)\\s+references\\s+(\\S+)\\s*\\(([^)]*)\\)"
         "\\s+on delete\\s+(.+?)\\s+on update\\s+(.+)$"));
 
+    static const QRegularExpression routineLine(
+        QStringLiteral("^routine\\s+(\\S+)\\s+(procedure|function)\\s*\\((.*)\\)$"));
+
     SchemaTable *table = nullptr;
     const QStringList lines = text.split(u'\n');
     for (int i = 0; i < lines.size(); ++i) {
@@ -202,6 +256,21 @@ bool SchemaSnapshot::parse(const QString &text, QString *error)
         const QString where = QStringLiteral("line %1: ").arg(i + 1);
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
+        if (const auto m = routineLine.match(line); m.hasMatch()) {
+            SchemaRoutine r;
+            r.name = m.captured(1).toLower();
+            r.type = m.captured(2).toLower();
+            for (const QString &parameter : splitOutsideParentheses(m.captured(3))) {
+                const QStringList words = parameter.split(u' ', Qt::SkipEmptyParts);
+                if (words.size() < 3)
+                    return fail(error, where + QStringLiteral("a parameter needs <MODE> <name> <type>"));
+                r.parameters.append(routineParameter(words.at(0), words.at(1), words.mid(2).join(u' ')));
+            }
+            if (routines.contains(r.name))
+                return fail(error, where + QStringLiteral("routine %1 given twice").arg(r.name));
+            routines.insert(r.name, r);
+            continue;
+        }
         if (line.startsWith(QStringLiteral("table "))) {
             const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
             if (words.size() < 5)
@@ -402,23 +471,60 @@ private:
     QStringList &m_out;
 };
 
+// Calls pair(name, expected item or null, actual item or null) for every
+// name of either map, in name order.
+template<typename T, typename Pair>
+void pairByName(const QMap<QString, T> &expected, const QMap<QString, T> &actual, Pair pair)
+{
+    QStringList names = expected.keys() + actual.keys();
+    names.sort();
+    names.removeDuplicates();
+    for (const QString &name : std::as_const(names)) {
+        const auto e = expected.constFind(name);
+        const auto a = actual.constFind(name);
+        pair(name, e == expected.constEnd() ? nullptr : &*e, a == actual.constEnd() ? nullptr : &*a);
+    }
+}
+
 } // namespace
 
 QStringList DiffSchemas(const SchemaSnapshot &expected, const SchemaSnapshot &actual)
 {
     QStringList out;
-    QStringList names = expected.tables.keys() + actual.tables.keys();
-    names.sort();
-    names.removeDuplicates();
-    for (const QString &name : names) {
-        const auto e = expected.tables.constFind(name);
-        const auto a = actual.tables.constFind(name);
-        if (a == actual.tables.constEnd())
+    pairByName(expected.tables, actual.tables, [&out](const QString &name, const SchemaTable *e, const SchemaTable *a) {
+        if (!a)
             out.append(name + QStringLiteral(": table missing"));
-        else if (e == expected.tables.constEnd())
+        else if (!e)
             out.append(name + QStringLiteral(": table unexpected"));
         else
             TableDiff(*e, *a, out).run();
-    }
+    });
+    return out;
+}
+
+QStringList DiffRoutines(const SchemaSnapshot &expected, const SchemaSnapshot &actual)
+{
+    QStringList out;
+    pairByName(expected.routines, actual.routines,
+               [&out](const QString &name, const SchemaRoutine *e, const SchemaRoutine *a) {
+        const QString item = QStringLiteral("routine ") + name + QStringLiteral(": ");
+        if (!a) {
+            out.append(item + QStringLiteral("missing"));
+            return;
+        }
+        if (!e) {
+            out.append(item + QStringLiteral("unexpected"));
+            return;
+        }
+        if (e->type != a->type)
+            out.append(item + QStringLiteral("type is %1, expected %2").arg(shown(a->type), shown(e->type)));
+        if (e->parameters != a->parameters)
+            out.append(item + QStringLiteral("parameters are %1, expected %2")
+                                  .arg(shown(a->parameters), shown(e->parameters)));
+        if (!e->sqlMode.isEmpty() && e->sqlMode != a->sqlMode)
+            out.append(item + QStringLiteral("SQL mode is %1, expected %2").arg(shown(a->sqlMode), shown(e->sqlMode)));
+        if (!e->body.isEmpty() && e->body != a->body)
+            out.append(item + QStringLiteral("text differs"));
+    });
     return out;
 }

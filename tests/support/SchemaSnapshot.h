@@ -52,10 +52,19 @@ struct SchemaTable
     QList<SchemaForeignKey> foreignKeys;
 };
 
+struct SchemaRoutine
+{
+    QString name;           // lower case
+    QString type;           // "procedure" or "function"
+    QStringList parameters; // in order, "IN nofaktur_in varchar(20)"
+    QString sqlMode;        // as the server keeps it; fixtures leave it empty
+    QString body;           // the routine's text; fixtures leave it empty
+};
+
 class SchemaSnapshot
 {
 public:
-    // Reads every base table of the database from information_schema.
+    // Reads every base table and routine of the database from information_schema.
     // On failure the snapshot is empty and error says why.
     static SchemaSnapshot read(const QSqlDatabase &db, const QString &database,
                                QString *error = nullptr);
@@ -68,15 +77,21 @@ public:
     //   unique `name` (col,...)
     //   index `name` (col,...)
     //   foreign `name` (col,...) references <table> (col,...) on delete <RULE> on update <RULE>
+    //   routine <name> <type> (<MODE> <name> <type>, ...)           (no table line needed)
     // Returns false with error naming the line when the text is malformed.
     bool parse(const QString &text, QString *error = nullptr);
 
     // Reads and parses the fixture files (Qt resource or disk paths).
     static SchemaSnapshot fromFiles(const QStringList &paths, QString *error = nullptr);
 
-    QMap<QString, SchemaTable> tables; // by lower-case name
+    QMap<QString, SchemaTable> tables;     // by lower-case name
+    QMap<QString, SchemaRoutine> routines; // by lower-case name
 };
 
 // The differences of actual from expected, one line each, naming the table
 // and the column, index or foreign key: "jual: column kembalian: missing".
 QStringList DiffSchemas(const SchemaSnapshot &expected, const SchemaSnapshot &actual);
+
+// The same for the routines: "routine sp_kode: parameters are ..., expected ...".
+// Bodies and SQL modes are compared where expected has them.
+QStringList DiffRoutines(const SchemaSnapshot &expected, const SchemaSnapshot &actual);

@@ -5,6 +5,18 @@ ALTER TABLE `barang_hpp`
   ADD COLUMN `tglhabis` DATE DEFAULT NULL AFTER `habis`,
   ADD COLUMN `idgudang` INT(11) DEFAULT NULL AFTER `tglhabis`;
 
+-- Cost layers made before the column existed take the warehouse of their
+-- purchase or stock adjustment.
+UPDATE `barang_hpp` h
+  JOIN `beli` b ON h.`notrans` = b.`nofaktur`
+  SET h.`idgudang` = b.`idgudang`
+  WHERE h.`idgudang` IS NULL;
+
+UPDATE `barang_hpp` h
+  JOIN `stoktaking_detail` d ON h.`notrans` = d.`nostoktaking` AND h.`kodebarang` = d.`kodebarang`
+  SET h.`idgudang` = d.`idgudang`
+  WHERE h.`idgudang` IS NULL;
+
 CREATE TABLE `barang_hpp_minus` (
   `notrans` VARCHAR(20) NOT NULL,
   `kodebarang` VARCHAR(20) NOT NULL,

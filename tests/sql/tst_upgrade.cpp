@@ -1,0 +1,257 @@
+#include "DatabaseCreation.h"
+#include "RecordingPrompter.h"
+#include "RetailSchema.h"
+#include "ScratchDatabase.h"
+#include "SqlRows.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTest>
+
+// The dated upgrade from every earlier state of a database to the final one,
+// the version row in applog, old rows carried over and a refused statement.
+class TestUpgrade : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void fromEveryStepDate_data();
+    void fromEveryStepDate();
+    void withoutVersionRow_data();
+    void withoutVersionRow();
+    void secondRunChangesNothing();
+    void oldRowsAreCarriedOver();
+    void refusedStatementHoldsTheVersion();
+
+private:
+    QStringList rows(const QString &sql) const { return SqlRows(m_db.db(), sql); }
+    // The scratch database as the creation script and routines leave it, before any step.
+    void rebuild();
+    static QList<TUpgradeStep> stepsUntil(const QDate &date);
+    TUpgradeResult upgrade(const QList<TUpgradeStep> &steps = UpgradeSteps());
+    void verifyFinal();
+
+    ScratchDatabase m_db;
+    QString m_reference; // made by the creation sequence: the routine texts to reach
+    SchemaSnapshot m_expected;
+    QElapsedTimer m_timer;
+};
+
+void TestUpgrade::initTestCase()
+{
+    m_timer.start();
+    QString error;
+    m_expected = ExpectedRetailSchema(&error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    SCRATCH_OPEN(m_db);
+    m_reference = m_db.name() + QStringLiteral("_ref");
+    m_db.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_reference));
+    RecordingPrompter prompter;
+    CreateRetailDatabase(m_db.db(), m_reference);
+    const SchemaSnapshot reference = SchemaSnapshot::read(m_db.db(), m_reference, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    m_expected.routines = reference.routines;
+    QCOMPARE(m_expected.routines.size(), 10);
+}
+
+void TestUpgrade::cleanupTestCase()
+{
+    if (m_db.db().isOpen())
+        QSqlQuery(m_db.db()).exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_reference));
+    qInfo("upgrade tests took %lld ms", m_timer.elapsed());
+}
+
+void TestUpgrade::rebuild()
+{
+    m_db.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_db.name()));
+    m_db.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8 COLLATE utf8_general_ci").arg(m_db.name()));
+    m_db.exec(QStringLiteral("USE `%1`").arg(m_db.name()));
+    const TDatabaseScripts scripts = TDatabaseScripts::BuiltIn();
+    try {
+        RunSqlScript(m_db.db(), scripts.createDatabase);
+        RunSqlScript(m_db.db(), scripts.createProcedure, QStringLiteral("$$"));
+    } catch (const ESqlScriptError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+}
+
+QList<TUpgradeStep> TestUpgrade::stepsUntil(const QDate &date)
+{
+    QList<TUpgradeStep> steps;
+    for (const TUpgradeStep &step : UpgradeSteps())
+        if (step.date <= date)
+            steps.append(step);
+    return steps;
+}
+
+TUpgradeResult TestUpgrade::upgrade(const QList<TUpgradeStep> &steps)
+{
+    try {
+        return RunUpgrade(m_db.db(), {}, steps);
+    } catch (const ESqlScriptError &e) {
+        QTest::qFail(qPrintable(e.message()), __FILE__, __LINE__);
+        return {};
+    }
+}
+
+void TestUpgrade::verifyFinal()
+{
+    QString error;
+    const SchemaSnapshot built = SchemaSnapshot::read(m_db.db(), m_db.name(), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QStringList diff = DiffSchemas(m_expected, built) + DiffRoutines(m_expected, built);
+    QVERIFY2(diff.isEmpty(), qPrintable(u'\n' + diff.join(u'\n')));
+    QCOMPARE(rows(QStringLiteral("SELECT aid, aname, aver, aupdate, LENGTH(h) FROM applog")),
+             QStringList{QStringLiteral("1|Vozazevovi2.6.0|3.0.0|2019-07-19 00:00:00|32")});
+}
+
+void TestUpgrade::fromEveryStepDate_data()
+{
+    QTest::addColumn<QDate>("date");
+    for (const TUpgradeStep &step : UpgradeSteps())
+        QTest::newRow(qPrintable(step.date.toString(Qt::ISODate))) << step.date;
+}
+
+void TestUpgrade::fromEveryStepDate()
+{
+    QFETCH(QDate, date);
+    rebuild();
+    const TUpgradeResult first = upgrade(stepsUntil(date));
+    QVERIFY(first.failures.isEmpty());
+    QCOMPARE(first.version, date);
+
+    const TUpgradeResult rest = upgrade();
+    const QString failures = rest.failures.isEmpty() ? QString() : rest.failures.first().message;
+    QVERIFY2(rest.failures.isEmpty(), qPrintable(failures));
+    QCOMPARE(rest.lastUpdate, QDateTime(date, QTime(0, 0)));
+    // Only the later steps are queued.
+    qsizetype later = 0;
+    for (const TUpgradeStep &step : UpgradeSteps())
+        if (step.date > date)
+            later += step.statements().size();
+    QCOMPARE(rest.queued, int(later));
+    QCOMPARE(rest.version, date == UpgradeSteps().last().date ? QDate() : QDate(2019, 7, 19));
+    verifyFinal();
+}
+
+void TestUpgrade::withoutVersionRow_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("no applog table") << "DROP TABLE applog";
+    QTest::newRow("no row") << "DELETE FROM applog";
+    QTest::newRow("NULL date") << "UPDATE applog SET aupdate = NULL";
+    QTest::newRow("zero date") << "UPDATE applog SET aupdate = 0";
+}
+
+void TestUpgrade::withoutVersionRow()
+{
+    QFETCH(QString, sql);
+    rebuild();
+    upgrade(stepsUntil(QDate(2019, 7, 4)));
+    m_db.exec(sql);
+    const TUpgradeResult result = upgrade();
+    QVERIFY(!result.lastUpdate.isValid());
+    QVERIFY(result.failures.isEmpty());
+    QCOMPARE(result.version, QDate(2019, 7, 19));
+    verifyFinal();
+}
+
+void TestUpgrade::secondRunChangesNothing()
+{
+    rebuild();
+    upgrade();
+    const QString everything = QStringLiteral("SELECT * FROM applog");
+    const QStringList before = rows(everything);
+    QString error;
+    const SchemaSnapshot schemaBefore = SchemaSnapshot::read(m_db.db(), m_db.name(), &error);
+    QTest::qSleep(1100); // h would change with the clock
+
+    const TUpgradeResult again = upgrade();
+    QCOMPARE(again.queued, 0);
+    QVERIFY(!again.version.isValid());
+    QCOMPARE(rows(everything), before);
+    const SchemaSnapshot schemaAfter = SchemaSnapshot::read(m_db.db(), m_db.name(), &error);
+    const QStringList diff = DiffSchemas(schemaBefore, schemaAfter) + DiffRoutines(schemaBefore, schemaAfter);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff.join(u'\n')));
+}
+
+void TestUpgrade::oldRowsAreCarriedOver()
+{
+    // A database of late 2018 with documents: cost layers without a place,
+    // a held sale line without a unit name and with a long item name.
+    rebuild();
+    upgrade(stepsUntil(QDate(2018, 12, 18)));
+    const QString mode = SqlValue(m_db.db(), QStringLiteral("SELECT @@SESSION.sql_mode"));
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    for (const char *sql : {
+             "INSERT INTO beli (nofaktur, tanggal, idsupplier, idgudang) VALUES ('F1', '2018-12-01', 1, 2)",
+             "INSERT INTO stoktaking (nostoktaking, tanggal) VALUES ('S1', '2018-12-02')",
+             "INSERT INTO stoktaking_detail (nostoktaking, kodebarang, idgudang, qty) VALUES ('S1', 'A', 1, 3)",
+             "INSERT INTO barang_hpp (notrans, kodebarang, tanggal, qtybrg, hpp) VALUES "
+             "('F1', 'A', '2018-12-01', 5, 10), ('S1', 'A', '2018-12-02', 3, 11), ('X1', 'A', '2018-12-03', 1, 12)",
+             "INSERT INTO pending (pendingke, iduser) VALUES (1, 1)",
+             "INSERT INTO pending_dtl (pendingke, kodebarang, namabarang, qty, satuan) VALUES "
+             "(1, 'A', REPEAT('n', 60), 2, NULL)"})
+        m_db.exec(QLatin1String(sql));
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
+
+    const TUpgradeResult result = upgrade();
+    const QString failures = result.failures.isEmpty() ? QString() : result.failures.first().message;
+    QVERIFY2(result.failures.isEmpty(), qPrintable(failures));
+    verifyFinal();
+    // The layers of the purchase and the adjustment keep their place; one
+    // without a known document gets 0 where the column became NOT NULL.
+    QCOMPARE(rows(QStringLiteral("SELECT notrans, idgudang, qtybrg FROM barang_hpp ORDER BY notrans")),
+             (QStringList{"F1|2|5.0000", "S1|1|3.0000", "X1|0|1.0000"}));
+    QCOMPARE(rows(QStringLiteral("SELECT LENGTH(namabarang), satuan, qty, nourut FROM pending_dtl")),
+             QStringList{QStringLiteral("50||2.0000|0")});
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT @@SESSION.sql_mode")), mode);
+}
+
+void TestUpgrade::refusedStatementHoldsTheVersion()
+{
+    // An adjustment line without its header makes the foreign key of
+    // 2019-03-18 fail: not a "there already" refusal.
+    rebuild();
+    upgrade(stepsUntil(QDate(2019, 3, 14)));
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    m_db.exec(QStringLiteral("INSERT INTO stoktaking_detail (nostoktaking, kodebarang, idgudang) VALUES ('S9', 'A', 1)"));
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
+
+    RecordingPrompter prompter;
+    QStringList status;
+    const TUpgradeResult result = UpgradeDatabase(m_db.db(), [&status](const QString &text, int) {
+        status.append(text);
+        return int(status.size()) - 1;
+    });
+    QCOMPARE(result.failures.size(), 1);
+    const TUpgradeFailure failure = result.failures.first();
+    QCOMPARE(failure.step, QDate(2019, 3, 18));
+    QCOMPARE(failure.errorCode, 1452);
+    QVERIFY(failure.message.startsWith(QStringLiteral("Cannot add or update a child row")));
+    QVERIFY(failure.statement.sql.contains(QStringLiteral("ADD CONSTRAINT `stoktaking_detail_nostoktaking`")));
+    QVERIFY(!result.version.isValid());
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT aupdate FROM applog")), QStringLiteral("2019-03-14 00:00:00"));
+    QCOMPARE(status, QStringList{QStringLiteral("Pesan kesalahan : ") + failure.message + u'\n' + failure.statement.sql});
+    QCOMPARE(prompter.messages().size(), 1);
+    QCOMPARE(prompter.messages().first().kind, mkWarning);
+    QVERIFY2(prompter.lastText().contains(QStringLiteral("Langkah 2019-03-18: ") + failure.message),
+             qPrintable(prompter.lastText()));
+    // The later steps ran all the same.
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE "
+                                                "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'warna'")),
+             QStringLiteral("1"));
+
+    // Once the orphan is gone the next start finishes the step.
+    m_db.exec(QStringLiteral("DELETE FROM stoktaking_detail"));
+    const TUpgradeResult next = upgrade();
+    QVERIFY(next.failures.isEmpty());
+    QCOMPARE(next.version, QDate(2019, 7, 19));
+    verifyFinal();
+}
+
+QTEST_GUILESS_MAIN(TestUpgrade)
+#include "tst_upgrade.moc"
