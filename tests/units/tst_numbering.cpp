@@ -8,6 +8,7 @@
 #include "TypeUnit.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
@@ -242,10 +243,13 @@ void TestNumbering::overlappingTransactions()
     first.exec(insert.arg(one));
 
     // A second workstation saves a sale while the first is still saving.
+    std::atomic_bool asking{false};
     std::atomic_bool numbered{false};
+    std::atomic_bool finished{false};
     QString two;
     QString failure;
     std::thread workstation([&] {
+        auto done = qScopeGuard([&] { finished = true; });
         TArConnection second;
         failure = ConnectToScratch(m_db, &second);
         if (!failure.isEmpty())
@@ -253,6 +257,7 @@ void TestNumbering::overlappingTransactions()
         try {
             second.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 30"));
             TArTransaction guard(&second);
+            asking = true;
             two = GetNomorTransaksi(1, QStringLiteral("jual"), QStringLiteral("nonota"), day,
                                     QStringLiteral("tanggal"), &second);
             numbered = true;
@@ -267,7 +272,12 @@ void TestNumbering::overlappingTransactions()
         workstation.join();
     });
 
-    QThread::msleep(400);
+    QElapsedTimer started;
+    started.start();
+    while (!asking && !finished && started.elapsed() < 10000)
+        QThread::msleep(10);
+    QVERIFY2(asking, "the second workstation could not start its save");
+    QThread::msleep(300);
     QVERIFY2(!numbered, "the second workstation did not wait for the first one's save");
     saving->commit();
     saving.reset();
