@@ -199,6 +199,22 @@ int TArConnection::exec(const QString &sql, qint64 *insertId)
     return rows;
 }
 
+int TArConnection::execBound(const QString &sql, const QVariantList &values)
+{
+    ensureOpen(sql);
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(q, sql);
+    for (const QVariant &value : values)
+        q.addBindValue(value);
+    if (!q.exec())
+        fail(q, sql);
+    const int rows = q.numRowsAffected();
+    q.finish();
+    return rows;
+}
+
 void TArConnection::finish(QSqlQuery &query, const QString &sql)
 {
     while (query.nextResult()) {

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 class QSqlDatabase;
@@ -52,6 +53,9 @@ public:
     // Runs a statement (or several separated by ";"), consuming every result.
     // Returns the rows affected by the last one. Throws EDatabaseError.
     int exec(const QString &sql, qint64 *insertId = nullptr);
+    // Runs one statement whose "?" placeholders take the values in order, so
+    // binary data and text never become SQL. Throws EDatabaseError.
+    int execBound(const QString &sql, const QVariantList &values);
     // Runs a query and returns it positioned before its first row.
     QSqlQuery query(const QString &sql);
     // Reads past the remaining results of a query (a CALL sends several)

@@ -88,6 +88,8 @@ TDecimal TDecimal::fromString(QStringView text, bool *ok)
             } else if (!inFraction) {
                 digits = 99;   // too many integer digits
             }
+            // A fraction digit beyond that lies far below the fourth place
+            // and is dropped: the server writes up to 38 decimals.
             good = true;
         } else if (c == u'.' && !inFraction) {
             inFraction = true;
@@ -103,7 +105,7 @@ TDecimal TDecimal::fromString(QStringView text, bool *ok)
             good = false;
         i = text.size();
     }
-    if (i != text.size() || digits > 34)
+    if (i != text.size() || digits - fracDigits > 34)
         good = false;
     if (good) {
         const int shift = Places - fracDigits + exponent;
