@@ -249,15 +249,13 @@ void ClearHakAkses(THakAkses &hakakses)
     hakakses.fill(0);
 }
 
-void SetDefaultHakAkses(int level, TArConnection *connection)
+QString DefaultHakAksesSQL(int level)
 {
-    TArConnection *c = requireConnection(connection);
     QStringList columns;
     for (NHakAction action : HakActions)
         columns.append(HakActionColumn(action));
 
     QStringList rows;
-    QString sql;
     if (level == 1) {
         const QString all = QStringLiteral(", 1").repeated(int(HakActions.size()));
         for (int menu = 1; menu <= MenuCount; ++menu)
@@ -265,14 +263,17 @@ void SetDefaultHakAkses(int level, TArConnection *connection)
         QStringList updates;
         for (const QString &column : columns)
             updates.append(QStringLiteral("%1=values(%1)").arg(column));
-        sql = QStringLiteral(" insert into user_hakakses (idlevel, idmenu, %1) values %2 on duplicate key update %3")
-                  .arg(columns.join(QStringLiteral(", ")), rows.join(u','), updates.join(u','));
-    } else {
-        for (int menu = 1; menu <= MenuCount; ++menu)
-            rows.append(QStringLiteral("(%1,%2)").arg(level).arg(menu));
-        sql = QStringLiteral("insert ignore into user_hakakses (idlevel, idmenu) values ") + rows.join(u',');
+        return QStringLiteral(" insert into user_hakakses (idlevel, idmenu, %1) values %2 on duplicate key update %3")
+            .arg(columns.join(QStringLiteral(", ")), rows.join(u','), updates.join(u','));
     }
-    c->exec(sql);
+    for (int menu = 1; menu <= MenuCount; ++menu)
+        rows.append(QStringLiteral("(%1,%2)").arg(level).arg(menu));
+    return QStringLiteral("insert ignore into user_hakakses (idlevel, idmenu) values ") + rows.join(u',');
+}
+
+void SetDefaultHakAkses(int level, TArConnection *connection)
+{
+    requireConnection(connection)->exec(DefaultHakAksesSQL(level));
 }
 
 // ---------------------------------------------------------------------------

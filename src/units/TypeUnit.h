@@ -67,6 +67,8 @@ void ClearHakAkses(THakAkses &hakakses);
 // (Administrator) gets every right on every entry; any other level gets its
 // missing rows with no rights, existing rows keep theirs. Throws EDatabaseError.
 void SetDefaultHakAkses(int level, TArConnection *connection = nullptr);
+// The statement SetDefaultHakAkses runs, for connections of other kinds.
+QString DefaultHakAksesSQL(int level);
 
 // ---------------------------------------------------------------------------
 // Settings rows of the `setting` table
