@@ -293,12 +293,15 @@ bool DrawCheckBoxCell(QPainter *painter, const QStyleOptionViewItem &option, con
         const int side = qMin(option.rect.height(), option.rect.width()) - 2;
         box.rect = QRect(0, 0, side, side);
         box.rect.moveCenter(option.rect.center());
-        box.state = isNull ? QStyle::State_Off : (flags[i] ? QStyle::State_On : QStyle::State_Off);
-        if (!isNull && (option.state & QStyle::State_Enabled))
-            box.state |= QStyle::State_Enabled;
         const QStyle *style = grid ? grid->style() : option.widget ? option.widget->style() : nullptr;
         if (!style)
             return false;
+        box.state = isNull ? QStyle::State_Off : (flags[i] ? QStyle::State_On : QStyle::State_Off);
+        box.palette = grid ? grid->palette() : option.palette;
+        if (isNull)
+            box.palette.setCurrentColorGroup(QPalette::Disabled);   // greyed: no value
+        else if (option.state & QStyle::State_Enabled)
+            box.state |= QStyle::State_Enabled;
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, grid);
         return true;
     }
