@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -126,6 +127,14 @@ TfrmData::TfrmData(QWidget *parent)
     connect(dbgDaftar, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { pmDaftar->exec(dbgDaftar->viewport()->mapToGlobal(pos)); });
 
+    const auto rowsChanged = [this] { m_searchText.clear(); };
+    connect(qryDaftar, &TArDataset::aboutToReset, this, [this] {
+        if (!m_filtering)
+            m_searchText.clear();
+    });
+    connect(qryDaftar, &TArDataset::rowInserted, this, rowsChanged);
+    connect(qryDaftar, &TArDataset::rowRemoved, this, rowsChanged);
+    connect(qryDaftar, &TArDataset::rowChanged, this, rowsChanged);
     connect(qryDaftar, &TArDataset::resetDone, this, &TfrmData::listChanged);
     connect(qryDaftar, &TArDataset::rowInserted, this, &TfrmData::listChanged);
     connect(qryDaftar, &TArDataset::rowRemoved, this, &TfrmData::listChanged);
@@ -375,26 +384,38 @@ void TfrmData::UpdateActions()
 
 void TfrmData::applyFilter()
 {
-    const QString word = edtKeyword->text();
+    const QString word = edtKeyword->text().toCaseFolded();
     const bool blank = word.trimmed().isEmpty();
     TArDataset::Filter extra = m_filter;
+    const QScopedValueRollback<bool> own(m_filtering, true);
     if (blank && !extra) {
         qryDaftar->clearFilter();
         return;
     }
-    const TArDataset *ds = qryDaftar;
-    qryDaftar->setFilter([ds, word, blank, extra](const TArRecord &record) {
+    qryDaftar->setFilter([this, word, blank, extra](const TArRecord &record) {
         if (extra && !extra(record))
             return false;
-        if (blank)
-            return true;
-        const int fields = ds->fieldCount();
-        for (int f = 0; f < fields; ++f) {
-            if (TArField::text(record.value(f)).contains(word, Qt::CaseInsensitive))
-                return true;
-        }
-        return false;
+        return blank || searchText(record).contains(word);
     });
+}
+
+const QString &TfrmData::searchText(const TArRecord &record)
+{
+    const int row = record.storageRow();
+    if (m_searchText.size() <= row)
+        m_searchText.resize(row + 1);
+    QString &text = m_searchText[row];
+    if (text.isNull()) {
+        // Every field, shown or not, each followed by "|".
+        QString joined;
+        joined.reserve(128);
+        for (int f = 0; f < qryDaftar->fieldCount(); ++f) {
+            joined += TArField::text(record.value(f));
+            joined += u'|';
+        }
+        text = std::move(joined).toCaseFolded();
+    }
+    return text;
 }
 
 void TfrmData::keywordChanged()

@@ -112,6 +112,7 @@ protected:
 private:
     void createActions();
     void applyFilter();
+    const QString &searchText(const TArRecord &record);
     void keywordChanged();
     void searchTimeout();
     void listChanged();
@@ -119,6 +120,10 @@ private:
     void afterPost();
 
     TArDataset::Filter m_filter;
+    // Each stored row's fields as one case-folded text, built as the search
+    // first needs it and dropped when the rows change.
+    QList<QString> m_searchText;
+    bool m_filtering = false;
     bool m_searchPending = false;
     bool m_pilihMode = false;
     bool m_listOpen = false;
