@@ -503,9 +503,9 @@ void TfrmData::btnCloseClick()
 void TfrmData::showEvent(QShowEvent *event)
 {
     TfrmBase::showEvent(event);
-    if (event->spontaneous() || property("arShown").toBool())
+    if (event->spontaneous() || m_shown)
         return;
-    setProperty("arShown", true);
+    m_shown = true;
     pnlBottom->setVisible(!pnlButton->isHidden() || !pnlCari->isHidden());
     if (!qryDaftar->isActive() && !qryDaftar->sql().isEmpty())
         RunGuarded(this, [this] { _Refresh->execute(); });

@@ -127,4 +127,5 @@ private:
     bool m_searchPending = false;
     bool m_pilihMode = false;
     bool m_listOpen = false;
+    bool m_shown = false;
 };
