@@ -23,6 +23,9 @@ public:
     TArRecord(const TArDataset &dataset, int storageRow) : m_dataset(dataset), m_row(storageRow) {}
     QVariant value(int field) const;
     QVariant value(QStringView name) const;
+    // The row's place among the stored rows: it holds until rows are
+    // loaded, inserted or removed (filters and sorting keep it).
+    int storageRow() const { return m_row; }
 
 private:
     const TArDataset &m_dataset;

@@ -1,5 +1,7 @@
 #include "ArLookupEdit.h"
 
+#include "ArDataset.h"
+
 #include <QKeyEvent>
 #include <QStyle>
 #include <QToolButton>
@@ -30,6 +32,34 @@ void TLookupEdit::setLookup(const QVariant &key, const QString &text)
 void TLookupEdit::clearLookup()
 {
     setLookup(QVariant(), QString());
+}
+
+void TLookupEdit::setDataBinding(TArDataset *dataset, const QString &field)
+{
+    if (m_dataset)
+        disconnect(m_dataset, nullptr, this, nullptr);
+    m_dataset = dataset;
+    m_field = field;
+    if (dataset) {
+        connect(dataset, &TArDataset::currentChanged, this, &TLookupEdit::showBoundText);
+        connect(dataset, &TArDataset::rowChanged, this, &TLookupEdit::showBoundText);
+        connect(dataset, &TArDataset::stateChanged, this, &TLookupEdit::showBoundText);
+    }
+    showBoundText();
+}
+
+TArDataset *TLookupEdit::dataset() const
+{
+    return m_dataset.data();
+}
+
+void TLookupEdit::showBoundText()
+{
+    if (!m_dataset || m_field.isEmpty())
+        return;
+    const bool has = m_dataset->isActive() && m_dataset->recNo() >= 0 && m_dataset->fieldIndex(m_field) >= 0;
+    setText(has ? m_dataset->asString(m_field) : QString());
+    setCursorPosition(0);
 }
 
 void TLookupEdit::keyPressEvent(QKeyEvent *event)

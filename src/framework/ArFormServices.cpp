@@ -1,0 +1,39 @@
+#include "ArFormServices.h"
+
+#include "ArFunctions.h"
+
+#include <utility>
+
+const QString kRefusalText = QStringLiteral("Anda tidak diperkenankan mengakses menu ini");
+
+namespace {
+
+TFormServices &services()
+{
+    static TFormServices s;
+    return s;
+}
+
+} // namespace
+
+void SetFormServices(TFormServices services_)
+{
+    services() = std::move(services_);
+}
+
+const TFormServices &FormServices()
+{
+    return services();
+}
+
+bool FormHakAkses(int menuIndex, int rights)
+{
+    const auto &check = services().CheckHakAkses;
+    return check && check(menuIndex, rights);
+}
+
+void RefuseAccess()
+{
+    ShowError(kRefusalText, true);
+    AbortSilently();   // ShowError aborts already; this keeps [[noreturn]] honest
+}

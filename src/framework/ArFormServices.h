@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+class TArDataset;
+class TListReport;
+
+// Company texts that list reports print in their heading.
+struct TCompanyInfo
+{
+    QString Nama;
+    QString Alamat;
+    QString Telp;
+};
+
+// What the form framework takes from the rest of the program. The program
+// installs these once at start; until then every right is refused, names are
+// empty and lists have no report.
+struct TFormServices
+{
+    // The user's rights check: true when the logged-in user holds every
+    // right bit of `rights` (1 view, 2 add, 4 change, 8 delete, 16 print) on
+    // the menu entry.
+    std::function<bool(int menuIndex, int rights)> CheckHakAkses;
+    // Display name of the logged-in user.
+    std::function<QString()> UserName;
+    std::function<TCompanyInfo()> Company;
+    // A list report over the dataset from the layout file, previewing inside
+    // `previewHost`; null when reports are not available.
+    std::function<std::unique_ptr<TListReport>(const QString &layoutFile, const QString &alias,
+                                               TArDataset *dataset, QWidget *previewHost)>
+        CreateListReport;
+};
+
+void SetFormServices(TFormServices services);
+const TFormServices &FormServices();
+
+// The rights check through the installed services; false without them.
+bool FormHakAkses(int menuIndex, int rights);
+
+// The refusal of a missing right: the error box, then a silent abort.
+[[noreturn]] void RefuseAccess();
+extern const QString kRefusalText;

@@ -1,0 +1,113 @@
+#include "ArForms.h"
+
+#include "BaseForm.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace {
+
+QPointer<QMdiArea> &mdiArea()
+{
+    static QPointer<QMdiArea> area;
+    return area;
+}
+
+bool isOpen(const TfrmBase *form)
+{
+    return !form->property("arClosed").toBool();
+}
+
+QList<TfrmBase *> forms()
+{
+    QList<TfrmBase *> list;
+    for (QWidget *w : QApplication::allWidgets()) {
+        if (auto *form = qobject_cast<TfrmBase *>(w); form && isOpen(form))
+            list.append(form);
+    }
+    return list;
+}
+
+} // namespace
+
+void SetMdiArea(QMdiArea *area)
+{
+    mdiArea() = area;
+}
+
+QMdiArea *MdiArea()
+{
+    return mdiArea().data();
+}
+
+void HostForm(TfrmBase *form)
+{
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiArea *area = MdiArea();
+    if (!area)
+        return;
+    QMdiSubWindow *sub = area->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(form->windowIcon());
+    // Closing the window closes its sub-window, and the other way round.
+    QObject::connect(form, &QDialog::finished, sub, &QWidget::close);
+    QObject::connect(form, &QObject::destroyed, sub, &QObject::deleteLater);
+}
+
+void ActivateForm(TfrmBase *form)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+    } else {
+        form->raise();
+        form->activateWindow();
+    }
+}
+
+TfrmBase *FindForm(const QString &className, QObject *owner, bool sameOwner)
+{
+    for (TfrmBase *form : forms()) {
+        if (QLatin1String(form->metaObject()->className()) == className && (form->Owner() == owner) == sameOwner)
+            return form;
+    }
+    return nullptr;
+}
+
+bool IsFormOpen(const QString &className, QObject *owner, bool sameOwner)
+{
+    return FindForm(className, owner, sameOwner) != nullptr;
+}
+
+void CloseForms(const QString &className, QObject *owner, bool sameOwner)
+{
+    for (TfrmBase *form : forms()) {
+        if (QLatin1String(form->metaObject()->className()) == className && (form->Owner() == owner) == sameOwner)
+            form->close();
+    }
+}
+
+void CloseAllForms(QWidget *keep)
+{
+    QWidget *main = MdiArea() ? MdiArea()->window() : nullptr;
+    const auto spared = [&](QWidget *w) {
+        return w == main || w == keep || (keep && w->isAncestorOf(keep)) || (keep && keep->isAncestorOf(w));
+    };
+    QList<QPointer<QWidget>> windows;
+    for (TfrmBase *form : forms())
+        windows.append(form);
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (!w->parentWidget() && (type == Qt::Window || type == Qt::Dialog) && !qobject_cast<TfrmBase *>(w))
+            windows.append(w);
+    }
+    for (const QPointer<QWidget> &w : std::as_const(windows)) {
+        if (!w || spared(w))
+            continue;
+        w->close();
+        if (w)
+            w->deleteLater();
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+class QMdiArea;
+class QWidget;
+class TfrmBase;
+
+// The main window's MDI area, which hosts list and report windows. Without
+// one (tests, a window opened before the main window) they are plain windows.
+void SetMdiArea(QMdiArea *area);
+QMdiArea *MdiArea();
+
+// Shows the window in a sub-window of the MDI area; both are destroyed when
+// it closes.
+void HostForm(TfrmBase *form);
+// Brings an open window to the front and gives it the focus.
+void ActivateForm(TfrmBase *form);
+
+// The first open window of the class (the exact class name, letter case
+// counting) whose owner is (sameOwner) or is not the given one.
+TfrmBase *FindForm(const QString &className, QObject *owner = qApp, bool sameOwner = true);
+bool IsFormOpen(const QString &className, QObject *owner = qApp, bool sameOwner = true);
+// Asks every such window to close; each handles the request as it would a click on its close box.
+void CloseForms(const QString &className, QObject *owner = qApp, bool sameOwner = true);
+// Closes and releases every window but the main window and `keep`.
+void CloseAllForms(QWidget *keep);
+
+// The show-routine pattern of list and report windows: an open window of the
+// class is brought to the front; otherwise a new one is created, hosted,
+// maximized and shown.
+template <class T>
+T *ShowListForm()
+{
+    if (auto *open = qobject_cast<T *>(FindForm(QLatin1String(T::staticMetaObject.className())))) {
+        ActivateForm(open);
+        return open;
+    }
+    auto *form = new T();
+    HostForm(form);
+    form->SetWindowStateMDI(Qt::WindowMaximized);
+    form->show();
+    ActivateForm(form);
+    return form;
+}

@@ -1,0 +1,514 @@
+#include "DataForm.h"
+
+#include "ArAction.h"
+#include "ArControls.h"
+#include "ArDBGrid.h"
+#include "ArFormServices.h"
+#include "ArFunctions.h"
+#include "ArGuard.h"
+#include "ArListReport.h"
+#include "ArQuery.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TfrmData::TfrmData(QWidget *parent)
+    : TfrmBase(parent)
+    , pnlData(new QFrame(this))
+    , pnlBottom(new QFrame(pnlData))
+    , pnlCari(new QFrame(pnlBottom))
+    , lblKeyword(new QLabel(QStringLiteral("Pencarian"), pnlCari))
+    , edtKeyword(new QLineEdit(pnlCari))
+    , btnRefresh(new QPushButton(QStringLiteral("Refresh"), pnlCari))
+    , btnPilih(new QPushButton(pnlCari))
+    , pnlButton(new QFrame(pnlBottom))
+    , btnTambah(new QPushButton(pnlButton))
+    , btnUbah(new QPushButton(pnlButton))
+    , btnHapus(new QPushButton(pnlButton))
+    , btnCetak(new QPushButton(pnlButton))
+    , btnImport(new QPushButton(pnlButton))
+    , pnlGrid(new QFrame(pnlData))
+    , dbgDaftar(new TArDBGrid(pnlGrid))
+    , ftrDaftar(dbgDaftar->footer())
+    , qryDaftar(new TArDataset(this))
+    , pmDaftar(new QMenu(this))
+    , tmrCari(new QTimer(this))
+{
+    setMinimumSize(800, 500);
+    const std::pair<QObject *, const char *> names[] = {
+        {pnlData, "pnlData"},     {pnlBottom, "pnlBottom"}, {pnlCari, "pnlCari"},     {lblKeyword, "lblKeyword"},
+        {edtKeyword, "edtKeyword"}, {btnRefresh, "btnRefresh"}, {btnPilih, "btnPilih"}, {pnlButton, "pnlButton"},
+        {btnTambah, "btnTambah"}, {btnUbah, "btnUbah"},     {btnHapus, "btnHapus"},   {btnCetak, "btnCetak"},
+        {btnImport, "btnImport"}, {pnlGrid, "pnlGrid"},     {dbgDaftar, "dbgDaftar"}, {ftrDaftar, "ftrDaftar"},
+        {qryDaftar, "qryDaftar"}, {pmDaftar, "pmDaftar"},   {tmrCari, "tmrCari"},
+    };
+    for (const auto &[object, name] : names)
+        object->setObjectName(QLatin1String(name));
+
+    // ---- layout -----------------------------------------------------------
+    QFont keywordFont(QStringLiteral("Arial"));
+    keywordFont.setPixelSize(15);
+    edtKeyword->setFont(keywordFont);
+    edtKeyword->setClearButtonEnabled(true);
+    edtKeyword->installEventFilter(this);
+    auto *cari = new QHBoxLayout(pnlCari);
+    cari->setContentsMargins(6, 0, 6, 0);
+    cari->addWidget(lblKeyword);
+    cari->addWidget(edtKeyword, 1);
+    cari->addWidget(btnRefresh);
+    cari->addWidget(btnPilih);
+
+    pnlButton->setMinimumWidth(330);
+    pnlButton->setMaximumWidth(414);
+    auto *buttons = new QHBoxLayout(pnlButton);
+    buttons->setContentsMargins(0, 0, 6, 0);
+    for (QPushButton *b : {btnTambah, btnUbah, btnHapus, btnCetak, btnImport}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    btnRefresh->setFocusPolicy(Qt::NoFocus);
+    btnRefresh->setAutoDefault(false);
+    btnPilih->setAutoDefault(false);
+    btnPilih->setFocusPolicy(Qt::NoFocus);
+    SetGlyph(btnRefresh, 4);
+
+    pnlBottom->setFixedHeight(45);
+    auto *bottom = new QHBoxLayout(pnlBottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->addWidget(pnlCari, 1);
+    bottom->addWidget(pnlButton);
+
+    QFont footerFont = ftrDaftar->font();
+    footerFont.setBold(true);
+    ftrDaftar->setFont(footerFont);
+    QPalette footerPalette = ftrDaftar->palette();
+    footerPalette.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    ftrDaftar->setPalette(footerPalette);
+    dbgDaftar->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *grid = new QVBoxLayout(pnlGrid);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(dbgDaftar, 1);
+    grid->addWidget(ftrDaftar);
+    ftrDaftar->show();
+
+    auto *data = new QVBoxLayout(pnlData);
+    data->setContentsMargins(0, 0, 0, 0);
+    data->setSpacing(0);
+    data->addWidget(pnlBottom);
+    data->addWidget(pnlGrid, 1);
+    bodyLayout()->addWidget(pnlData, 1);
+    setTabOrder(edtKeyword, btnPilih);
+    setTabOrder(btnPilih, dbgDaftar);
+
+    // ---- behaviour --------------------------------------------------------
+    createActions();
+    dbgDaftar->setDataset(qryDaftar);
+    tmrCari->setSingleShot(true);
+    tmrCari->setInterval(300);
+    connect(tmrCari, &QTimer::timeout, this, [this] { RunGuarded(this, [this] { searchTimeout(); }); });
+    connect(edtKeyword, &QLineEdit::textChanged, this, [this] { keywordChanged(); });
+    connect(edtKeyword, &QLineEdit::textEdited, this, [this] {
+        m_searchPending = true;
+        UpdateActions();
+        tmrCari->start();
+    });
+    ConnectGuarded(btnRefresh, &QPushButton::clicked, this, [this] { _Refresh->execute(); });
+    ConnectGuarded(dbgDaftar, &QAbstractItemView::doubleClicked, this, [this] { gridDoubleClicked(); });
+    connect(dbgDaftar, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { pmDaftar->exec(dbgDaftar->viewport()->mapToGlobal(pos)); });
+
+    const auto rowsChanged = [this] { m_searchText.clear(); };
+    connect(qryDaftar, &TArDataset::aboutToReset, this, [this] {
+        if (!m_filtering)
+            m_searchText.clear();
+    });
+    connect(qryDaftar, &TArDataset::rowInserted, this, rowsChanged);
+    connect(qryDaftar, &TArDataset::rowRemoved, this, rowsChanged);
+    connect(qryDaftar, &TArDataset::rowChanged, this, rowsChanged);
+    connect(qryDaftar, &TArDataset::resetDone, this, &TfrmData::listChanged);
+    connect(qryDaftar, &TArDataset::rowInserted, this, &TfrmData::listChanged);
+    connect(qryDaftar, &TArDataset::rowRemoved, this, &TfrmData::listChanged);
+    connect(qryDaftar, &TArDataset::stateChanged, this, [this] {
+        // Each time the list opens its fields get their display formats.
+        if (qryDaftar->isActive() && !m_listOpen)
+            RunGuarded(this, [this] { SetFieldFormats(qryDaftar); });
+        m_listOpen = qryDaftar->isActive();
+        dbgDaftar->viewport()->update();
+        UpdateActions();
+    });
+    qryDaftar->setAfterPost([this](TArDataset &) { afterPost(); });
+    UpdateActions();
+}
+
+TfrmData::~TfrmData()
+{
+    FreeReport();
+}
+
+void TfrmData::createActions()
+{
+    const auto make = [this](const char *name, const QString &caption, const QString &hint,
+                             const QList<QKeySequence> &keys, int image) {
+        auto *action = new TArAction(QLatin1String(name), caption, this);
+        if (!hint.isEmpty())
+            action->setToolTip(hint);
+        action->setShortcuts(keys);
+        if (image >= 0)
+            action->setIcon(ilBtn(image));
+        return action;
+    };
+    _Refresh = make("_Refresh", QStringLiteral("Refresh"), {}, {QKeySequence(Qt::Key_F5)}, 4);
+    _Insert = make("_Insert", QStringLiteral("&Tambah"), {}, {QKeySequence(Qt::Key_Insert)}, 1);
+    _Edit = make("_Edit", QStringLiteral("&Ubah"), QStringLiteral("Ubah"), {QKeySequence(Qt::Key_F2)}, 2);
+    _Delete = make("_Delete", QStringLiteral("&Hapus"), QStringLiteral("Hapus"),
+                   {QKeySequence(Qt::SHIFT | Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Delete)}, 3);
+    _Cetak = make("_Cetak", QStringLiteral("Cetak"), QStringLiteral("Cetak Laporan"),
+                  {QKeySequence(Qt::CTRL | Qt::Key_P)}, 6);
+    _Lihat = make("_Lihat", QStringLiteral("Lihat Detail"), QStringLiteral("Lihat Detail"), {}, 5);
+    _Layout = make("_Layout", QStringLiteral("Layout"), QStringLiteral("Atur Layout Laporan"),
+                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12)}, 12);
+    _Pilih = make("_Pilih", QStringLiteral("&Pilih"), {},
+                  {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}, 8);
+    _OnGetTotal = make("_OnGetTotal", QStringLiteral("On Get Total"), {}, {}, -1);
+    _OnDelete = make("_OnDelete", QStringLiteral("On Delete"), {}, {}, -1);
+    _OnPrepareReport = make("_OnPrepareReport", QStringLiteral("_OnPrepareReport"), {}, {}, -1);
+    _import = make("_import", QStringLiteral("&Import"), {}, {}, 16);
+    for (TArAction *a : {_Refresh, _Insert, _Edit, _Delete, _Cetak, _Lihat, _Layout, _Pilih, _import})
+        addFormAction(a);
+    _Cetak->setVisible(false);
+    _Pilih->setVisible(false);
+    _import->setVisible(false);
+    _import->setEnabled(false);
+
+    BindActionButton(btnTambah, _Insert);
+    BindActionButton(btnUbah, _Edit);
+    BindActionButton(btnHapus, _Delete);
+    BindActionButton(btnCetak, _Cetak);
+    BindActionButton(btnImport, _import);
+    BindActionButton(btnPilih, _Pilih);
+
+    pmDaftar->addAction(_Refresh);
+    pmDaftar->addSeparator();
+    pmDaftar->addAction(_Insert);
+    pmDaftar->addAction(_Edit);
+    pmDaftar->addAction(_Delete);
+    pmDaftar->addSeparator();
+    pmDaftar->addAction(_Cetak);
+
+    _Refresh->setOnExecute([this] {
+        tmrCari->stop();
+        m_searchPending = false;
+        if (!qryDaftar->sql().isEmpty())
+            RefreshDataset(qryDaftar, rmBookmark);
+        UpdateActions();
+    });
+    _Insert->setOnExecute([this] {
+        if (!FCanAdd)
+            RefuseAccess();
+    });
+    _Edit->setOnExecute([this] {
+        if (!HasRows())
+            AbortSilently();
+        if (!FCanEdit)
+            RefuseAccess();
+    });
+    _Delete->setOnExecute([this] {
+        if (!HasRows())
+            AbortSilently();
+        if (!FCanDelete)
+            RefuseAccess();
+        if (!ShowConfirm(QStringLiteral("Yakin ingin menghapus data?")))
+            AbortSilently();
+    });
+    _Cetak->setOnExecute([this] {
+        if (FReport && FReport->dataset()) {
+            _Refresh->execute();
+            if (FReport->dataset()->isEmpty())
+                return;
+        }
+        if (!FCanPrint)
+            RefuseAccess();
+        if (FReport)
+            FReport->preview();
+    });
+    _Layout->setOnExecute([this] {
+        if (FReport)
+            FReport->design();
+    });
+    _Pilih->setOnExecute([this] {
+        if (!HasRows()) {
+            edtKeyword->setFocus();
+            return;
+        }
+        accept();
+    });
+    _OnGetTotal->setOnExecute([this] {
+        if (qryDaftar->isActive())
+            SetFooter({QString()}, {QString::number(qryDaftar->recordCount()) + QStringLiteral(" data")},
+                      {Qt::AlignLeft | Qt::AlignVCenter}, true);
+    });
+    _OnPrepareReport->setOnExecute([this] {
+        if (!FReport)
+            return;
+        const TCompanyInfo company = FormServices().Company ? FormServices().Company() : TCompanyInfo();
+        FReport->setVariable(QStringLiteral("NamaPerusahaan"), company.Nama);
+        FReport->setVariable(QStringLiteral("AlamatPerusahaan"), company.Alamat);
+        FReport->setVariable(QStringLiteral("TelpPerusahaan"), company.Telp);
+        FReport->setVariable(QStringLiteral("Judul"), windowTitle());
+        FReport->setVariable(QStringLiteral("NamaUser"), FormServices().UserName ? FormServices().UserName() : QString());
+        if (!FCompany) {
+            // The texts are quoted: a company name with a quote must not break the query.
+            FCompany = OpenROQuery(QStringLiteral("SELECT %1 AS NamaPerusahaan, %2 AS AlamatPerusahaan, "
+                                                  "%3 AS TelpPerusahaan, nilai AS Logo FROM setting "
+                                                  "WHERE nama = 'logo'")
+                                       .arg(QuoteSQL(company.Nama), QuoteSQL(company.Alamat), QuoteSQL(company.Telp)));
+            FReport->addDataset(QStringLiteral("Company"), FCompany.get());
+        } else if (FCompany->isActive()) {
+            FCompany->refresh();
+        } else {
+            FCompany->open();
+        }
+    });
+}
+
+// ---- operations -----------------------------------------------------------------
+
+void TfrmData::SetBaseSQL(const QString &sql)
+{
+    FBaseSQL = sql;
+    qryDaftar->setSQL(sql);
+}
+
+bool TfrmData::SetHakAkses(int menuIndex)
+{
+    FMenuIndex = menuIndex;
+    FCanView = FormHakAkses(menuIndex, 1);
+    FCanAdd = FormHakAkses(menuIndex, 2);
+    FCanEdit = FormHakAkses(menuIndex, 4);
+    FCanDelete = FormHakAkses(menuIndex, 8);
+    FCanPrint = FormHakAkses(menuIndex, 16);
+    UpdateActions();
+    return FCanPrint;
+}
+
+void TfrmData::SetReport(const QString &layoutFile, const QString &alias, TArDataset *dataset)
+{
+    if (layoutFile.isEmpty())
+        return;
+    _Cetak->setVisible(true);
+    if (!FReport && FormServices().CreateListReport) {
+        FReport = FormServices().CreateListReport(layoutFile, alias, dataset ? dataset : qryDaftar, pnlData);
+        if (FReport)
+            FReport->OnPrepare = [this] { _OnPrepareReport->execute(); };
+    }
+    UpdateActions();
+}
+
+void TfrmData::FreeReport()
+{
+    if (!FReport)
+        return;
+    if (FReport->previewOpen())
+        FReport->closePreview();
+    FReport.reset();
+}
+
+void TfrmData::SetPilihMode(bool on)
+{
+    m_pilihMode = on;
+    _Pilih->setVisible(on);
+    btnPilih->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+    btnRefresh->setVisible(!on);
+    UpdateActions();
+}
+
+bool TfrmData::PilihMode() const
+{
+    return m_pilihMode;
+}
+
+void TfrmData::SetFilter(const QString &filterText, TArDataset::Filter filter)
+{
+    FFilterText = filterText;
+    m_filter = filterText.isEmpty() ? TArDataset::Filter() : std::move(filter);
+    applyFilter();
+    _OnGetTotal->execute();
+}
+
+void TfrmData::SetFooter(const QStringList &fieldNames, const QStringList &texts,
+                         const QList<Qt::Alignment> &alignments, bool simple)
+{
+    if (fieldNames.isEmpty() || fieldNames.size() != texts.size() || texts.size() != alignments.size())
+        return;
+    if (simple) {
+        dbgDaftar->setFooterSimpleText(texts.first());
+        return;
+    }
+    dbgDaftar->setFooterSimpleText(QString());
+    for (qsizetype i = 0; i < fieldNames.size(); ++i)
+        dbgDaftar->setFooterText(dbgDaftar->columnOfField(fieldNames[i]), texts[i], alignments[i]);
+}
+
+bool TfrmData::HasRows() const
+{
+    return qryDaftar->isActive() && !qryDaftar->isEmpty();
+}
+
+void TfrmData::UpdateActions()
+{
+    const bool rows = HasRows();
+    const auto set = [](TArAction *action, bool right, bool otherwise) {
+        action->setEnabled(action->isVisible() && right && otherwise);
+        action->setDeniedByRight(action->isVisible() && !right && otherwise);
+    };
+    set(_Insert, FCanAdd, true);
+    set(_Lihat, FCanView, rows);
+    set(_Edit, FCanEdit, rows);
+    set(_Delete, FCanDelete, rows);
+    set(_Cetak, FCanPrint, FReport != nullptr && rows);
+    const bool editing = qryDaftar->state() == TArDataset::dsEdit || qryDaftar->state() == TArDataset::dsInsert;
+    _Pilih->setEnabled(_Pilih->isVisible() && !editing && !m_searchPending);
+}
+
+// ---- keyword search -----------------------------------------------------------------
+
+void TfrmData::applyFilter()
+{
+    const QString word = edtKeyword->text().toCaseFolded();
+    const bool blank = word.trimmed().isEmpty();
+    TArDataset::Filter extra = m_filter;
+    const QScopedValueRollback<bool> own(m_filtering, true);
+    if (blank && !extra) {
+        qryDaftar->clearFilter();
+        return;
+    }
+    qryDaftar->setFilter([this, word, blank, extra](const TArRecord &record) {
+        if (extra && !extra(record))
+            return false;
+        return blank || searchText(record).contains(word);
+    });
+}
+
+const QString &TfrmData::searchText(const TArRecord &record)
+{
+    const int row = record.storageRow();
+    if (m_searchText.size() <= row)
+        m_searchText.resize(row + 1);
+    QString &text = m_searchText[row];
+    if (text.isNull()) {
+        // Every field, shown or not, each followed by "|".
+        QString joined;
+        joined.reserve(128);
+        for (int f = 0; f < qryDaftar->fieldCount(); ++f) {
+            joined += TArField::text(record.value(f));
+            joined += u'|';
+        }
+        text = std::move(joined).toCaseFolded();
+    }
+    return text;
+}
+
+void TfrmData::keywordChanged()
+{
+    // A list that cannot switch its filter (an edit that does not post)
+    // keeps the filter it had.
+    try {
+        applyFilter();
+    } catch (...) {
+    }
+}
+
+void TfrmData::searchTimeout()
+{
+    tmrCari->stop();
+    m_searchPending = false;
+    UpdateActions();
+    if (!qryDaftar->sql().isEmpty())
+        RefreshDataset(qryDaftar, rmBookmark);
+}
+
+void TfrmData::listChanged()
+{
+    if (qryDaftar->isActive())
+        RunGuarded(this, [this] { _OnGetTotal->execute(); });
+    UpdateActions();
+}
+
+void TfrmData::afterPost()
+{
+    if (!edtKeyword->text().trimmed().isEmpty()) {
+        const QSignalBlocker block(edtKeyword);
+        edtKeyword->clear();
+        SetFilter(QString());
+    }
+    if (!qryDaftar->updateTable().isEmpty())
+        RefreshDataset(qryDaftar, rmBookmark);
+}
+
+// ---- grid and keys ---------------------------------------------------------------------
+
+void TfrmData::gridDoubleClicked()
+{
+    if (_Pilih->isVisible() && _Pilih->isEnabled())
+        _Pilih->execute();
+    else if (_Edit->isVisible() && _Edit->isEnabled())
+        _Edit->execute();
+}
+
+bool TfrmData::handleEnter(QWidget *focus, bool backward)
+{
+    if (!backward && (focus == dbgDaftar || dbgDaftar->isAncestorOf(focus))) {
+        if (_Pilih->isVisible() && _Pilih->isEnabled())
+            _Pilih->trigger();
+        return true;
+    }
+    return TfrmBase::handleEnter(focus, backward);
+}
+
+bool TfrmData::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edtKeyword && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier) {
+            dbgDaftar->setFocus();
+            return true;
+        }
+    }
+    return TfrmBase::eventFilter(watched, event);
+}
+
+void TfrmData::btnCloseClick()
+{
+    if (qryDaftar->state() == TArDataset::dsEdit || qryDaftar->state() == TArDataset::dsInsert) {
+        qryDaftar->cancel();
+        return;
+    }
+    if (FReport && FReport->previewOpen()) {
+        FReport->closePreview();
+        return;
+    }
+    close();
+}
+
+void TfrmData::showEvent(QShowEvent *event)
+{
+    TfrmBase::showEvent(event);
+    if (event->spontaneous() || m_shown)
+        return;
+    m_shown = true;
+    pnlBottom->setVisible(!pnlButton->isHidden() || !pnlCari->isHidden());
+    if (!qryDaftar->isActive() && !qryDaftar->sql().isEmpty())
+        RunGuarded(this, [this] { _Refresh->execute(); });
+    edtKeyword->setFocus();
+    UpdateActions();
+}

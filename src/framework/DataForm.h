@@ -1,0 +1,131 @@
+#pragma once
+
+#include "ArDataset.h"
+#include "BaseForm.h"
+
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTimer;
+class TArAction;
+class TArDBGrid;
+class TListReport;
+
+// List window over one query, gated by the user's rights on one menu entry,
+// with a keyword search, add, change, delete, print and a picker mode.
+//
+// The keyword filters the rows in memory at every keystroke (any column,
+// hidden ones too, letter case ignored); 300 ms after the last keystroke the
+// list is read again from the server. _Pilih stays disabled in between.
+//
+// The base handlers of _Insert, _Edit and _Delete only guard (the right, the
+// delete question); a list binds its own handler that runs the base one first
+// (keep onExecute()) and then opens its entry window or deletes.
+class TfrmData : public TfrmBase
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmData(QWidget *parent = nullptr);
+    ~TfrmData() override;
+
+    QFrame *pnlData;
+    QFrame *pnlBottom;
+    QFrame *pnlCari;
+    QLabel *lblKeyword;
+    QLineEdit *edtKeyword;
+    QPushButton *btnRefresh;
+    QPushButton *btnPilih;
+    QFrame *pnlButton;
+    QPushButton *btnTambah;
+    QPushButton *btnUbah;
+    QPushButton *btnHapus;
+    QPushButton *btnCetak;
+    QPushButton *btnImport;
+    QFrame *pnlGrid;
+    TArDBGrid *dbgDaftar;
+    QWidget *ftrDaftar;
+    TArDataset *qryDaftar;
+    QMenu *pmDaftar;
+    QTimer *tmrCari;
+
+    TArAction *_Refresh;
+    TArAction *_Insert;
+    TArAction *_Edit;
+    TArAction *_Delete;
+    TArAction *_Cetak;
+    TArAction *_Lihat;
+    TArAction *_Layout;
+    TArAction *_Pilih;
+    TArAction *_OnGetTotal;
+    TArAction *_OnDelete;
+    TArAction *_OnPrepareReport;
+    TArAction *_import;
+
+    std::unique_ptr<TListReport> FReport;
+    int FMenuIndex = 0;
+    bool FCanView = false;
+    bool FCanAdd = false;
+    bool FCanEdit = false;
+    bool FCanDelete = false;
+    bool FCanPrint = false;
+    QString FFilterText;
+    QString FBaseSQL;
+    QString FWhereSQL;
+    std::unique_ptr<TArDataset> FCompany;
+
+    // The list query as designed: kept in FBaseSQL and set on qryDaftar.
+    void SetBaseSQL(const QString &sql);
+    // Caches the five rights of the menu entry; returns FCanPrint.
+    bool SetHakAkses(int menuIndex);
+    // Makes _Cetak visible and, once, creates the list report over the
+    // dataset (none: the list query).
+    void SetReport(const QString &layoutFile, const QString &alias, TArDataset *dataset = nullptr);
+    void FreeReport();
+    void SetPilihMode(bool on);
+    bool PilihMode() const;
+    // A filter of the list besides the keyword; the text names it.
+    void SetFilter(const QString &filterText, TArDataset::Filter filter = {});
+    // With `simple`: the first text alone across the footer. Otherwise each
+    // text under the first column of that field. Nothing unless the three
+    // lists have the same, non-zero length.
+    void SetFooter(const QStringList &fieldNames, const QStringList &texts, const QList<Qt::Alignment> &alignments,
+                   bool simple);
+
+    // The list is open and has rows.
+    bool HasRows() const;
+    // Enables the actions by the rights and the list's state.
+    void UpdateActions();
+
+protected:
+    bool handleEnter(QWidget *focus, bool backward) override;
+    // Cancels a pending edit of the list, else closes the report preview,
+    // else closes the window.
+    void btnCloseClick() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createActions();
+    void applyFilter();
+    const QString &searchText(const TArRecord &record);
+    void keywordChanged();
+    void searchTimeout();
+    void listChanged();
+    void gridDoubleClicked();
+    void afterPost();
+
+    TArDataset::Filter m_filter;
+    // Each stored row's fields as one case-folded text, built as the search
+    // first needs it and dropped when the rows change.
+    QList<QString> m_searchText;
+    bool m_filtering = false;
+    bool m_searchPending = false;
+    bool m_pilihMode = false;
+    bool m_listOpen = false;
+    bool m_shown = false;
+};

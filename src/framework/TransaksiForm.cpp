@@ -1,0 +1,140 @@
+#include "TransaksiForm.h"
+
+#include "ArAction.h"
+#include "ArDBError.h"
+#include "ArErrors.h"
+#include "ArFunctions.h"
+#include "ArGuard.h"
+#include "ArTransaction.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QPushButton>
+
+namespace {
+
+// Hourglass and a disabled save button for the length of a save.
+class TSaving
+{
+public:
+    explicit TSaving(QPushButton *button)
+        : m_button(button)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_button->setEnabled(false);
+    }
+    ~TSaving()
+    {
+        m_button->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+    }
+    TSaving(const TSaving &) = delete;
+    TSaving &operator=(const TSaving &) = delete;
+
+private:
+    QPushButton *m_button;
+};
+
+QString messageOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EArError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Terjadi kesalahan yang tidak dikenal");
+    }
+}
+
+} // namespace
+
+TfrmTransaksi::TfrmTransaksi(QWidget *parent)
+    : TfrmBase(parent)
+    , pnlTrans(new QFrame(this))
+    , pnlButton(new QFrame(this))
+    , btnSimpan(new QPushButton(QStringLiteral("Simpan"), pnlButton))
+    , btnBatal(new QPushButton(QStringLiteral("Batal"), pnlButton))
+    , _OnClearForm(new TArAction(QStringLiteral("_OnClearForm"), QStringLiteral("On Clear Form"), this))
+    , _OnAfterSaved(new TArAction(QStringLiteral("_OnAfterSaved"), QStringLiteral("On After Saved"), this))
+    , _OnLoad(new TArAction(QStringLiteral("_OnLoad"), QStringLiteral("On Load"), this))
+    , _DoSave(new TArAction(QStringLiteral("_DoSave"), QStringLiteral("Simpan"), this))
+    , _OnValidasiInput(new TArAction(QStringLiteral("_OnValidasiInput"), QStringLiteral("On Validasi Input"), this))
+{
+    setModal(true);
+    setMinimumSize(700, 450);
+    pnlTrans->setObjectName(QStringLiteral("pnlTrans"));
+    pnlButton->setObjectName(QStringLiteral("pnlButton"));
+    btnSimpan->setObjectName(QStringLiteral("btnSimpan"));
+    btnBatal->setObjectName(QStringLiteral("btnBatal"));
+    layoutClientAndButtons(pnlTrans, pnlButton, btnSimpan, btnBatal);
+    SetGlyph(btnSimpan, 7);
+    SetGlyph(btnBatal, 9);
+
+    _DoSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    _DoSave->setOnExecute([this] {
+        if (btnSimpan->isEnabled() && btnSimpan->isVisible())
+            btnSimpan->click();
+    });
+    addFormAction(_DoSave);
+
+    ConnectGuarded(btnBatal, &QPushButton::clicked, this, [this] { btnBatalClick(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && pnlTrans->isAncestorOf(now))
+            FEntered = true;
+    });
+}
+
+QAbstractButton *TfrmTransaksi::cancelButton() const
+{
+    return btnBatal;
+}
+
+void TfrmTransaksi::btnBatalClick()
+{
+    if (FViewOnly || !FEntered)
+        reject();
+}
+
+bool TfrmTransaksi::Save(const std::function<void()> &statements, const TSaveSteps &steps)
+{
+    _OnValidasiInput->execute();
+
+    std::exception_ptr failure;
+    {
+        TSaving saving(btnSimpan);
+        try {
+            TArTransaction transaction(steps.Connection);
+            statements();
+            transaction.commit();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    // The transaction is gone (rolled back on failure): messages may show now.
+    if (failure) {
+        setResult(0);
+        ShowDBError(this, failure);
+        return false;
+    }
+
+    ShowInfo(QStringLiteral("Data telah disimpan."));
+    if (steps.Print) {
+        try {
+            steps.Print();
+        } catch (const SilentAbort &) {
+        } catch (...) {
+            ShowWarning(QStringLiteral("Tidak bisa mencetak nota\r\nPesan kesalahan : ")
+                        + messageOf(std::current_exception()));
+        }
+    }
+    const bool close = steps.After == asClose || (steps.After == asDefault && _OnAfterSaved->onExecute());
+    if (close) {
+        accept();
+        RunGuarded(this, [this] { _OnAfterSaved->execute(); });
+    } else {
+        RunGuarded(this, [this] { _OnClearForm->execute(); });
+    }
+    return true;
+}

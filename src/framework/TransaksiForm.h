@@ -1,0 +1,72 @@
+#pragma once
+
+#include "BaseForm.h"
+
+#include <QVariant>
+
+#include <functional>
+
+class QFrame;
+class QPushButton;
+class TArAction;
+class TArConnection;
+
+// What follows a successful save's commit: closing (the result OK) and then
+// _OnAfterSaved, or _OnClearForm for the next document. asDefault closes
+// when _OnAfterSaved has a handler and clears otherwise.
+enum NAfterSave { asDefault, asClose, asClear };
+
+struct TSaveSteps
+{
+    // Prints the receipt after the commit; a failure is only a warning.
+    std::function<void()> Print;
+    NAfterSave After = asDefault;
+    // The connection of the transaction; none: the retail connection.
+    TArConnection *Connection = nullptr;
+};
+
+// Modal entry window for one document or record, with Simpan and Batal.
+//
+// Hooks: _OnClearForm and _OnLoad are bound by the window and run by the
+// opener before showing it (FKey Null: clear, else load); _OnValidasiInput is
+// bound by the window and runs first in Save(); _OnAfterSaved is bound by the
+// opener and runs after a save has closed the window. _DoSave (Ctrl+S) clicks
+// btnSimpan when it is enabled and visible; btnSimpan itself has no base
+// handler: each window binds its save, which as a rule calls Save().
+class TfrmTransaksi : public TfrmBase
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmTransaksi(QWidget *parent = nullptr);
+
+    QFrame *pnlTrans;
+    QFrame *pnlButton;
+    QPushButton *btnSimpan;
+    QPushButton *btnBatal;
+
+    TArAction *_OnClearForm;
+    TArAction *_OnAfterSaved;
+    TArAction *_OnLoad;
+    TArAction *_DoSave;
+    TArAction *_OnValidasiInput;
+
+    QVariant FKey;          // the document to load; Null for a new one
+    bool FEntered = false;  // the focus has been in pnlTrans since the window opened
+    bool FViewOnly = false;
+
+    // The save skeleton: _OnValidasiInput; hourglass and btnSimpan disabled;
+    // the statements in one transaction and the commit; then "Data telah
+    // disimpan.", the receipt, and closing or clearing. Any error before the
+    // end of the commit rolls back, keeps the window open and is shown by
+    // ShowDBError once the transaction is gone. True when committed. A failed
+    // validation aborts silently, as it does in the caller.
+    bool Save(const std::function<void()> &statements, const TSaveSteps &steps = {});
+
+    QAbstractButton *cancelButton() const override;
+
+protected:
+    // Base handler of btnBatal: closes (Cancel) when viewing only or before
+    // the user entered pnlTrans; otherwise the subclass decides.
+    virtual void btnBatalClick();
+};

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+#include <QTableView>
+
+#include <functional>
+
+class TArDataset;
+class TArDatasetModel;
+class TGridFooter;
+
+// Read-only data grid over a dataset: one row per visible row, its current
+// row kept on the dataset's cursor, values shown by their display formats, a
+// click on a title sorting by that column (again: the other way), check boxes
+// for flag columns and a footer with texts, sums or the record count under
+// each column. The footer is a widget of its own: the window places footer()
+// right under the grid (it follows the columns wherever it is).
+class TArDBGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    enum NFooterValue { fvNone, fvText, fvSum, fvCount };
+
+    explicit TArDBGrid(QWidget *parent = nullptr);
+    ~TArDBGrid() override;
+
+    void setDataset(TArDataset *dataset);
+    TArDataset *dataset() const;
+    TArDatasetModel *datasetModel() const { return m_model; }
+    // The fields shown, in order; empty: every visible field.
+    void setColumns(const QStringList &fields);
+    QString fieldOfColumn(int column) const;
+    int columnOfField(const QString &field) const;
+
+    bool sortOnTitleClick() const { return m_sortOnTitle; }
+    void setSortOnTitleClick(bool on) { m_sortOnTitle = on; }
+
+    // Check boxes in the cells of these fields. Without a flag function a
+    // cell is checked when its value is true or a non-zero number.
+    using CheckFlag = std::function<bool(int row, const QString &field)>;
+    void setCheckBoxFields(const QStringList &fields, CheckFlag flag = {});
+    const QStringList &checkBoxFields() const { return m_checkFields; }
+    bool checkFlag(int row, const QString &field) const;
+
+    // ---- footer -------------------------------------------------------------
+    bool footerVisible() const;
+    void setFooterVisible(bool visible);
+    QWidget *footer() const;
+    // A column's footer: a fixed text, the sum of the field over the visible
+    // rows (shown by the field's format) or the number of visible rows.
+    void setFooterValue(const QString &field, NFooterValue kind, const QString &text = {},
+                        Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter);
+    void setFooterText(int column, const QString &text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+    QString footerText(int column) const;
+    // One text across the whole footer instead of the columns' texts; the
+    // empty text goes back to the columns.
+    void setFooterSimpleText(const QString &text);
+    QString footerSimpleText() const;
+    void clearFooter();
+    // Recomputes sums and counts now (they follow the dataset by themselves).
+    void updateFooter();
+
+Q_SIGNALS:
+    void titleClicked(int column);
+    // A check-box cell was clicked or had Space pressed on it.
+    void checkBoxClicked(int row, const QString &field);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void onReset();
+    void onCurrentRow(int row);
+    void onTitleClicked(int column);
+    void scheduleFooter();
+    void fillWidth();
+    void applyFit();
+    bool toggleCheck(const QModelIndex &index);
+
+    TArDatasetModel *m_model;
+    TGridFooter *m_footer;
+    bool m_sortOnTitle = true;
+    bool m_syncing = false;
+    bool m_footerPending = false;
+    bool m_autoFit = true;
+    bool m_fitting = false;
+    QList<int> m_naturalWidths;
+    QStringList m_lastColumns;
+    QStringList m_checkFields;
+    CheckFlag m_checkFlag;
+    struct FooterValue
+    {
+        QString field;
+        NFooterValue kind;
+        QString text;
+        Qt::Alignment alignment;
+    };
+    QList<FooterValue> m_footerValues;
+};

@@ -1,0 +1,255 @@
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArErrors.h"
+#include "ArFunctions.h"
+#include "ArGuard.h"
+#include "ArQuery.h"
+#include "RecordingPrompter.h"
+#include "ScratchConnection.h"
+#include "ScratchDatabase.h"
+#include "TestForms.h"
+#include "TransaksiForm.h"
+
+#include "ArDBGrid.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// Records each message with what the database looked like at that moment.
+class WatchingPrompter final : public TPrompter
+{
+public:
+    struct Seen
+    {
+        NMsgKind kind;
+        QString text;
+        bool inTransaction;
+        int committedRows;   // rows of barang that another session sees
+    };
+
+    explicit WatchingPrompter(const ScratchDatabase &db)
+        : m_db(db)
+        , m_previous(SetPrompter(this))
+    {
+    }
+    ~WatchingPrompter() override { SetPrompter(m_previous); }
+
+    bool message(NMsgKind kind, const QString &, const QString &text) override
+    {
+        seen.append({kind, text, ArDB->FDBCon->inTransaction(),
+                     m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang")).toInt()});
+        return false;
+    }
+
+    QList<Seen> seen;
+
+private:
+    const ScratchDatabase &m_db;
+    TPrompter *m_previous;
+};
+
+const QString kInsertKopi = QStringLiteral("INSERT INTO barang (nama) VALUES ('Kopi')");
+
+} // namespace
+
+class TestFormsDB : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void failingSaveWritesNothing();
+    void saveCommitsBeforeSaying_data();
+    void saveCommitsBeforeSaying();
+    void failedValidationStartsNothing();
+    void listRefreshesAfterTyping();
+    void listReport();
+
+private:
+    int rows() const { return m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang")).toInt(); }
+
+    ScratchDatabase m_db;
+    std::unique_ptr<TArDB> m_arDB;
+};
+
+void TestFormsDB::initTestCase()
+{
+    SCRATCH_OPEN(m_db);
+    m_arDB = std::make_unique<TArDB>();
+    const QString error = ConnectToScratch(m_db);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    m_db.exec(QStringLiteral("CREATE TABLE barang (id INT AUTO_INCREMENT PRIMARY KEY, "
+                             "nama VARCHAR(30) NOT NULL UNIQUE) ENGINE=InnoDB"));
+    m_db.exec(QStringLiteral("CREATE TABLE setting (nama VARCHAR(30) PRIMARY KEY, nilai LONGBLOB)"));
+}
+
+void TestFormsDB::init()
+{
+    m_db.exec(QStringLiteral("DELETE FROM barang"));
+    m_db.exec(QStringLiteral("DELETE FROM setting"));
+}
+
+void TestFormsDB::failingSaveWritesNothing()
+{
+    WatchingPrompter prompter(m_db);
+    TfrmTransaksi entry;
+    entry.setResult(QDialog::Accepted);
+    const bool saved = entry.Save([] {
+        ExecSQL(kInsertKopi);
+        ExecSQL(kInsertKopi);   // duplicate
+    });
+    QVERIFY(!saved);
+    QCOMPARE(rows(), 0);
+    QCOMPARE(prompter.seen.size(), 1);
+    QCOMPARE(prompter.seen[0].kind, mkWarning);
+    QVERIFY2(prompter.seen[0].text.startsWith(QStringLiteral("Terjadi duplikasi data")), qPrintable(prompter.seen[0].text));
+    QVERIFY(!prompter.seen[0].inTransaction);
+    QCOMPARE(entry.result(), 0);
+    QVERIFY(entry.btnSimpan->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(ArDB->FDBCon->autoCommit());
+
+    // The connection is usable for the next try.
+    QVERIFY(entry.Save([] { ExecSQL(kInsertKopi); }));
+    QCOMPARE(rows(), 1);
+}
+
+void TestFormsDB::saveCommitsBeforeSaying_data()
+{
+    QTest::addColumn<bool>("afterSavedBound");
+    QTest::newRow("closes, then the opener's handler") << true;
+    QTest::newRow("clears for the next document") << false;
+}
+
+void TestFormsDB::saveCommitsBeforeSaying()
+{
+    QFETCH(bool, afterSavedBound);
+    WatchingPrompter prompter(m_db);
+    TfrmTransaksi entry;
+    entry.show();
+    QStringList steps;
+    if (afterSavedBound) {
+        entry._OnAfterSaved->setOnExecute([&] {
+            steps << QStringLiteral("after saved, %1").arg(entry.isVisible() ? "open" : "closed");
+        });
+    }
+    entry._OnClearForm->setOnExecute([&] { steps << QStringLiteral("cleared"); });
+    TSaveSteps how;
+    how.Print = [&] {
+        steps << QStringLiteral("print");
+        RaiseError(QStringLiteral("Printer mati"));
+    };
+    QVERIFY(entry.Save([] { ExecSQL(kInsertKopi); }, how));
+
+    QCOMPARE(rows(), 1);
+    QCOMPARE(prompter.seen.size(), 2);
+    QCOMPARE(prompter.seen[0].kind, mkInfo);
+    QCOMPARE(prompter.seen[0].text, QStringLiteral("Data telah disimpan."));
+    QCOMPARE(prompter.seen[0].committedRows, 1);   // committed before the message
+    QVERIFY(!prompter.seen[0].inTransaction);
+    QCOMPARE(prompter.seen[1].kind, mkWarning);
+    QCOMPARE(prompter.seen[1].text, QStringLiteral("Tidak bisa mencetak nota\r\nPesan kesalahan : Printer mati"));
+    QCOMPARE(prompter.seen[1].committedRows, 1);   // a failed receipt keeps the save
+    if (afterSavedBound) {
+        QCOMPARE(steps, (QStringList{"print", "after saved, closed"}));
+        QCOMPARE(entry.result(), int(QDialog::Accepted));
+    } else {
+        QCOMPARE(steps, (QStringList{"print", "cleared"}));
+        QVERIFY(entry.isVisible());
+    }
+}
+
+void TestFormsDB::failedValidationStartsNothing()
+{
+    WatchingPrompter prompter(m_db);
+    TfrmTransaksi entry;
+    auto *supplier = new QLineEdit(entry.pnlTrans);
+    entry._OnValidasiInput->setOnExecute([&] { CheckRequired(supplier, QStringLiteral("Supplier"), true); });
+    bool ran = false;
+    ConnectGuarded(entry.btnSimpan, &QPushButton::clicked, &entry, [&] {
+        entry.Save([&] {
+            ran = true;
+            ExecSQL(kInsertKopi);
+        });
+    });
+    entry.btnSimpan->click();
+    QVERIFY(!ran);
+    QCOMPARE(rows(), 0);
+    QCOMPARE(prompter.seen.size(), 1);
+    QCOMPARE(prompter.seen[0].text, QStringLiteral("Supplier harus diisi"));
+    QVERIFY(!prompter.seen[0].inTransaction);
+}
+
+void TestFormsDB::listRefreshesAfterTyping()
+{
+    TestRights rights;
+    TfrmTestList list;
+    list.SetBaseSQL(QStringLiteral("SELECT id, nama FROM barang ORDER BY id"));
+    m_db.exec(QStringLiteral("INSERT INTO barang (nama) VALUES ('Kopi Bubuk'), ('Teh Celup')"));
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QCOMPARE(list.qryDaftar->recordCount(), 2);   // opened when shown
+    QCOMPARE(list.dbgDaftar->footerSimpleText(), QStringLiteral("2 data"));
+
+    // Another workstation adds a row; the search reads the list again.
+    m_db.exec(QStringLiteral("INSERT INTO barang (nama) VALUES ('Kopi Susu')"));
+    QTest::keyClicks(list.edtKeyword, QStringLiteral("kopi"));
+    QCOMPARE(list.qryDaftar->recordCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(list.qryDaftar->recordCount(), 2, 2000);
+    QCOMPARE(list.dbgDaftar->footerSimpleText(), QStringLiteral("2 data"));
+}
+
+void TestFormsDB::listReport()
+{
+    RecordingPrompter prompter;
+    TestRights rights;
+    rights.grant(3, 1);   // no print right
+    TfrmTestList list;
+    list.SetBaseSQL(QStringLiteral("SELECT id, nama FROM barang ORDER BY id"));
+    list.SetHakAkses(3);
+    list.SetReport(QStringLiteral("DaftarBarang.fr3"), QStringLiteral("Barang"));
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(list._Cetak->isVisible());
+    const auto print = [&] { RunGuarded(&list, [&] { list._Cetak->execute(); }); };
+    print();   // nothing to print: no refusal either
+    QCOMPARE(list.report()->previews, 0);
+    QVERIFY(prompter.messages().isEmpty());
+
+    m_db.exec(QStringLiteral("INSERT INTO barang (nama) VALUES ('Kopi')"));
+    print();   // read again first: now there is a row, and no right
+    QCOMPARE(prompter.texts(), QStringList{kRefusalText});
+    QCOMPARE(list.report()->previews, 0);
+
+    rights.grant(3, 17);
+    list.SetHakAkses(3);
+    QVERIFY(list._Cetak->isEnabled());
+    list._Cetak->trigger();
+    FakeReport *report = list.report();
+    QCOMPARE(report->previews, 1);
+    QCOMPARE(report->variables.value(QStringLiteral("NamaPerusahaan")).toString(), QStringLiteral("Toko O'Brien"));
+    QCOMPARE(report->variables.value(QStringLiteral("Judul")).toString(), QStringLiteral("Daftar Uji"));
+    QCOMPARE(report->variables.value(QStringLiteral("NamaUser")).toString(), QStringLiteral("Kasir Satu"));
+    TArDataset *company = report->datasets.value(QStringLiteral("Company"));
+    QVERIFY(company);
+    QCOMPARE(company->recordCount(), 0);   // no logo row
+
+    // The company texts arrive as they stand, a quote included.
+    m_db.exec(QStringLiteral("INSERT INTO setting (nama, nilai) VALUES ('logo', 'PNG')"));
+    list.btnClose->click();                // closes the preview first
+    QVERIFY(list.isVisible());
+    list._Cetak->trigger();
+    QCOMPARE(report->previews, 2);
+    QCOMPARE(company->recordCount(), 1);
+    QCOMPARE(company->asString(u"NamaPerusahaan"), QStringLiteral("Toko O'Brien"));
+    QCOMPARE(company->value(u"Logo").toByteArray(), QByteArray("PNG"));
+    QVERIFY(prompter.texts() == QStringList{kRefusalText});
+}
+
+QTEST_MAIN(TestFormsDB)
+#include "tst_forms_db.moc"
