@@ -38,7 +38,7 @@ int columnWeight(const TArField &f)
     case fkSmallInt:
     case fkWord:
     case fkInteger:
-    case fkLargeInt: w = qBound(4, f.Size, 11); break;
+    case fkLargeInt: w = qBound(4, f.Size, 8); break;
     default: w = qBound(4, f.Size, 30); break;
     }
     return qMax(w, int(qMin<qsizetype>(f.caption().size(), 20)));
@@ -54,6 +54,8 @@ QString columnFormat(const TArField &f)
     default: return {};
     }
 }
+
+constexpr double ColumnGap = 1.5;   // mm between neighbouring columns
 
 QString mm(double v)
 {
@@ -90,7 +92,8 @@ QByteArray DefaultListLayout(const QByteArray &layout, const TArDataset &dataset
     double left = 0;
     for (int i : fields) {
         const TArField *f = &dataset.field(i);
-        const double w = width * columnWeight(*f) / total;
+        const double span = width * columnWeight(*f) / total;
+        const double w = span - ColumnGap;
         const bool number = f->isNumeric();
         const QString align = number ? QStringLiteral(" align=\"right\"") : QString();
         const QString format = columnFormat(*f);
@@ -100,9 +103,9 @@ QByteArray DefaultListLayout(const QByteArray &layout, const TArDataset &dataset
                      .arg(mm(left), mm(w), align,
                           format.isEmpty() ? QString() : QStringLiteral(" format=\"%1\"").arg(format), alias.toHtmlEscaped(),
                           names[i]);
-        left += w;
+        left += span;
     }
-    const QString count = QStringLiteral("    <text width=\"%1\" height=\"5\">[COUNT(%2)] data</text>\n")
+    const QString count = QStringLiteral("    <text top=\"1.5\" width=\"%1\" height=\"5\">[COUNT(%2)] data</text>\n")
                               .arg(mm(width), alias.toHtmlEscaped());
     QString text = QString::fromUtf8(layout);
     text.replace(QStringLiteral("<!--judul-kolom-->"), heads.trimmed());

@@ -273,6 +273,21 @@ void TestArReport::missingLayout()
     QCOMPARE(g_calls.previews + g_calls.prints, 0);
     report.Design();   // a new layout is started in the designer
     QCOMPARE(g_calls.designs, 1);
+    QVERIFY(g_calls.designSource.isEmpty());
+
+    // A list falls back on the default list layout, which the designer then starts from.
+    layout(QStringLiteral("DaftarData"), R"(<report><page size="A5" margin="10"/>
+      <pageheader height="5"><!--judul-kolom--></pageheader>
+      <masterdata height="5"><!--kolom--></masterdata>
+      <summary height="7"><!--jumlah--></summary></report>)");
+    report.ListFallback = true;
+    report.Design();
+    QVERIFY2(g_calls.designSource.contains(QStringLiteral(">[Barang.harga]</text>")), qPrintable(g_calls.designSource));
+    report.Preview();
+    QCOMPARE(g_calls.previews, 1);
+    QCOMPARE(pageLines(g_calls.last.pages.value(0)),
+             (QStringList{u"kode"_qs, u"nama"_qs, u"harga"_qs, u"BRG1"_qs, u"Barang 1"_qs, u"1.500,50"_qs, u"BRG2"_qs,
+                          u"Barang 2"_qs, u"2.500,50"_qs, u"2 data"_qs}));
 }
 
 void TestArReport::noSecondRunWhileBusy()
