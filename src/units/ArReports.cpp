@@ -195,6 +195,8 @@ void TArReport::Prepare()
 {
     if (OnPrepare)
         OnPrepare(*this);
+    // The sources are rebuilt below; nothing may point at the old ones if this fails half-way.
+    m_data = std::make_unique<TReportData>();
     auto data = std::make_unique<TReportData>();
     if (Dataset) {
         if (!m_main || &m_main->dataset() != Dataset)
