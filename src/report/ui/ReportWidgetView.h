@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ArReportView.h"
+
+#include <QPointer>
+
+class QDialog;
+class TReportPreview;
+
+// Report views on the screen: an embedded TReportPreview filling its host
+// panel, TReportPreviewDialog as the modal preview, TReportDesigner, and
+// direct printing on the default printer.
+class TReportWidgetView final : public TArReportView
+{
+public:
+    TReportWidgetView();
+    ~TReportWidgetView() override;
+
+    void showPreview(const TRenderedReport &report, QWidget *host, const std::function<void()> &created) override;
+    void print(const TRenderedReport &report) override;
+    void design(const QString &fileName, const TReportData &data, const QString &source) override;
+
+    bool isPreviewOpen() const override;
+    void closePreview() override;
+    void resizePreview() override;
+    void scrollPreview(int delta, bool sideways, bool zoom) override;
+
+    // The embedded preview, or the modal one while it is shown; null otherwise.
+    TReportPreview *preview() const;
+
+private:
+    QPointer<TReportPreview> m_embedded;
+    QPointer<QWidget> m_host;
+    QPointer<QDialog> m_dialog;
+};
+
+// Makes every TArReport show its previews and designer in windows.
+void InstallReportWidgetView();

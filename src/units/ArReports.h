@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class TArDataset;
+class TArDatasetSource;
+class TArReportView;
+class TReportData;
+class TReportLayout;
+struct TRenderedReport;
+
+enum NShowReport { srPreview = 0, srPrint = 1, srDesign = 2 };
+
+// The company's texts and logo as receipts and lists print them.
+struct TReportCompany
+{
+    QString Nama, Alamat, Telp, Email;
+    QByteArray Logo;   // the picture's bytes; empty when the shop has none
+};
+
+// Where reports take the company data from (the program's settings). It is
+// asked at every preparation, so a changed setting prints at once.
+void SetReportCompanySource(std::function<TReportCompany()> source);
+TReportCompany ReportCompany();
+
+// The default list layout, read from the report folder when a list's own
+// layout is missing (TArReport::ListFallback).
+inline constexpr char ListLayoutName[] = "DaftarData.xml";
+
+// Fills the column markers of the default list layout with the visible
+// fields of `dataset` (read under `alias`), spread over `width` mm:
+// <!--judul-kolom--> gets the captions, <!--kolom--> the values and
+// <!--jumlah--> the row count.
+QByteArray DefaultListLayout(const QByteArray &layout, const TArDataset &dataset, const QString &alias,
+                             double width);
+
+// A report: a layout file fed with a main dataset, further datasets and
+// variables, previewed (in a window or embedded in a panel), printed at once
+// or opened in the designer.
+class TArReport : public QObject
+{
+    Q_OBJECT
+
+public:
+    using TNotify = std::function<void(TArReport &)>;
+
+    explicit TArReport(QObject *owner = nullptr);
+    ~TArReport() override;
+
+    // Reading rows never moves the dataset's cursor, so grids need no freezing;
+    // kept for callers.
+    bool ControlEnable = false;
+    NShowReport ShowFor = srPreview;
+    // Full path of the layout; "X.fr3" is read from "X.xml" (ReportLayoutFile).
+    QString FileName;
+    // The main data (not owned), seen by the layout under Alias.
+    TArDataset *Dataset = nullptr;
+    QString Alias;
+    // Kept for callers: every printer gets the same drawn pages.
+    bool DotMatrix = false;
+    // Host of an embedded preview; none gives a separate modal preview.
+    QWidget *PreviewIn = nullptr;
+    // A missing layout prints the main dataset with the default list layout.
+    bool ListFallback = false;
+    TNotify OnPrepare;     // at every preparation, before the data is bound
+    TNotify OnAfterShow;   // after every Execute that got to the showing
+    TNotify OnPreview;     // when a preview has been created
+
+    void Preview();   // ShowFor := srPreview, then Execute
+    void Design();    // ShowFor := srDesign, then Execute
+    // Prepares the report and previews, prints or designs it as ShowFor
+    // says. An empty main dataset shows and prints nothing, without a
+    // message; the designer opens anyway. A missing layout is an EArError
+    // (the designer starts a new one). Does nothing while the report is busy.
+    void Execute();
+
+    // Replaces the variables when both lists have the same, non-zero length;
+    // otherwise nothing changes.
+    void SetVariables(const QStringList &names, const QVariantList &values);
+    // The first variable of that name, letter case ignored.
+    bool GetVariable(const QString &name, QVariant *value) const;
+
+    // A further dataset (not owned) under the alias; an alias already added
+    // is replaced. With field lists it is a detail of the main dataset: each
+    // main row sees the rows whose detailFields equal its masterFields.
+    void AddDataset(TArDataset *dataset, const QString &alias, const QStringList &masterFields = {},
+                    const QStringList &detailFields = {});
+    // The "Company" dataset: one row of the company's data as it stands at
+    // each preparation (NamaPerusahaan, AlamatPerusahaan, TelpPerusahaan,
+    // EmailPerusahaan), the extra columns and Logo.
+    void AddCompanyDataset(const QList<QPair<QString, QVariant>> &extra = {});
+    void ClearDatasets();
+    QStringList DatasetAliases() const;
+
+    bool IsPreviewOpen() const;
+    void ClosePreview();
+    // Fits an embedded preview to PreviewIn again (the host calls it on resizing).
+    void ResizePreview();
+    // A mouse-wheel step over the host window: scrolls the embedded preview, or zooms it.
+    void ScrollPreview(int step, bool sideways, bool zoom);
+
+    // Set while the report is being built or shown modally.
+    bool IsBusy() const { return m_busy; }
+
+    // Prepares and lays the report out without showing it.
+    TRenderedReport Render();
+    // What the layout saw at the last preparation.
+    const TReportData &Data() const { return *m_data; }
+
+private:
+    struct TFurther;
+
+    void Prepare();
+    void PutDataset(std::unique_ptr<TFurther> dataset);
+    void OpenMain();
+    bool MainHasRows() const;
+    // The layout to print; for a missing file with ListFallback, `listSource`
+    // gets the generated list layout (when a template exists).
+    TReportLayout LoadLayout(QString *listSource = nullptr) const;
+    TArReportView &View();
+
+    std::unique_ptr<TReportData> m_data;
+    std::unique_ptr<TArDatasetSource> m_main;
+    std::vector<std::unique_ptr<TFurther>> m_datasets;
+    QStringList m_varNames;
+    QVariantList m_varValues;
+    std::unique_ptr<TArReportView> m_view;
+    bool m_busy = false;
+};

@@ -1,0 +1,398 @@
+#include "ArDataset.h"
+#include "ArErrors.h"
+#include "ArReports.h"
+#include "ReportData.h"
+#include "ReportPages.h"
+#include "ReportTestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The default layouts beside the program, each fed with a small dataset of
+// the fields its document's query gives.
+class TestLayouts : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void receipts_data();
+    void receipts();
+    void everyLayoutIsCovered();
+    void saleTotalsComeFromTheSale();
+    void cashRegisterWithoutPrices();
+    void listFallback();
+
+private:
+    QDir m_folder{QStringLiteral(KALVONTE_REPORT_DIR)};
+    QStringList m_rendered;
+};
+
+namespace {
+
+constexpr auto Key = "NO-0001";
+
+// "name:kind" tokens; kinds: s text (default), n decimal, z decimal zero, i integer, d date, t date and time.
+std::unique_ptr<TArDataset> dataset(const QString &spec, int rows, const QString &key)
+{
+    QList<TArField> fields;
+    QList<QChar> kinds;
+    for (const QString &token : spec.split(u' ', Qt::SkipEmptyParts)) {
+        const QString name = token.section(u':', 0, 0);
+        const QChar kind = token.contains(u':') ? token.section(u':', 1).at(0) : u's';
+        kinds.append(kind);
+        switch (kind.unicode()) {
+        case 'n':
+        case 'z': fields.append(TArField(name, fkDecimal, 19, 4)); break;
+        case 'i': fields.append(TArField(name, fkInteger, 11)); break;
+        case 'd': fields.append(TArField(name, fkDate)); break;
+        case 't': fields.append(TArField(name, fkDateTime)); break;
+        default: fields.append(TArField(name, fkString, 50)); break;
+        }
+    }
+    auto ds = std::make_unique<TArDataset>();
+    ds->createDataset(fields);
+    for (int r = 1; r <= rows; ++r) {
+        ds->append();
+        for (int f = 0; f < fields.size(); ++f) {
+            const QString &name = fields[f].Name;
+            QVariant v;
+            switch (kinds[f].unicode()) {
+            case 'n': v = name == QLatin1String("qty") ? QString::number(r) : QString::number(r * 1000); break;
+            case 'z': v = QStringLiteral("0"); break;
+            case 'i': v = r; break;
+            case 'd': v = QDate(2019, 7, 19); break;
+            case 't': v = QDateTime(QDate(2019, 7, 19), QTime(14, 5)); break;
+            default: v = name == key ? QString::fromLatin1(Key) : QStringLiteral("%1 %2").arg(name).arg(r); break;
+            }
+            ds->setValue(f, v);
+        }
+        ds->post();
+    }
+    ds->first();
+    return ds;
+}
+
+QByteArray logo()
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+// A receipt as the program prints it: the document under "Nota", the
+// company row, the staff of a sale and the company variables.
+struct Receipt
+{
+    Receipt(const QString &fileName, const QString &spec, int rows, const QString &key)
+        : nota(dataset(spec, rows, key)),
+          staff(dataset(QStringLiteral("nonota idkaryawan:i idjabatan:i karyawan jabatan"), 1, QString()))
+    {
+        report.FileName = fileName;
+        report.Dataset = nota.get();
+        report.Alias = QStringLiteral("Nota");
+        report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("AlamatPerusahaan"),
+                             QStringLiteral("TelpPerusahaan"), QStringLiteral("EmailPerusahaan")},
+                            {QStringLiteral("Toko Uji"), QStringLiteral("Jl. Merdeka 1, Bandung"),
+                             QStringLiteral("022-123"), QStringLiteral("toko@uji.id")});
+        report.AddCompanyDataset();
+        report.AddDataset(staff.get(), QStringLiteral("staff"));
+    }
+
+    std::unique_ptr<TArDataset> nota, staff;
+    TArReport report;
+};
+
+const QString SaleFields = QStringLiteral(
+    "nonota nofaktur idpelanggan:i tanggal:t memo kode nourut:i kodebarang namabarang qty:n idsatuan:i hargajual:n "
+    "diskpersendtl:n disknominaldtl:n disknilaidtl:n diskabcdtl diskabcnominaldtl:n memo hargapokok:n status "
+    "subtotalperitem:n satuan subtotal1:n diskpersen:n disknominal:n disknilai:n diskabc diskabcnominal:n "
+    "pajaknominal:n pajakpersen:n disktotal:n subtotal:n subtotal:n total:n namapelanggan alamat namakaryawan "
+    "posting:i penerimaan:i retur:i jatuhtempo:t termin hari:i bulan:i tahun:i bayar:n kembali:n");
+const QString CashRegisterFields = QStringLiteral(
+    "nonota nofaktur idpelanggan:i tanggal:t memo kode nonota nourut:i kodebarang namabarang qty:n idsatuan:i "
+    "hargajual:n diskpersen:n disknominal:n disknilai:n diskabc diskabcnominal:n memo hargapokok:n status "
+    "konsinyasi:i subtotalperitem:n satuan subtotal1:n diskpersen:n disknominal:n disknilai:n diskabc "
+    "diskabcnominal:n pajaknominal:n pajakpersen:n disktotal:n subtotal:n subtotal:n total:n namapelanggan alamat "
+    "namakaryawan posting:i penerimaan:i retur:i jatuhtempo:t termin hari:i bulan:i tahun:i bayar:n kembali:n");
+const QString ExchangeLines = QStringLiteral(
+    "tglpengembalian:d tglpenukaran:d catatan namakaryawan gudangbs gudangstandart bagian:i jenis nourut:i "
+    "kodebarang kode namabarang qty:n satuan harga:n subtotal:n memo");
+const QString OrderHeader = QStringLiteral(
+    "nomor tanggal:t perkiraantglsiap:t idkaryawan:i %1:i subtotal:n diskpersen:n disknominal:n disknilai:n "
+    "pajakpersen:n pajaknominal:n diskabc diskabcnominal:n brgsiap:i tglbrgsiap:t brgdijual:i tglbrgdijual:t "
+    "bayar:n jenisbayar nokartu idbank:i kembalian:n idjenisbayar:i memo posting:i posting_ak:i nojurnal iduser:i "
+    "tgledit:t ");
+
+QStringList pageTexts(const TRenderedReport &report)
+{
+    QStringList out;
+    for (const TRenderedPage &page : report.pages)
+        out += pageLines(page);
+    return out;
+}
+
+} // namespace
+
+void TestLayouts::initTestCase()
+{
+    QVERIFY2(m_folder.exists(), qPrintable(m_folder.path()));
+}
+
+void TestLayouts::cleanupTestCase()
+{
+    SetReportCompanySource({});
+}
+
+void TestLayouts::receipts_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("shows");
+
+    const QString company = QStringLiteral("Toko Uji");
+    const QString key = QString::fromLatin1(Key);
+    const QStringList lines{company, key, QStringLiteral("namabarang 1"), QStringLiteral("namabarang 2")};
+
+    QTest::newRow("sale") << "NotaPenjualan" << SaleFields << 2 << "nonota"
+                          << lines + QStringList{QStringLiteral("jabatan 1: karyawan 1")};
+    QTest::newRow("purchase")
+        << "NotaPembelian"
+        << "nofaktur nonota idsupplier:i tanggal:d memo diskpersen:n disknominal:n disknilai:n disktotal:n total:n "
+           "namasupplier alamat posting:i pembayaran:i retur:i idgudang:i namagudang subtotal:n diskpersen:n "
+           "disknominal:n disknilai:n diskabc diskabcnominal:n pajakpersen:n pajaknominal:n totalbeli:n kode nofaktur "
+           "nourut:i kodebarang namabarang qty:n idsatuan:i hargabeli:n diskpersen:n disknominal:n disknilai:n diskabc "
+           "diskabcnominal:n hargajual:n memo hargajual_lama:n status kadaluarsa:d subtotal:n satuan jatuhtempo:t "
+           "termin hari:i bulan:i tahun:i biayaangkut:n"
+        << 2 << "nofaktur" << lines;
+    QTest::newRow("stock adjustment")
+        << "NotaPenyesuaianStok"
+        << "nostoktaking tanggal:d idtipe:i memo total:n idkaryawan:i iduser:i tgledit:t posting:i posting_ak:i nojurnal "
+           "tipe kode nostoktaking nourut:i kodebarang idgudang:i namabarang qty:n idsatuan:i harga:n memo kadaluarsa:d "
+           "asalgudang satuan"
+        << 2 << "nostoktaking" << lines;
+    QTest::newRow("transfer")
+        << "NotaMutasiStok"
+        << "nomutasistok tanggal:d idgudang_asal:i idgudang_tujuan:i memo idkaryawan:i iduser:i tgledit:t posting:i "
+           "gudangasal gudangtujuan namakaryawan nomutasistok kodebarang qty:n idsatuan:i kode namabarang satuan"
+        << 2 << "nomutasistok" << lines + QStringList{QStringLiteral("gudangasal 1")};
+    QTest::newRow("sales return")
+        << "NotaReturJual"
+        << "noreturjual tanggal:d nonota idkaryawan:i idgudangretur:i memo iduser:i tgledit:t posting:i posting_ak:i "
+           "nojurnal namakaryawan asalgudang tanggaljual:t namapelanggan alamat kode noreturjual kodebarang namabarang "
+           "qty:n idsatuan:i satuan"
+        << 2 << "noreturjual" << lines;
+    QTest::newRow("purchase return")
+        << "NotaReturBeli"
+        << "noreturbeli tanggal:d nofaktur idkaryawan:i idgudang:i memo iduser:i tgledit:t posting:i posting_ak:i "
+           "nojurnal namakaryawan asalgudang tanggalbeli:d namasupplier alamat kode noreturbeli kodebarang namabarang "
+           "qty:n idsatuan:i satuan"
+        << 2 << "noreturbeli" << lines;
+    for (const char *size : {"", "5", "7", "76", "80", "12"}) {
+        QTest::addRow("cash register %s", size) << QStringLiteral("NotaPenjualanPOS%1").arg(QLatin1String(size))
+                                                << CashRegisterFields << 2 << "nonota"
+                                                << lines + QStringList{QStringLiteral("jabatan 1: karyawan 1")};
+    }
+    QTest::newRow("delivery note")
+        << "SuratJalan"
+        << "nonota nofaktur idpelanggan:i tanggal:t kode nonota nourut:i kodebarang namabarang qty:n idsatuan:i "
+           "hargajual:n diskpersen:n disknominal:n disknilai:n diskabc diskabcnominal:n memo hargapokok:n status "
+           "konsinyasi:i subtotalperitem:n satuan subtotal1:n diskpersen:n disknominal:n disknilai:n diskabc "
+           "diskabcnominal:n pajaknominal:n pajakpersen:n disktotal:n subtotal:n subtotal:n total:n namapelanggan "
+           "alamat namakaryawan posting:i penerimaan:i retur:i sopir"
+        << 2 << "nonota" << lines + QStringList{QStringLiteral("sopir 1")};
+    QTest::newRow("payables payment")
+        << "NotaPembayaranHutang"
+        << "idpembayaran tanggal:d idsupplier:i noreferensi memo posting:i posting_ak:i nojurnal tgledit:t idpembayaran "
+           "nourut:i tipetransaksi nofaktur saldo:n bayar:n sisa:n nama tanggal:d jatuhtempo:t nonota"
+        << 2 << "idpembayaran"
+        << QStringList{company, key, QStringLiteral("nofaktur 1"), QStringLiteral("nofaktur 2"), QStringLiteral("3.000")};
+    QTest::newRow("receivables receipt")
+        << "NotaPenerimaanPiutang"
+        << "idpenerimaan tanggal:d idpelanggan:i noreferensi memo posting:i posting_ak:i nojurnal tgledit:t "
+           "idpenerimaan nourut:i tipetransaksi nonota saldo:n bayar:n sisa:n nama tanggal:t jatuhtempo:t nofaktur"
+        << 2 << "idpenerimaan"
+        << QStringList{company, key, QStringLiteral("nonota 1"), QStringLiteral("nonota 2"), QStringLiteral("3.000")};
+    QTest::newRow("customer exchange")
+        << "NotaPenukaranPelanggan"
+        << "nopenukaranpelanggan nopenjualan idpelanggan:i namapelanggan alamat " + ExchangeLines << 2
+        << "nopenukaranpelanggan" << lines + QStringList{QStringLiteral("jenis 1"), QStringLiteral("jenis 2")};
+    QTest::newRow("supplier exchange")
+        << "NotaPenukaranSupplier"
+        << "nopenukaransupplier nopembelian idsupplier:i namasupplier alamat " + ExchangeLines << 2
+        << "nopenukaransupplier" << lines + QStringList{QStringLiteral("jenis 1"), QStringLiteral("jenis 2")};
+    QTest::newRow("member card")
+        << "CardMember"
+        << "idpelanggan:i noktp nama jeniskelamin alamat telp pekerjaan idharga:i maxpiutang:n tgledit:t member:i "
+           "diskon_persen:n hitungpoin:i totalpoin:i nocard"
+        << 1 << "nocard" << QStringList{company, key, QStringLiteral("nama 1")};
+    QTest::newRow("cashier shift")
+        << "LapKasir"
+        << "id:i iduser:i tanggal:t saldosebelumcash:n saldosebelumnoncash:n saldosebelumpiutang:n saldocash:n "
+           "saldononcash:n saldopiutang:n saldosebenarnya:n userdiberi:i nama diberikankepada"
+        << 1 << "diberikankepada" << QStringList{company, key, QStringLiteral("nama 1")};
+    QTest::newRow("sales rating")
+        << "LapRatingBarang"
+        << "nonota nourut:i kodebarang namabarang qty:n idsatuan:i hargajual:n diskpersen:n disknominal:n disknilai:n "
+           "diskabc diskabcnominal:n memo hargapokok:n status konsinyasi:i tanggal:t jumlahlaku:n"
+        << 2 << "nonota" << QStringList{company, QStringLiteral("namabarang 1"), QStringLiteral("namabarang 2")};
+    QTest::newRow("barcode labels") << "NotaBarcode" << "kode barcode nama" << 3 << "kode"
+                                    << QStringList{key, QStringLiteral("nama 1"), QStringLiteral("nama 3")};
+    QTest::newRow("price label")
+        << "NotaLabelBarang"
+        << "kodebarang kode Barcode nama memo grup idkategori:i idtipe:i idmerk:i idsatuan:i hargapokok:n berpajak:i "
+           "multisatuan:i konsinyasi:i tutup:i iduser:i tgledit:t bonus:i limitstok:n send_monitoring:i idwarna:i "
+           "idukuran:i harga:n"
+        << 1 << "kode" << QStringList{key, QStringLiteral("nama 1"), QStringLiteral("Rp 1.000")};
+    QTest::newRow("supplier order")
+        << "NotaOrderSupplier"
+        << OrderHeader.arg(QStringLiteral("idsupplier"))
+               + "namasupplier alamat namakaryawan kodebarang namabarang qty:n hargabeli:n diskpersendtl:n "
+                 "disknilaidtl:n diskabcdtl disknominaldtl:n diskabcnominaldtl:n kode"
+        << 2 << "nomor" << lines;
+    QTest::newRow("customer order")
+        << "NotaOrderPelanggan"
+        << OrderHeader.arg(QStringLiteral("idpelanggan"))
+               + "namapelanggan noktp alamat namakaryawan kodebarang namabarang qty:n hargajual:n diskpersendtl:n "
+                 "disknilaidtl:n diskabcdtl disknominaldtl:n diskabcnominaldtl:n kode"
+        << 2 << "nomor" << lines;
+}
+
+void TestLayouts::receipts()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, fields);
+    QFETCH(int, rows);
+    QFETCH(QString, key);
+    QFETCH(QStringList, shows);
+
+    SetReportCompanySource([] {
+        return TReportCompany{QStringLiteral("Toko Uji"), QString(), QString(), QString(), logo()};
+    });
+    Receipt receipt(m_folder.filePath(layout + QStringLiteral(".fr3")), fields, rows, key);
+    TRenderedReport rendered;
+    try {
+        rendered = receipt.report.Render();
+    } catch (const EArError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    m_rendered.append(layout);
+    QVERIFY(rendered.pageCount() > 0);
+    const QString text = pageTexts(rendered).join(u'\n');
+    for (const QString &s : shows)
+        QVERIFY2(text.contains(s), qPrintable(QStringLiteral("%1 is missing from:\n%2").arg(s, text)));
+    // Nothing reaches past the paper's edge.
+    for (const TRenderedPage &page : rendered.pages) {
+        for (const TReportItem &item : page.items) {
+            if (const auto *t = std::get_if<TReportTextItem>(&item)) {
+                QVERIFY2(t->rect.right() <= page.size.width() + 0.01, qPrintable(t->lines.join(u' ')));
+                QVERIFY2(t->rect.left() >= 0, qPrintable(t->lines.join(u' ')));
+            }
+        }
+    }
+}
+
+void TestLayouts::everyLayoutIsCovered()
+{
+    QStringList files = m_folder.entryList({QStringLiteral("*.xml")}, QDir::Files);
+    for (QString &f : files)
+        f.chop(4);
+    files.removeAll(QString::fromLatin1(ListLayoutName).chopped(4));   // listFallback
+    m_rendered.removeDuplicates();
+    files.sort();
+    m_rendered.sort();
+    QCOMPARE(m_rendered, files);
+}
+
+void TestLayouts::saleTotalsComeFromTheSale()
+{
+    // The sale's own rows come first; a trade-in taken with it follows with
+    // its purchase's figures, which must not reach the totals.
+    Receipt receipt(m_folder.filePath(QStringLiteral("NotaPenjualan.fr3")), SaleFields, 2, QStringLiteral("nonota"));
+    TArDataset &nota = *receipt.nota;
+    nota.last();
+    for (const char *field : {"subtotal", "total", "disknominal", "pajaknominal", "bayar", "kembali"})
+        nota.setValue(QString::fromLatin1(field), QVariant(QStringLiteral("0")));
+    nota.setValue(u"subtotal", QStringLiteral("7777"));
+    nota.setValue(u"total", QStringLiteral("8888"));
+    nota.setValue(u"status", QStringLiteral("TT"));
+    nota.setValue(u"hargajual", QStringLiteral("-2000"));
+    nota.setValue(u"subtotalperitem", QStringLiteral("-4000"));
+    nota.post();
+    const QStringList lines = pageTexts(receipt.report.Render());
+    const auto after = [&](const QString &label) { return lines.value(lines.indexOf(label) + 1); };
+    QCOMPARE(after(QStringLiteral("Subtotal")), QStringLiteral("1.000"));
+    QCOMPARE(after(QStringLiteral("Total")), QStringLiteral("1.000"));
+    QCOMPARE(after(QStringLiteral("Kembali")), QStringLiteral("1.000"));
+    QVERIFY(lines.contains(QStringLiteral("-4.000")));
+    QVERIFY(!lines.join(u' ').contains(QStringLiteral("8.888")));
+}
+
+void TestLayouts::cashRegisterWithoutPrices()
+{
+    // A cashier without the right to see prices gets every amount as 0 but the change.
+    QString fields = CashRegisterFields;
+    fields.replace(QStringLiteral(":n"), QStringLiteral(":z")).replace(QStringLiteral("qty:z"), QStringLiteral("qty:n"));
+    fields.replace(QStringLiteral("kembali:z"), QStringLiteral("kembali:n"));
+    fields.remove(QStringLiteral("konsinyasi:i "));
+    Receipt receipt(m_folder.filePath(QStringLiteral("NotaPenjualanPOS80.fr3")), fields, 2, QStringLiteral("nonota"));
+    const QStringList lines = pageTexts(receipt.report.Render());
+    QVERIFY(lines.contains(QStringLiteral("namabarang 2")));
+    QCOMPARE(lines.value(lines.indexOf(QStringLiteral("Kembali")) + 1), QStringLiteral("2.000"));
+    QVERIFY(!lines.contains(QStringLiteral("0")));
+    QCOMPARE(lines.value(lines.indexOf(QStringLiteral("Total")) + 1), QStringLiteral("Bayar"));
+}
+
+void TestLayouts::listFallback()
+{
+    // A list whose own layout is not there yet prints with the default list layout.
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(m_folder.filePath(QString::fromLatin1(ListLayoutName)),
+                        dir.filePath(QString::fromLatin1(ListLayoutName))));
+    auto list = dataset(QStringLiteral("id:i nama alamat telp tgledit:t maxpiutang:n"), 60, QString());
+    list->field(3).Visible = false;
+    list->field(1).DisplayLabel = QStringLiteral("Nama Pelanggan");
+    SetReportCompanySource([] { return TReportCompany{QStringLiteral("Toko \"Uji\""), {}, {}, {}, logo()}; });
+    TArReport report;
+    report.FileName = dir.filePath(QStringLiteral("DataPelanggan.fr3"));
+    report.Dataset = list.get();
+    report.Alias = QStringLiteral("Pelanggan");
+    report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("AlamatPerusahaan"),
+                         QStringLiteral("TelpPerusahaan"), QStringLiteral("Judul"), QStringLiteral("NamaUser")},
+                        {QStringLiteral("Toko \"Uji\""), QStringLiteral("Jl. Merdeka 1"), QStringLiteral("022-123"),
+                         QStringLiteral("Data Pelanggan"), QStringLiteral("Admin")});
+    report.AddCompanyDataset();
+
+    QVERIFY_THROWS_EXCEPTION(EArError, report.Render());
+    report.ListFallback = true;
+    const TRenderedReport rendered = report.Render();
+    QCOMPARE(rendered.name, QStringLiteral("DataPelanggan"));
+    QVERIFY(rendered.pageCount() > 1);
+    const QStringList first = pageLines(rendered.pages.first());
+    for (const QString &s : {QStringLiteral("Toko \"Uji\""), QStringLiteral("Telp. 022-123"), QStringLiteral("Data Pelanggan"),
+                             QStringLiteral("Nama Pelanggan"), QStringLiteral("alamat"), QStringLiteral("nama 1"),
+                             QStringLiteral("19/07/2019 14:05"), QStringLiteral("1.000,00")}) {
+        QVERIFY2(first.contains(s), qPrintable(s + QStringLiteral(" missing from ") + first.join(u'|')));
+    }
+    QVERIFY(!first.contains(QStringLiteral("telp")));
+    QVERIFY(!first.join(u' ').contains(QStringLiteral("telp 1")));
+    QVERIFY(first.value(first.size() - 2).endsWith(QStringLiteral("oleh Admin")));
+    QCOMPARE(first.last(), QStringLiteral("Halaman 1 dari %1").arg(rendered.pageCount()));
+    QVERIFY(pageLines(rendered.pages.last()).contains(QStringLiteral("60 data")));
+    QVERIFY(std::any_of(rendered.pages.first().items.cbegin(), rendered.pages.first().items.cend(),
+                        [](const TReportItem &i) { return std::holds_alternative<TReportImageItem>(i); }));
+}
+
+QTEST_MAIN(TestLayouts)
+#include "tst_layouts.moc"
