@@ -4,6 +4,8 @@
 #include "ArFunctions.h"
 #include "ArTransaction.h"
 #include "DatabaseScripts.h"
+#include "ScratchConnection.h"
+#include "ScratchDatabase.h"
 #include "SqlScript.h"
 
 #include <QSqlQuery>
@@ -42,6 +44,12 @@ QString BuildRetailSchema(const QSqlDatabase &db)
         for (const TSqlStatement &statement : step.statements())
             q.exec(statement.sql);
     return {};
+}
+
+QString PrepareStockDatabase(const ScratchDatabase &scratch, TArConnection *connection)
+{
+    const QString error = BuildRetailSchema(scratch.db());
+    return error.isEmpty() ? ConnectToScratch(scratch, connection) : error;
 }
 
 StockDocs::StockDocs(TArConnection *connection)

@@ -11,12 +11,17 @@
 #include <functional>
 
 class QSqlDatabase;
+class ScratchDatabase;
 class TArConnection;
 
 // Builds the retail schema as a new database gets it: the creation script,
 // then every upgrade step's statements, a failing one skipped. Returns the
 // empty text, or what went wrong.
 QString BuildRetailSchema(const QSqlDatabase &db);
+
+// Builds the schema in the opened scratch database and connects the
+// connection to it. Returns the empty text, or what went wrong.
+QString PrepareStockDatabase(const ScratchDatabase &scratch, TArConnection *connection);
 
 // Stock documents saved and unposted as the stock windows do it, each in one
 // transaction with its items locked first. The layers that the stock-card

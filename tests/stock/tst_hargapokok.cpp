@@ -2,7 +2,6 @@
 #include "ArDBError.h"
 #include "ArTransaction.h"
 #include "HargaPokok.h"
-#include "ScratchConnection.h"
 #include "ScratchDatabase.h"
 #include "StockDocs.h"
 #include "StockInvariants.h"
@@ -53,10 +52,8 @@ private:
 void TestHargaPokok::initTestCase()
 {
     SCRATCH_OPEN(m_db);
-    const QString error = BuildRetailSchema(m_db.db());
+    const QString error = PrepareStockDatabase(m_db, &m_con);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    const QString connectError = ConnectToScratch(m_db, &m_con);
-    QVERIFY2(connectError.isEmpty(), qPrintable(connectError));
     m_docs.seed();
     m_docs.addItem(QStringLiteral("A"), QStringLiteral("7"));
     m_docs.addItem(QStringLiteral("B"), QStringLiteral("9"));

@@ -1,6 +1,5 @@
 #include "ArConnection.h"
 #include "HargaPokok.h"
-#include "ScratchConnection.h"
 #include "ScratchDatabase.h"
 #include "StockDocs.h"
 #include "StockInvariants.h"
@@ -41,10 +40,8 @@ private:
 void TestHargaPokokAcak::initTestCase()
 {
     SCRATCH_OPEN(m_db);
-    const QString error = BuildRetailSchema(m_db.db());
+    const QString error = PrepareStockDatabase(m_db, &m_con);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    const QString connectError = ConnectToScratch(m_db, &m_con);
-    QVERIFY2(connectError.isEmpty(), qPrintable(connectError));
     m_docs.seed();
     for (const QString &item : kItems)
         m_docs.addItem(item, QStringLiteral("7"));
