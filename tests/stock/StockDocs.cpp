@@ -52,8 +52,9 @@ QString PrepareStockDatabase(const ScratchDatabase &scratch, TArConnection *conn
     return error.isEmpty() ? ConnectToScratch(scratch, connection) : error;
 }
 
-StockDocs::StockDocs(TArConnection *connection)
+StockDocs::StockDocs(TArConnection *connection, const QString &tag)
     : m_c(connection)
+    , m_tag(tag)
 {
 }
 
@@ -83,7 +84,7 @@ void StockDocs::clear()
 
 QString StockDocs::next(const QString &prefix)
 {
-    return prefix + QString::number(++m_counter).rightJustified(4, u'0');
+    return prefix + m_tag + QString::number(++m_counter).rightJustified(4, u'0');
 }
 
 void StockDocs::writeLayers(const QString &nomor, const QDate &date, const QList<Line> &lines, int gudang)

@@ -39,7 +39,9 @@ public:
         int gudang = 1;            // adjustments only
     };
 
-    explicit StockDocs(TArConnection *connection);
+    // The tag goes into every document number, so that several instances
+    // can post into one database.
+    explicit StockDocs(TArConnection *connection, const QString &tag = QString());
 
     // Warehouses 1 to 3 and the units.
     void seed();
@@ -77,6 +79,7 @@ private:
                  const QList<Line> &lines, const std::function<void(const TDokumenStok &)> &apply);
 
     TArConnection *m_c;
+    QString m_tag;
     int m_counter = 0;
     QMap<QString, NDokumenStok> m_kinds;
 };
