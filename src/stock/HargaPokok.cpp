@@ -279,7 +279,7 @@ void PostPakaiHargaPokokMutasi(const QString &nomor, TArConnection *connection)
     TArConnection *c = KoneksiStok(connection);
     jalankan([&] {
         KunciBarang(BacaDokumenStok(dsMutasi, nomor, c), c);
-        pakai(BacaDokumenStok(dsMutasi, nomor, c), TOpsiPakai{}, c);
+        pakai(BacaDokumenStok(dsMutasi, nomor, c), TOpsiPakai(), c);
     });
 }
 

@@ -27,10 +27,14 @@ NMetodeHPP MetodeHPP(const QString &pgHPP);
 
 struct TOpsiPakai
 {
-    int jenisTransaksi = jtPenjualan; // slice kind: 1 sales, 4 adjustments, 5 purchase returns
-    bool modeJual = false;            // write jualdetail.hargapokok (sales only)
-    NMetodeHPP metode = mhFIFO;       // used in sale mode
-    QDate tanggal;                    // of slices, shortfalls and closings; null: the document's date
+    explicit TOpsiPakai(int jenis = jtPenjualan, bool jual = false, NMetodeHPP metodeHPP = mhFIFO,
+                        const QDate &tgl = QDate())
+        : jenisTransaksi(jenis), modeJual(jual), metode(metodeHPP), tanggal(tgl) {}
+
+    int jenisTransaksi;  // slice kind: 1 sales, 4 adjustments, 5 purchase returns
+    bool modeJual;       // write jualdetail.hargapokok (sales only)
+    NMetodeHPP metode;   // used in sale mode
+    QDate tanggal;       // of slices, shortfalls and closings; null: the document's date
 };
 
 // Takes the outgoing lines of a document from the open layers of the item in

@@ -132,7 +132,7 @@ QString StockDocs::adjustment(const QDate &date, const QList<Line> &lines)
     }, lines, [&](const TDokumenStok &doc) {
         PostStokAkhir(doc, m_c);
         PostPenyesuaianMinus(no, date, m_c);
-        PostPakaiHargaPokok(doc, TOpsiPakai{jtPenyesuaian}, m_c);
+        PostPakaiHargaPokok(doc, TOpsiPakai(jtPenyesuaian), m_c);
     });
 }
 
@@ -168,7 +168,7 @@ QString StockDocs::sale(const QDate &date, int gudang, const QList<Line> &lines,
                           .arg(QuoteSQL(no)).arg(++nourut).arg(QuoteSQL(l.item)).arg(l.qty).arg(l.satuan).arg(l.harga));
     }, lines, [&](const TDokumenStok &doc) {
         PostStokAkhir(doc, m_c);
-        PostPakaiHargaPokok(doc, TOpsiPakai{jtPenjualan, true, metode}, m_c);
+        PostPakaiHargaPokok(doc, TOpsiPakai(jtPenjualan, true, metode), m_c);
     });
 }
 
@@ -198,7 +198,7 @@ QString StockDocs::purchaseReturn(const QDate &date, int gudang, const QList<Lin
                                      "VALUES (%1,%2,%3,%4)").arg(QuoteSQL(no), QuoteSQL(l.item), l.qty).arg(l.satuan));
     }, lines, [&](const TDokumenStok &doc) {
         PostStokAkhir(doc, m_c);
-        PostPakaiHargaPokok(doc, TOpsiPakai{jtReturBeli}, m_c);
+        PostPakaiHargaPokok(doc, TOpsiPakai(jtReturBeli), m_c);
     });
 }
 

@@ -403,7 +403,7 @@ void TestHargaPokok::failedOperationChangesNothing()
 void TestHargaPokok::missingDocument()
 {
     TArTransaction tx(&m_con);
-    QVERIFY_THROWS_EXCEPTION(EArError, PostPakaiHargaPokok(dsPenjualan, QStringLiteral("JL9999"), {}, &m_con));
+    QVERIFY_THROWS_EXCEPTION(EArError, PostPakaiHargaPokok(dsPenjualan, QStringLiteral("JL9999"), TOpsiPakai(), &m_con));
     try {
         PostPakaiHargaPokokMutasi(QStringLiteral("MT9999"), &m_con);
         QFAIL("posted");
