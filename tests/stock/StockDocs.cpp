@@ -75,8 +75,9 @@ void StockDocs::addItem(const QString &kode, const QString &hargapokok, const QS
 void StockDocs::clear()
 {
     for (const char *table : {"barang_hpp", "barang_hpp_pakai", "barang_hpp_minus", "stokakhir", "kartu_stok",
-                              "jualdetail", "jual", "belidetail", "beli", "stoktaking_detail", "stoktaking",
-                              "mutasistok_detail", "mutasistok", "returbeli_detail", "returbeli"})
+                              "returjual_detail", "returjual", "returbeli_detail", "returbeli", "jualdetail", "jual",
+                              "belidetail", "beli", "stoktaking_detail", "stoktaking", "mutasistok_detail",
+                              "mutasistok"})
         m_c->exec(QStringLiteral("DELETE FROM `%1`").arg(QLatin1String(table)));
     m_counter = 0;
     m_kinds.clear();

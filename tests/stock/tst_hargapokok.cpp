@@ -37,6 +37,8 @@ private Q_SLOTS:
     void scenarios();
     void unitFactor_data();
     void unitFactor();
+    void documentLines_data();
+    void documentLines();
     void stockOnHand();
     void stockCardRowsByDocument();
     void moreThan127Slices();
@@ -328,6 +330,69 @@ void TestHargaPokok::unitFactor()
     QFETCH(QVariant, unit);
     QFETCH(QString, factor);
     QCOMPARE(FaktorSatuan(QStringLiteral("A"), unit, &m_con).toSql(), factor);
+}
+
+void TestHargaPokok::documentLines_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("expected"); // nourut item@wh[>target] base-qty out change stock
+
+    QTest::newRow("sale, from the header's warehouse, in line order")
+        << int(dsPenjualan)
+        << QStringList{"INSERT INTO jual (nonota, tanggal, idgudang) VALUES ('D1','2026-03-04 18:30:00',2)",
+                       "INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan) VALUES "
+                       "('D1',2,'A',3,1),('D1',1,'B',0.5,2),('D1',3,'J',1,1)"}
+        << QStringList{"2026-03-04", "1 B@2 6 6 -6 1", "2 A@2 3 3 -3 1", "3 J@2 1 1 -1 0"};
+    QTest::newRow("purchase, into the header's warehouse")
+        << int(dsPembelian)
+        << QStringList{"INSERT INTO beli (nofaktur, tanggal, idsupplier, idgudang) VALUES ('D1','2026-03-04',1,3)",
+                       "INSERT INTO belidetail (nofaktur, nourut, kodebarang, qty, idsatuan) VALUES ('D1',1,'A',2,2)"}
+        << QStringList{"2026-03-04", "1 A@3 24 0 24 1"};
+    QTest::newRow("adjustment, signed, each line its warehouse")
+        << int(dsPenyesuaian)
+        << QStringList{"INSERT INTO stoktaking (nostoktaking, tanggal) VALUES ('D1','2026-03-04')",
+                       "INSERT INTO stoktaking_detail (nostoktaking, nourut, kodebarang, idgudang, qty, idsatuan) "
+                       "VALUES ('D1',1,'A',3,-2,1),('D1',2,'A',1,1,2)"}
+        << QStringList{"2026-03-04", "1 A@3 -2 2 -2 1", "2 A@1 12 0 12 1"};
+    QTest::newRow("transfer, out of the source into the target")
+        << int(dsMutasi)
+        << QStringList{"INSERT INTO mutasistok (nomutasistok, tanggal, idgudang_asal, idgudang_tujuan) "
+                       "VALUES ('D1','2026-03-04',1,3)",
+                       "INSERT INTO mutasistok_detail (nomutasistok, kodebarang, qty, idsatuan) VALUES ('D1','A',1,2)"}
+        << QStringList{"2026-03-04", "0 A@1>3 12 12 -12 1"};
+    QTest::newRow("purchase return, out of the header's warehouse")
+        << int(dsReturBeli)
+        << QStringList{"INSERT INTO returbeli (noreturbeli, tanggal, idgudang) VALUES ('D1','2026-03-04',2)",
+                       "INSERT INTO returbeli_detail (noreturbeli, kodebarang, qty, idsatuan) VALUES ('D1','B',4,1)"}
+        << QStringList{"2026-03-04", "0 B@2 4 4 -4 1"};
+    QTest::newRow("sales return, into the return warehouse")
+        << int(dsReturJual)
+        << QStringList{"INSERT INTO returjual (noreturjual, tanggal, idgudangretur) VALUES ('D1','2026-03-04',3)",
+                       "INSERT INTO returjual_detail (noreturjual, kodebarang, qty, idsatuan) VALUES ('D1','B',1,2)"}
+        << QStringList{"2026-03-04", "0 B@3 12 0 12 1"};
+}
+
+void TestHargaPokok::documentLines()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, expected);
+
+    for (const QString &sql : rows)
+        m_con.exec(sql);
+    const auto jenis = NDokumenStok(kind);
+    const TDokumenStok doc = BacaDokumenStok(jenis, QStringLiteral("D1"), &m_con);
+    QStringList got{doc.tanggal.toString(Qt::ISODate)};
+    for (const TBarisStok &b : doc.baris) {
+        QString where = QStringLiteral("%1@%2").arg(b.kodebarang).arg(b.idgudang);
+        if (b.idgudangTujuan)
+            where += QStringLiteral(">%1").arg(b.idgudangTujuan);
+        got.append(QStringLiteral("%1 %2 %3 %4 %5 %6")
+                       .arg(b.nourut).arg(where, b.qtyDasar.toSql(), b.keluar(jenis).toSql(),
+                            b.perubahanStok(jenis).toSql()).arg(int(b.berstok)));
+    }
+    QCOMPARE(got, expected);
 }
 
 void TestHargaPokok::stockOnHand()
