@@ -29,7 +29,7 @@ private Q_SLOTS:
 
 private:
     QString quantity();
-    QList<L> lines(bool negative, bool perLineWarehouse);
+    QList<L> lines(bool negative, bool perLineWarehouse, bool repeatItems = false);
 
     ScratchDatabase m_db;
     TArConnection m_con;
@@ -53,7 +53,7 @@ QString TestHargaPokokAcak::quantity()
     return TDecimal::fromScaled(qint64(m_random.bounded(1, 120)) * 1000).toSql();
 }
 
-QList<L> TestHargaPokokAcak::lines(bool negative, bool perLineWarehouse)
+QList<L> TestHargaPokokAcak::lines(bool negative, bool perLineWarehouse, bool repeatItems)
 {
     QList<L> result;
     QStringList used;
@@ -62,9 +62,10 @@ QList<L> TestHargaPokokAcak::lines(bool negative, bool perLineWarehouse)
         L line;
         line.item = kItems.at(m_random.bounded(kItems.size()));
         line.gudang = perLineWarehouse ? m_random.bounded(1, 4) : 1;
-        // Tables keyed by document and item (and warehouse) hold an item once.
+        // Lines keyed by document and item (and warehouse) hold an item once;
+        // a sale's lines are numbered.
         const QString key = line.item + QString::number(line.gudang);
-        if (used.contains(key))
+        if (used.contains(key) && !repeatItems)
             continue;
         used.append(key);
         line.qty = quantity();
@@ -123,7 +124,7 @@ void TestHargaPokokAcak::randomSequence()
                 break;
             case 3:
             case 4:
-                posted.append(m_docs.sale(date, gudang, lines(false, false)));
+                posted.append(m_docs.sale(date, gudang, lines(false, false, true)));
                 break;
             case 5:
                 posted.append(m_docs.purchaseReturn(date, gudang, lines(false, false)));
