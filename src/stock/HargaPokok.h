@@ -60,7 +60,8 @@ void PostPenyesuaianMinus(const QString &nomor, const QDate &tanggalSesuai, TArC
 // returns to the newest used layers of the item and warehouse. Its shortfalls
 // are deleted, and the part of them that later stock had settled is taken
 // back from the newest layers that carry settlements, so that the stock is as
-// if the document had never been posted. Deletes the slices too.
+// if the document had never been posted. It reads and then deletes the
+// slices itself: do not delete them before.
 void UnpostPakaiHargaPokok(const QString &nomor, TArConnection *connection = nullptr);
 
 // Hands the settlements made with an incoming document's layers back to the
