@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 
 namespace {
 
@@ -15,6 +17,38 @@ QString readScript(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
+const QString kRoutinesMarker = QStringLiteral("-- @routines");
+
+// The name of the routine a statement creates, or the empty text.
+QString createdRoutine(const QString &sql)
+{
+    static const QRegularExpression re(QStringLiteral("^CREATE\\s+(?:PROCEDURE|FUNCTION)\\s+`?(\\w+)`?"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(sql);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// Every routine in its latest text: the creation's, replaced by those of the
+// steps in date order. Written as a script with "$$" between statements.
+QString latestRoutines(const QString &createProcedure, const QList<TUpgradeStep> &earlierSteps)
+{
+    QMap<QString, QString> latest;
+    const auto collect = [&latest](const QList<TSqlStatement> &statements) {
+        for (const TSqlStatement &statement : statements) {
+            const QString name = createdRoutine(statement.sql);
+            if (!name.isEmpty())
+                latest.insert(name, statement.sql);
+        }
+    };
+    collect(SplitSqlScript(createProcedure, QStringLiteral("$$")));
+    for (const TUpgradeStep &step : earlierSteps)
+        collect(step.statements());
+    QString script = QStringLiteral("DELIMITER $$\n");
+    for (auto it = latest.cbegin(); it != latest.cend(); ++it)
+        script += QStringLiteral("DROP PROCEDURE IF EXISTS `%1`$$\n%2$$\n").arg(it.key(), it.value());
+    return script + QStringLiteral("DELIMITER ;\n");
+}
+
 QList<TUpgradeStep> loadUpgradeSteps()
 {
     const QDir dir(kScripts + QStringLiteral("upgrade"));
@@ -24,7 +58,12 @@ QList<TUpgradeStep> loadUpgradeSteps()
         const QDate date = QDate::fromString(name.chopped(4), Qt::ISODate);
         if (!date.isValid())
             throw EArError(QStringLiteral("Nama langkah upgrade tidak sah: %1").arg(name));
-        steps.append({date, readScript(dir.filePath(name))});
+        QString script = readScript(dir.filePath(name));
+        // A step may renew every routine: the marker line stands for their latest texts.
+        if (script.contains(kRoutinesMarker))
+            script.replace(kRoutinesMarker,
+                           latestRoutines(readScript(kScripts + QStringLiteral("CreateProcedure.sql")), steps));
+        steps.append({date, script});
     }
     return steps;
 }

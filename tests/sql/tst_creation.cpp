@@ -121,7 +121,7 @@ void TestCreation::versionRow()
 {
     use(m_name);
     QCOMPARE(rows(QStringLiteral("SELECT aid, aname, aver, aupdate, LENGTH(h), adate IS NOT NULL FROM applog")),
-             QStringList{QStringLiteral("1|Vozazevovi2.6.0|3.0.0|2019-07-19 00:00:00|32|1")});
+             QStringList{QStringLiteral("1|Vozazevovi2.6.0|3.0.0|%1 00:00:00|32|1").arg(UpgradeSteps().last().date.toString(Qt::ISODate))});
 }
 
 void TestCreation::seedRows_data()

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void secondRunChangesNothing();
     void oldRowsAreCarriedOver();
     void refusedStatementHoldsTheVersion();
+    void oldRoutineTextsAreRenewed();
 
 private:
     QStringList rows(const QString &sql) const { return SqlRows(m_db.db(), sql); }
@@ -105,7 +106,7 @@ void TestUpgrade::verifyFinal()
     const QStringList diff = DiffSchemas(m_expected, built) + DiffRoutines(m_expected, built);
     QVERIFY2(diff.isEmpty(), qPrintable(u'\n' + diff.join(u'\n')));
     QCOMPARE(rows(QStringLiteral("SELECT aid, aname, aver, aupdate, LENGTH(h) FROM applog")),
-             QStringList{QStringLiteral("1|Vozazevovi2.6.0|3.0.0|2019-07-19 00:00:00|32")});
+             QStringList{QStringLiteral("1|Vozazevovi2.6.0|3.0.0|%1 00:00:00|32").arg(UpgradeSteps().last().date.toString(Qt::ISODate))});
 }
 
 void TestUpgrade::fromEveryStepDate_data()
@@ -133,7 +134,20 @@ void TestUpgrade::fromEveryStepDate()
         if (step.date > date)
             later += step.statements().size();
     QCOMPARE(rest.queued, int(later));
-    QCOMPARE(rest.version, date == UpgradeSteps().last().date ? QDate() : QDate(2019, 7, 19));
+    QCOMPARE(rest.version, date == UpgradeSteps().last().date ? QDate() : UpgradeSteps().last().date);
+    verifyFinal();
+}
+
+void TestUpgrade::oldRoutineTextsAreRenewed()
+{
+    // A database already at the last step of the first program keeps its
+    // routines as they were then; the upgrade renews them.
+    rebuild();
+    upgrade(stepsUntil(QDate(2019, 7, 19)));
+    m_db.exec(QStringLiteral("DROP PROCEDURE sp_kartu_stok_returjual"));
+    m_db.exec(QStringLiteral("CREATE PROCEDURE sp_kartu_stok_returjual(IN noreturjual_in VARCHAR(20)) SELECT 1"));
+    const TUpgradeResult result = upgrade();
+    QVERIFY(result.failures.isEmpty());
     verifyFinal();
 }
 
@@ -155,7 +169,7 @@ void TestUpgrade::withoutVersionRow()
     const TUpgradeResult result = upgrade();
     QVERIFY(!result.lastUpdate.isValid());
     QVERIFY(result.failures.isEmpty());
-    QCOMPARE(result.version, QDate(2019, 7, 19));
+    QCOMPARE(result.version, UpgradeSteps().last().date);
     verifyFinal();
 }
 
@@ -249,7 +263,7 @@ void TestUpgrade::refusedStatementHoldsTheVersion()
     m_db.exec(QStringLiteral("DELETE FROM stoktaking_detail"));
     const TUpgradeResult next = upgrade();
     QVERIFY(next.failures.isEmpty());
-    QCOMPARE(next.version, QDate(2019, 7, 19));
+    QCOMPARE(next.version, UpgradeSteps().last().date);
     verifyFinal();
 }
 

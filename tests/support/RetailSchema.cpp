@@ -9,12 +9,17 @@
 
 QString BuildRetailSchema(const ScratchDatabase &scratch)
 {
+    return BuildRetailSchema(scratch.db());
+}
+
+QString BuildRetailSchema(const QSqlDatabase &db)
+{
     try {
-        RunSqlScript(scratch.db(), CreateDatabaseScript());
+        RunSqlScript(db, CreateDatabaseScript());
     } catch (const ESqlScriptError &e) {
         return QStringLiteral("line %1: %2").arg(e.statement().line).arg(e.message());
     }
-    QSqlQuery q(scratch.db());
+    QSqlQuery q(db);
     for (const TUpgradeStep &step : UpgradeSteps()) {
         for (const TSqlStatement &statement : step.statements())
             q.exec(statement.sql);

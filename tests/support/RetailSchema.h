@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QSqlDatabase;
 class ScratchDatabase;
 class TArDB;
 
@@ -12,6 +13,7 @@ class TArDB;
 // the upgrade skips it. Returns the empty text on success, else what went
 // wrong.
 QString BuildRetailSchema(const ScratchDatabase &scratch);
+QString BuildRetailSchema(const QSqlDatabase &db);
 
 // BuildRetailSchema, then a data module (made when `dataModule` is empty)
 // whose retail connection is open on the scratch database.

@@ -233,6 +233,19 @@ void TestSettings::logoTooLargeForTheColumn()
     QRandomGenerator generator(7);
     generator.fillRange(reinterpret_cast<quint32 *>(picture.data()), picture.size() / 4);
 
+    // The upgraded column holds a logo of a few hundred kilobytes byte for byte.
+    SettingLogo = picture;
+    SaveSetting();
+    SettingLogo.clear();
+    LoadSetting();
+    QCOMPARE(SettingLogo.size(), picture.size());
+    QVERIFY(SettingLogo == picture);
+    ClearSetting();
+    SaveSetting();
+
+    // A column that cannot hold it (a database not upgraded yet) refuses it
+    // whole instead of storing a cut picture.
+    m_db.exec(QStringLiteral("ALTER TABLE setting MODIFY nilai BLOB"));
     SettingCompany[cpNama] = QStringLiteral("Sebelum");
     SaveSetting();
     SettingCompany[cpNama] = QStringLiteral("Sesudah");
@@ -246,18 +259,7 @@ void TestSettings::logoTooLargeForTheColumn()
     }
     LoadSetting();
     QCOMPARE(SettingCompany[cpNama], QStringLiteral("Sebelum"));
-
-    // With a column that holds it, it round-trips byte for byte.
     m_db.exec(QStringLiteral("ALTER TABLE setting MODIFY nilai MEDIUMBLOB"));
-    SettingLogo = picture;
-    SaveSetting();
-    SettingLogo.clear();
-    LoadSetting();
-    QCOMPARE(SettingLogo.size(), picture.size());
-    QVERIFY(SettingLogo == picture);
-    ClearSetting();
-    SaveSetting();
-    m_db.exec(QStringLiteral("ALTER TABLE setting MODIFY nilai BLOB"));
 }
 
 void TestSettings::missingRowsKeepTheirValues()

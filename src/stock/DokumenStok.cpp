@@ -1,0 +1,135 @@
+#include "DokumenStok.h"
+
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBError.h"
+#include "ArFunctions.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+struct TTabelDokumen
+{
+    QString header;
+    QString lines;
+    QString key;
+    QString gudang;      // warehouse of a line
+    QString gudangTujuan;
+    QString nourut;      // the line number, or 0
+    QString order;
+};
+
+const TTabelDokumen &tabel(NDokumenStok jenis)
+{
+    static const TTabelDokumen tables[] = {
+        {"jual", "jualdetail", "nonota", "h.idgudang", "0", "d.nourut", "d.nourut"},
+        {"beli", "belidetail", "nofaktur", "h.idgudang", "0", "d.nourut", "d.nourut, d.kodebarang"},
+        {"stoktaking", "stoktaking_detail", "nostoktaking", "d.idgudang", "0", "IFNULL(d.nourut,0)",
+         "d.nourut, d.kodebarang, d.idgudang"},
+        {"mutasistok", "mutasistok_detail", "nomutasistok", "h.idgudang_asal", "h.idgudang_tujuan", "0",
+         "d.kodebarang"},
+        {"returbeli", "returbeli_detail", "noreturbeli", "h.idgudang", "0", "0", "d.kodebarang"},
+        {"returjual", "returjual_detail", "noreturjual", "h.idgudangretur", "0", "0", "d.kodebarang"},
+    };
+    return tables[jenis];
+}
+
+// The factor as the engine reads it beside a line: its unit against the
+// item's base unit, 1 without a conversion row.
+const QString kFaktorSQL = QStringLiteral(
+    "IF(d.idsatuan <=> b.idsatuan, 1, IFNULL(bs.jumlahasli, 1))");
+
+} // namespace
+
+TDecimal TBarisStok::keluar(NDokumenStok jenis) const
+{
+    switch (jenis) {
+    case dsPenjualan:
+    case dsMutasi:
+    case dsReturBeli:
+        return qtyDasar;
+    case dsPenyesuaian:
+        return qty.isNegative() ? -qtyDasar : TDecimal();
+    case dsPembelian:
+    case dsReturJual:
+        break;
+    }
+    return {};
+}
+
+TDecimal TBarisStok::perubahanStok(NDokumenStok jenis) const
+{
+    switch (jenis) {
+    case dsPenjualan:
+    case dsMutasi:
+    case dsReturBeli:
+        return -qtyDasar;
+    case dsPembelian:
+    case dsReturJual:
+    case dsPenyesuaian:
+        break;
+    }
+    return qtyDasar;
+}
+
+TArConnection *KoneksiStok(TArConnection *connection)
+{
+    TArConnection *c = ResolveConnection(connection);
+    if (!c)
+        throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
+    return c;
+}
+
+TDokumenStok BacaDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnection *connection)
+{
+    TArConnection *c = KoneksiStok(connection);
+    const TTabelDokumen &t = tabel(jenis);
+    const QString no = QuoteSQL(nomor);
+
+    TDokumenStok dok;
+    dok.jenis = jenis;
+    dok.nomor = nomor;
+    {
+        QSqlQuery q = c->query(QStringLiteral("SELECT DATE(tanggal) FROM `%1` WHERE `%2`=%3")
+                                   .arg(t.header, t.key, no));
+        if (!q.next())
+            throw EArError(QStringLiteral("Dokumen %1 tidak ditemukan").arg(nomor));
+        dok.tanggal = q.value(0).toDate();
+    }
+
+    const QString sql = QStringLiteral(
+        "SELECT %1, d.kodebarang, IFNULL(%2,0), IFNULL(%3,0), IFNULL(d.qty,0), %4, IFNULL(b.hargapokok,0), "
+        "IFNULL(b.grup='Barang',0) "
+        "FROM `%5` d JOIN `%6` h ON h.`%7`=d.`%7` "
+        "LEFT JOIN barang b ON b.kodebarang=d.kodebarang "
+        "LEFT JOIN barang_satuan bs ON bs.kodebarang=d.kodebarang AND bs.idsatuan_konv=d.idsatuan "
+        "WHERE d.`%7`=%8 ORDER BY %9")
+        .arg(t.nourut, t.gudang, t.gudangTujuan, kFaktorSQL, t.lines, t.header, t.key, no, t.order);
+    QSqlQuery q = c->query(sql);
+    while (q.next()) {
+        TBarisStok b;
+        b.nourut = q.value(0).toInt();
+        b.kodebarang = q.value(1).toString();
+        b.idgudang = q.value(2).toInt();
+        b.idgudangTujuan = q.value(3).toInt();
+        b.qty = TDecimal::fromVariant(q.value(4));
+        b.faktor = TDecimal::fromVariant(q.value(5));
+        b.qtyDasar = b.qty * b.faktor;
+        b.hargapokok = TDecimal::fromVariant(q.value(6));
+        b.berstok = q.value(7).toInt() != 0;
+        dok.baris.append(b);
+    }
+    return dok;
+}
+
+TDecimal FaktorSatuan(const QString &kodebarang, const QVariant &idsatuan, TArConnection *connection)
+{
+    TArConnection *c = KoneksiStok(connection);
+    const QString unit = idsatuan.isNull() ? QStringLiteral("NULL") : QuoteSQL(idsatuan.toString());
+    QSqlQuery q = c->query(QStringLiteral(
+        "SELECT IF(%1 <=> b.idsatuan, 1, IFNULL(bs.jumlahasli, 1)) FROM barang b "
+        "LEFT JOIN barang_satuan bs ON bs.kodebarang=b.kodebarang AND bs.idsatuan_konv=%1 "
+        "WHERE b.kodebarang=%2").arg(unit, QuoteSQL(kodebarang)));
+    return q.next() ? TDecimal::fromVariant(q.value(0)) : TDecimal(1);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ArDecimal.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class TArConnection;
+
+// The stock documents whose lines the stock and cost-layer operations read.
+enum NDokumenStok {
+    dsPenjualan,   // jual / jualdetail: out of the header's warehouse
+    dsPembelian,   // beli / belidetail: into the header's warehouse
+    dsPenyesuaian, // stoktaking / stoktaking_detail: signed qty, warehouse per line
+                   // (adjustment, consignment stock-in, negative-stock repair)
+    dsMutasi,      // mutasistok / mutasistok_detail: out of the source, into the target
+    dsReturBeli,   // returbeli / returbeli_detail: out of the header's warehouse
+    dsReturJual,   // returjual / returjual_detail: into the header's return warehouse
+};
+
+// One line of a stock document, with its quantity in base units.
+struct TBarisStok
+{
+    int nourut = 0;          // the line's number where its table has one, else 0
+    QString kodebarang;
+    int idgudang = 0;        // the line's warehouse; a transfer's source
+    int idgudangTujuan = 0;  // a transfer's target, else 0
+    TDecimal qty;            // as stored, in the line's unit (signed for adjustments)
+    TDecimal faktor;         // unit factor of the line
+    TDecimal qtyDasar;       // qty x faktor
+    TDecimal hargapokok;     // the item's last cost per base unit
+    bool berstok = true;     // the item's group is "Barang"; services have no stock
+
+    // What the line takes out of stock, in base units (0 for incoming lines).
+    TDecimal keluar(NDokumenStok jenis) const;
+    // The change of stok at idgudang when the document is posted (signed).
+    TDecimal perubahanStok(NDokumenStok jenis) const;
+};
+
+struct TDokumenStok
+{
+    NDokumenStok jenis = dsPenjualan;
+    QString nomor;
+    QDate tanggal;           // the document's date (a sale's time is dropped)
+    QList<TBarisStok> baris; // in line order
+};
+
+// Reads a document and its lines. Throws EArError when the document does not
+// exist and EDatabaseError on a failed query.
+TDokumenStok BacaDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnection *connection = nullptr);
+
+// The given connection, else the retail one; throws EDatabaseError when there
+// is neither.
+TArConnection *KoneksiStok(TArConnection *connection);
+
+// The unit factor of an item in a unit: jumlahasli of the item's conversion
+// to that unit when it is not the base unit; 1 for the base unit or without
+// a conversion row.
+TDecimal FaktorSatuan(const QString &kodebarang, const QVariant &idsatuan, TArConnection *connection = nullptr);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "ArErrors.h"
+#include "DokumenStok.h"
+#include "StokBarang.h"
+
+#include <QDate>
+#include <QString>
+
+class TArConnection;
+
+// First-in-first-out cost layers per item and warehouse:
+//   barang_hpp        one layer per incoming document, item and warehouse
+//   barang_hpp_pakai  one slice per piece an outgoing document took from a layer
+//   barang_hpp_minus  a shortfall: what left without a layer, per outgoing
+//                     document, item and warehouse, settled by later stock
+// All quantities are in base units. The operations run inside the caller's
+// transaction and neither commit nor show anything; every database error is
+// thrown. Each locks the items it touches (see KunciBarang), so that two
+// workstations never take the same pieces; the caller should lock them
+// first, before writing its document.
+
+// The cost a sale line carries: the pieces it took ("FIFO") or the item's
+// last cost (any other value of the setting pgHPP).
+enum NMetodeHPP { mhFIFO, mhHargaPokokTerakhir };
+NMetodeHPP MetodeHPP(const QString &pgHPP);
+
+struct TOpsiPakai
+{
+    explicit TOpsiPakai(int jenis = jtPenjualan, bool jual = false, NMetodeHPP metodeHPP = mhFIFO,
+                        const QDate &tgl = QDate())
+        : jenisTransaksi(jenis), modeJual(jual), metode(metodeHPP), tanggal(tgl) {}
+
+    int jenisTransaksi;  // slice kind: 1 sales, 4 adjustments, 5 purchase returns
+    bool modeJual;       // write jualdetail.hargapokok (sales only)
+    NMetodeHPP metode;   // used in sale mode
+    QDate tanggal;       // of slices, shortfalls and closings; null: the document's date
+};
+
+// Takes the outgoing lines of a document from the open layers of the item in
+// the line's warehouse, oldest first (date, then document number); what no
+// layer covers becomes a shortfall at the item's cost. In sale mode each
+// sale line gets its cost per sale unit.
+void PostPakaiHargaPokok(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *connection = nullptr);
+void PostPakaiHargaPokok(NDokumenStok jenis, const QString &nomor, const TOpsiPakai &opsi,
+                         TArConnection *connection = nullptr);
+
+// A transfer: takes its lines at the source (slices of kind 1) and builds the
+// transfer's layer of each line at the target, holding the whole line at the
+// value that left the source (a part no source layer covered at the item's
+// cost).
+void PostPakaiHargaPokokMutasi(const QString &nomor, TArConnection *connection = nullptr);
+
+// Settles the open shortfalls of the item and warehouse, oldest first, with
+// what is available in the document's own layers (written already by its
+// stock-card routine); a layer used up is closed on the settlement date.
+void PostPenyesuaianMinus(const QString &nomor, const QDate &tanggalSesuai, TArConnection *connection = nullptr);
+
+// Gives back what an outgoing document took, from its slices: the quantity
+// returns to the newest used layers of the item and warehouse. Its shortfalls
+// are deleted, and the part of them that later stock had settled is taken
+// back from the newest layers that carry settlements, so that the stock is as
+// if the document had never been posted. It reads and then deletes the
+// slices itself: do not delete them before.
+void UnpostPakaiHargaPokok(const QString &nomor, TArConnection *connection = nullptr);
+
+// Hands the settlements made with an incoming document's layers back to the
+// shortfalls of the item and warehouse, newest first. The caller deletes the
+// layers afterwards (HapusLayerHargaPokok).
+void UnpostPenyesuaianMinus(const QString &nomor, TArConnection *connection = nullptr);
+
+// A transfer: refused when its target layers were taken from; otherwise
+// gives back at the source and deletes the target layers.
+void UnpostPakaiHargaPokokMutasi(const QString &nomor, TArConnection *connection = nullptr);
+
+// The refusal of unposting an incoming document whose layers were taken from.
+class EUnpostingDitolak : public EArError
+{
+public:
+    EUnpostingDitolak();
+};
+
+// Throws EUnpostingDitolak when anything was taken from the document's layers.
+void CekUnposting(const QString &nomor, TArConnection *connection = nullptr);
+
+// Deletes the document's layers.
+void HapusLayerHargaPokok(const QString &nomor, TArConnection *connection = nullptr);

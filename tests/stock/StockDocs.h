@@ -1,0 +1,82 @@
+#pragma once
+
+#include "RetailSchema.h"
+
+#include "HargaPokok.h"
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QSqlDatabase;
+class ScratchDatabase;
+class TArConnection;
+
+// Builds the schema in the opened scratch database and connects the
+// connection to it. Returns the empty text, or what went wrong.
+QString PrepareStockDatabase(const ScratchDatabase &scratch, TArConnection *connection);
+
+// Stock documents saved and unposted as the stock windows do it, each in one
+// transaction with its items locked first. The layers that the stock-card
+// routines write for incoming lines are written here in their place; the
+// stock card itself is left out.
+class StockDocs
+{
+public:
+    struct Line
+    {
+        QString item;
+        QString qty;               // in the line's unit; signed for adjustments
+        QString harga = QStringLiteral("0"); // per line unit
+        int satuan = 1;            // 1 PCS (every item's base unit), 2 BOX of 12
+        int gudang = 1;            // adjustments only
+    };
+
+    // The tag goes into every document number, so that several instances
+    // can post into one database.
+    explicit StockDocs(TArConnection *connection, const QString &tag = QString());
+
+    // Warehouses 1 to 3 and the units.
+    void seed();
+    // An item with base unit PCS, a BOX of 12 and its last cost.
+    void addItem(const QString &kode, const QString &hargapokok, const QString &grup = QStringLiteral("Barang"));
+    // Empties the documents, the cost tables and stokakhir; numbering starts again.
+    void clear();
+
+    // Each saves and posts a document and returns its number. The settlement
+    // date of shortfalls is the document's date.
+    QString adjustment(const QDate &date, const QList<Line> &lines);
+    QString purchase(const QDate &date, int gudang, const QList<Line> &lines);
+    QString sale(const QDate &date, int gudang, const QList<Line> &lines, NMetodeHPP metode = mhFIFO);
+    QString transfer(const QDate &date, int from, int to, const QList<Line> &lines);
+    QString purchaseReturn(const QDate &date, int gudang, const QList<Line> &lines);
+    // Reverses a posted document; throws what the engine throws, after the
+    // transaction was rolled back.
+    void unpost(const QString &nomor);
+
+    // The cost tables, the non-zero stock on hand and the sale-line costs, one
+    // sorted line each:
+    //   L <layer doc> <item>@<wh> <qtybrg> -<taken> -<settled> hpp <hpp> [habis <date>]
+    //   S <doc>#<nourut> <item>@<wh> <qty> <- <layer doc> k<kind>
+    //   M <doc> <item>@<wh> <date> <qty>/<settled> hpp <hpp> [lunas <date>]
+    //   K <item>@<wh> <stok>
+    //   C <sale>#<nourut> <cost>
+    QStringList state() const;
+
+    TArConnection *connection() const { return m_c; }
+
+private:
+    QString next(const QString &prefix);
+    void writeLayers(const QString &nomor, const QDate &date, const QList<Line> &lines, int gudang);
+    QString post(NDokumenStok jenis, const QString &nomor, const std::function<void()> &write,
+                 const QList<Line> &lines, const std::function<void(const TDokumenStok &)> &apply);
+
+    TArConnection *m_c;
+    QString m_tag;
+    int m_counter = 0;
+    QMap<QString, NDokumenStok> m_kinds;
+};
