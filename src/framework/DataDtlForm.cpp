@@ -172,8 +172,10 @@ bool TfrmDataDtl::eventFilter(QObject *watched, QEvent *event)
             FDatePickers[i]->setGeometry(FDateEdits[i]->geometry());
         if (const int i = int(FTimeEdits.indexOf(watched)); i >= 0)
             FTimePickers[i]->setGeometry(FTimeEdits[i]->geometry());
-        if (watched == pnlDetail && event->type() == QEvent::Resize)
-            pnlButton->setFixedWidth(std::max(pnlDetail->width(), _import->isVisible() ? 414 : 330));
+        if (watched == pnlDetail && event->type() == QEvent::Resize) {
+            pnlButton->setFixedWidth(FButtonWidth > 0 ? FButtonWidth
+                                                      : std::max(pnlDetail->width(), _import->isVisible() ? 414 : 330));
+        }
     }
     return TfrmData::eventFilter(watched, event);
 }

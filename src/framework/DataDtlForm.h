@@ -45,6 +45,9 @@ public:
     QList<QDateTimeEdit *> FDatePickers;
     QList<QWidget *> FTimeEdits;
     QList<QDateTimeEdit *> FTimePickers;
+    // Width of pnlButton; 0: the pane's width, at least 414 with the
+    // import button and 330 without.
+    int FButtonWidth = 0;
     // Gets the focus after add and change; none: the first control of pnlDtl.
     QWidget *FFocusControl = nullptr;
 
