@@ -204,8 +204,10 @@ QList<QDateTimeEdit *> TfrmDataDtl::makePickers(const QList<QWidget *> &edits, b
     for (QWidget *edit : edits) {
         QDateTimeEdit *picker = time ? static_cast<QDateTimeEdit *>(new TTimeEdit(edit->parentWidget()))
                                      : new TDateEdit(edit->parentWidget());
-        if (!time)
+        if (!time) {
+            picker->setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia));
             picker->setDisplayFormat(QStringLiteral("dd MMMM yyyy"));
+        }
         picker->setObjectName(edit->objectName() + QStringLiteral("Picker"));
         picker->setGeometry(edit->geometry());
         picker->hide();

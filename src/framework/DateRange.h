@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ArForms.h"
+
 #include <QDate>
+#include <QPushButton>
 #include <QString>
 
 #include <functional>
@@ -9,7 +12,6 @@ class QBoxLayout;
 class QDateTimeEdit;
 class QFrame;
 class QLabel;
-class QPushButton;
 class QScrollArea;
 class QToolButton;
 class TArAction;
@@ -112,3 +114,23 @@ private:
 
     int m_openWidth = 0;
 };
+
+// The show-routine pattern of document lists: an open list is brought to the
+// front; a new one opens its option panel and is filtered (on the server's
+// month) before it shows.
+template <class T>
+T *ShowDocumentList()
+{
+    if (auto *open = qobject_cast<T *>(FindForm(QLatin1String(T::staticMetaObject.className())))) {
+        ActivateForm(open);
+        return open;
+    }
+    auto *form = new T();
+    form->SetOptionOpen(true);
+    form->btnFilter->click();
+    HostForm(form);
+    form->SetWindowStateMDI(Qt::WindowMaximized);
+    form->show();
+    ActivateForm(form);
+    return form;
+}

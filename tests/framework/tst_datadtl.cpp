@@ -61,6 +61,20 @@ public:
     QLineEdit *edtTanggal;
 };
 
+// A document list that counts its reloads.
+class TfrmTestDocs : public TfrmDataDtlOpt
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmTestDocs(QWidget *parent = nullptr)
+        : TfrmDataDtlOpt(parent)
+    {
+        _Filter->setOnExecute([this] { ++filtered; });
+    }
+    int filtered = 0;
+};
+
 template <class T>
 T *showForm(std::unique_ptr<T> &holder)
 {
@@ -181,6 +195,15 @@ void TestDataDtl::periodButtonsFilter()
     list->btnOption->click();
     QVERIFY(list->OptionOpen());
     QVERIFY(list->pnlOptTanggal->isVisibleTo(list));
+
+    // A show routine opens a list already filtered, and reuses an open one.
+    QPointer<TfrmTestDocs> docs = ShowDocumentList<TfrmTestDocs>();
+    QCOMPARE(docs->filtered, 1);
+    QVERIFY(docs->OptionOpen());
+    QCOMPARE(ShowDocumentList<TfrmTestDocs>(), docs.data());
+    QCOMPARE(docs->filtered, 1);
+    docs->close();
+    QTRY_VERIFY(!docs);
 }
 
 void TestDataDtl::editPaneFollowsState()
