@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -189,6 +190,11 @@ QString TfrmBase::titleText() const
     return m_titleText->text();
 }
 
+void TfrmBase::SetTitleText(const QString &text)
+{
+    m_titleText->setText(text);
+}
+
 QIcon TfrmBase::ilBtn(int index)
 {
     const QStyle *style = QApplication::style();
@@ -261,6 +267,14 @@ void TfrmBase::layoutClientAndButtons(QFrame *client, QFrame *buttonPanel, QPush
     m_body->addWidget(buttonPanel);
 }
 
+TfrmBase::TWheelStep TfrmBase::WheelStep(const QWheelEvent *event)
+{
+    const QPoint turn = event->angleDelta();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    return {turn.y() != 0 ? turn.y() : turn.x(), turn.y() == 0 || mods.testFlag(Qt::ShiftModifier),
+            mods.testFlag(Qt::ControlModifier)};
+}
+
 // ---- closing -----------------------------------------------------------------
 
 void TfrmBase::btnCloseClick()
@@ -287,6 +301,18 @@ void TfrmBase::addFormAction(TArAction *action)
 {
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(action);
+}
+
+TArAction *TfrmBase::makeAction(const char *name, const QString &caption, const QString &hint,
+                                const QList<QKeySequence> &keys, int image)
+{
+    auto *action = new TArAction(QLatin1String(name), caption, this);
+    if (!hint.isEmpty())
+        action->setToolTip(hint);
+    action->setShortcuts(keys);
+    if (image >= 0)
+        action->setIcon(ilBtn(image));
+    return action;
 }
 
 TArAction *TfrmBase::actionForKey(const QKeyEvent *event) const

@@ -8,10 +8,12 @@ class QAbstractButton;
 class QAction;
 class QFrame;
 class QKeyEvent;
+class QKeySequence;
 class QLabel;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
+class QWheelEvent;
 class TArAction;
 
 // Base of every window but the main window: the title panel with its close
@@ -45,6 +47,8 @@ public:
     // SetTitle on pnlTitle with the window caption and the action's icon.
     void SetTitleAction(QAction *action);
     QString titleText() const;
+    // Changes the text of pnlTitle, keeping its image.
+    void SetTitleText(const QString &text);
     // The framework's button images by role: 0 close, 1 add, 2 change,
     // 3 delete, 4 refresh, 5 detail, 6 print, 7 save, 8 choose/OK, 9 cancel,
     // 10 preview, 11 search, 12 layout, 13 today, 14 previous, 15 next,
@@ -70,8 +74,21 @@ public:
 protected:
     // Adds an action to the window with its shortcuts scoped to the window.
     void addFormAction(TArAction *action);
+    // A new action of the window: the hint and the image (by ilBtn index) only
+    // when given (not empty, not negative). Not added: see addFormAction.
+    TArAction *makeAction(const char *name, const QString &caption, const QString &hint,
+                          const QList<QKeySequence> &keys, int image);
     // The body below the title panel.
     QVBoxLayout *bodyLayout() const { return m_body; }
+    // A mouse-wheel turn as a report preview takes it: the step, sideways
+    // (a sideways turn or Shift held) and zoom (Ctrl held).
+    struct TWheelStep
+    {
+        int step;
+        bool sideways;
+        bool zoom;
+    };
+    static TWheelStep WheelStep(const QWheelEvent *event);
     // Puts a client panel in the body over a 41-pixel row with two buttons on the right.
     void layoutClientAndButtons(QFrame *client, QFrame *buttonPanel, QPushButton *first, QPushButton *second);
 

@@ -14,7 +14,7 @@ TfrmDataDtlOpt::TfrmDataDtlOpt(QWidget *parent)
         if (!FReport)
             return;
         SetRangeVariables(FReport.get(), this, true);
-        AddCompanyDataset(FormServices().Company ? FormServices().Company() : TCompanyInfo());
+        FReport->addCompanyDataset();
     });
     UpdateActions();
 }

@@ -19,6 +19,7 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 TfrmData::TfrmData(QWidget *parent)
     : TfrmBase(parent)
@@ -59,6 +60,7 @@ TfrmData::TfrmData(QWidget *parent)
     edtKeyword->setFont(keywordFont);
     edtKeyword->setClearButtonEnabled(true);
     edtKeyword->installEventFilter(this);
+    pnlData->installEventFilter(this);
     auto *cari = new QHBoxLayout(pnlCari);
     cari->setContentsMargins(6, 0, 6, 0);
     cari->addWidget(lblKeyword);
@@ -157,32 +159,22 @@ TfrmData::~TfrmData()
 
 void TfrmData::createActions()
 {
-    const auto make = [this](const char *name, const QString &caption, const QString &hint,
-                             const QList<QKeySequence> &keys, int image) {
-        auto *action = new TArAction(QLatin1String(name), caption, this);
-        if (!hint.isEmpty())
-            action->setToolTip(hint);
-        action->setShortcuts(keys);
-        if (image >= 0)
-            action->setIcon(ilBtn(image));
-        return action;
-    };
-    _Refresh = make("_Refresh", QStringLiteral("Refresh"), {}, {QKeySequence(Qt::Key_F5)}, 4);
-    _Insert = make("_Insert", QStringLiteral("&Tambah"), {}, {QKeySequence(Qt::Key_Insert)}, 1);
-    _Edit = make("_Edit", QStringLiteral("&Ubah"), QStringLiteral("Ubah"), {QKeySequence(Qt::Key_F2)}, 2);
-    _Delete = make("_Delete", QStringLiteral("&Hapus"), QStringLiteral("Hapus"),
-                   {QKeySequence(Qt::SHIFT | Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Delete)}, 3);
-    _Cetak = make("_Cetak", QStringLiteral("Cetak"), QStringLiteral("Cetak Laporan"),
-                  {QKeySequence(Qt::CTRL | Qt::Key_P)}, 6);
-    _Lihat = make("_Lihat", QStringLiteral("Lihat Detail"), QStringLiteral("Lihat Detail"), {}, 5);
-    _Layout = make("_Layout", QStringLiteral("Layout"), QStringLiteral("Atur Layout Laporan"),
-                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12)}, 12);
-    _Pilih = make("_Pilih", QStringLiteral("&Pilih"), {},
-                  {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}, 8);
-    _OnGetTotal = make("_OnGetTotal", QStringLiteral("On Get Total"), {}, {}, -1);
-    _OnDelete = make("_OnDelete", QStringLiteral("On Delete"), {}, {}, -1);
-    _OnPrepareReport = make("_OnPrepareReport", QStringLiteral("_OnPrepareReport"), {}, {}, -1);
-    _import = make("_import", QStringLiteral("&Import"), {}, {}, 16);
+    _Refresh = makeAction("_Refresh", QStringLiteral("Refresh"), {}, {QKeySequence(Qt::Key_F5)}, 4);
+    _Insert = makeAction("_Insert", QStringLiteral("&Tambah"), {}, {QKeySequence(Qt::Key_Insert)}, 1);
+    _Edit = makeAction("_Edit", QStringLiteral("&Ubah"), QStringLiteral("Ubah"), {QKeySequence(Qt::Key_F2)}, 2);
+    _Delete = makeAction("_Delete", QStringLiteral("&Hapus"), QStringLiteral("Hapus"),
+                         {QKeySequence(Qt::SHIFT | Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Delete)}, 3);
+    _Cetak = makeAction("_Cetak", QStringLiteral("Cetak"), QStringLiteral("Cetak Laporan"),
+                        {QKeySequence(Qt::CTRL | Qt::Key_P)}, 6);
+    _Lihat = makeAction("_Lihat", QStringLiteral("Lihat Detail"), QStringLiteral("Lihat Detail"), {}, 5);
+    _Layout = makeAction("_Layout", QStringLiteral("Layout"), QStringLiteral("Atur Layout Laporan"),
+                         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12)}, 12);
+    _Pilih = makeAction("_Pilih", QStringLiteral("&Pilih"), {},
+                        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}, 8);
+    _OnGetTotal = makeAction("_OnGetTotal", QStringLiteral("On Get Total"), {}, {}, -1);
+    _OnDelete = makeAction("_OnDelete", QStringLiteral("On Delete"), {}, {}, -1);
+    _OnPrepareReport = makeAction("_OnPrepareReport", QStringLiteral("_OnPrepareReport"), {}, {}, -1);
+    _import = makeAction("_import", QStringLiteral("&Import"), {}, {}, 16);
     for (TArAction *a : {_Refresh, _Insert, _Edit, _Delete, _Cetak, _Lihat, _Layout, _Pilih, _import})
         addFormAction(a);
     _Cetak->setVisible(false);
@@ -261,31 +253,12 @@ void TfrmData::createActions()
         if (!FReport)
             return;
         const TCompanyInfo company = FormServices().Company ? FormServices().Company() : TCompanyInfo();
-        FReport->setVariable(QStringLiteral("NamaPerusahaan"), company.Nama);
-        FReport->setVariable(QStringLiteral("AlamatPerusahaan"), company.Alamat);
-        FReport->setVariable(QStringLiteral("TelpPerusahaan"), company.Telp);
-        FReport->setVariable(QStringLiteral("Judul"), windowTitle());
-        FReport->setVariable(QStringLiteral("NamaUser"), FormServices().UserName ? FormServices().UserName() : QString());
-        AddCompanyDataset(company);
+        PrepareListReport(FReport.get(),
+                          {QStringLiteral("NamaPerusahaan"), QStringLiteral("AlamatPerusahaan"),
+                           QStringLiteral("TelpPerusahaan"), QStringLiteral("Judul"), QStringLiteral("NamaUser")},
+                          {company.Nama, company.Alamat, company.Telp, windowTitle(),
+                           FormServices().UserName ? FormServices().UserName() : QString()});
     });
-}
-
-void TfrmData::AddCompanyDataset(const TCompanyInfo &company)
-{
-    if (!FReport)
-        return;
-    if (!FCompany) {
-        // The texts are quoted: a company name with a quote must not break the query.
-        FCompany = OpenROQuery(QStringLiteral("SELECT %1 AS NamaPerusahaan, %2 AS AlamatPerusahaan, "
-                                              "%3 AS TelpPerusahaan, nilai AS Logo FROM setting "
-                                              "WHERE nama = 'logo'")
-                                   .arg(QuoteSQL(company.Nama), QuoteSQL(company.Alamat), QuoteSQL(company.Telp)));
-        FReport->addDataset(QStringLiteral("Company"), FCompany.get());
-    } else if (FCompany->isActive()) {
-        FCompany->refresh();
-    } else {
-        FCompany->open();
-    }
 }
 
 // ---- operations -----------------------------------------------------------------
@@ -328,6 +301,16 @@ void TfrmData::FreeReport()
     if (FReport->previewOpen())
         FReport->closePreview();
     FReport.reset();
+}
+
+void TfrmData::PrepareListReport(TListReport *report, const QStringList &names, const QVariantList &values)
+{
+    if (!report)
+        return;
+    report->setVariables(names, values);
+    // Built by the report from the company data at each preparation: no
+    // company text becomes SQL, and a changed setting prints at once.
+    report->addCompanyDataset();
 }
 
 void TfrmData::SetPilihMode(bool on)
@@ -489,6 +472,8 @@ bool TfrmData::handleEnter(QWidget *focus, bool backward)
 
 bool TfrmData::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == pnlData && event->type() == QEvent::Resize && FReport)
+        FReport->resizePreview();
     if (watched == edtKeyword && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier) {
@@ -525,4 +510,15 @@ void TfrmData::showEvent(QShowEvent *event)
     if (QWidget *focus = focusWidget(); !focus || focus == this)
         edtKeyword->setFocus();
     UpdateActions();
+}
+
+void TfrmData::wheelEvent(QWheelEvent *event)
+{
+    if (!FReport || !FReport->previewOpen()) {
+        TfrmBase::wheelEvent(event);
+        return;
+    }
+    const TWheelStep wheel = WheelStep(event);
+    FReport->scrollPreview(wheel.step, wheel.sideways, wheel.zoom);
+    event->accept();
 }

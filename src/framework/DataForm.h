@@ -77,7 +77,6 @@ public:
     QString FFilterText;
     QString FBaseSQL;
     QString FWhereSQL;
-    std::unique_ptr<TArDataset> FCompany;
 
     // The list query as designed: kept in FBaseSQL and set on qryDaftar.
     void SetBaseSQL(const QString &sql);
@@ -87,6 +86,10 @@ public:
     // dataset (none: the list query).
     void SetReport(const QString &layoutFile, const QString &alias, TArDataset *dataset = nullptr);
     void FreeReport();
+    // The base preparation of a list report: the variables, replacing those
+    // set before, then the "Company" dataset. _OnPrepareReport runs it with
+    // NamaPerusahaan, AlamatPerusahaan, TelpPerusahaan, Judul and NamaUser.
+    static void PrepareListReport(TListReport *report, const QStringList &names, const QVariantList &values);
     void SetPilihMode(bool on);
     bool PilihMode() const;
     // A filter of the list besides the keyword; the text names it.
@@ -107,15 +110,14 @@ protected:
     // filter, and a list with an update table is read again.
     virtual void afterPost();
     void clearKeywordAfterPost();
-    // The "Company" dataset of the list report: opened at the first
-    // preparation, refreshed at the next ones.
-    void AddCompanyDataset(const TCompanyInfo &company);
     bool handleEnter(QWidget *focus, bool backward) override;
     // Cancels a pending edit of the list, else closes the report preview,
     // else closes the window.
     void btnCloseClick() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // A wheel turn that no control took scrolls an open preview (zooms with Ctrl).
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void createActions();

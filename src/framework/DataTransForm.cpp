@@ -16,7 +16,7 @@ TfrmDataTrans::TfrmDataTrans(QWidget *parent)
         if (!FReport)
             return;
         SetRangeVariables(FReport.get(), this, false);
-        AddCompanyDataset(FormServices().Company ? FormServices().Company() : TCompanyInfo());
+        FReport->addCompanyDataset();
     });
     UpdateActions();
 }

@@ -25,8 +25,15 @@ class FakeReport : public TListReport
 public:
     explicit FakeReport(TArDataset *dataset) : m_dataset(dataset) {}
     TArDataset *dataset() const override { return m_dataset; }
+    void setVariables(const QStringList &names, const QVariantList &values) override
+    {
+        variables.clear();
+        for (qsizetype i = 0; i < names.size(); ++i)
+            variables[names[i]] = values.value(i);
+    }
     void setVariable(const QString &name, const QVariant &value) override { variables[name] = value; }
     void addDataset(const QString &alias, TArDataset *dataset) override { datasets[alias] = dataset; }
+    void addCompanyDataset() override { ++companyAdds; }
     void preview() override
     {
         if (OnPrepare)
@@ -36,12 +43,15 @@ public:
     }
     bool previewOpen() const override { return open; }
     void closePreview() override { open = false; }
+    void resizePreview() override {}
+    void scrollPreview(int, bool, bool) override {}
     void design() override { ++designs; }
 
     QMap<QString, QVariant> variables;
     QMap<QString, TArDataset *> datasets;
     int previews = 0;
     int designs = 0;
+    int companyAdds = 0;
     bool open = false;
 
 private:

@@ -390,7 +390,7 @@ void TestDataDtl::reportVariables()
     QCOMPARE(v.size(), withPane ? 10 : 9);
     if (withPane)
         QCOMPARE(v.value("cabang").toString(), QStringLiteral("0274-555"));   // the telephone, as it always was
-    QVERIFY(report->datasets.contains(QStringLiteral("Company")));
+    QCOMPARE(report->companyAdds, 1);
 }
 
 QTEST_MAIN(TestDataDtl)

@@ -4,7 +4,12 @@
 #include "ArFunctions.h"
 #include "ArGuard.h"
 #include "ArQuery.h"
+#include "ArReportView.h"
+#include "ArReports.h"
+#include "LapForm.h"
 #include "RecordingPrompter.h"
+#include "ReportPages.h"
+#include "ReportTestSupport.h"
 #include "ScratchConnection.h"
 #include "ScratchDatabase.h"
 #include "TestForms.h"
@@ -15,6 +20,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -52,6 +58,23 @@ private:
     TPrompter *m_previous;
 };
 
+QList<TRenderedReport> g_previews;
+
+class PreviewRecorder final : public TArReportView
+{
+public:
+    void showPreview(const TRenderedReport &report, QWidget *, const std::function<void()> &) override
+    {
+        g_previews.append(report);
+    }
+    void print(const TRenderedReport &) override {}
+    void design(const QString &, const TReportData &, const QString &) override {}
+    bool isPreviewOpen() const override { return false; }
+    void closePreview() override {}
+    void resizePreview() override {}
+    void scrollPreview(int, bool, bool) override {}
+};
+
 const QString kInsertKopi = QStringLiteral("INSERT INTO barang (nama) VALUES ('Kopi')");
 
 } // namespace
@@ -69,6 +92,7 @@ private Q_SLOTS:
     void failedValidationStartsNothing();
     void listRefreshesAfterTyping();
     void listReport();
+    void reportWindowOnTheServer();
 
 private:
     int rows() const { return m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang")).toInt(); }
@@ -235,20 +259,53 @@ void TestFormsDB::listReport()
     QCOMPARE(report->variables.value(QStringLiteral("NamaPerusahaan")).toString(), QStringLiteral("Toko O'Brien"));
     QCOMPARE(report->variables.value(QStringLiteral("Judul")).toString(), QStringLiteral("Daftar Uji"));
     QCOMPARE(report->variables.value(QStringLiteral("NamaUser")).toString(), QStringLiteral("Kasir Satu"));
-    TArDataset *company = report->datasets.value(QStringLiteral("Company"));
-    QVERIFY(company);
-    QCOMPARE(company->recordCount(), 0);   // no logo row
+    QCOMPARE(report->companyAdds, 1);
 
-    // The company texts arrive as they stand, a quote included.
-    m_db.exec(QStringLiteral("INSERT INTO setting (nama, nilai) VALUES ('logo', 'PNG')"));
     list.btnClose->click();                // closes the preview first
     QVERIFY(list.isVisible());
     list._Cetak->trigger();
     QCOMPARE(report->previews, 2);
-    QCOMPARE(company->recordCount(), 1);
-    QCOMPARE(company->asString(u"NamaPerusahaan"), QStringLiteral("Toko O'Brien"));
-    QCOMPARE(company->value(u"Logo").toByteArray(), QByteArray("PNG"));
+    QCOMPARE(report->companyAdds, 2);      // current company data at each preparation
     QVERIFY(prompter.texts() == QStringList{kRefusalText});
+}
+
+void TestFormsDB::reportWindowOnTheServer()
+{
+    QTemporaryDir dir;
+    QFile layout(dir.filePath(QStringLiteral("LapHarga.xml")));
+    QVERIFY(layout.open(QIODevice::WriteOnly));
+    layout.write(R"(<report><page size="A5" margin="10"/>
+      <masterdata height="5"><text width="60" height="5">[Barang.nama]</text>
+        <detaildata dataset="Harga" height="5">
+          <text left="10" width="40" height="5" format="n0">[Harga.harga]</text>
+        </detaildata>
+      </masterdata></report>)");
+    layout.close();
+    m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS harga (barang INT, harga DECIMAL(19,4))"));
+    m_db.exec(QStringLiteral("DELETE FROM harga"));
+    m_db.exec(QStringLiteral("INSERT INTO barang (id, nama) VALUES (1, 'Kopi'), (2, 'Teh')"));
+    m_db.exec(QStringLiteral("INSERT INTO harga VALUES (2, 3000), (1, 6000), (1, 5000)"));
+    SetReportViewFactory([](TArReport &) { return std::make_unique<PreviewRecorder>(); });
+    g_previews.clear();
+
+    // A report of items with their prices as a detail linked by field names.
+    TfrmLap window;
+    window._PrepareDataset->setOnExecute([&window, &dir, base = window._PrepareDataset->onExecute()] {
+        base();
+        window.SetAlias(QStringLiteral("Barang"));
+        window.SetFileName(dir.filePath(QStringLiteral("LapHarga.fr3")));
+        window.SetSQL(QStringLiteral("SELECT id, nama FROM barang ORDER BY id"));
+        window.AddDataset(QStringLiteral("Harga"), QStringLiteral("id"),
+                          QStringLiteral("SELECT barang, harga FROM harga ORDER BY harga"), QStringLiteral("barang"));
+    });
+    for (int run = 0; run < 2; ++run) {
+        QVERIFY(RunGuarded(&window, [&] { window._Cetak->execute(); }));
+        QCOMPARE(g_previews.size(), run + 1);
+        QCOMPARE(pageLines(g_previews.last().pages.first()),
+                 (QStringList{"Kopi", "5.000", "6.000", "Teh", "3.000"}));
+        QCOMPARE(window.FDetails.size(), size_t(1));   // each preparation starts afresh
+    }
+    SetReportViewFactory({});
 }
 
 QTEST_MAIN(TestFormsDB)

@@ -5,9 +5,11 @@
 
 #include "ArDecimal.h"
 
+#include <QBuffer>
 #include <QDateTime>
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTest>
 #include <QtEndian>
@@ -146,6 +148,17 @@ QByteArray zipEntry(const QString &archive, const QString &name)
 QVariant dec(const char *text)
 {
     return QVariant::fromValue(TDecimal::fromString(QString::fromLatin1(text)));
+}
+
+QByteArray pictureBytes(const char *format)
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
 }
 
 ReceiptFixture::ReceiptFixture()

@@ -60,3 +60,5 @@ private:
 };
 
 QVariant dec(const char *text);   // a TDecimal value
+// A small dark-blue picture file (40 x 20) in the format ("PNG", "JPG"), as a logo.
+QByteArray pictureBytes(const char *format);

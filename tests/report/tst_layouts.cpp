@@ -5,10 +5,8 @@
 #include "ReportPages.h"
 #include "ReportTestSupport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,13 +78,7 @@ std::unique_ptr<TArDataset> dataset(const QString &spec, int rows, const QString
 
 QByteArray logo()
 {
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(Qt::darkBlue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
+    return pictureBytes("JPG");
 }
 
 // A receipt as the program prints it: the document under "Nota", the
@@ -125,7 +117,7 @@ const QString CashRegisterFields = QStringLiteral(
     "diskabcnominal:n pajaknominal:n pajakpersen:n disktotal:n subtotal:n subtotal:n total:n namapelanggan alamat "
     "namakaryawan posting:i penerimaan:i retur:i jatuhtempo:t termin hari:i bulan:i tahun:i bayar:n kembali:n");
 const QString ExchangeLines = QStringLiteral(
-    "tglpengembalian:d tglpenukaran:d catatan namakaryawan gudangbs gudangstandart bagian:i jenis nourut:i "
+    "tglpengembalian:d tglpenukaran:d catatan namakaryawan gudangbs gudangstandart jenis:i keterangan nourut:i "
     "kodebarang kode namabarang qty:n satuan harga:n subtotal:n memo");
 const QString OrderHeader = QStringLiteral(
     "nomor tanggal:t perkiraantglsiap:t idkaryawan:i %1:i subtotal:n diskpersen:n disknominal:n disknilai:n "
@@ -226,12 +218,12 @@ void TestLayouts::receipts_data()
         << QStringList{company, key, QStringLiteral("nonota 1"), QStringLiteral("nonota 2"), QStringLiteral("3.000")};
     QTest::newRow("customer exchange")
         << "NotaPenukaranPelanggan"
-        << "nopenukaranpelanggan nopenjualan idpelanggan:i namapelanggan alamat " + ExchangeLines << 2
-        << "nopenukaranpelanggan" << lines + QStringList{QStringLiteral("jenis 1"), QStringLiteral("jenis 2")};
+        << "nopenukaranpelanggan nodokumen idpelanggan:i namapelanggan alamat " + ExchangeLines << 2
+        << "nopenukaranpelanggan" << lines + QStringList{QStringLiteral("keterangan 1"), QStringLiteral("keterangan 2")};
     QTest::newRow("supplier exchange")
         << "NotaPenukaranSupplier"
-        << "nopenukaransupplier nopembelian idsupplier:i namasupplier alamat " + ExchangeLines << 2
-        << "nopenukaransupplier" << lines + QStringList{QStringLiteral("jenis 1"), QStringLiteral("jenis 2")};
+        << "nopenukaransupplier nodokumen idsupplier:i namasupplier alamat " + ExchangeLines << 2
+        << "nopenukaransupplier" << lines + QStringList{QStringLiteral("keterangan 1"), QStringLiteral("keterangan 2")};
     QTest::newRow("member card")
         << "CardMember"
         << "idpelanggan:i noktp nama jeniskelamin alamat telp pekerjaan idharga:i maxpiutang:n tgledit:t member:i "

@@ -1,0 +1,102 @@
+#include "ArEngineListReport.h"
+
+#include "ArFormServices.h"
+#include "ArReports.h"
+
+TArEngineListReport::TArEngineListReport(const QString &layoutFile, const QString &alias, TArDataset *dataset,
+                                         QWidget *previewHost)
+    : m_report(std::make_unique<TArReport>())
+{
+    m_report->FileName = layoutFile;
+    m_report->Alias = alias;
+    m_report->Dataset = dataset;
+    m_report->PreviewIn = previewHost;
+    m_report->ListFallback = true;
+    m_report->OnPrepare = [this](TArReport &) {
+        if (OnPrepare)
+            OnPrepare();
+    };
+}
+
+TArEngineListReport::~TArEngineListReport() = default;
+
+TArDataset *TArEngineListReport::dataset() const
+{
+    return m_report->Dataset;
+}
+
+void TArEngineListReport::setVariables(const QStringList &names, const QVariantList &values)
+{
+    if (names.isEmpty() || names.size() != values.size())
+        return;
+    m_names = names;
+    m_values = values;
+    m_report->SetVariables(m_names, m_values);
+}
+
+void TArEngineListReport::setVariable(const QString &name, const QVariant &value)
+{
+    for (qsizetype i = 0; i < m_names.size(); ++i) {
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0) {
+            m_values[i] = value;
+            m_report->SetVariables(m_names, m_values);
+            return;
+        }
+    }
+    m_names.append(name);
+    m_values.append(value);
+    m_report->SetVariables(m_names, m_values);
+}
+
+void TArEngineListReport::addDataset(const QString &alias, TArDataset *dataset)
+{
+    m_report->AddDataset(dataset, alias);
+}
+
+void TArEngineListReport::addCompanyDataset()
+{
+    m_report->AddCompanyDataset();
+}
+
+void TArEngineListReport::preview()
+{
+    m_report->Preview();
+}
+
+bool TArEngineListReport::previewOpen() const
+{
+    return m_report->IsPreviewOpen();
+}
+
+void TArEngineListReport::closePreview()
+{
+    m_report->ClosePreview();
+}
+
+void TArEngineListReport::resizePreview()
+{
+    m_report->ResizePreview();
+}
+
+void TArEngineListReport::scrollPreview(int step, bool sideways, bool zoom)
+{
+    m_report->ScrollPreview(step, sideways, zoom);
+}
+
+void TArEngineListReport::design()
+{
+    m_report->Design();
+}
+
+std::unique_ptr<TListReport> CreateEngineListReport(const QString &layoutFile, const QString &alias,
+                                                   TArDataset *dataset, QWidget *previewHost)
+{
+    return std::make_unique<TArEngineListReport>(layoutFile, alias, dataset, previewHost);
+}
+
+void InstallEngineListReports()
+{
+    TFormServices services = FormServices();
+    services.CreateListReport = CreateEngineListReport;
+    SetFormServices(std::move(services));
+}
