@@ -32,6 +32,20 @@ bool FormHakAkses(int menuIndex, int rights)
     return check && check(menuIndex, rights);
 }
 
+QIcon FormActionIcon(const QString &actionName)
+{
+    const auto &icon = services().ActionIcon;
+    return icon ? icon(actionName) : QIcon();
+}
+
+void FormPrintNota(int kind, const QVariant &number, int mode, const QString &layoutFile)
+{
+    const auto &print = services().PrintNota;
+    if (!print)
+        RaiseError(QStringLiteral("Pencetakan nota belum tersedia"));
+    print(kind, number, mode, layoutFile);
+}
+
 void RefuseAccess()
 {
     ShowError(kRefusalText, true);

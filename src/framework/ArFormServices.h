@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -34,6 +36,11 @@ struct TFormServices
     std::function<std::unique_ptr<TListReport>(const QString &layoutFile, const QString &alias,
                                                TArDataset *dataset, QWidget *previewHost)>
         CreateListReport;
+    // The image of a main-window action ("_Gudang"), for window titles.
+    std::function<QIcon(const QString &actionName)> ActionIcon;
+    // Prints a document's receipt: kind, number, mode (0 preview, 1 print,
+    // 2 designer), layout file (empty: the kind's own). Throws on failure.
+    std::function<void(int kind, const QVariant &number, int mode, const QString &layoutFile)> PrintNota;
 };
 
 void SetFormServices(TFormServices services);
@@ -41,6 +48,11 @@ const TFormServices &FormServices();
 
 // The rights check through the installed services; false without them.
 bool FormHakAkses(int menuIndex, int rights);
+
+// The action's image; none without the service.
+QIcon FormActionIcon(const QString &actionName);
+// PrintNota through the installed service; EArError without it.
+void FormPrintNota(int kind, const QVariant &number, int mode, const QString &layoutFile = {});
 
 // The refusal of a missing right: the error box, then a silent abort.
 [[noreturn]] void RefuseAccess();

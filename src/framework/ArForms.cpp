@@ -3,7 +3,9 @@
 #include "BaseForm.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
+#include <QScreen>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -13,6 +15,12 @@ QPointer<QMdiArea> &mdiArea()
 {
     static QPointer<QMdiArea> area;
     return area;
+}
+
+TModalRunner &modalRunner()
+{
+    static TModalRunner runner;
+    return runner;
 }
 
 bool isOpen(const TfrmBase *form)
@@ -110,4 +118,30 @@ void CloseAllForms(QWidget *keep)
         if (w)
             w->deleteLater();
     }
+}
+
+void SetModalRunner(TModalRunner runner)
+{
+    modalRunner() = std::move(runner);
+}
+
+int ExecModal(QDialog *dialog)
+{
+    if (const TModalRunner &runner = modalRunner())
+        return runner(dialog);
+    return dialog->exec();
+}
+
+void CenterOnMainWindow(QWidget *window)
+{
+    QRect area;
+    if (QMdiArea *mdi = MdiArea())
+        area = mdi->window()->frameGeometry();
+    else if (QScreen *screen = window->screen())
+        area = screen->availableGeometry();
+    if (area.isEmpty())
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(area.center());
+    window->move(frame.topLeft());
 }

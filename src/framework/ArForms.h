@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <functional>
+
+class QDialog;
 class QMdiArea;
 class QWidget;
 class TfrmBase;
@@ -26,6 +29,15 @@ bool IsFormOpen(const QString &className, QObject *owner = qApp, bool sameOwner 
 void CloseForms(const QString &className, QObject *owner = qApp, bool sameOwner = true);
 // Closes and releases every window but the main window and `keep`.
 void CloseAllForms(QWidget *keep);
+
+// Runs a window modally and returns its result. The runner is replaceable
+// (tests drive modal windows without a nested event loop); the default is
+// QDialog::exec.
+using TModalRunner = std::function<int(QDialog *dialog)>;
+void SetModalRunner(TModalRunner runner);
+int ExecModal(QDialog *dialog);
+// Places a window in the centre of the main window (of the screen without one).
+void CenterOnMainWindow(QWidget *window);
 
 // The show-routine pattern of list and report windows: an open window of the
 // class is brought to the front; otherwise a new one is created, hosted,

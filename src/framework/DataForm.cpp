@@ -266,19 +266,26 @@ void TfrmData::createActions()
         FReport->setVariable(QStringLiteral("TelpPerusahaan"), company.Telp);
         FReport->setVariable(QStringLiteral("Judul"), windowTitle());
         FReport->setVariable(QStringLiteral("NamaUser"), FormServices().UserName ? FormServices().UserName() : QString());
-        if (!FCompany) {
-            // The texts are quoted: a company name with a quote must not break the query.
-            FCompany = OpenROQuery(QStringLiteral("SELECT %1 AS NamaPerusahaan, %2 AS AlamatPerusahaan, "
-                                                  "%3 AS TelpPerusahaan, nilai AS Logo FROM setting "
-                                                  "WHERE nama = 'logo'")
-                                       .arg(QuoteSQL(company.Nama), QuoteSQL(company.Alamat), QuoteSQL(company.Telp)));
-            FReport->addDataset(QStringLiteral("Company"), FCompany.get());
-        } else if (FCompany->isActive()) {
-            FCompany->refresh();
-        } else {
-            FCompany->open();
-        }
+        AddCompanyDataset(company);
     });
+}
+
+void TfrmData::AddCompanyDataset(const TCompanyInfo &company)
+{
+    if (!FReport)
+        return;
+    if (!FCompany) {
+        // The texts are quoted: a company name with a quote must not break the query.
+        FCompany = OpenROQuery(QStringLiteral("SELECT %1 AS NamaPerusahaan, %2 AS AlamatPerusahaan, "
+                                              "%3 AS TelpPerusahaan, nilai AS Logo FROM setting "
+                                              "WHERE nama = 'logo'")
+                                   .arg(QuoteSQL(company.Nama), QuoteSQL(company.Alamat), QuoteSQL(company.Telp)));
+        FReport->addDataset(QStringLiteral("Company"), FCompany.get());
+    } else if (FCompany->isActive()) {
+        FCompany->refresh();
+    } else {
+        FCompany->open();
+    }
 }
 
 // ---- operations -----------------------------------------------------------------
@@ -444,13 +451,18 @@ void TfrmData::listChanged()
     UpdateActions();
 }
 
-void TfrmData::afterPost()
+void TfrmData::clearKeywordAfterPost()
 {
     if (!edtKeyword->text().trimmed().isEmpty()) {
         const QSignalBlocker block(edtKeyword);
         edtKeyword->clear();
         SetFilter(QString());
     }
+}
+
+void TfrmData::afterPost()
+{
+    clearKeywordAfterPost();
     if (!qryDaftar->updateTable().isEmpty())
         RefreshDataset(qryDaftar, rmBookmark);
 }
@@ -509,6 +521,8 @@ void TfrmData::showEvent(QShowEvent *event)
     pnlBottom->setVisible(!pnlButton->isHidden() || !pnlCari->isHidden());
     if (!qryDaftar->isActive() && !qryDaftar->sql().isEmpty())
         RunGuarded(this, [this] { _Refresh->execute(); });
-    edtKeyword->setFocus();
+    // A picker may have put the focus elsewhere before showing the window.
+    if (QWidget *focus = focusWidget(); !focus || focus == this)
+        edtKeyword->setFocus();
     UpdateActions();
 }

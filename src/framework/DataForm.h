@@ -14,6 +14,7 @@ class QTimer;
 class TArAction;
 class TArDBGrid;
 class TListReport;
+struct TCompanyInfo;
 
 // List window over one query, gated by the user's rights on one menu entry,
 // with a keyword search, add, change, delete, print and a picker mode.
@@ -99,9 +100,16 @@ public:
     // The list is open and has rows.
     bool HasRows() const;
     // Enables the actions by the rights and the list's state.
-    void UpdateActions();
+    virtual void UpdateActions();
 
 protected:
+    // After a record of the list is posted: a keyword is cleared with its
+    // filter, and a list with an update table is read again.
+    virtual void afterPost();
+    void clearKeywordAfterPost();
+    // The "Company" dataset of the list report: opened at the first
+    // preparation, refreshed at the next ones.
+    void AddCompanyDataset(const TCompanyInfo &company);
     bool handleEnter(QWidget *focus, bool backward) override;
     // Cancels a pending edit of the list, else closes the report preview,
     // else closes the window.
@@ -117,7 +125,6 @@ private:
     void searchTimeout();
     void listChanged();
     void gridDoubleClicked();
-    void afterPost();
 
     TArDataset::Filter m_filter;
     // Each stored row's fields as one case-folded text, built as the search

@@ -1,6 +1,7 @@
 #include "ArControls.h"
 
 #include "ArAmountEdit.h"
+#include "ArDBControls.h"
 #include "ArDBGrid.h"
 #include "ArDataset.h"
 #include "ArDecimal.h"
@@ -34,7 +35,7 @@ namespace {
 bool isBound(QWidget *w)
 {
     const auto *lookup = qobject_cast<TLookupEdit *>(w);
-    return lookup && lookup->dataset();
+    return (lookup && lookup->dataset()) || IsDBControl(w);
 }
 
 // A group box of radio buttons is a radio group: its first choice is taken.

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "DataDtlForm.h"
+#include "DateRange.h"
+
+// Document list with an edit pane and the date-range option panel
+// (DateRange.h): the period steps, the list buttons and the receipt reprint.
+// The list report's variables carry the range.
+class TfrmDataDtlOpt : public TfrmDataDtl, public TDateRangeParts
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmDataDtlOpt(QWidget *parent = nullptr);
+
+    void UpdateActions() override;
+};
