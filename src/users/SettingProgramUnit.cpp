@@ -14,8 +14,9 @@
 #include "ArIniFile.h"
 #include "ArLookupEdit.h"
 #include "ArTransaction.h"
-#include "MainActions.h"
+#include "ArForms.h"
 #include "TypeUnit.h"
+#include "UserForms.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,7 +37,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <memory>
 
 namespace {
 
@@ -134,17 +134,6 @@ QLabel *fixedText(const QString &text, QWidget *parent, bool red = false)
         label->setPalette(p);
     }
     return label;
-}
-
-// A line edit with a button beside it.
-QWidget *withButton(QWidget *edit, QAbstractButton *button, QWidget *parent)
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(edit, 1);
-    layout->addWidget(button);
-    return row;
 }
 
 struct TSettingSnapshot
@@ -279,9 +268,9 @@ TfrmSettingProgram::TfrmSettingProgram(QWidget *parent)
         auto *grid = new QGridLayout(pageUmum);
         int row = 0;
         grid->addWidget(new QLabel(QStringLiteral("Background"), pageUmum), row, 0);
-        grid->addWidget(withButton(edtBackground, btnBackground, pageUmum), row++, 1);
+        grid->addWidget(WithButton(edtBackground, btnBackground, pageUmum), row++, 1);
         grid->addWidget(lblAppAkuntansi, row, 0);
-        QWidget *appRow = withButton(edtAppAkuntansi, btnAppAkuntansi, pageUmum);
+        QWidget *appRow = WithButton(edtAppAkuntansi, btnAppAkuntansi, pageUmum);
         appRow->setObjectName(QStringLiteral("pnlAppAkuntansi"));
         grid->addWidget(appRow, row++, 1);
         grid->addWidget(rgResetNomor, row++, 0, 1, 2);
@@ -296,7 +285,7 @@ TfrmSettingProgram::TfrmSettingProgram(QWidget *parent)
         grid->addWidget(new QLabel(QStringLiteral("Konversi Poin Rp."), pageUmum), row, 0);
         grid->addWidget(poin, row++, 1);
         grid->addWidget(new QLabel(QStringLiteral("Logo Kasir"), pageUmum), row, 0);
-        grid->addWidget(withButton(edtImgKasir, btnImgKasir, pageUmum), row++, 1);
+        grid->addWidget(WithButton(edtImgKasir, btnImgKasir, pageUmum), row++, 1);
         grid->addWidget(new QLabel(QStringLiteral("Minimal Stok"), pageUmum), row, 0);
         grid->addWidget(edtStokLimit, row++, 1);
         grid->addWidget(chkJualStokNol, row++, 0, 1, 2);
@@ -353,10 +342,8 @@ TfrmSettingProgram::TfrmSettingProgram(QWidget *parent)
     resize(640, 480);
 
     // ---- behaviour ----------------------------------------------------------
-    if (pnlTitle) {
-        pnlTitle->show();
-        SetTitleAction(MainWindowAction(QStringLiteral("_Setting")));
-    }
+    pnlTitle->show();
+    SetTitle(pnlTitle, windowTitle(), FormActionIcon(QStringLiteral("_Setting")));
     imgLogo->installEventFilter(this);
     lblLogo->installEventFilter(this);
     ConnectGuarded(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
@@ -620,10 +607,11 @@ int ShowSettingProgram()
 {
     if (!CheckHakAkses(3, haStatus))
         RefuseAccess();
-    auto form = std::make_unique<TfrmSettingProgram>(QApplication::activeWindow());
-    form->edtNamaKantor->clear();
-    form->mmoAlamatKantor->clear();
-    form->edtTelpKantor->clear();
-    form->edtFaxKantor->clear();
-    return form->exec();
+    TfrmSettingProgram form(QApplication::activeWindow());
+    form.edtNamaKantor->clear();
+    form.mmoAlamatKantor->clear();
+    form.edtTelpKantor->clear();
+    form.edtFaxKantor->clear();
+    CenterOnMainWindow(&form);
+    return ExecModal(&form);
 }
