@@ -15,6 +15,7 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -91,6 +92,8 @@ TfrmDataUserLevel::TfrmDataUserLevel(QWidget *parent)
     dbgDtl->setSortOnTitleClick(false);
     dbgDtl->setCheckBoxFields(hakTitles());
     dbgDtl->viewport()->installEventFilter(this);
+    dbgDtl->installEventFilter(this);
+    grpHakAkses->setToolTip(QStringLiteral("Spasi: satu hak; Ctrl+Spasi: satu baris; Ctrl+Shift+Spasi: satu kolom"));
 
     qryDaftar->setBeforePost([this](TArDataset &ds) {
         CheckRequired(edtNama, QStringLiteral("Nama Level"), ds.asString(u"namalevel").trimmed().isEmpty());
@@ -257,6 +260,21 @@ void TfrmDataUserLevel::TitleClick(int column)
 bool TfrmDataUserLevel::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && watched == dbgDtl && m_editHak) {
+        // The keyboard's way to the row and title gestures.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QModelIndex current = dbgDtl->currentIndex();
+        if (key->key() == Qt::Key_Space && current.isValid()) {
+            if (key->modifiers() == Qt::ControlModifier) {
+                RunGuarded(this, [&] { ToggleHak(current.row(), hakTitles()); });
+                return true;
+            }
+            if (key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+                RunGuarded(this, [&] { TitleClick(current.column()); });
+                return true;
+            }
+        }
+    }
     const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
                        || type == QEvent::MouseButtonRelease;
     // Only mouse events reach the grid: others come while the window is built.

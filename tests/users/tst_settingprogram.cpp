@@ -4,6 +4,7 @@
 #include "ArDataset.h"
 #include "ArErrors.h"
 #include "ArFormServices.h"
+#include "ArForms.h"
 #include "ArLookupEdit.h"
 #include "DatabaseScripts.h"
 #include "RecordingPrompter.h"
@@ -21,11 +22,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 // The program settings dialog: every field to the `setting` rows and back,
@@ -58,7 +57,7 @@ private Q_SLOTS:
 private:
     static QRadioButton *radio(QGroupBox *box, int index);
     static int selected(QGroupBox *box);
-    QString writeImage(int width, int height, bool noise = false);
+    QString writeImage(int width, int height);
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -152,16 +151,10 @@ int TestSettingProgram::selected(QGroupBox *box)
     return -1;
 }
 
-QString TestSettingProgram::writeImage(int width, int height, bool noise)
+QString TestSettingProgram::writeImage(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    if (noise) {
-        QRandomGenerator random(7);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                image.setPixel(x, y, random.generate() | 0xff000000u);
-    }
     const QString file = m_dir.filePath(QStringLiteral("logo-%1x%2.jpg").arg(width).arg(height));
     image.save(file, "JPEG");
     return file;
@@ -391,20 +384,21 @@ void TestSettingProgram::unreadableLogoKeepsTheOldOne()
 
 void TestSettingProgram::failedSaveKeepsTheWindowAndTheSettings()
 {
-    // A noisy logo is larger than the column takes.
-    const QString file = writeImage(900, 900, true);
     setCompany(QStringLiteral("Toko Lama"));
     SaveSetting();
+    // The logo row is refused after the company rows went in.
+    m_db.exec(QStringLiteral("CREATE TRIGGER setting_tolak BEFORE INSERT ON setting FOR EACH ROW BEGIN "
+                             "IF NEW.nama = 'logo' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'logo ditolak'; "
+                             "END IF; END"));
 
     RecordingPrompter prompter;
     TfrmSettingProgram form;
     form.show();
-    form.LoadLogo(file);
-    QVERIFY2(form.logo().size() > 65535, qPrintable(QString::number(form.logo().size())));
     form.edtNamaKantor->setText(QStringLiteral("Toko Baru"));
     form.btnOK->click();
+    m_db.exec(QStringLiteral("DROP TRIGGER setting_tolak"));
     QCOMPARE(prompter.messages().size(), 1);
-    QVERIFY2(prompter.lastText().contains(QStringLiteral("logo")), qPrintable(prompter.lastText()));
+    QVERIFY2(prompter.lastText().contains(QStringLiteral("logo ditolak")), qPrintable(prompter.lastText()));
     QCOMPARE(form.result(), 0);
     QVERIFY(form.btnOK->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
@@ -414,6 +408,13 @@ void TestSettingProgram::failedSaveKeepsTheWindowAndTheSettings()
     LoadSetting();
     QCOMPARE(SettingCompany[cpNama], QStringLiteral("Toko Lama"));
     QVERIFY(!QFile::exists(m_arDB->SettingsFile()));
+
+    // The next try goes through.
+    form.btnOK->click();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    ClearSetting();
+    LoadSetting();
+    QCOMPARE(SettingCompany[cpNama], QStringLiteral("Toko Baru"));
 }
 
 void TestSettingProgram::prefixIsSavedWhenTheRowIsLeft()
@@ -590,13 +591,18 @@ void TestSettingProgram::showRoutineChecksTheRight()
 
     CurrentUser.hakakses[2] = haStatus;
     QString seenTitle;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<TfrmSettingProgram *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        seenTitle = dialog->windowTitle();
-        dialog->btnBatal->click();
+    SetModalRunner([&](QDialog *dialog) {
+        auto *form = qobject_cast<TfrmSettingProgram *>(dialog);
+        if (!form)
+            return 0;
+        form->show();
+        seenTitle = form->windowTitle();
+        fillRequired(*form);
+        form->btnOK->click();
+        return form->result();
     });
-    QCOMPARE(ShowSettingProgram(), int(QDialog::Rejected));
+    QCOMPARE(ShowSettingProgram(), int(QDialog::Accepted));
+    SetModalRunner({});
     QCOMPARE(seenTitle, QStringLiteral("Setting Program"));
 }
 

@@ -135,6 +135,12 @@ void TestUserLevel::gridChangesExactlyItsCells_data()
         << "double" << 7 << "Ubah" << QStringList{"7:Status", "7:Tambah", "7:Ubah", "7:Hapus", "7:Cetak"};
     QTest::newRow("double click on the menu name")
         << "double" << 48 << "menuname" << QStringList{"48:Status", "48:Tambah", "48:Ubah", "48:Hapus", "48:Cetak"};
+    QTest::newRow("ctrl+space on a right")
+        << "ctrl+space" << 9 << "Hapus" << QStringList{"9:Status", "9:Tambah", "9:Ubah", "9:Hapus", "9:Cetak"};
+    QStringList cetak;
+    for (int menu = 1; menu <= MenuCount; ++menu)
+        cetak << QStringLiteral("%1:Cetak").arg(menu);
+    QTest::newRow("ctrl+shift+space on a right") << "ctrl+shift+space" << 30 << "Cetak" << cetak;
     QStringList hapus;
     for (int menu = 1; menu <= MenuCount; ++menu)
         hapus << QStringLiteral("%1:Hapus").arg(menu);
@@ -159,10 +165,15 @@ void TestUserLevel::gridChangesExactlyItsCells()
     QWidget *viewport = form->dbgDtl->viewport();
     if (gesture == u"click") {
         QTest::mouseClick(viewport, Qt::LeftButton, {}, cell(*form, menu, field));
-    } else if (gesture == u"space") {
+    } else if (gesture.contains(u"space")) {
         const int row = form->qryDtl->findRow({QStringLiteral("idmenu")}, {menu});
         form->dbgDtl->setCurrentIndex(form->dbgDtl->model()->index(row, form->dbgDtl->columnOfField(field)));
-        QTest::keyClick(form->dbgDtl, Qt::Key_Space);
+        Qt::KeyboardModifiers modifiers;
+        if (gesture.contains(u"ctrl"))
+            modifiers |= Qt::ControlModifier;
+        if (gesture.contains(u"shift"))
+            modifiers |= Qt::ShiftModifier;
+        QTest::keyClick(form->dbgDtl, Qt::Key_Space, modifiers);
     } else if (gesture == u"double") {
         doubleClick(viewport, cell(*form, menu, field));
     } else {
@@ -182,7 +193,7 @@ void TestUserLevel::gridChangesExactlyItsCells()
     flipped.sort();
     changed.sort();
     QCOMPARE(flipped, changed);
-    if (gesture == u"title") {
+    if (gesture == u"title" || gesture.contains(u"shift")) {
         for (const QString &key : changed)
             QCOMPARE(after.value(key), 1);
     }
