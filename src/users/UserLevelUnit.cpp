@@ -128,11 +128,11 @@ TfrmDataUserLevel::TfrmDataUserLevel(QWidget *parent)
             return;
         if (LevelRightsLocked(level, CurrentUser)) {
             SetDefaultHakAkses(AdminLevelId);
-            LoadHakAkses();
+            RefreshHakAkses();
             return;
         }
         SetDefaultHakAkses(level);
-        LoadHakAkses();
+        RefreshHakAkses();
         SetEditHakAkses(!m_editHak);
     });
 
@@ -181,10 +181,10 @@ void TfrmDataUserLevel::levelChanged()
     const int level = CurrentLevel();
     pnlDtl->setEnabled(level == 0 || level != CurrentUser.idlevel);
     UpdateActions();
-    LoadHakAkses();
+    RefreshHakAkses();
 }
 
-void TfrmDataUserLevel::LoadHakAkses()
+void TfrmDataUserLevel::RefreshHakAkses()
 {
     const int level = CurrentLevel();
     if (level == 0) {
@@ -250,7 +250,7 @@ void TfrmDataUserLevel::TitleClick(int column)
             return;
         FTitleToggle[std::size_t(index)] = !FTitleToggle[std::size_t(index)];
         ExecSQL(HakAksesColumnSQL(level, HakActions[std::size_t(index)], FTitleToggle[std::size_t(index)]));
-        LoadHakAkses();
+        RefreshHakAkses();
         return;
     }
     if (!field.isEmpty() && qryDtl->isActive())

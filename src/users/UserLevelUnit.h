@@ -44,7 +44,7 @@ public:
     void SetEditHakAkses(bool on);
     bool EditHakAkses() const { return m_editHak; }
     // Reads the rights of the current level again.
-    void LoadHakAkses();
+    void RefreshHakAkses();
     // The level of the current row; 0 for none.
     int CurrentLevel() const;
 
