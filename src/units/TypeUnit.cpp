@@ -17,6 +17,8 @@ std::array<QString, CompanyCount> SettingCompany;
 std::array<QString, PengaturanCount> SettingPengaturan;
 std::array<double, NumericCount> SettingNumeric{};
 QByteArray SettingLogo;
+QString IdTempatTransaksi;
+quint8 AppMode = 0;
 
 namespace {
 
@@ -247,6 +249,41 @@ void SetUser(int iduser, int idlevel, int idkaryawan, TUser &user, const THakAks
 void ClearHakAkses(THakAkses &hakakses)
 {
     hakakses.fill(0);
+}
+
+void AddHakAkses(THakAkses &hakakses, const QVariant &idmenu, const QVariantList &rights)
+{
+    bool ok = false;
+    const int menu = idmenu.toInt(&ok);
+    if (idmenu.isNull() || !ok || !validMenu(menu))
+        return;
+    quint8 &bits = hakakses[std::size_t(menu - 1)];
+    for (qsizetype i = 0; i < rights.size() && i < qsizetype(HakActions.size()); ++i) {
+        if (!rights[i].isNull() && rights[i].toInt() == 1)
+            bits |= HakActions[std::size_t(i)];
+    }
+}
+
+THakAkses LoadHakAkses(int level, TArConnection *connection)
+{
+    TArConnection *c = requireConnection(connection);
+    QStringList columns;
+    for (NHakAction action : HakActions)
+        columns.append(HakActionColumn(action));
+    const QString sql = QStringLiteral("select idmenu, %1 from user_hakakses where idlevel = %2")
+                            .arg(columns.join(QStringLiteral(", ")))
+                            .arg(level);
+    QSqlQuery q = c->query(sql);
+    THakAkses hakakses{};
+    while (q.next()) {
+        QVariantList rights;
+        for (int i = 1; i <= int(HakActions.size()); ++i)
+            rights.append(q.value(i));
+        AddHakAkses(hakakses, q.value(0), rights);
+    }
+    if (q.lastError().isValid())
+        throw EDatabaseError::fromSqlError(q.lastError(), sql, c);
+    return hakakses;
 }
 
 QString DefaultHakAksesSQL(int level)

@@ -63,12 +63,30 @@ void SetUser(int iduser, int idlevel, int idkaryawan, TUser &user, const THakAks
              const QString &nama, const QString &password, const QString &uname);
 void ClearHakAkses(THakAkses &hakakses);
 
+// Adds one user_hakakses row to the rights: each of the five right values
+// (status, tambah, ubah, hapus, cetak) that holds 1 adds its bit to the byte
+// of the menu. A row whose menu is null or outside 1..48 adds nothing.
+void AddHakAkses(THakAkses &hakakses, const QVariant &idmenu, const QVariantList &rights);
+// The rights of a level as a login reads them from user_hakakses; all zero
+// for a level without rows. Throws EDatabaseError.
+THakAkses LoadHakAkses(int level, TArConnection *connection = nullptr);
+
 // Writes the default rights rows of a level into user_hakakses: level 1
 // (Administrator) gets every right on every entry; any other level gets its
 // missing rows with no rights, existing rows keep theirs. Throws EDatabaseError.
 void SetDefaultHakAkses(int level, TArConnection *connection = nullptr);
 // The statement SetDefaultHakAkses runs, for connections of other kinds.
 QString DefaultHakAksesSQL(int level);
+
+// ---------------------------------------------------------------------------
+// Workstation
+
+// The workstation's transaction warehouse: the gudang id as setting.ini keeps
+// it (section tempattransaksi, key idtoko); empty or "null" for none.
+extern QString IdTempatTransaksi;
+// The application mode: 1 shows the accounting features; 2 and above also
+// hide purchasing, returns, exchanges, payables and receivables and reports.
+extern quint8 AppMode;
 
 // ---------------------------------------------------------------------------
 // Settings rows of the `setting` table

@@ -1,0 +1,356 @@
+#include "UserUnit.h"
+
+#include "ArAction.h"
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBControls.h"
+#include "ArDBError.h"
+#include "ArDBGrid.h"
+#include "ArDataset.h"
+#include "ArErrors.h"
+#include "ArFormServices.h"
+#include "ArForms.h"
+#include "ArFunctions.h"
+#include "ArGuard.h"
+#include "ArLookupEdit.h"
+#include "ArQuery.h"
+#include "ArSQL.h"
+#include "TypeUnit.h"
+#include "UserLevelUnit.h"
+#include "UserForms.h"
+#include "UserRules.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+namespace {
+
+constexpr int MenuUser = 1;
+
+TCariKaryawan &cariKaryawan()
+{
+    static TCariKaryawan picker;
+    return picker;
+}
+
+// The eight columns the window writes.
+const QStringList &userColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("iduser"), QStringLiteral("uname"), QStringLiteral("nama"),   QStringLiteral("idkaryawan"),
+        QStringLiteral("pwd"),    QStringLiteral("idlevel"), QStringLiteral("aktif"), QStringLiteral("tgledit"),
+    };
+    return columns;
+}
+
+TUserRow rowOf(const TArDataset &ds, bool old)
+{
+    const auto value = [&](QStringView name) { return old ? ds.oldValue(name) : ds.value(name); };
+    return {value(u"iduser").toInt(), value(u"idlevel").toInt(), value(u"aktif").toInt() == 1};
+}
+
+} // namespace
+
+void SetUserCariKaryawan(TCariKaryawan picker)
+{
+    cariKaryawan() = std::move(picker);
+}
+
+TfrmDataUser::TfrmDataUser(QWidget *parent)
+    : TfrmDataDtl(parent)
+    , edtUsername(new QLineEdit(pnlDtl))
+    , chkAktif(new QCheckBox(QStringLiteral("Aktif"), pnlDtl))
+    , edtNama(new QLineEdit(pnlDtl))
+    , edtKaryawan(new TLookupEdit(pnlDtl))
+    , btnCariKaryawan(new QToolButton(pnlDtl))
+    , cbxLevelAkses(new QComboBox(pnlDtl))
+    , btnCariUserLevel(new QToolButton(pnlDtl))
+    , lblPassword(new QLabel(QStringLiteral("Password"), pnlDtl))
+    , edtPassword(new QLineEdit(pnlDtl))
+    , chkGantiPassword(new QCheckBox(QStringLiteral("Ganti Password"), pnlDtl))
+    , qryLevel(new TArDataset(this))
+{
+    setObjectName(QStringLiteral("frmDataUser"));
+    setWindowTitle(QStringLiteral("Data User"));
+    setMinimumWidth(766);
+    const std::pair<QObject *, const char *> names[] = {
+        {edtUsername, "edtUsername"},         {chkAktif, "chkAktif"},
+        {edtNama, "edtNama"},                 {edtKaryawan, "edtKaryawan"},
+        {btnCariKaryawan, "btnCariKaryawan"}, {cbxLevelAkses, "cbxLevelAkses"},
+        {btnCariUserLevel, "btnCariUserLevel"}, {lblPassword, "lblPassword"},
+        {edtPassword, "edtPassword"},         {chkGantiPassword, "chkGantiPassword"},
+        {qryLevel, "qryLevel"},
+    };
+    for (const auto &[object, name] : names)
+        object->setObjectName(QLatin1String(name));
+
+    edtPassword->setEchoMode(QLineEdit::Password);
+    SetGlyph(btnCariKaryawan, 11);
+    SetGlyph(btnCariUserLevel, 11);
+    for (QToolButton *b : {btnCariKaryawan, btnCariUserLevel})
+        b->setFocusPolicy(Qt::NoFocus);
+    {
+        auto *form = new QFormLayout(pnlDtl);
+        auto *nameRow = new QWidget(pnlDtl);
+        auto *nameLayout = new QHBoxLayout(nameRow);
+        nameLayout->setContentsMargins(0, 0, 0, 0);
+        nameLayout->addWidget(edtUsername, 1);
+        nameLayout->addWidget(chkAktif);
+        form->addRow(QStringLiteral("Username"), nameRow);
+        form->addRow(QStringLiteral("Nama"), edtNama);
+        form->addRow(QStringLiteral("Karyawan"), WithButton(edtKaryawan, btnCariKaryawan, pnlDtl));
+        form->addRow(QStringLiteral("Level Akses"), WithButton(cbxLevelAkses, btnCariUserLevel, pnlDtl));
+        form->addRow(lblPassword, edtPassword);
+        form->addRow(QString(), chkGantiPassword);
+    }
+    FFocusControl = edtUsername;
+
+    SetTitle(pnlTitle, windowTitle(), FormActionIcon(QStringLiteral("_User")));
+    SetHakAkses(MenuUser);
+    SetBaseSQL(QStringLiteral("select u.*, k.nama namakaryawan\n"
+                              "from user u\n"
+                              "left join karyawan k on k.idkaryawan=u.idkaryawan"));
+    qryDaftar->setUpdateTable(QStringLiteral("user"), {QStringLiteral("iduser")});
+    qryDaftar->setPostHandler([this](TArDataset &ds, TArDataset::NUpdateKind kind) { post(ds, kind); });
+    qryDaftar->setOnNewRecord([](TArDataset &ds) { ds.setValue(u"aktif", 1); });
+    qryDaftar->setBeforePost([this](TArDataset &) { beforePost(); });
+    qryDaftar->setBeforeDelete([](TArDataset &ds) {
+        const QString refusal = UserDeleteRefusal(rowOf(ds, false), CurrentUser);
+        if (!refusal.isEmpty())
+            ShowWarning(refusal, true);
+    });
+    RefreshDataset(qryDaftar, rmFirst);
+    if (qryDaftar->isActive()) {
+        qryDaftar->fieldByName(u"uname").DisplayLabel = QStringLiteral("Username");
+        qryDaftar->fieldByName(u"nama").DisplayLabel = QStringLiteral("Nama");
+    }
+    dbgDaftar->setColumns({QStringLiteral("uname"), QStringLiteral("nama")});
+
+    BindDBControl(edtUsername, qryDaftar, QStringLiteral("uname"));
+    BindDBCheck(chkAktif, qryDaftar, QStringLiteral("aktif"));
+    BindDBControl(edtNama, qryDaftar, QStringLiteral("nama"));
+    edtKaryawan->setDataBinding(qryDaftar, QStringLiteral("namakaryawan"));
+    LoadLevels();
+
+    _Edit->setOnExecute([this, base = _Edit->onExecute()] {
+        if (HasRows() && FCanEdit) {
+            const QString refusal = UserEditRefusal(rowOf(*qryDaftar, false), CurrentUser);
+            if (!refusal.isEmpty())
+                ShowWarning(refusal, true);
+        }
+        base();
+    });
+    _Delete->setOnExecute([this, base = _Delete->onExecute()] {
+        if (HasRows()) {
+            const TUserRow row = rowOf(*qryDaftar, false);
+            if (row.idlevel == AdminLevelId) {
+                const QString refusal = UserDeleteAdminRefusal(row, OtherActiveAdmins(row.iduser));
+                if (!refusal.isEmpty())
+                    ShowWarning(refusal, true);
+            }
+        }
+        base();
+    });
+
+    connect(edtKaryawan, &TLookupEdit::pickRequested, this,
+            [this](const QString &keyword) { RunGuarded(this, [&] { btnCariKaryawanClick(keyword); }); });
+    edtKaryawan->installEventFilter(this);
+    ConnectGuarded(btnCariKaryawan, &QToolButton::clicked, this, [this] { btnCariKaryawanClick(); });
+    ConnectGuarded(btnCariUserLevel, &QToolButton::clicked, this, [this] { btnCariUserLevelClick(); });
+    connect(chkGantiPassword, &QCheckBox::toggled, this, [this] { updateControls(); });
+    connect(qryDaftar, &TArDataset::stateChanged, this, [this] { stateChanged(); });
+    connect(qryDaftar, &TArDataset::currentChanged, this, [this] { updateControls(); });
+    stateChanged();
+}
+
+TfrmDataUser::~TfrmDataUser() = default;
+
+int TfrmDataUser::currentId() const
+{
+    return qryDaftar->isActive() && qryDaftar->recNo() >= 0 ? qryDaftar->value(u"iduser").toInt() : 0;
+}
+
+bool TfrmDataUser::currentIsLoggedIn() const
+{
+    const int id = currentId();
+    return id != 0 && id == CurrentUser.iduser;
+}
+
+void TfrmDataUser::LoadLevels()
+{
+    qryLevel->setSQL(QStringLiteral("select * from user_level order by namalevel"));
+    RefreshDataset(qryLevel, rmFirst);
+    QVariantList values;
+    {
+        const QSignalBlocker quiet(cbxLevelAkses);
+        cbxLevelAkses->clear();
+        if (qryLevel->isActive()) {
+            for (int row = 0; row < qryLevel->recordCount(); ++row) {
+                cbxLevelAkses->addItem(qryLevel->value(row, qryLevel->fieldIndex(u"namalevel")).toString());
+                values.append(qryLevel->value(row, qryLevel->fieldIndex(u"idlevel")));
+            }
+        }
+    }
+    BindDBCombo(cbxLevelAkses, qryDaftar, QStringLiteral("idlevel"), values);
+}
+
+void TfrmDataUser::stateChanged()
+{
+    const bool editing = Editing();
+    const bool appearing = editing && m_lastState != TArDataset::dsEdit && m_lastState != TArDataset::dsInsert;
+    m_lastState = qryDaftar->state();
+    lblPassword->setVisible(editing);
+    edtPassword->setVisible(editing);
+    if (appearing)
+        edtPassword->clear();
+    chkGantiPassword->setVisible(qryDaftar->state() == TArDataset::dsEdit);
+    chkGantiPassword->setChecked(qryDaftar->state() == TArDataset::dsInsert);
+    updateControls();
+}
+
+void TfrmDataUser::updateControls()
+{
+    const bool editing = Editing();
+    // User 1 stays an active administrator; nobody changes the own level.
+    const bool protectedAdmin = qryDaftar->state() == TArDataset::dsEdit && currentId() == AdminUserId;
+    const bool level = editing && !currentIsLoggedIn() && !protectedAdmin;
+    cbxLevelAkses->setEnabled(level);
+    btnCariUserLevel->setEnabled(level);
+    chkAktif->setEnabled(editing && !protectedAdmin);
+    const bool password = editing && chkGantiPassword->isChecked();
+    edtPassword->setEnabled(password);
+    QPalette p = edtPassword->palette();
+    p.setColor(QPalette::Base, password ? edtUsername->palette().color(QPalette::Base)
+                                        : palette().color(QPalette::Button));
+    edtPassword->setPalette(p);
+}
+
+void TfrmDataUser::beforePost()
+{
+    TArDataset &ds = *qryDaftar;
+    CheckRequired(edtUsername, QStringLiteral("Username"), ds.asString(u"uname").trimmed().isEmpty());
+    CheckRequired(edtNama, QStringLiteral("Nama Pengguna"), ds.asString(u"nama").trimmed().isEmpty());
+    CheckRequired(cbxLevelAkses, QStringLiteral("Nama Level"),
+                  ds.isNull(u"idlevel") || cbxLevelAkses->currentText().trimmed().isEmpty());
+    if (ds.state() == TArDataset::dsEdit) {
+        const TUserRow old = rowOf(ds, true);
+        const QString refusal = UserPostRefusal(old, rowOf(ds, false), OtherActiveAdmins(old.iduser));
+        if (!refusal.isEmpty())
+            ShowWarning(refusal, true);
+    }
+    if (chkGantiPassword->isChecked())
+        ds.setValue(u"pwd", GetMD5(edtPassword->text()));
+    else if (currentIsLoggedIn())
+        edtPassword->setText(CurrentUser.password);
+    if (!ds.isNull(u"idkaryawan") && ds.value(u"idkaryawan").toInt() == 0)
+        ds.setValue(u"idkaryawan", QVariant());
+    DetailBeforePost();
+}
+
+void TfrmDataUser::post(TArDataset &ds, int kind)
+{
+    TArConnection *connection = ResolveConnection(nullptr);
+    if (!connection)
+        throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
+    const QString table = QStringLiteral("`user`");
+    TArSQL sql;
+    sql.TableName = table;
+    sql.Quoted = true;
+    QVariantList values;
+    for (const QString &column : userColumns())
+        values.append(ds.value(column));
+    const QVariant oldId = ds.oldValue(u"iduser");
+    switch (kind) {
+    case TArDataset::ukInsert: {
+        sql.SetColumns(userColumns());
+        sql.AddRow(values);
+        qint64 id = 0;
+        connection->exec(sql.GetInsertSQL(), &id);
+        if (ds.isNull(u"iduser") && id > 0)
+            ds.setValue(u"iduser", id);
+        break;
+    }
+    case TArDataset::ukModify:
+        connection->exec(sql.BuildUpdate(table, userColumns(), values, {QStringLiteral("iduser")}, {oldId},
+                                         true));
+        break;
+    case TArDataset::ukDelete:
+        connection->exec(sql.BuildDelete(table, {QStringLiteral("iduser")}, {ds.value(u"iduser")}, {}, true));
+        break;
+    }
+}
+
+void TfrmDataUser::afterPost()
+{
+    if (currentIsLoggedIn()) {
+        CurrentUser.uname = qryDaftar->asString(u"uname");
+        CurrentUser.nama = qryDaftar->asString(u"nama");
+        CurrentUser.password = edtPassword->text();
+    }
+    TfrmDataDtl::afterPost();
+}
+
+void TfrmDataUser::btnCariKaryawanClick(const QString &keyword)
+{
+    if (!Editing() || !cariKaryawan())
+        return;
+    const TKaryawanPilihan karyawan = cariKaryawan()(keyword.isEmpty() ? edtKaryawan->text() : keyword);
+    if (karyawan.idkaryawan.isNull())
+        return;
+    qryDaftar->setValue(u"idkaryawan", karyawan.idkaryawan);
+    qryDaftar->setValue(u"namakaryawan", karyawan.nama);
+}
+
+void TfrmDataUser::btnCariUserLevelClick()
+{
+    if (!Editing())
+        return;
+    const TDataUserLevel level = CariUserLevel(cbxLevelAkses->currentText());
+    if (level.idlevel.isNull())
+        return;
+    LoadLevels();
+    const int index = cbxLevelAkses->findText(level.namalevel);
+    for (int i = 0; i < qryLevel->recordCount(); ++i) {
+        if (qryLevel->value(i, qryLevel->fieldIndex(u"idlevel")) == level.idlevel) {
+            cbxLevelAkses->setCurrentIndex(i);
+            return;
+        }
+    }
+    cbxLevelAkses->setCurrentIndex(index);
+}
+
+bool TfrmDataUser::eventFilter(QObject *watched, QEvent *event)
+{
+    // Key events only: others come while the window is built.
+    if (event->type() == QEvent::KeyPress && watched == edtKaryawan && Editing()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            RunGuarded(this, [this] {
+                qryDaftar->setValue(u"idkaryawan", QVariant());
+                qryDaftar->setValue(u"namakaryawan", QVariant());
+            });
+            return true;
+        }
+    }
+    return TfrmDataDtl::eventFilter(watched, event);
+}
+
+void ShowDataUser()
+{
+    ShowGatedList<TfrmDataUser>(MenuUser);
+}
+
+TDataUser CariUser(const QString &keyword)
+{
+    TfrmDataUser form;
+    const auto [iduser, nama] = RunListPicker(&form, MenuUser, keyword, form.edtUsername, QStringLiteral("iduser"),
+                                              QStringLiteral("nama"));
+    return {iduser, nama};
+}

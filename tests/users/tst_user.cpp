@@ -1,0 +1,378 @@
+#include "ArAction.h"
+#include "ArDB.h"
+#include "ArDataset.h"
+#include "ArErrors.h"
+#include "ArFunctions.h"
+#include "ArLookupEdit.h"
+#include "DatabaseScripts.h"
+#include "RecordingPrompter.h"
+#include "RetailSchema.h"
+#include "ScratchDatabase.h"
+#include "SqlRows.h"
+#include "TypeUnit.h"
+#include "UserModules.h"
+#include "UserTestSupport.h"
+#include "UserUnit.h"
+
+#include "ArModules.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+// The user window: entering users and passwords, and its guards.
+class TestUser : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void newUserWithPassword();
+    void requiredFieldsInOrder_data();
+    void requiredFieldsInOrder();
+    void passwordChangesOnlyWhenAsked();
+    void ownRecord();
+    void lastAdministratorStays_data();
+    void lastAdministratorStays();
+    void deleteGuards();
+    void employeeIsLinked();
+    void pickerAndShowRoutine();
+
+private:
+    std::unique_ptr<TfrmDataUser> openOn(int iduser);
+    QString pwd(int iduser) const
+    {
+        return SqlValue(m_db.db(), QStringLiteral("SELECT pwd FROM `user` WHERE iduser = %1").arg(iduser));
+    }
+
+    ScratchDatabase m_db;
+    std::unique_ptr<TArDB> m_arDB;
+    std::unique_ptr<UserSession> m_session;
+};
+
+void TestUser::initTestCase()
+{
+    SCRATCH_OPEN(m_db);
+    const QString opened = OpenRetailDatabase(m_db, m_arDB);
+    QVERIFY2(opened.isEmpty(), qPrintable(opened));
+}
+
+void TestUser::init()
+{
+    RunSqlScript(m_db.db(), TDatabaseScripts::BuiltIn().kosongkan);
+    m_db.exec(QStringLiteral("INSERT INTO user_level (idlevel, namalevel) VALUES (3, 'Supervisor')"));
+    m_db.exec(QStringLiteral("INSERT INTO `user` (iduser, uname, nama, pwd, idlevel, aktif) VALUES "
+                             "(5, 'spv', 'Supervisor', MD5('lama'), 3, 1), (6, 'wati', 'Wati', MD5('w'), 2, 1)"));
+    for (int level : {1, 2, 3})
+        SetDefaultHakAkses(level);
+    m_db.exec(QStringLiteral("UPDATE user_hakakses SET status = 1, tambah = 1, ubah = 1, hapus = 1 "
+                             "WHERE idlevel = 3 AND idmenu IN (1, 2)"));
+    m_session = std::make_unique<UserSession>();
+    UserSession::login(5, 3, QStringLiteral("Supervisor"));
+}
+
+void TestUser::cleanup()
+{
+    m_session.reset();
+    SetUserCariKaryawan({});
+}
+
+std::unique_ptr<TfrmDataUser> TestUser::openOn(int iduser)
+{
+    auto form = std::make_unique<TfrmDataUser>();
+    form->resize(1000, 600);
+    form->show();
+    if (!form->qryDaftar->locate(QStringLiteral("iduser"), iduser))
+        return nullptr;
+    return form;
+}
+
+void TestUser::newUserWithPassword()
+{
+    RecordingPrompter prompter;
+    auto form = openOn(1);
+    QVERIFY(form);
+    QVERIFY(!form->edtPassword->isVisibleTo(form.get()));
+    form->_Insert->execute();
+    QVERIFY(form->edtPassword->isVisibleTo(form.get()));
+    QVERIFY(form->edtPassword->isEnabled());
+    QVERIFY(!form->chkGantiPassword->isVisibleTo(form.get()));
+    QVERIFY(form->chkAktif->isChecked());
+    QTest::keyClicks(form->edtUsername, QStringLiteral("Budi"));
+    QTest::keyClicks(form->edtNama, QStringLiteral("Budi Santoso"));
+    form->cbxLevelAkses->setCurrentIndex(form->cbxLevelAkses->findText(QStringLiteral("Kasir")));
+    form->edtPassword->insert(QStringLiteral("sandi é"));
+    form->_Save->execute();
+    QVERIFY2(prompter.messages().isEmpty(), qPrintable(prompter.texts().join(u'\n')));
+    QCOMPARE(form->qryDaftar->state(), TArDataset::dsBrowse);
+
+    const QStringList row = SqlRows(m_db.db(), QStringLiteral("SELECT uname, nama, idlevel, aktif, idkaryawan, "
+                                                              "pwd = MD5('sandi é') FROM `user` WHERE uname = 'budi'"));
+    QCOMPARE(row, QStringList{QStringLiteral("Budi|Budi Santoso|2|1|NULL|1")});
+    QCOMPARE(form->qryDaftar->asString(u"uname"), QStringLiteral("Budi"));
+    QVERIFY(!form->qryDaftar->isNull(u"iduser"));
+
+    // A duplicate name is refused and stays in the pane.
+    form->_Insert->execute();
+    QTest::keyClicks(form->edtUsername, QStringLiteral("BUDI"));
+    QTest::keyClicks(form->edtNama, QStringLiteral("Budi Lain"));
+    form->cbxLevelAkses->setCurrentIndex(0);
+    form->_Save->execute();
+    QVERIFY2(prompter.lastText().startsWith(QStringLiteral("Terjadi duplikasi data")), qPrintable(prompter.lastText()));
+    QCOMPARE(form->qryDaftar->state(), TArDataset::dsInsert);
+    QVERIFY(form->pnlDetail->isVisible());
+}
+
+void TestUser::requiredFieldsInOrder_data()
+{
+    QTest::addColumn<QString>("uname");
+    QTest::addColumn<QString>("nama");
+    QTest::addColumn<bool>("level");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing") << "" << "" << false << "Username harus diisi";
+    QTest::newRow("no display name") << "budi" << "  " << true << "Nama Pengguna harus diisi";
+    QTest::newRow("no level") << "budi" << "Budi" << false << "Nama Level harus diisi";
+}
+
+void TestUser::requiredFieldsInOrder()
+{
+    QFETCH(QString, uname);
+    QFETCH(QString, nama);
+    QFETCH(bool, level);
+    QFETCH(QString, message);
+
+    RecordingPrompter prompter;
+    auto form = openOn(1);
+    QVERIFY(form);
+    form->_Insert->execute();
+    QTest::keyClicks(form->edtUsername, uname);
+    QTest::keyClicks(form->edtNama, nama);
+    form->cbxLevelAkses->setCurrentIndex(level ? 0 : -1);
+    form->_Save->execute();
+    QCOMPARE(prompter.texts(), QStringList{message});
+    QCOMPARE(form->qryDaftar->state(), TArDataset::dsInsert);
+}
+
+void TestUser::passwordChangesOnlyWhenAsked()
+{
+    RecordingPrompter prompter;
+    auto form = openOn(6);
+    QVERIFY(form);
+    const QString before = pwd(6);
+    form->_Edit->execute();
+    QVERIFY(form->chkGantiPassword->isVisibleTo(form.get()));
+    QVERIFY(!form->chkGantiPassword->isChecked());
+    QVERIFY(!form->edtPassword->isEnabled());
+    form->edtNama->end(false);
+    QTest::keyClicks(form->edtNama, QStringLiteral(" Lestari"));
+    form->_Save->execute();
+    QCOMPARE(pwd(6), before);
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT nama FROM `user` WHERE iduser = 6")),
+             QStringLiteral("Wati Lestari"));
+
+    form->_Edit->execute();
+    QVERIFY(form->edtPassword->text().isEmpty());
+    form->chkGantiPassword->setChecked(true);
+    QVERIFY(form->edtPassword->isEnabled());
+    QTest::keyClicks(form->edtPassword, QStringLiteral("baru"));
+    form->_Save->execute();
+    QCOMPARE(pwd(6), GetMD5(QStringLiteral("baru")));
+    QVERIFY(prompter.messages().isEmpty());
+}
+
+void TestUser::ownRecord()
+{
+    RecordingPrompter prompter;
+    {
+        // The supervisor cannot edit the own record, nor pick the own level.
+        auto form = openOn(5);
+        QVERIFY(form);
+        QVERIFY_THROWS_EXCEPTION(SilentAbort, form->_Edit->execute());
+        QCOMPARE(prompter.texts(), QStringList{QStringLiteral("User sedang aktif jadi tidak bisa diedit")});
+        QCOMPARE(form->qryDaftar->state(), TArDataset::dsBrowse);
+    }
+
+    // User 1 edits the own record: name yes, level and active flag no.
+    UserSession::login(1, 1, QStringLiteral("Administrator"));
+    auto form = openOn(1);
+    QVERIFY(form);
+    form->_Edit->execute();
+    QCOMPARE(form->qryDaftar->state(), TArDataset::dsEdit);
+    QVERIFY(form->edtUsername->hasFocus() || !form->isActiveWindow());
+    QVERIFY(!form->cbxLevelAkses->isEnabled());
+    QVERIFY(!form->btnCariUserLevel->isEnabled());
+    QVERIFY(!form->chkAktif->isEnabled());
+    QVERIFY(form->edtNama->isEnabled() && !form->edtNama->isReadOnly());
+    form->edtNama->selectAll();
+    QTest::keyClicks(form->edtNama, QStringLiteral("Admin Toko"));
+    form->_Save->execute();
+    QCOMPARE(CurrentUser.nama, QStringLiteral("Admin Toko"));
+    QCOMPARE(CurrentUser.password, QStringLiteral("rahasia"));
+    QCOMPARE(pwd(1), GetMD5(QString()));
+
+    // Another user's level can be changed by user 1.
+    QVERIFY(form->qryDaftar->locate(QStringLiteral("iduser"), 6));
+    form->_Edit->execute();
+    QVERIFY(form->cbxLevelAkses->isEnabled());
+    QVERIFY(form->chkAktif->isEnabled());
+    form->btnCancel->click();
+}
+
+void TestUser::lastAdministratorStays_data()
+{
+    QTest::addColumn<bool>("otherAdmin");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("deactivate the last one") << false << "aktif" << "User Administrator terakhir tidak bisa dinonaktifkan";
+    QTest::newRow("move the last one") << false << "level" << "User Administrator terakhir tidak bisa dipindah ke level lain";
+    QTest::newRow("deactivate while another is active") << true << "aktif" << "";
+    QTest::newRow("move while another is active") << true << "level" << "";
+}
+
+void TestUser::lastAdministratorStays()
+{
+    QFETCH(bool, otherAdmin);
+    QFETCH(QString, change);
+    QFETCH(QString, refusal);
+
+    // User 7 is an administrator; user 1 is one too only when asked.
+    m_db.exec(QStringLiteral("INSERT INTO `user` (iduser, uname, nama, pwd, idlevel, aktif) VALUES "
+                             "(7, 'bos', 'Bos', MD5(''), 1, 1)"));
+    if (!otherAdmin)
+        m_db.exec(QStringLiteral("UPDATE `user` SET idlevel = 2 WHERE iduser = 1"));
+
+    RecordingPrompter prompter;
+    auto form = openOn(7);
+    QVERIFY(form);
+    form->_Edit->execute();
+    if (change == u"aktif")
+        form->chkAktif->setChecked(false);
+    else
+        form->cbxLevelAkses->setCurrentIndex(form->cbxLevelAkses->findText(QStringLiteral("Kasir")));
+    if (refusal.isEmpty()) {
+        form->_Save->execute();
+        QVERIFY(prompter.messages().isEmpty());
+        QCOMPARE(form->qryDaftar->state(), TArDataset::dsBrowse);
+    } else {
+        form->_Save->execute();
+        QCOMPARE(prompter.texts(), QStringList{refusal});
+        QCOMPARE(form->qryDaftar->state(), TArDataset::dsEdit);
+        QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT CONCAT(idlevel, aktif) FROM `user` WHERE iduser = 7")),
+                 QStringLiteral("11"));
+    }
+}
+
+void TestUser::deleteGuards()
+{
+    RecordingPrompter prompter;
+    auto form = openOn(1);
+    QVERIFY(form);
+    // User 1 is the only administrator: refused before any question.
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, form->_Delete->execute());
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Administrator tidak dapat dihapus")});
+
+    const auto refusedAfterAsking = [&](int iduser, const QString &text) {
+        QVERIFY(form->qryDaftar->locate(QStringLiteral("iduser"), iduser));
+        prompter.clear();
+        prompter.answer(true);
+        QVERIFY_THROWS_EXCEPTION(SilentAbort, form->_Delete->execute());
+        QCOMPARE(prompter.texts(), (QStringList{QStringLiteral("Yakin ingin menghapus data?"), text}));
+    };
+    refusedAfterAsking(2, QStringLiteral("User Kasir tidak bisa dihapus"));
+    refusedAfterAsking(5, QStringLiteral("User sedang aktif jadi tidak bisa dihapus"));
+    m_db.exec(QStringLiteral("INSERT INTO `user` (iduser, uname, nama, pwd, idlevel, aktif) VALUES "
+                             "(7, 'bos', 'Bos', MD5(''), 1, 1)"));
+    form->_Refresh->execute();
+    refusedAfterAsking(1, QStringLiteral("User Administrator tidak bisa dihapus"));
+
+    QVERIFY(form->qryDaftar->locate(QStringLiteral("iduser"), 6));
+    prompter.clear();
+    prompter.answer(true);
+    form->_Delete->execute();
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM `user` WHERE iduser = 6")), QStringLiteral("0"));
+}
+
+void TestUser::employeeIsLinked()
+{
+    m_db.exec(QStringLiteral("INSERT INTO karyawan (idkaryawan, nik, nama) VALUES (9, 'K-9', 'Wati Karyawan')"));
+    QString asked;
+    SetUserCariKaryawan([&](const QString &keyword) {
+        asked = keyword;
+        return TKaryawanPilihan{9, QStringLiteral("Wati Karyawan")};
+    });
+    RecordingPrompter prompter;
+    auto form = openOn(6);
+    QVERIFY(form);
+    // Outside an edit the picker is not asked.
+    form->btnCariKaryawanClick();
+    QVERIFY(asked.isNull());
+
+    form->_Edit->execute();
+    form->edtKaryawan->setFocus();
+    QTest::keyClick(form->edtKaryawan, Qt::Key_W);
+    QCOMPARE(asked, QStringLiteral("w"));
+    QCOMPARE(form->edtKaryawan->text(), QStringLiteral("Wati Karyawan"));
+    form->_Save->execute();
+    QVERIFY2(prompter.messages().isEmpty(), qPrintable(prompter.texts().join(u'\n')));
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT idkaryawan FROM `user` WHERE iduser = 6")), QStringLiteral("9"));
+    QCOMPARE(form->qryDaftar->asString(u"namakaryawan"), QStringLiteral("Wati Karyawan"));
+
+    // Delete clears the link.
+    form->_Edit->execute();
+    QTest::keyClick(form->edtKaryawan, Qt::Key_Delete);
+    form->_Save->execute();
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT idkaryawan FROM `user` WHERE iduser = 6")), QStringLiteral("NULL"));
+}
+
+void TestUser::pickerAndShowRoutine()
+{
+    RecordingPrompter prompter;
+    RunModalWith([](QDialog *dialog) {
+        auto *form = qobject_cast<TfrmDataUser *>(dialog);
+        QVERIFY(form);
+        QVERIFY(form->PilihMode());
+        QCOMPARE(form->edtKeyword->text(), QStringLiteral("wat"));
+        QCOMPARE(form->qryDaftar->recordCount(), 1);
+        form->_Pilih->execute();
+    });
+    const TDataUser chosen = CariUser(QStringLiteral("wat"));
+    QCOMPARE(chosen.iduser.toInt(), 6);
+    QCOMPARE(chosen.nama, QStringLiteral("Wati"));
+
+    // Without the add right "NewData" only lists.
+    m_db.exec(QStringLiteral("UPDATE user_hakakses SET tambah = 0 WHERE idlevel = 3 AND idmenu = 1"));
+    UserSession::login(5, 3);
+    RunModalWith([](QDialog *dialog) {
+        auto *form = qobject_cast<TfrmDataUser *>(dialog);
+        QCOMPARE(form->qryDaftar->state(), TArDataset::dsBrowse);
+    });
+    QVERIFY(CariUser(QStringLiteral("NewData")).iduser.isNull());
+
+    // The ribbon's routines: refused without the right, one window reused.
+    RegisterUserModules();
+    UserSession::login(6, 2);
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, ModuleFor(QStringLiteral("_User"))());
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, ModuleFor(QStringLiteral("_UserLevel"))());
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, ModuleFor(QStringLiteral("_Setting"))());
+    QCOMPARE(prompter.messages().last().text, kRefusalText);
+    UserSession::login(5, 3);
+    ModuleFor(QStringLiteral("_User"))();
+    ModuleFor(QStringLiteral("_User"))();
+    QList<TfrmDataUser *> open;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *form = qobject_cast<TfrmDataUser *>(w); form && form->isVisible())
+            open << form;
+    }
+    QCOMPARE(open.size(), 1);
+    QVERIFY(open.first()->HasRows());
+    open.first()->close();
+}
+
+QTEST_MAIN(TestUser)
+#include "tst_user.moc"
