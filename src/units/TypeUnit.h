@@ -200,3 +200,25 @@ QString GetNotaStaffSQL(const QVariant &number);
 
 // Cash-register receipt layout for a receipt size (pgUkuranNota).
 QString GetNotaPOSFile(const QString &ukuranNota);
+
+// ---------------------------------------------------------------------------
+// Paths, workstation and application mode
+
+// Folders beside the executable, each with a trailing "/": set by the program
+// body (SetAppPaths).
+extern QString AppPath;
+extern QString ReportPath;    // AppPath + "report/"
+extern QString ImagesPath;    // AppPath + "images/"
+// Sets the three paths from the executable's folder.
+void SetAppPaths(const QString &appFolder);
+
+// 1 shows the accounting features; 2 and above also hide purchasing, returns,
+// exchanges, payables and receivables, reminder, stock card and reports.
+extern quint8 AppMode;
+
+// The workstation's transaction warehouse (an idgudang as text); empty when
+// there is none.
+extern QString IdTempatTransaksi;
+// Reads idtoko of section tempattransaksi from the settings file. A missing
+// file, key or value and the text "null" (any letter case) all give empty.
+QString ReadTempatTransaksi(const QString &settingsFile);
