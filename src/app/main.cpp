@@ -38,7 +38,6 @@ int main(int argc, char *argv[])
     TArApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kalvonte"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KALVONTE_VERSION));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kalvonte"));
     SetAppPaths(QCoreApplication::applicationDirPath());
     AppMode = 0;
     InstallShellServices();

@@ -26,8 +26,7 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     lblAppName->setObjectName(QStringLiteral("lblAppName"));
     mmoText->setObjectName(QStringLiteral("mmoText"));
 
-    const QString title = QApplication::applicationDisplayName().isEmpty() ? kAppTitle
-                                                                            : QApplication::applicationDisplayName();
+    const QString title = kAppTitle;
     lblAppName->setText(title);
     QFont big = lblAppName->font();
     big.setPointSize(big.pointSize() + 6);
@@ -36,7 +35,7 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     QIcon icon = QApplication::windowIcon();
     if (icon.isNull())
         icon = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
-    imgAppIcon->setPixmap(icon.pixmap(48, 48));
+    imgAppIcon->setPixmap(icon.pixmap(48, 48).scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     imgAppIcon->setFixedSize(48, 48);
 
     mmoText->setReadOnly(true);
@@ -87,6 +86,6 @@ void TfrmAbout::done(int result)
 
 int ShowAbout()
 {
-    TfrmAbout dialog;
+    TfrmAbout dialog(QApplication::activeWindow());
     return dialog.exec();
 }

@@ -8,6 +8,7 @@
 #include "ArPasswordChar.h"
 #include "TypeUnit.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,6 +67,6 @@ void TfrmGantiPassword::btnOKClick()
 
 bool ShowGantiPassword()
 {
-    TfrmGantiPassword dialog;
+    TfrmGantiPassword dialog(QApplication::activeWindow());
     return dialog.exec() == QDialog::Accepted;
 }

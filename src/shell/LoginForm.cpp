@@ -100,6 +100,9 @@ TfrmLogin::TfrmLogin(QWidget *parent)
     edtUsername->setFocus();
 
     ConnectGuarded(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    // Enter in the password logs in at once.
+    edtPassword->setProperty("arWantsEnter", true);
+    connect(edtPassword, &QLineEdit::returnPressed, btnOK, &QPushButton::click);
 }
 
 void TfrmLogin::btnOKClick()
@@ -117,7 +120,7 @@ bool ShowLogin()
     static QPointer<TfrmLogin> open;
     if (open)
         return false;
-    TfrmLogin dialog;
+    TfrmLogin dialog(QApplication::activeWindow());
     open = &dialog;
     return dialog.exec() == QDialog::Accepted;
 }

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPainter>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QSet>
 #include <QStatusBar>
@@ -90,6 +91,21 @@ private:
     QPixmap m_picture;
 };
 
+// The style's icon at the ribbon's 32 pixels: a style that has only smaller
+// pictures gets them scaled up, so that every button has the same height.
+QIcon ribbonIcon(const QIcon &icon)
+{
+    const QSize want(32, 32);
+    QPixmap pixmap = icon.pixmap(want);
+    if (pixmap.isNull() || pixmap.size() == want)
+        return icon;
+    QIcon scaled;
+    scaled.addPixmap(pixmap.scaled(want, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    QPixmap disabled = icon.pixmap(want, QIcon::Disabled);
+    scaled.addPixmap(disabled.scaled(want, Qt::KeepAspectRatio, Qt::SmoothTransformation), QIcon::Disabled);
+    return scaled;
+}
+
 } // namespace
 
 // One panel of the status bar: its image, then its text in bold.
@@ -97,7 +113,7 @@ class TStatusPanel final : public QWidget
 {
 public:
     TStatusPanel(int width, const QColor &color, const QIcon &icon, QWidget *parent)
-        : QWidget(parent), m_color(color), m_icon(icon)
+        : QWidget(parent), m_width(width), m_color(color), m_icon(icon)
     {
         setFixedWidth(width);
         setMinimumHeight(20);
@@ -111,6 +127,9 @@ public:
         if (text == m_text)
             return;
         m_text = text;
+        // The panel's width, or more when the text needs it.
+        if (m_width > 0)
+            setFixedWidth(qMax(m_width, kIconSize + 8 + fontMetrics().horizontalAdvance(m_text)));
         update();
     }
     const QString &text() const { return m_text; }
@@ -120,17 +139,18 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), palette().window());
-        const int size = 16;
         int x = 2;
         if (!m_icon.isNull()) {
-            m_icon.paint(&painter, QRect(x, (height() - size) / 2, size, size));
-            x += size + 2;
+            m_icon.paint(&painter, QRect(x, (height() - kIconSize) / 2, kIconSize, kIconSize));
+            x += kIconSize + 2;
         }
         painter.setPen(m_color);
         painter.drawText(rect().adjusted(x, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, m_text);
     }
 
 private:
+    static constexpr int kIconSize = 16;
+    int m_width;
     QColor m_color;
     QIcon m_icon;
     QString m_text;
@@ -191,7 +211,7 @@ void TfrmMenuUtama::createActions()
 {
     for (const TMenuEntry &e : MenuEntries()) {
         auto *action = new TArAction(e.name, e.caption, this);
-        action->setIcon(style()->standardIcon(e.icon));
+        action->setIcon(ribbonIcon(style()->standardIcon(e.icon)));
         action->setProperty("category", e.category);
         if (!e.shortcut.isEmpty())
             action->setProperty("arShortcut", QKeySequence(e.shortcut, QKeySequence::PortableText));
@@ -240,6 +260,7 @@ void TfrmMenuUtama::createRibbon()
             column->setSpacing(0);
             auto *buttons = new QHBoxLayout;
             buttons->setSpacing(0);
+            buttons->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             for (const TRibbonButton &rb : tb.buttons) {
                 TArAction *action = Action(rb.action);
                 auto *button = new QToolButton(group);
@@ -342,6 +363,9 @@ bool TfrmMenuUtama::StartUp()
     tmrMainTimer();
     setStatus(4, QStringLiteral("Login : "));
     tmrMain->start();
+    // Without a window manager nothing maximizes: take the screen ourselves.
+    if (QScreen *s = screen())
+        setGeometry(s->availableGeometry());
     showMaximized();
     repaint();
 

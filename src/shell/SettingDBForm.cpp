@@ -555,7 +555,7 @@ void TfrmSettingDB::closeEvent(QCloseEvent *event)
 
 bool ShowSettingDB()
 {
-    TfrmSettingDB dialog;
+    TfrmSettingDB dialog(QApplication::activeWindow());
     dialog.LoadFromConnection(ArDB ? ArDB->FDBCon : nullptr);
     return dialog.exec() == QDialog::Accepted;
 }

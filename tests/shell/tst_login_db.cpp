@@ -97,8 +97,7 @@ void TestLogin::login()
     dialog.show();
     dialog.edtUsername->setText(uname);
     dialog.edtPassword->setText(password);
-    dialog.edtPassword->setFocus();
-    dialog.btnOK->click();
+    QTest::keyClick(dialog.edtPassword, Qt::Key_Return);   // Enter in the password logs in
 
     QCOMPARE(CurrentUser.iduser, iduser);
     if (iduser == 0) {

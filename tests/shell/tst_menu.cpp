@@ -2,6 +2,7 @@
 #include "ArApplication.h"
 #include "ArErrors.h"
 #include "ArForms.h"
+#include "ArGuard.h"
 #include "ArModules.h"
 #include "BaseForm.h"
 #include "MenuEntries.h"
@@ -56,6 +57,18 @@ public:
     int prints = 0;
 };
 
+// Throws from its event handler, as a slot without a guard would.
+class TThrowing : public QObject
+{
+public:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::User)
+            throw EArError(QStringLiteral("Stok tidak cukup"));
+        return QObject::event(event);
+    }
+};
+
 } // namespace
 
 class TestMenu : public QObject
@@ -75,6 +88,8 @@ private Q_SLOTS:
     void after_login_order();
     void logout_closes_module_windows();
     void exit_asks_first();
+    void missing_accounting_program();
+    void no_exception_leaves_the_event_loop();
 
 private:
     std::unique_ptr<RecordingPrompter> m_prompter;
@@ -342,5 +357,32 @@ void TestMenu::exit_asks_first()
     QVERIFY(!menu.isVisible());
 }
 
-QTEST_MAIN(TestMenu)
+void TestMenu::missing_accounting_program()
+{
+    TfrmMenuUtama menu;
+    SettingPengaturan[pgAppAkuntansi] = QStringLiteral("/tidak/ada/Akuntansi");
+    QVERIFY(!RunGuarded(&menu, [&] { menu.Action(QStringLiteral("_Akuntansi"))->execute(); }));
+    SettingPengaturan[pgAppAkuntansi].clear();
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Aplikasi akuntansi tidak ada")});
+    QCOMPARE(m_prompter->messages().first().kind, mkWarning);
+}
+
+void TestMenu::no_exception_leaves_the_event_loop()
+{
+    TThrowing receiver;
+    QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Stok tidak cukup")});
+    QCOMPARE(m_prompter->messages().first().kind, mkError);
+}
+
+// The program's own application object, with its guard around every event.
+int main(int argc, char *argv[])
+{
+    TArApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestMenu test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_menu.moc"
