@@ -220,6 +220,7 @@ TfrmSettingDB::TfrmSettingDB(QWidget *parent)
     setTabOrder(edtUsername, edtPassword);
     setTabOrder(edtPassword, chkServerDefault);
     setTabOrder(chkServerDefault, btnTestKoneksi);
+    edtServer->setFocus();
 
     // The backup folder: setting.ini, else the program's folder.
     const QString folder = ArDB ? ArDB->SettingsFolder() : QCoreApplication::applicationDirPath();
@@ -348,6 +349,18 @@ void TfrmSettingDB::btnTestKoneksiClick()
         ShowConnectError(e);
     }
     btnTestKoneksi->setEnabled(true);
+    focusNextStep();
+}
+
+void TfrmSettingDB::focusNextStep()
+{
+    // The keyboard goes on where the user is to go next.
+    for (QPushButton *next : {btnBuatDB, btnOK, btnTestKoneksi}) {
+        if (next->isEnabled()) {
+            next->setFocus();
+            return;
+        }
+    }
 }
 
 void TfrmSettingDB::btnOKClick()
@@ -410,6 +423,7 @@ void TfrmSettingDB::btnBuatDBClick()
     } catch (const EArError &e) {
         ShowConnectError(e);
     }
+    focusNextStep();
 }
 
 void TfrmSettingDB::btnFillMasterDataClick()

@@ -85,6 +85,7 @@ private:
     // Reconnects to the restored database and brings it up to date.
     void reconnectAndUpgrade();
     void saveBackupFolder();
+    void focusNextStep();
 
     QStringList m_status;
     bool m_busy = false;

@@ -2,6 +2,7 @@
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBError.h"
+#include "ArGuard.h"
 #include "RecordingPrompter.h"
 #include "RestoreData.h"
 #include "ScratchConnection.h"
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void partial_restore_keeps();
     void failure_switches_checks_back_on();
     void restore_stok_dan_beli_through_the_dialog();
+    void restore_of_another_file_is_reported();
 
 private:
     QStringList tables() const;
@@ -243,6 +245,28 @@ void TestRestore::restore_stok_dan_beli_through_the_dialog()
     QVERIFY(m_db.value(QStringLiteral("SELECT COUNT(*) FROM beli")).toInt() > 0);
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT GROUP_CONCAT(jenistransaksi ORDER BY nourut) FROM kartu_stok")),
              QStringLiteral("4,2,4,4"));
+}
+
+void TestRestore::restore_of_another_file_is_reported()
+{
+    QTemporaryDir folder;
+    const QString text = folder.filePath(QStringLiteral("catatan.txt"));
+    QFile(text).open(QIODevice::WriteOnly);
+    const QString items = m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang")).toString();
+
+    TfrmSettingDB dialog;
+    dialog.LoadFromConnection(m_arDB->FDBCon);
+    dialog.ChooseBackupFile = [&](const QString &) { return text; };
+    m_prompter->answer(true);
+    RunGuarded(&dialog, [&] { dialog.btnRestoreDataBarangClick(); });   // as its button runs it
+
+    QVERIFY2(dialog.StatusLines().contains(QStringLiteral("Mencoba proses restore database.... Gagal")),
+             qPrintable(dialog.StatusLines().join(u'|')));
+    QCOMPARE(m_prompter->messages().size(), 2);   // the question, then the error
+    QCOMPARE(m_prompter->messages().last().kind, mkError);
+    QVERIFY(!dialog.StatusLines().contains(QStringLiteral("Restructure table")));
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang")).toString(), items);
+    QVERIFY(!dialog.isBusy());
 }
 
 QTEST_MAIN(TestRestore)

@@ -231,11 +231,14 @@ void TestSettingDB::create_and_save()
     TfrmSettingDB dialog;
     pointAt(dialog, m_created);
     dialog.edtDirBackup->setText(QStringLiteral("/srv/cadangan"));
+    dialog.show();
     dialog.btnTestKoneksi->click();
     QVERIFY(dialog.btnBuatDB->isEnabled());
     QVERIFY(!dialog.btnFillMasterData->isEnabled());
+    QCOMPARE(dialog.focusWidget(), dialog.btnBuatDB);   // the keyboard goes on to the next step
 
     dialog.btnBuatDB->click();
+    QCOMPARE(dialog.focusWidget(), dialog.btnOK);
     QVERIFY2(dialog.StatusLines().contains(QStringLiteral("Mencoba membuat database... Database berhasil dibuat")),
              qPrintable(dialog.StatusLines().join(u'|')));
     QVERIFY(!dialog.btnBuatDB->isEnabled());
