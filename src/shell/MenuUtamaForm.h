@@ -6,7 +6,6 @@
 
 #include <functional>
 
-class QLabel;
 class QMdiArea;
 class QTabWidget;
 class QTimer;
@@ -59,7 +58,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    struct TEntry;
     void createActions();
     void createRibbon();
     void createStatusBar();
