@@ -1,8 +1,15 @@
+#include "ArApplication.h"
 #include "ArBackupArchive.h"
+#include "ArDB.h"
 #include "ArErrors.h"
+#include "ArGuard.h"
+#include "MenuUtamaForm.h"
+#include "TypeUnit.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -28,9 +35,25 @@ int main(int argc, char *argv[])
     if (argc > 1 && IsBackupArchive(QString::fromLocal8Bit(argv[1])))
         return unpack(argc, argv);
 
-    QCoreApplication app(argc, argv);
+    TArApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kalvonte"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KALVONTE_VERSION));
-    std::printf("Kalvonte %s\n", KALVONTE_VERSION);
-    return 0;
+    SetAppPaths(QCoreApplication::applicationDirPath());
+    AppMode = 0;
+    InstallShellServices();
+
+    // The main window first, then the data module.
+    auto menu = std::make_unique<TfrmMenuUtama>();
+    auto dataModule = std::make_unique<TArDB>();
+
+    menu->show();
+    QTimer::singleShot(0, menu.get(), [&menu] {
+        bool started = true;
+        RunGuarded(menu.get(), [&] { started = menu->StartUp(); });
+        if (!started)
+            QCoreApplication::exit(0);
+    });
+    const int result = app.exec();
+    menu.reset();
+    return result;
 }

@@ -17,8 +17,6 @@ std::array<QString, CompanyCount> SettingCompany;
 std::array<QString, PengaturanCount> SettingPengaturan;
 std::array<double, NumericCount> SettingNumeric{};
 QByteArray SettingLogo;
-QString IdTempatTransaksi;
-quint8 AppMode = 0;
 
 namespace {
 

@@ -79,16 +79,6 @@ void SetDefaultHakAkses(int level, TArConnection *connection = nullptr);
 QString DefaultHakAksesSQL(int level);
 
 // ---------------------------------------------------------------------------
-// Workstation
-
-// The workstation's transaction warehouse: the gudang id as setting.ini keeps
-// it (section tempattransaksi, key idtoko); empty or "null" for none.
-extern QString IdTempatTransaksi;
-// The application mode: 1 shows the accounting features; 2 and above also
-// hide purchasing, returns, exchanges, payables and receivables and reports.
-extern quint8 AppMode;
-
-// ---------------------------------------------------------------------------
 // Settings rows of the `setting` table
 
 enum NCompany {
@@ -238,11 +228,23 @@ void PrintNota(int kind, const QVariant &number, int mode = 0, const QString &la
 void InstallReportCompanyFromSettings();
 
 // ---------------------------------------------------------------------------
-// Folders beside the program, each ending in "/"; empty until SetAppPath.
+// Paths, workstation and application mode
 
-extern QString AppPath;      // the program's folder
-extern QString ReportPath;   // AppPath + "report/": report and receipt layouts
-extern QString ImagesPath;   // AppPath + "images/": pictures
+// Folders beside the executable, each with a trailing "/": set by the program
+// body (SetAppPaths).
+extern QString AppPath;
+extern QString ReportPath;    // AppPath + "report/"
+extern QString ImagesPath;    // AppPath + "images/"
+// Sets the three paths from the executable's folder.
+void SetAppPaths(const QString &appFolder);
 
-// Sets the three folders from the program's folder.
-void SetAppPath(const QString &folder);
+// 1 shows the accounting features; 2 and above also hide purchasing, returns,
+// exchanges, payables and receivables, reminder, stock card and reports.
+extern quint8 AppMode;
+
+// The workstation's transaction warehouse (an idgudang as text); empty when
+// there is none.
+extern QString IdTempatTransaksi;
+// Reads idtoko of section tempattransaksi from the settings file. A missing
+// file, key or value and the text "null" (any letter case) all give empty.
+QString ReadTempatTransaksi(const QString &settingsFile);

@@ -14,19 +14,6 @@
 #include <QDir>
 #include <QSqlQuery>
 
-QString AppPath;
-QString ReportPath;
-QString ImagesPath;
-
-void SetAppPath(const QString &folder)
-{
-    AppPath = QDir::cleanPath(QDir(QDir::fromNativeSeparators(folder)).absolutePath());
-    if (!AppPath.endsWith(u'/'))
-        AppPath += u'/';
-    ReportPath = AppPath + QStringLiteral("report/");
-    ImagesPath = AppPath + QStringLiteral("images/");
-}
-
 void PrintNota(int kind, const QVariant &number, int mode, const QString &layoutFile)
 {
     const NShowReport showFor = mode == srPrint ? srPrint : mode == srDesign ? srDesign : srPreview;

@@ -162,13 +162,6 @@ const TSettingProgramServices &SettingProgramServices()
     return services();
 }
 
-QString ReadTempatTransaksi(const QString &iniFile)
-{
-    if (!QFile::exists(iniFile))
-        return {};
-    return TArIniFile(iniFile).readString(kSection, kKey);
-}
-
 void WriteTempatTransaksi(const QString &iniFile, const QString &idtoko)
 {
     TArIniFile ini(iniFile);
@@ -403,8 +396,8 @@ void TfrmSettingProgram::LoadTempatTransaksi()
     const QString file = ArDB ? ArDB->SettingsFile() : QString();
     if (file.isEmpty() || !QFile::exists(file))
         return;
-    const QString id = ReadTempatTransaksi(file).trimmed();
-    if (id.isEmpty() || id.compare(QStringLiteral("null"), Qt::CaseInsensitive) == 0)
+    const QString id = ReadTempatTransaksi(file);
+    if (id.isEmpty())
         return;
     TTokoTransaksi toko{id, id};
     if (services().GetGudangById)
@@ -511,8 +504,9 @@ void TfrmSettingProgram::btnOKClick()
         if (services().ReloadBackground)
             services().ReloadBackground();
         const QString idtoko = GetLookupKeySQL(edtToko);
+        // The file keeps "null" for no warehouse; in memory that is the empty text.
         WriteTempatTransaksi(ArDB->SettingsFile(), idtoko);
-        IdTempatTransaksi = idtoko;
+        IdTempatTransaksi = ReadTempatTransaksi(ArDB->SettingsFile());
     } catch (...) {
         failure = std::current_exception();
         // The settings in memory stay what the database holds.

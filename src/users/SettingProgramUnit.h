@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TypeUnit.h"
+
 #include "DialogForm.h"
 
 #include <QByteArray>
@@ -46,10 +48,8 @@ struct TSettingProgramServices
 void SetSettingProgramServices(TSettingProgramServices services);
 const TSettingProgramServices &SettingProgramServices();
 
-// The workstation's transaction warehouse in setting.ini: the value of idtoko
-// in section tempattransaksi, empty without the file or the key.
-QString ReadTempatTransaksi(const QString &iniFile);
-// Writes it there. Throws EArError when the file cannot be written.
+// Writes the workstation's transaction warehouse to setting.ini (read with
+// ReadTempatTransaksi of TypeUnit.h). Throws EArError when the file cannot be written.
 void WriteTempatTransaksi(const QString &iniFile, const QString &idtoko);
 
 // The program settings: company data and logo, document-number prefixes,

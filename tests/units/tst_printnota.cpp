@@ -108,7 +108,7 @@ void TestPrintNota::initTestCase()
     const QString opened = OpenRetailDatabase(m_db, m_arDB);
     QVERIFY2(opened.isEmpty(), qPrintable(opened));
     FillNotaFixture(m_db);
-    SetAppPath(QStringLiteral(KALVONTE_REPORT_DIR "/.."));
+    SetAppPaths(QStringLiteral(KALVONTE_REPORT_DIR "/.."));
     QVERIFY(QFile::exists(ReportPath + QStringLiteral("NotaPenjualan.xml")));
     ClearSetting();
     SettingCompany[cpNama] = Company;

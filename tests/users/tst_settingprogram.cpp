@@ -1,5 +1,6 @@
 #include "ArAmountEdit.h"
 #include "ArDB.h"
+#include "ArIniFile.h"
 #include "ArDBGrid.h"
 #include "ArDataset.h"
 #include "ArErrors.h"
@@ -542,8 +543,10 @@ void TestSettingProgram::noWarehouseWritesNull()
     fillRequired(form);
     form.btnOK->click();
     QCOMPARE(form.result(), int(QDialog::Accepted));
-    QCOMPARE(ReadTempatTransaksi(m_arDB->SettingsFile()), QStringLiteral("null"));
-    QCOMPARE(IdTempatTransaksi, QStringLiteral("null"));
+    QCOMPARE(TArIniFile(m_arDB->SettingsFile()).readString(QStringLiteral("tempattransaksi"), QStringLiteral("idtoko")),
+             QStringLiteral("null"));
+    QVERIFY(ReadTempatTransaksi(m_arDB->SettingsFile()).isEmpty());
+    QVERIFY(IdTempatTransaksi.isEmpty());
 
     TfrmSettingProgram again;
     QVERIFY(again.edtToko->key().isNull());

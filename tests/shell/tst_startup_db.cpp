@@ -1,0 +1,246 @@
+#include "ArAction.h"
+#include "ArApplication.h"
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArIniFile.h"
+#include "DatabaseScripts.h"
+#include "MenuUtamaForm.h"
+#include "RecordingPrompter.h"
+#include "ScratchDatabase.h"
+#include "SettingDBForm.h"
+#include "ShellTests.h"
+#include "TypeUnit.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kQuestion = QStringLiteral("Ganti setting database kemudian mencoba terkoneksi dengan database lagi?");
+
+} // namespace
+
+// The start-up sequence of the main window: the connect loop with the
+// set-up dialog, then settings, background, warehouse and login.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void transaction_warehouse_data();
+    void transaction_warehouse();
+    void no_setting_file_data();
+    void no_setting_file();
+    void wrong_password_fixed_in_the_dialog();
+    void missing_database_created_from_the_dialog();
+    void good_connection_goes_straight_to_login();
+
+private:
+    void writeSettings(const QString &database, const QString &password, const QByteArray &extra = {});
+    // The set-up dialog as the user would work it, without its modal loop.
+    std::function<bool()> dialogSteps(const std::function<void(TfrmSettingDB &)> &steps);
+
+    ScratchDatabase m_db;
+    std::unique_ptr<TArDB> m_arDB;
+    std::unique_ptr<RecordingPrompter> m_prompter;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<TfrmMenuUtama> m_menu;
+    int m_logins = 0;
+    int m_dialogs = 0;
+    const QString m_created = QStringLiteral("kt_shell_startup_new");
+};
+
+void TestStartup::initTestCase()
+{
+    InstallShellServices();
+    SCRATCH_OPEN(m_db);
+    const QString created = CreateRetailScratch(m_db);
+    QVERIFY2(created.isEmpty(), qPrintable(created));
+    m_db.exec(QStringLiteral("REPLACE INTO setting (nama, nilai) VALUES ('company', CONCAT('Nama', CHAR(127), "
+                             "'Toko Sumber Rejeki', CHAR(13), CHAR(10)))"));
+}
+
+void TestStartup::cleanupTestCase()
+{
+    QSqlQuery(m_db.db()).exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_created));
+}
+
+void TestStartup::init()
+{
+    m_prompter = std::make_unique<RecordingPrompter>();
+    m_folder = std::make_unique<QTemporaryDir>();
+    SetAppPaths(m_folder->path());
+    m_arDB = std::make_unique<TArDB>();
+    m_arDB->SetSettingsFolder(m_folder->path());
+    m_menu = std::make_unique<TfrmMenuUtama>();
+    m_logins = 0;
+    m_dialogs = 0;
+    m_menu->FShowLogin = [this] {
+        ++m_logins;
+        return false;
+    };
+    m_menu->FShowSettingDB = [this] {
+        ++m_dialogs;
+        return false;
+    };
+    ClearSetting();
+    IdTempatTransaksi = QStringLiteral("old");
+}
+
+void TestStartup::cleanup()
+{
+    m_menu.reset();
+    m_arDB.reset();
+    m_prompter.reset();
+}
+
+void TestStartup::writeSettings(const QString &database, const QString &password, const QByteArray &extra)
+{
+    TArIniFile ini(m_arDB->SettingsFile());
+    ini.setContent(extra);
+    ini.writeString(QStringLiteral("database"), QStringLiteral("server"), ScratchDatabase::host());
+    ini.writeString(QStringLiteral("database"), QStringLiteral("username"), ScratchDatabase::user());
+    ini.writeString(QStringLiteral("database"), QStringLiteral("password"), password, TArIniFile::ivInverted);
+    ini.writeString(QStringLiteral("database"), QStringLiteral("databasename"), database);
+    ini.writeInteger(QStringLiteral("database"), QStringLiteral("port"), ScratchDatabase::port());
+    ini.save();
+}
+
+std::function<bool()> TestStartup::dialogSteps(const std::function<void(TfrmSettingDB &)> &steps)
+{
+    return [this, steps] {
+        ++m_dialogs;
+        TfrmSettingDB dialog;
+        dialog.LoadFromConnection(m_arDB->FDBCon);
+        dialog.show();
+        steps(dialog);
+        return dialog.result() == QDialog::Accepted;
+    };
+}
+
+void TestStartup::transaction_warehouse_data()
+{
+    QTest::addColumn<QByteArray>("content");   // "-": no file
+    QTest::addColumn<QString>("id");
+    QTest::newRow("no file") << QByteArray("-") << "";
+    QTest::newRow("no section") << QByteArray("[database]\r\nserver=x\r\n") << "";
+    QTest::newRow("empty") << QByteArray("[tempattransaksi]\r\nidtoko=\r\n") << "";
+    QTest::newRow("null") << QByteArray("[tempattransaksi]\r\nidtoko=null\r\n") << "";
+    QTest::newRow("NULL in capitals") << QByteArray("[tempattransaksi]\r\nidtoko= NULL\r\n") << "";
+    QTest::newRow("a warehouse") << QByteArray("[TempatTransaksi]\r\nIDTOKO=2\r\n") << "2";
+}
+
+void TestStartup::transaction_warehouse()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, id);
+    const QString file = QDir(m_folder->path()).filePath(QStringLiteral("setting.ini"));
+    if (content != "-") {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QCOMPARE(ReadTempatTransaksi(file), id);
+}
+
+void TestStartup::no_setting_file_data()
+{
+    QTest::addColumn<bool>("changeSettings");
+    QTest::newRow("user gives up") << false;
+    QTest::newRow("dialog cancelled") << true;
+}
+
+void TestStartup::no_setting_file()
+{
+    QFETCH(bool, changeSettings);
+    m_prompter->answer(changeSettings);
+    QVERIFY(!m_menu->StartUp());
+    QCOMPARE(m_prompter->texts(), QStringList{kQuestion});
+    QCOMPARE(m_dialogs, changeSettings ? 1 : 0);
+    QCOMPARE(m_logins, 0);
+    QVERIFY(!m_arDB->Connected());
+}
+
+void TestStartup::wrong_password_fixed_in_the_dialog()
+{
+    writeSettings(m_db.name(), QStringLiteral("salah"));
+    m_prompter->answer(true);
+    QString shownPassword;
+    m_menu->FShowSettingDB = dialogSteps([&](TfrmSettingDB &dialog) {
+        shownPassword = dialog.edtPassword->text();
+        QVERIFY(!dialog.chkServerDefault->isChecked());
+        dialog.edtPassword->setText(ScratchDatabase::password());
+        dialog.btnTestKoneksi->click();
+        dialog.btnOK->click();
+    });
+
+    QVERIFY(m_menu->StartUp());
+    QCOMPARE(shownPassword, QStringLiteral("salah"));   // the failed attempt itself shows nothing
+    QCOMPARE(m_prompter->texts(), (QStringList{kQuestion, QStringLiteral("Setting disimpan")}));
+    QCOMPARE(m_dialogs, 1);
+    QCOMPARE(m_logins, 1);
+    QVERIFY(m_arDB->Connected());
+    QCOMPARE(TArIniFile(m_arDB->SettingsFile())
+                 .readString(QStringLiteral("database"), QStringLiteral("password"), {}, TArIniFile::ivInverted),
+             ScratchDatabase::password());
+}
+
+void TestStartup::missing_database_created_from_the_dialog()
+{
+    QSqlQuery(m_db.db()).exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_created));
+    writeSettings(m_created, ScratchDatabase::password());
+    m_prompter->answer(true);
+    QStringList status;
+    m_menu->FShowSettingDB = dialogSteps([&](TfrmSettingDB &dialog) {
+        dialog.btnTestKoneksi->click();
+        QVERIFY(dialog.btnBuatDB->isEnabled());
+        dialog.btnBuatDB->click();
+        dialog.btnOK->click();
+        status = dialog.StatusLines();
+    });
+
+    QVERIFY(m_menu->StartUp());
+    QVERIFY2(status.contains(QStringLiteral("Server terhubung tetapi database tidak ditemukan")),
+             qPrintable(status.join(u'|')));
+    QVERIFY(status.contains(QStringLiteral("Mencoba membuat database... Database berhasil dibuat")));
+    QCOMPARE(m_logins, 1);
+    QCOMPARE(m_arDB->FDBCon->databaseName(), m_created);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM `%1`.`user`").arg(m_created)).toInt(), 2);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT aupdate FROM `%1`.applog WHERE aid = 1").arg(m_created)).toDate(),
+             UpgradeSteps().last().date);
+}
+
+void TestStartup::good_connection_goes_straight_to_login()
+{
+    writeSettings(m_db.name(), ScratchDatabase::password(), "[tempattransaksi]\r\nidtoko=2\r\n");
+    QDir(m_folder->path()).mkpath(QStringLiteral("images"));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(ImagesPath + QStringLiteral("bg.jpg")));
+
+    QVERIFY(m_menu->StartUp());
+    QVERIFY(m_prompter->messages().isEmpty());
+    QCOMPARE(m_dialogs, 0);
+    QCOMPARE(m_logins, 1);
+    QCOMPARE(SettingCompany[cpNama], QStringLiteral("Toko Sumber Rejeki"));
+    QCOMPARE(IdTempatTransaksi, QStringLiteral("2"));
+    QVERIFY(!m_menu->Background().isNull());
+    QCOMPARE(m_menu->StatusText(0), QStringLiteral("Terhubung"));
+    QCOMPARE(m_menu->StatusText(4), QStringLiteral("Login : "));
+    // The login was cancelled: still logged out, login offered again.
+    QVERIFY(m_menu->Action(QStringLiteral("_Login"))->isEnabled());
+    QVERIFY(!m_menu->Action(QStringLiteral("_Logout"))->isEnabled());
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup_db.moc"
