@@ -1,10 +1,19 @@
 #include "ArApplication.h"
 #include "ArBackupArchive.h"
 #include "ArDB.h"
+#include "ArEngineListReport.h"
 #include "ArErrors.h"
+#include "ArFormServices.h"
 #include "ArGuard.h"
+#include "GudangUnit.h"
+#include "KaryawanUnit.h"
+#include "MasterModules.h"
 #include "MenuUtamaForm.h"
+#include "ReportWidgetView.h"
+#include "SettingProgramUnit.h"
 #include "TypeUnit.h"
+#include "UserModules.h"
+#include "UserUnit.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -28,6 +37,35 @@ int unpack(int argc, char *argv[])
     }
 }
 
+// Connects the modules with each other: pickers, reports and receipts.
+void wireModules(TfrmMenuUtama *menu)
+{
+    TFormServices services;
+    services.CreateListReport = CreateEngineListReport;
+    services.PrintNota = [](int kind, const QVariant &number, int mode, const QString &layout) {
+        PrintNota(kind, number, mode, layout);
+    };
+    services.ActionIcon = [menu](const QString &name) { return menu->ActionIcon(name); };
+    InstallShellServices(std::move(services));
+    InstallReportWidgetView();
+    InstallReportCompanyFromSettings();
+
+    RegisterMasterModules();
+    RegisterUserModules();
+
+    const auto toko = [](const TDataGudang &g) { return TTokoTransaksi{g.idgudang, g.asalgudang}; };
+    SetSettingProgramServices({
+        [toko](const QString &keyword) { return toko(CariGudang(keyword)); },
+        [toko](const QVariant &id) { return toko(GetGudangById(id)); },
+        [menu] { menu->ReloadBackground(); },
+        {},
+    });
+    SetUserCariKaryawan([](const QString &keyword) {
+        const TDataKaryawan k = CariKaryawan(keyword);
+        return TKaryawanPilihan{k.idkaryawan, k.nama};
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -40,11 +78,11 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(KALVONTE_VERSION));
     SetAppPaths(QCoreApplication::applicationDirPath());
     AppMode = 0;
-    InstallShellServices();
 
     // The main window first, then the data module.
     auto menu = std::make_unique<TfrmMenuUtama>();
     auto dataModule = std::make_unique<TArDB>();
+    wireModules(menu.get());
 
     menu->show();
     QTimer::singleShot(0, menu.get(), [&menu] {

@@ -410,6 +410,12 @@ void TfrmMenuUtama::loadBackground()
     static_cast<TMdiBackground *>(mdiMain)->setPicture(picture);
 }
 
+QIcon TfrmMenuUtama::ActionIcon(const QString &name) const
+{
+    const TArAction *action = Action(name);
+    return action ? action->icon() : QIcon();
+}
+
 QPixmap TfrmMenuUtama::Background() const
 {
     return static_cast<TMdiBackground *>(mdiMain)->picture();

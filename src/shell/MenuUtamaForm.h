@@ -47,6 +47,10 @@ public:
     QString StatusText(int panel) const;
     // The background picture; null when there is none.
     QPixmap Background() const;
+    // Reads images/bg.jpg again (after the program settings were saved).
+    void ReloadBackground() { loadBackground(); }
+    // The ribbon image of an action, for the titles of module windows.
+    QIcon ActionIcon(const QString &name) const;
 
     void tmrMainTimer();
 
