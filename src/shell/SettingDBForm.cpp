@@ -38,7 +38,9 @@ namespace {
 
 const QString kDefaultPort = QStringLiteral("9393");
 const QString kDefaultUser = QStringLiteral("root");
-const QString kDefaultPassword = QStringLiteral("zorpk27");
+// The bundled server (scripts/db-up) is set up with the retail connection's
+// built-in account, so "use the bundled server" fills in exactly that.
+const QString kDefaultPassword = QStringLiteral("qwelt5816");
 const QString kConnecting = QStringLiteral("Mencoba terkoneksi dengan database....");
 const QString kConnected = QStringLiteral("Database terhubung.");
 const QString kSelesai = QStringLiteral("Selesai");

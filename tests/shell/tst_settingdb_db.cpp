@@ -111,8 +111,8 @@ void TestSettingDB::default_server_rule_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("checked");
 
-    QTest::newRow("data module's own values") << "root" << 9393 << "qwelt5816" << false;
-    QTest::newRow("bundled server") << "root" << 9393 << "zorpk27" << true;
+    QTest::newRow("bundled server, the data module's own values") << "root" << 9393 << "qwelt5816" << true;
+    QTest::newRow("another password") << "root" << 9393 << "zorpk27" << false;
     QTest::newRow("nothing set") << "" << 0 << "" << true;
     QTest::newRow("another user") << "kasir" << 9393 << "" << false;
     QTest::newRow("another port") << "root" << 3306 << "" << false;
@@ -145,7 +145,7 @@ void TestSettingDB::default_server_rule()
     }
     QCOMPARE(dialog.edtPort->text(), QStringLiteral("9393"));
     QCOMPARE(dialog.edtUsername->text(), QStringLiteral("root"));
-    QCOMPARE(dialog.edtPassword->text(), QStringLiteral("zorpk27"));
+    QCOMPARE(dialog.edtPassword->text(), QStringLiteral("qwelt5816"));
     for (QLineEdit *e : {dialog.edtPort, dialog.edtUsername, dialog.edtPassword})
         QVERIFY(!e->isEnabled());
 }
@@ -154,6 +154,8 @@ void TestSettingDB::port_takes_digits_only()
 {
     TfrmSettingDB dialog;
     dialog.LoadFromConnection(m_arDB->FDBCon);
+    if (dialog.chkServerDefault->isChecked())
+        dialog.chkServerDefault->click();   // the port is typed only for another server
     dialog.edtPort->clear();
     QTest::keyClicks(dialog.edtPort, QStringLiteral("9a3-9x3"));
     QCOMPARE(dialog.edtPort->text(), QStringLiteral("9393"));
