@@ -2,6 +2,9 @@
 
 #include "ArFormServices.h"
 #include "ArReports.h"
+#include "TypeUnit.h"
+
+#include <QDir>
 
 TArEngineListReport::TArEngineListReport(const QString &layoutFile, const QString &alias, TArDataset *dataset,
                                          QWidget *previewHost)
@@ -91,7 +94,11 @@ void TArEngineListReport::design()
 std::unique_ptr<TListReport> CreateEngineListReport(const QString &layoutFile, const QString &alias,
                                                    TArDataset *dataset, QWidget *previewHost)
 {
-    return std::make_unique<TArEngineListReport>(layoutFile, alias, dataset, previewHost);
+    // Lists name their layout bare ("DataGudang.fr3"): it lives in the report folder.
+    const QString file = layoutFile.isEmpty() || !QDir::isRelativePath(layoutFile) || ReportPath.isEmpty()
+        ? layoutFile
+        : ReportPath + layoutFile;
+    return std::make_unique<TArEngineListReport>(file, alias, dataset, previewHost);
 }
 
 void InstallEngineListReports()

@@ -31,7 +31,10 @@ void TReportWidgetView::showPreview(const TRenderedReport &report, QWidget *host
             if (m_embedded == preview)
                 closePreview();
         });
+        // Covers the host's own controls while it is open.
+        preview->setAutoFillBackground(true);
         preview->show();
+        preview->raise();
         preview->setFocus();
         if (created)
             created();
