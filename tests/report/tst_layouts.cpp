@@ -36,11 +36,11 @@ namespace {
 constexpr auto Key = "NO-0001";
 
 // "name:kind" tokens; kinds: s text (default), n decimal, z decimal zero, i integer, d date, t date and time.
-std::unique_ptr<TArDataset> dataset(const QString &spec, int rows, const QString &key)
+std::unique_ptr<TArDataset> dataset(const QString &columns, int rows, const QString &key)
 {
     QList<TArField> fields;
     QList<QChar> kinds;
-    for (const QString &token : spec.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString &token : columns.split(u' ', Qt::SkipEmptyParts)) {
         const QString name = token.section(u':', 0, 0);
         const QChar kind = token.contains(u':') ? token.section(u':', 1).at(0) : u's';
         kinds.append(kind);
@@ -85,8 +85,8 @@ QByteArray logo()
 // company row, the staff of a sale and the company variables.
 struct Receipt
 {
-    Receipt(const QString &fileName, const QString &spec, int rows, const QString &key)
-        : nota(dataset(spec, rows, key)),
+    Receipt(const QString &fileName, const QString &columns, int rows, const QString &key)
+        : nota(dataset(columns, rows, key)),
           staff(dataset(QStringLiteral("nonota idkaryawan:i idjabatan:i karyawan jabatan"), 1, QString()))
     {
         report.FileName = fileName;

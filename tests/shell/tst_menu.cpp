@@ -24,10 +24,10 @@ QStringList g_calls;
 bool g_failSetting = false;
 
 // "15:1,21:3": the rights bits per menu entry.
-THakAkses rightsFrom(const QString &spec)
+THakAkses rightsFrom(const QString &entries)
 {
     THakAkses hak{};
-    for (const QString &item : spec.split(u',', Qt::SkipEmptyParts)) {
+    for (const QString &item : entries.split(u',', Qt::SkipEmptyParts)) {
         const QStringList parts = item.split(u':');
         hak[parts[0].toInt() - 1] = quint8(parts.value(1, QStringLiteral("1")).toInt());
     }
