@@ -4,6 +4,7 @@
 #include "ArControls.h"
 #include "ArDBGrid.h"
 #include "ArFormServices.h"
+#include "ArForms.h"
 #include "ArFunctions.h"
 #include "ArGuard.h"
 #include "ArListReport.h"
@@ -521,4 +522,21 @@ void TfrmData::wheelEvent(QWheelEvent *event)
     const TWheelStep wheel = WheelStep(event);
     FReport->scrollPreview(wheel.step, wheel.sideways, wheel.zoom);
     event->accept();
+}
+
+bool RunListPickerForm(TfrmData *form, int menu, const QString &keyword, const std::function<void()> &newRow)
+{
+    form->SetOwner(nullptr);
+    form->pnlButton->setVisible(FormHakAkses(menu, 1));
+    form->SetPilihMode(true);
+    const bool newData = keyword == QLatin1String("NewData");
+    form->edtKeyword->setText(newData ? QString() : keyword);
+    RefreshDataset(form->qryDaftar, rmFirst);
+    if (!newData)
+        form->edtKeyword->setFocus();
+    else if (FormHakAkses(menu, 2) && newRow)
+        newRow();
+    form->adjustSize();
+    CenterOnMainWindow(form);
+    return ExecModal(form) == QDialog::Accepted && form->HasRows();
 }

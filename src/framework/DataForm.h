@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "ArDataset.h"
 #include "BaseForm.h"
 
@@ -138,3 +140,9 @@ private:
     bool m_listOpen = false;
     bool m_shown = false;
 };
+
+// Runs a list window as a picker: no owner, the button panel only with the
+// access right of the menu, picker mode on. "NewData" opens on a new row
+// through `newRow` when the add right is held; any other keyword fills the
+// search. Centred on the main window and run modally; true when a row was chosen.
+bool RunListPickerForm(TfrmData *form, int menu, const QString &keyword, const std::function<void()> &newRow);

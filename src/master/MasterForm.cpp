@@ -199,29 +199,14 @@ TMasterDef NameListDef(const TNameList &list)
 
 bool RunPicker(TfrmDataMaster &form, const QString &keyword, const QString &extraSQL)
 {
-    const TMasterDef &def = form.Def();
-    form.SetOwner(nullptr);
-    form.pnlButton->setVisible(FormHakAkses(def.menu, 1));
-    form.SetPilihMode(true);
     if (!extraSQL.isEmpty()) {
         form.qryDaftar->close();
         form.qryDaftar->setSQL(form.FBaseSQL + extraSQL);
     }
-    if (keyword != QLatin1String("NewData")) {
-        form.edtKeyword->setText(keyword);
-        RefreshDataset(form.qryDaftar, rmFirst);
-        form.edtKeyword->setFocus();
-    } else {
-        form.edtKeyword->clear();
-        RefreshDataset(form.qryDaftar, rmFirst);
-        if (FormHakAkses(def.menu, 2)) {
-            form.qryDaftar->insert();
-            form.FocusDetail();
-        }
-    }
-    form.adjustSize();
-    CenterOnMainWindow(&form);
-    return ExecModal(&form) == QDialog::Accepted && form.HasRows();
+    return RunListPickerForm(&form, form.Def().menu, keyword, [&form] {
+        form.qryDaftar->insert();
+        form.FocusDetail();
+    });
 }
 
 std::unique_ptr<TArDataset> ReadFirstRow(const QString &sql)

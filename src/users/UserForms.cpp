@@ -14,24 +14,12 @@ std::pair<QVariant, QString> RunListPicker(TfrmData *form, int menu, const QStri
                                            QWidget *newDataFocus, const QString &keyField,
                                            const QString &nameField)
 {
-    form->SetOwner(nullptr);
-    form->pnlButton->setVisible(FormHakAkses(menu, 1));
-    form->SetPilihMode(true);
-    if (keyword == QLatin1String("NewData")) {
-        form->edtKeyword->clear();
-        RefreshDataset(form->qryDaftar, rmFirst);
-        if (FormHakAkses(menu, 2)) {
-            form->_Insert->execute();
-            if (newDataFocus)
-                newDataFocus->setFocus();
-        }
-    } else {
-        form->edtKeyword->setText(keyword);
-        RefreshDataset(form->qryDaftar, rmFirst);
-        form->edtKeyword->setFocus();
-    }
-    CenterOnMainWindow(form);
-    if (ExecModal(form) != QDialog::Accepted || !form->HasRows())
+    const bool chosen = RunListPickerForm(form, menu, keyword, [form, newDataFocus] {
+        form->_Insert->execute();
+        if (newDataFocus)
+            newDataFocus->setFocus();
+    });
+    if (!chosen)
         return {};
     return {form->qryDaftar->value(keyField), form->qryDaftar->asString(nameField)};
 }
