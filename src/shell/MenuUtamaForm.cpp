@@ -198,6 +198,9 @@ TfrmMenuUtama::TfrmMenuUtama(QWidget *parent)
 
 TfrmMenuUtama::~TfrmMenuUtama()
 {
+    // The children give up the focus while QWidget's destructor runs, after
+    // this object's members are gone: stop listening before that.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     SettingLogo.clear();
     if (MdiArea() == mdiMain)
         SetMdiArea(nullptr);
