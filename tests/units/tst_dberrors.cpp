@@ -8,8 +8,12 @@
 #include "ScratchConnection.h"
 #include "ScratchDatabase.h"
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
+
+#include <thread>
 
 // Database errors against the real server: the fixed messages by code and
 // the reconnect after a lost connection.
@@ -26,6 +30,7 @@ private Q_SLOTS:
     void lostConnectionDuringSave();
     void lostConnectionWhileRefreshing();
     void lostConnectionTakesEntryLines();
+    void interruptedStatementDuringSave();
 
 private:
     void killRetailConnection();
@@ -37,6 +42,28 @@ private:
 namespace {
 
 const QString kLost = QStringLiteral("Database terputus, sedang mencoba koneksi ulang");
+
+// Interrupts the running statement of a connection from another one after
+// a pause, the way an administrator's KILL QUERY does.
+std::thread killQueryLater(qlonglong id, int delayMs)
+{
+    return std::thread([id, delayMs] {
+        const QString name = QStringLiteral("killer");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+            db.setHostName(ScratchDatabase::host());
+            db.setPort(ScratchDatabase::port());
+            db.setUserName(ScratchDatabase::user());
+            db.setPassword(ScratchDatabase::password());
+            if (db.open()) {
+                QThread::msleep(delayMs);
+                QSqlQuery(db).exec(QStringLiteral("KILL QUERY %1").arg(id));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+}
 
 } // namespace
 
@@ -220,6 +247,43 @@ void TestDbErrors::lostConnectionTakesEntryLines()
                                                                   "Baris transaksi yang belum disimpan hilang, silakan isi ulang.")});
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, ExecSQL(QStringLiteral("SELECT * FROM jualtemp")));
     QVERIFY(ExecSQL(QStringLiteral("SELECT 1")));
+}
+
+// An interrupted statement ends the save but not the session: what the save
+// wrote is rolled back, auto-commit is on again, and a later save does not
+// commit the remains of the failed one.
+void TestDbErrors::interruptedStatementDuringSave()
+{
+    RecordingPrompter prompter;
+    QObject window;
+    const qlonglong id = ArDB->GetValue(QStringLiteral("SELECT CONNECTION_ID()"), gvLargeInt).toLongLong();
+    std::thread killer;
+    try {
+        TArTransaction transaction;
+        ExecInsert(QStringLiteral("barang"), {QStringLiteral("kode"), QStringLiteral("nama")},
+                   {QStringLiteral("K1"), QStringLiteral("setengah")}, true);
+        killer = killQueryLater(id, 300);
+        ExecSQL(QStringLiteral("SELECT SLEEP(10)"));
+        transaction.commit();
+        QFAIL("the save went on after its statement was interrupted");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.code(), 1317);
+        ShowDBError(&window, e);
+    }
+    killer.join();
+    QCOMPARE(prompter.texts(), QStringList{kLost + QStringLiteral("\r\nKoneksi sudah tersambung kembali.\r\n"
+                                                                  "Data belum tersimpan, silakan ulangi.")});
+    QVERIFY(ArDB->Connected());
+    QCOMPARE(ArDB->GetValue(QStringLiteral("SELECT @@autocommit"), gvInteger).toInt(), 1);
+    {
+        TArTransaction transaction;
+        ExecInsert(QStringLiteral("barang"), {QStringLiteral("kode"), QStringLiteral("nama")},
+                   {QStringLiteral("K2"), QStringLiteral("utuh")}, true);
+        transaction.commit();
+    }
+    QCOMPARE(m_db.value(QStringLiteral("SELECT GROUP_CONCAT(kode) FROM barang WHERE kode IN ('K1', 'K2')")).toString(),
+             QStringLiteral("K2"));
+    ExecSQL(QStringLiteral("DELETE FROM barang WHERE kode = 'K2'"));
 }
 
 QTEST_GUILESS_MAIN(TestDbErrors)
