@@ -2,6 +2,7 @@
 #include "ArDB.h"
 #include "ArDBError.h"
 #include "ArDataset.h"
+#include "ArFunctions.h"
 #include "ArQuery.h"
 #include "ArTransaction.h"
 #include "RecordingPrompter.h"
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void otherExceptions();
     void lostConnectionDuringSave();
     void lostConnectionWhileRefreshing();
+    void refreshPostsTheEditFirst();
     void lostConnectionTakesEntryLines();
     void interruptedStatementDuringSave();
 
@@ -207,6 +209,38 @@ void TestDbErrors::lostConnectionWhileRefreshing()
     QVERIFY(list->isActive());
     QCOMPARE(list->recordCount(), int(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang")).toInt()));
     QVERIFY(ArDB->Connected());
+}
+
+// A refresh posts a pending edit first. When that post fails the edit is
+// kept and the user is told, also when the connection was lost on the way.
+void TestDbErrors::refreshPostsTheEditFirst()
+{
+    auto list = OpenQuery(QStringLiteral("SELECT * FROM barang ORDER BY kode"));
+    list->setBeforePost([](TArDataset &ds) {
+        if (ds.asString(u"nama").isEmpty())
+            RaiseError(QStringLiteral("Nama barang kosong"));
+    });
+    QVERIFY(list->locate(QStringLiteral("kode"), QStringLiteral("B2")));
+    RecordingPrompter prompter;
+
+    list->setValue(u"nama", QString());
+    RefreshDataset(list.get(), rmBookmark);
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Nama barang kosong")});
+    QCOMPARE(list->state(), TArDataset::dsEdit);
+    prompter.clear();
+
+    list->setValue(u"nama", QStringLiteral("teh manis"));
+    killRetailConnection();
+    RefreshDataset(list.get(), rmBookmark);
+    QCOMPARE(prompter.texts(), QStringList{kLost + QStringLiteral("\r\nKoneksi sudah tersambung kembali.\r\n"
+                                                                  "Data belum tersimpan, silakan ulangi.")});
+    QCOMPARE(list->state(), TArDataset::dsEdit);
+    QCOMPARE(list->asString(u"nama"), QStringLiteral("teh manis"));
+    QVERIFY(ArDB->Connected());
+    // Posting again on the new connection saves it.
+    list->post();
+    QCOMPARE(m_db.value(QStringLiteral("SELECT nama FROM barang WHERE kode = 'B2'")).toString(), QStringLiteral("teh manis"));
+    ExecSQL(QStringLiteral("UPDATE barang SET nama = 'teh' WHERE kode = 'B2'"));
 }
 
 // Lines typed into an entry window live in a temporary table of the
