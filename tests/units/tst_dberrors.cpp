@@ -2,6 +2,7 @@
 #include "ArDB.h"
 #include "ArDBError.h"
 #include "ArDataset.h"
+#include "ArDatasetModel.h"
 #include "ArFunctions.h"
 #include "ArQuery.h"
 #include "ArTransaction.h"
@@ -30,7 +31,7 @@ private Q_SLOTS:
     void otherExceptions();
     void lostConnectionDuringSave();
     void lostConnectionWhileRefreshing();
-    void refreshPostsTheEditFirst();
+    void failedPostKeepsTheEdit();
     void lostConnectionTakesEntryLines();
     void interruptedStatementDuringSave();
 
@@ -211,9 +212,10 @@ void TestDbErrors::lostConnectionWhileRefreshing()
     QVERIFY(ArDB->Connected());
 }
 
-// A refresh posts a pending edit first. When that post fails the edit is
-// kept and the user is told, also when the connection was lost on the way.
-void TestDbErrors::refreshPostsTheEditFirst()
+// A refresh posts a pending edit first, a grid cell posts what was typed.
+// When that post fails the edit is kept and the user is told, also when the
+// connection was lost on the way.
+void TestDbErrors::failedPostKeepsTheEdit()
 {
     auto list = OpenQuery(QStringLiteral("SELECT * FROM barang ORDER BY kode"));
     list->setBeforePost([](TArDataset &ds) {
@@ -240,6 +242,20 @@ void TestDbErrors::refreshPostsTheEditFirst()
     // Posting again on the new connection saves it.
     list->post();
     QCOMPARE(m_db.value(QStringLiteral("SELECT nama FROM barang WHERE kode = 'B2'")).toString(), QStringLiteral("teh manis"));
+    ExecSQL(QStringLiteral("UPDATE barang SET nama = 'teh' WHERE kode = 'B2'"));
+
+    // The same for a value typed into a grid cell, which posts at once.
+    TArDatasetModel model(list.get());
+    QVERIFY(list->locate(QStringLiteral("kode"), QStringLiteral("B2")));
+    prompter.clear();
+    killRetailConnection();
+    QVERIFY(!model.setData(model.index(list->recNo(), model.columnOfField(u"nama")), QStringLiteral("teh tarik")));
+    QCOMPARE(prompter.texts(), QStringList{kLost + QStringLiteral("\r\nKoneksi sudah tersambung kembali.\r\n"
+                                                                  "Data belum tersimpan, silakan ulangi.")});
+    QCOMPARE(list->state(), TArDataset::dsEdit);
+    QCOMPARE(list->asString(u"nama"), QStringLiteral("teh tarik"));
+    list->post();
+    QCOMPARE(m_db.value(QStringLiteral("SELECT nama FROM barang WHERE kode = 'B2'")).toString(), QStringLiteral("teh tarik"));
     ExecSQL(QStringLiteral("UPDATE barang SET nama = 'teh' WHERE kode = 'B2'"));
 }
 
