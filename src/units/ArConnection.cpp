@@ -151,7 +151,11 @@ void TArConnection::markLost()
 void TArConnection::fail(const QSqlQuery &query, const QString &sql)
 {
     EDatabaseError error = EDatabaseError::fromSqlError(query.lastError(), sql, this);
-    if (error.isLostConnection())
+    // An interrupted statement (1317, KILL QUERY) leaves the session and its
+    // open transaction in place: the transaction must still be rolled back
+    // and auto-commit switched on again, so the state is kept. A session
+    // that did go down fails the next statement.
+    if (error.isLostConnection() && error.code() != 1317)
         markLost();
     throw error;
 }

@@ -806,7 +806,9 @@ const TArDataset::Target &TArDataset::target()
         if (i < 0) {
             if (!m_updateKeys.isEmpty())
                 throw EArError(QStringLiteral("Kunci %1 tidak ada di data").arg(k));
+            // The other columns would match rows outside the query as well.
             t.keyFields.clear();
+            t.missingKey = k;
             break;
         }
         t.keyFields.append(i);
@@ -817,6 +819,9 @@ const TArDataset::Target &TArDataset::target()
 
 QString TArDataset::whereClause(const QVariantList &values) const
 {
+    if (!m_target.missingKey.isEmpty())
+        throw EArError(QStringLiteral("Data tabel %1 tidak dapat dikenali: kolom kunci %2 tidak ada di data")
+                           .arg(m_target.table, m_target.missingKey));
     QStringList parts;
     if (!m_target.keyFields.isEmpty()) {
         for (const int k : m_target.keyFields)

@@ -83,7 +83,8 @@ public:
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const { return m_readOnly; }
     // Where edits are posted. Without key fields the table's primary key is
-    // used; a table without one is matched on all posted columns.
+    // used; a table without one is matched on all posted columns. Rows of a
+    // query that lacks a column of the primary key are not changed or deleted.
     void setUpdateTable(const QString &table, const QStringList &keyFields = {});
     const QString &updateTable() const { return m_updateTable; }
 
@@ -224,6 +225,7 @@ private:
         QList<int> postFields;   // dataset fields that are columns of the table
         QList<int> keyFields;    // empty: match on all posted fields
         int autoField = -1;      // the AUTO_INCREMENT column
+        QString missingKey;      // a primary key column the query does not read
     };
 
     TArConnection *activeConnection() const;

@@ -159,7 +159,8 @@ bool TArDatasetModel::setData(const QModelIndex &index, const QVariant &value, i
         m_dataset->setValue(m_columns[index.column()], value);
         m_dataset->post();
     } catch (const std::exception &e) {
-        ShowDBError(m_dataset, e);
+        // A failed post is a failed save, not a list to reload: the edit stays.
+        ShowDBError(nullptr, e);
         return false;
     }
     return true;

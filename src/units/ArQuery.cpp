@@ -114,6 +114,15 @@ void RefreshDataset(TArDataset *dataset, NRefreshMode mode)
 {
     if (!dataset)
         return;
+    // The post of a pending edit is a save: its failure is always told, and
+    // the edit stays to be posted again (a lost connection would otherwise
+    // reopen the dataset over it without a word).
+    try {
+        dataset->checkBrowseMode();
+    } catch (const std::exception &e) {
+        ShowDBError(nullptr, e);
+        return;
+    }
     TArBookmark mark;
     QVariant firstValue;
     bool locateFirst = false;
@@ -126,7 +135,6 @@ void RefreshDataset(TArDataset *dataset, NRefreshMode mode)
                 locateFirst = true;
             }
         }
-        dataset->checkBrowseMode();
         TArConnection *c = dataset->sql().isEmpty() ? nullptr : ResolveConnection(dataset->connection());
         if (c && !c->ping())
             Reconnect(c);

@@ -50,7 +50,8 @@ std::unique_ptr<TArStoredProc> ExecStoredProc(const QString &name, const QVarian
 
 // Posts a pending edit, reopens a lost connection, refreshes (or opens) the
 // dataset and puts the cursor back by the mode. Errors are shown through
-// HandleDBError and not thrown.
+// HandleDBError and not thrown. A failed post is shown as a failed save and
+// keeps the edit; nothing is refreshed then.
 void RefreshDataset(TArDataset *dataset, NRefreshMode mode = rmBookmark);
 
 // Sorts by the fields (names separated by ";"), ascending; the same fields

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void postFailureKeepsTheEdit();
     void joinedQueryPostsOnlyItsTable();
     void tableWithoutKey();
+    void keyOutsideTheResult();
     void refreshModes_data();
     void refreshModes();
     void memoryDataset();
@@ -360,6 +361,25 @@ void TestDataset::tableWithoutKey()
     ds->deleteRecord();            // one of two equal rows goes, not both
     QCOMPARE(m_db.value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(teks, '=', jumlah) ORDER BY teks) FROM catatan")).toString(),
              QStringLiteral("lain=2.00,sama=1.50"));
+}
+
+// A table with a key that the query does not read cannot tell its rows
+// apart by the other columns: another row with the same values (here an item
+// of another category) would be changed or deleted instead.
+void TestDataset::keyOutsideTheResult()
+{
+    m_db.exec(QStringLiteral("INSERT INTO barang VALUES ('B00', 'gula', 1, 1, '2024-01-01', 5)"));
+    auto ds = query(QStringLiteral("SELECT nama, stok FROM barang WHERE idkategori = 2 AND nama = 'gula'"));
+    QCOMPARE(ds->recordCount(), 1);
+    ds->setValue(u"stok", 7);
+    QVERIFY_THROWS_EXCEPTION(EArError, ds->post());
+    QCOMPARE(ds->state(), TArDataset::dsEdit);
+    ds->cancel();
+    QVERIFY_THROWS_EXCEPTION(EArError, ds->deleteRecord());
+    QCOMPARE(ds->recordCount(), 1);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(kodebarang, '=', stok) ORDER BY kodebarang) "
+                                       "FROM barang WHERE nama = 'gula'")).toString(),
+             QStringLiteral("B00=5,B05=5"));
 }
 
 void TestDataset::refreshModes_data()

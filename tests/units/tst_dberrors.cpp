@@ -2,14 +2,20 @@
 #include "ArDB.h"
 #include "ArDBError.h"
 #include "ArDataset.h"
+#include "ArDatasetModel.h"
+#include "ArFunctions.h"
 #include "ArQuery.h"
 #include "ArTransaction.h"
 #include "RecordingPrompter.h"
 #include "ScratchConnection.h"
 #include "ScratchDatabase.h"
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
+
+#include <thread>
 
 // Database errors against the real server: the fixed messages by code and
 // the reconnect after a lost connection.
@@ -25,7 +31,9 @@ private Q_SLOTS:
     void otherExceptions();
     void lostConnectionDuringSave();
     void lostConnectionWhileRefreshing();
+    void failedPostKeepsTheEdit();
     void lostConnectionTakesEntryLines();
+    void interruptedStatementDuringSave();
 
 private:
     void killRetailConnection();
@@ -37,6 +45,28 @@ private:
 namespace {
 
 const QString kLost = QStringLiteral("Database terputus, sedang mencoba koneksi ulang");
+
+// Interrupts the running statement of a connection from another one after
+// a pause, the way an administrator's KILL QUERY does.
+std::thread killQueryLater(qlonglong id, int delayMs)
+{
+    return std::thread([id, delayMs] {
+        const QString name = QStringLiteral("killer");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+            db.setHostName(ScratchDatabase::host());
+            db.setPort(ScratchDatabase::port());
+            db.setUserName(ScratchDatabase::user());
+            db.setPassword(ScratchDatabase::password());
+            if (db.open()) {
+                QThread::msleep(delayMs);
+                QSqlQuery(db).exec(QStringLiteral("KILL QUERY %1").arg(id));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+}
 
 } // namespace
 
@@ -182,6 +212,53 @@ void TestDbErrors::lostConnectionWhileRefreshing()
     QVERIFY(ArDB->Connected());
 }
 
+// A refresh posts a pending edit first, a grid cell posts what was typed.
+// When that post fails the edit is kept and the user is told, also when the
+// connection was lost on the way.
+void TestDbErrors::failedPostKeepsTheEdit()
+{
+    auto list = OpenQuery(QStringLiteral("SELECT * FROM barang ORDER BY kode"));
+    list->setBeforePost([](TArDataset &ds) {
+        if (ds.asString(u"nama").isEmpty())
+            RaiseError(QStringLiteral("Nama barang kosong"));
+    });
+    QVERIFY(list->locate(QStringLiteral("kode"), QStringLiteral("B2")));
+    RecordingPrompter prompter;
+
+    list->setValue(u"nama", QString());
+    RefreshDataset(list.get(), rmBookmark);
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Nama barang kosong")});
+    QCOMPARE(list->state(), TArDataset::dsEdit);
+    prompter.clear();
+
+    list->setValue(u"nama", QStringLiteral("teh manis"));
+    killRetailConnection();
+    RefreshDataset(list.get(), rmBookmark);
+    QCOMPARE(prompter.texts(), QStringList{kLost + QStringLiteral("\r\nKoneksi sudah tersambung kembali.\r\n"
+                                                                  "Data belum tersimpan, silakan ulangi.")});
+    QCOMPARE(list->state(), TArDataset::dsEdit);
+    QCOMPARE(list->asString(u"nama"), QStringLiteral("teh manis"));
+    QVERIFY(ArDB->Connected());
+    // Posting again on the new connection saves it.
+    list->post();
+    QCOMPARE(m_db.value(QStringLiteral("SELECT nama FROM barang WHERE kode = 'B2'")).toString(), QStringLiteral("teh manis"));
+    ExecSQL(QStringLiteral("UPDATE barang SET nama = 'teh' WHERE kode = 'B2'"));
+
+    // The same for a value typed into a grid cell, which posts at once.
+    TArDatasetModel model(list.get());
+    QVERIFY(list->locate(QStringLiteral("kode"), QStringLiteral("B2")));
+    prompter.clear();
+    killRetailConnection();
+    QVERIFY(!model.setData(model.index(list->recNo(), model.columnOfField(u"nama")), QStringLiteral("teh tarik")));
+    QCOMPARE(prompter.texts(), QStringList{kLost + QStringLiteral("\r\nKoneksi sudah tersambung kembali.\r\n"
+                                                                  "Data belum tersimpan, silakan ulangi.")});
+    QCOMPARE(list->state(), TArDataset::dsEdit);
+    QCOMPARE(list->asString(u"nama"), QStringLiteral("teh tarik"));
+    list->post();
+    QCOMPARE(m_db.value(QStringLiteral("SELECT nama FROM barang WHERE kode = 'B2'")).toString(), QStringLiteral("teh tarik"));
+    ExecSQL(QStringLiteral("UPDATE barang SET nama = 'teh' WHERE kode = 'B2'"));
+}
+
 // Lines typed into an entry window live in a temporary table of the
 // session; when the session is lost with them, the user is told. The window
 // makes its table again when the connection is back.
@@ -220,6 +297,43 @@ void TestDbErrors::lostConnectionTakesEntryLines()
                                                                   "Baris transaksi yang belum disimpan hilang, silakan isi ulang.")});
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, ExecSQL(QStringLiteral("SELECT * FROM jualtemp")));
     QVERIFY(ExecSQL(QStringLiteral("SELECT 1")));
+}
+
+// An interrupted statement ends the save but not the session: what the save
+// wrote is rolled back, auto-commit is on again, and a later save does not
+// commit the remains of the failed one.
+void TestDbErrors::interruptedStatementDuringSave()
+{
+    RecordingPrompter prompter;
+    QObject window;
+    const qlonglong id = ArDB->GetValue(QStringLiteral("SELECT CONNECTION_ID()"), gvLargeInt).toLongLong();
+    std::thread killer;
+    try {
+        TArTransaction transaction;
+        ExecInsert(QStringLiteral("barang"), {QStringLiteral("kode"), QStringLiteral("nama")},
+                   {QStringLiteral("K1"), QStringLiteral("setengah")}, true);
+        killer = killQueryLater(id, 300);
+        ExecSQL(QStringLiteral("SELECT SLEEP(10)"));
+        transaction.commit();
+        QFAIL("the save went on after its statement was interrupted");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.code(), 1317);
+        ShowDBError(&window, e);
+    }
+    killer.join();
+    QCOMPARE(prompter.texts(), QStringList{kLost + QStringLiteral("\r\nKoneksi sudah tersambung kembali.\r\n"
+                                                                  "Data belum tersimpan, silakan ulangi.")});
+    QVERIFY(ArDB->Connected());
+    QCOMPARE(ArDB->GetValue(QStringLiteral("SELECT @@autocommit"), gvInteger).toInt(), 1);
+    {
+        TArTransaction transaction;
+        ExecInsert(QStringLiteral("barang"), {QStringLiteral("kode"), QStringLiteral("nama")},
+                   {QStringLiteral("K2"), QStringLiteral("utuh")}, true);
+        transaction.commit();
+    }
+    QCOMPARE(m_db.value(QStringLiteral("SELECT GROUP_CONCAT(kode) FROM barang WHERE kode IN ('K1', 'K2')")).toString(),
+             QStringLiteral("K2"));
+    ExecSQL(QStringLiteral("DELETE FROM barang WHERE kode = 'K2'"));
 }
 
 QTEST_GUILESS_MAIN(TestDbErrors)
