@@ -161,3 +161,11 @@ void ShowDBError(QObject *sender, std::exception_ptr error)
         ShowWarning(QStringLiteral("Terjadi kesalahan yang tidak dikenal"));
     }
 }
+
+EDatabaseError EDatabaseError::rowGone(const QString &sql, TArConnection *connection)
+{
+    return EDatabaseError(0,
+                          QStringLiteral("Data yang diubah tidak ditemukan lagi di database; mungkin sudah diubah atau "
+                                         "dihapus dari komputer lain. Muat ulang data lalu ulangi."),
+                          sql, connection);
+}

@@ -19,6 +19,8 @@ public:
                    TArConnection *connection = nullptr);
     static EDatabaseError fromSqlError(const QSqlError &error, const QString &sql,
                                        TArConnection *connection);
+    // An UPDATE that found its row no more: changed or deleted on another workstation.
+    static EDatabaseError rowGone(const QString &sql, TArConnection *connection);
 
     int code() const noexcept { return m_code; }
     const QString &sql() const noexcept { return m_sql; }

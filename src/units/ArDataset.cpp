@@ -886,9 +886,7 @@ void TArDataset::postToDatabase(NUpdateKind kind)
         const QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
             + whereClause(m_rows[storage]);
         if (connection->exec(sql) == 0)
-            throw EDatabaseError(0, QStringLiteral("Data yang diubah tidak ditemukan lagi di database; mungkin sudah "
-                                                   "diubah atau dihapus dari komputer lain. Muat ulang data lalu ulangi."),
-                                 sql, connection);
+            throw EDatabaseError::rowGone(sql, connection);
         break;
     }
     case ukDelete:

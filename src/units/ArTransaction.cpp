@@ -46,7 +46,9 @@ TArTransaction::~TArTransaction()
 
 void TArTransaction::commit()
 {
-    m_done = true;
+    // Done only once COMMIT went through: after a failed one the destructor
+    // still rolls back before auto-commit is switched on again.
     if (m_owner)
         m_connection->commit();
+    m_done = true;
 }

@@ -277,10 +277,12 @@ void TfrmDataUser::post(TArDataset &ds, int kind)
             ds.setValue(u"iduser", id);
         break;
     }
-    case TArDataset::ukModify:
-        connection->exec(sql.BuildUpdate(table, userColumns(), values, {QStringLiteral("iduser")}, {oldId},
-                                         true));
+    case TArDataset::ukModify: {
+        const QString update = sql.BuildUpdate(table, userColumns(), values, {QStringLiteral("iduser")}, {oldId}, true);
+        if (connection->exec(update) == 0)
+            throw EDatabaseError::rowGone(update, connection);
         break;
+    }
     case TArDataset::ukDelete:
         connection->exec(sql.BuildDelete(table, {QStringLiteral("iduser")}, {ds.value(u"iduser")}, {}, true));
         break;

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void requiredFieldsInOrder_data();
     void requiredFieldsInOrder();
     void passwordChangesOnlyWhenAsked();
+    void userDeletedElsewhereIsNotSaved();
     void ownRecord();
     void lastAdministratorStays_data();
     void lastAdministratorStays();
@@ -184,6 +185,20 @@ void TestUser::passwordChangesOnlyWhenAsked()
     form->_Save->execute();
     QCOMPARE(pwd(6), GetMD5(QStringLiteral("baru")));
     QVERIFY(prompter.messages().isEmpty());
+}
+
+void TestUser::userDeletedElsewhereIsNotSaved()
+{
+    RecordingPrompter prompter;
+    auto form = openOn(6);
+    QVERIFY(form);
+    form->_Edit->execute();
+    m_db.exec(QStringLiteral("DELETE FROM `user` WHERE iduser = 6"));   // another workstation
+    form->edtNama->end(false);
+    QTest::keyClicks(form->edtNama, QStringLiteral(" Lestari"));
+    form->_Save->execute();
+    QVERIFY2(prompter.lastText().contains(QStringLiteral("tidak ditemukan lagi")), qPrintable(prompter.lastText()));
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM `user` WHERE iduser = 6")), QStringLiteral("0"));
 }
 
 void TestUser::ownRecord()
