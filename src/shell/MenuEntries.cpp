@@ -51,7 +51,7 @@ const QList<TMenuEntry> &MenuEntries()
         gated("_Jabatan", "Jabatan", kSetup, 4, S::SP_FileDialogInfoView),
         gated("_Karyawan", "Karyawan", kSetup, 5, S::SP_DirHomeIcon),
         gated("_Pelanggan", "Pelanggan", kSetup, 6, S::SP_DirLinkIcon),
-        gated("_Supplier", "Supplier", kSetup, 7, S::SP_DirLinkOpenIcon),
+        gated("_Supplier", "Supplier", kSetup, 7, S::SP_DirClosedIcon),
         gated("_Gudang", "Tempat / Wadah", kSetup, 8, S::SP_DirIcon),
         gated("_Termin", "Termin", kSetup, 9, S::SP_FileDialogStart),
         gated("_Kategori", "Kategori", kSetup, 14, S::SP_FileDialogListView),
