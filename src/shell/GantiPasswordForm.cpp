@@ -19,8 +19,7 @@ void SimpanPassword(const QString &password, TArConnection *connection)
     if (!c)
         return;
     const int rows = c->exec(QStringLiteral(" update `user` set pwd=md5(%1)  where iduser = %2")
-                                 .arg(QuoteSQL(password))
-                                 .arg(CurrentUser.iduser));
+                                 .arg(QuoteSQL(password), QString::number(CurrentUser.iduser)));
     if (rows == 0)
         throw EArError(QStringLiteral("Data pengguna tidak ditemukan, password tidak diganti"));
     CurrentUser.password = password;

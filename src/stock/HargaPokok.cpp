@@ -71,7 +71,7 @@ using TKunci = std::pair<QString, int>; // item, warehouse
 QString layerWhere(const QString &notrans, const QString &kode, int gudang)
 {
     return QStringLiteral(" WHERE notrans=%1 AND kodebarang=%2 AND idgudang=%3")
-        .arg(QuoteSQL(notrans), QuoteSQL(kode)).arg(gudang);
+        .arg(QuoteSQL(notrans), QuoteSQL(kode), QString::number(gudang));
 }
 
 QList<TLayer> bacaLayerTerbuka(TArConnection *c, const QString &kode, int gudang)
@@ -79,7 +79,7 @@ QList<TLayer> bacaLayerTerbuka(TArConnection *c, const QString &kode, int gudang
     QSqlQuery q = c->query(QStringLiteral(
         "SELECT notrans, tanggal, qtybrg-qtypakai-qtypakaidulu, hpp FROM `barang_hpp` "
         "WHERE habis=0 AND kodebarang=%1 AND idgudang=%2 ORDER BY tanggal ASC, notrans")
-                               .arg(QuoteSQL(kode)).arg(gudang));
+                               .arg(QuoteSQL(kode), QString::number(gudang)));
     QList<TLayer> layers;
     while (q.next())
         layers.append({q.value(0).toString(), q.value(1).toDate(), TDecimal::fromVariant(q.value(2)),
@@ -182,7 +182,7 @@ TDecimal turunkanLayerTerbaru(TArConnection *c, const QString &column, const QSt
     while (qty > TDecimal()) {
         QSqlQuery q = c->query(QStringLiteral(
             "SELECT notrans, %1 FROM `barang_hpp` WHERE %1>0 AND kodebarang=%2 AND idgudang=%3 "
-            "ORDER BY tanggal DESC, notrans DESC LIMIT 0,1").arg(column, QuoteSQL(kode)).arg(gudang));
+            "ORDER BY tanggal DESC, notrans DESC LIMIT 0,1").arg(column, QuoteSQL(kode), QString::number(gudang)));
         if (!q.next())
             break;
         const QString notrans = q.value(0).toString();
@@ -241,7 +241,7 @@ void pakai(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *c
                 ? nilai.perSatuan(qty, baris.faktor)
                 : baris.hargapokok * baris.faktor;
             c->exec(QStringLiteral("UPDATE `jualdetail` SET `hargapokok`=%1 WHERE `nonota`=%2 AND `nourut`=%3")
-                        .arg(cost.toSql(), QuoteSQL(dokumen.nomor)).arg(baris.nourut));
+                        .arg(cost.toSql(), QuoteSQL(dokumen.nomor), QString::number(baris.nourut)));
         }
     }
 }
@@ -302,7 +302,7 @@ void PostPenyesuaianMinus(const QString &nomor, const QDate &tanggalSesuai, TArC
             QSqlQuery q = c->query(QStringLiteral(
                 "SELECT notrans, qtypakai-qtydisesuaikan AS qtypakaibelumsesuai FROM `barang_hpp_minus` "
                 "WHERE kodebarang=%1 AND idgudang=%2 AND disesuaikan=0 ORDER BY `tanggal`,`notrans`")
-                                       .arg(QuoteSQL(kode)).arg(gudang));
+                                       .arg(QuoteSQL(kode), QString::number(gudang)));
             QList<std::pair<QString, TDecimal>> rows;
             while (q.next())
                 rows.append({q.value(0).toString(), TDecimal::fromVariant(q.value(1))});
@@ -315,7 +315,7 @@ void PostPenyesuaianMinus(const QString &nomor, const QDate &tanggalSesuai, TArC
                     set += QStringLiteral(", disesuaikan=1, tgldisesuaikan=%1").arg(date);
                 c->exec(QStringLiteral("UPDATE `barang_hpp_minus` SET ") + set
                         + QStringLiteral(" WHERE kodebarang=%1 AND notrans=%2 AND idgudang=%3")
-                              .arg(QuoteSQL(kode), QuoteSQL(notrans)).arg(gudang));
+                              .arg(QuoteSQL(kode), QuoteSQL(notrans), QString::number(gudang)));
                 rest -= take;
             }
             const TDecimal settled = available - rest;
@@ -344,7 +344,7 @@ void UnpostPenyesuaianMinus(const QString &nomor, TArConnection *connection)
             while (rest > TDecimal()) {
                 QSqlQuery q = c->query(QStringLiteral(
                     "SELECT notrans, qtydisesuaikan FROM `barang_hpp_minus` WHERE qtydisesuaikan>0 AND idgudang=%1 "
-                    "AND kodebarang=%2 ORDER BY tanggal DESC, notrans DESC LIMIT 0,1").arg(gudang).arg(QuoteSQL(kode)));
+                    "AND kodebarang=%2 ORDER BY tanggal DESC, notrans DESC LIMIT 0,1").arg(QString::number(gudang), QuoteSQL(kode)));
                 if (!q.next())
                     break;
                 const QString notrans = q.value(0).toString();
@@ -352,7 +352,7 @@ void UnpostPenyesuaianMinus(const QString &nomor, TArConnection *connection)
                 const TDecimal amount = settled < rest ? settled : rest;
                 c->exec(QStringLiteral("UPDATE `barang_hpp_minus` SET qtydisesuaikan=qtydisesuaikan-%1, disesuaikan=0, "
                                        "tgldisesuaikan=NULL WHERE kodebarang=%2 AND notrans=%3 AND idgudang=%4")
-                            .arg(amount.toSql(), QuoteSQL(kode), QuoteSQL(notrans)).arg(gudang));
+                            .arg(amount.toSql(), QuoteSQL(kode), QuoteSQL(notrans), QString::number(gudang)));
                 rest -= amount;
             }
             const TDecimal given = it.value() - rest;

@@ -18,7 +18,7 @@ void applyStokAkhir(const TDokumenStok &dokumen, int sign, TArConnection *c)
     QStringList rows;
     auto add = [&](const QString &kode, int gudang, const TDecimal &qty) {
         if (!qty.isZero())
-            rows.append(QStringLiteral("(%1,%2,%3)").arg(QuoteSQL(kode)).arg(gudang).arg(qty.toSql()));
+            rows.append(QStringLiteral("(%1,%2,%3)").arg(QuoteSQL(kode), QString::number(gudang), qty.toSql()));
     };
     for (const TBarisStok &b : dokumen.baris) {
         if (!b.berstok)
@@ -41,7 +41,7 @@ void UbahStokAkhir(const QString &kodebarang, int idgudang, const TDecimal &qty,
     KoneksiStok(connection)->exec(
         QStringLiteral("INSERT INTO `stokakhir` (`kodebarang`,`idgudang`,`stok`) VALUES (%1,%2,%3)"
                        " ON DUPLICATE KEY UPDATE stok=stok+VALUES(stok)")
-            .arg(QuoteSQL(kodebarang)).arg(idgudang).arg(qty.toSql()));
+            .arg(QuoteSQL(kodebarang), QString::number(idgudang), qty.toSql()));
 }
 
 void PostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection)

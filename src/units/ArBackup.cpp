@@ -127,7 +127,9 @@ void BackupDatabase(const QString &target, const QString &server, bool pack, int
     const QString dump = pack ? work.filePath(QStringLiteral("backupdatabase.sql")) : target + QStringLiteral(".part");
     QStringList arguments = connectionArguments(server, port, user);
     arguments << QStringLiteral("--routines") << QStringLiteral("--quick") << QStringLiteral("--single-transaction")
-              << QStringLiteral("--skip-comments") << QStringLiteral("--result-file=") + dump << database;
+              << QStringLiteral("--skip-comments") << QStringLiteral("--result-file=") + dump
+              // The name after "--": one that begins with a dash is no option.
+              << QStringLiteral("--") << database;
     try {
         runTool(tool(DumpTools), arguments, password);
         if (pack) {
@@ -175,6 +177,6 @@ bool RestoreDatabase(const QString &file, const QString &server, int port, const
     runTool(client, common + QStringList{QStringLiteral("-e"),
                                          QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + quoteIdentifier(database)},
             password);
-    runTool(client, common + QStringList{database}, password, script);
+    runTool(client, common + QStringList{QStringLiteral("--"), database}, password, script);
     return true;
 }

@@ -174,7 +174,7 @@ void GetNomorTransaksi(int kind, const QString &table, const QString &numberColu
     }
     if (counter >= span) {
         QString message = QStringLiteral("Nomor transaksi %1 untuk %2 sudah habis: paling banyak %3 dokumen per %4.")
-                              .arg(prefix, period.caption).arg(span - 1).arg(period.name);
+                              .arg(prefix, period.caption, QString::number(span - 1), period.name);
         if (period.name != QLatin1String("tahun"))
             message += QStringLiteral("\r\nUbah \"Reset Penomoran Tiap\" di Pengaturan Program ke periode yang lebih panjang.");
         throw EArError(message);

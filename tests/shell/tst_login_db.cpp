@@ -147,6 +147,11 @@ void TestLogin::change_password_data()
     QTest::newRow("repeat differs") << "rahasia" << "baru1" << "baru2" << "Password baru tidak sama" << "edtPwdBaru";
     QTest::newRow("changed") << "rahasia" << "baru ñ" << "baru ñ" << "Password berhasil diganti" << "";
     QTest::newRow("empty new password") << "rahasia" << "" << "" << "Password berhasil diganti" << "";
+    QTest::newRow("placeholder in the new password") << "rahasia" << "a%2" << "a%2" << "Password berhasil diganti" << "";
+    QTest::newRow("placeholders in the new password") << "rahasia" << "a%2b%1" << "a%2b%1"
+                                                      << "Password berhasil diganti" << "";
+    QTest::newRow("quote, backslash and comment in the new password")
+        << "rahasia" << "x\\' OR 1=1 -- " << "x\\' OR 1=1 -- " << "Password berhasil diganti" << "";
 }
 
 void TestLogin::change_password()

@@ -115,8 +115,8 @@ QString StockDocs::adjustment(const QDate &date, const QList<Line> &lines)
         for (const Line &l : lines)
             m_c->exec(QStringLiteral("INSERT INTO stoktaking_detail (nostoktaking, nourut, kodebarang, idgudang, qty, "
                                      "idsatuan, harga) VALUES (%1,%2,%3,%4,%5,%6,%7)")
-                          .arg(QuoteSQL(no)).arg(++nourut).arg(QuoteSQL(l.item)).arg(l.gudang)
-                          .arg(l.qty).arg(l.satuan).arg(l.harga));
+                          .arg(QuoteSQL(no), QString::number(++nourut), QuoteSQL(l.item), QString::number(l.gudang),
+                               l.qty, QString::number(l.satuan), l.harga));
         writeLayers(no, date, lines, 0);
     }, lines, [&](const TDokumenStok &doc) {
         PostStokAkhir(doc, m_c);
@@ -130,12 +130,13 @@ QString StockDocs::purchase(const QDate &date, int gudang, const QList<Line> &li
     const QString no = next(QStringLiteral("BL"));
     return post(dsPembelian, no, [&] {
         m_c->exec(QStringLiteral("INSERT INTO beli (nofaktur, tanggal, idsupplier, idgudang, posting) VALUES (%1,%2,1,%3,1)")
-                      .arg(QuoteSQL(no), day(date)).arg(gudang));
+                      .arg(QuoteSQL(no), day(date), QString::number(gudang)));
         int nourut = 0;
         for (const Line &l : lines)
             m_c->exec(QStringLiteral("INSERT INTO belidetail (nofaktur, nourut, kodebarang, qty, idsatuan, hargabeli) "
                                      "VALUES (%1,%2,%3,%4,%5,%6)")
-                          .arg(QuoteSQL(no)).arg(++nourut).arg(QuoteSQL(l.item)).arg(l.qty).arg(l.satuan).arg(l.harga));
+                          .arg(QuoteSQL(no), QString::number(++nourut), QuoteSQL(l.item), l.qty,
+                               QString::number(l.satuan), l.harga));
         writeLayers(no, date, lines, gudang);
     }, lines, [&](const TDokumenStok &doc) {
         PostStokAkhir(doc, m_c);
@@ -148,13 +149,14 @@ QString StockDocs::sale(const QDate &date, int gudang, const QList<Line> &lines,
     const QString no = next(QStringLiteral("JL"));
     return post(dsPenjualan, no, [&] {
         m_c->exec(QStringLiteral("INSERT INTO jual (nonota, tanggal, idgudang, posting) VALUES (%1,%2,%3,1)")
-                      .arg(QuoteSQL(no), QuoteSQL(date.toString(Qt::ISODate) + QStringLiteral(" 10:15:00")))
-                      .arg(gudang));
+                      .arg(QuoteSQL(no), QuoteSQL(date.toString(Qt::ISODate) + QStringLiteral(" 10:15:00")),
+                           QString::number(gudang)));
         int nourut = 0;
         for (const Line &l : lines)
             m_c->exec(QStringLiteral("INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan, hargajual) "
                                      "VALUES (%1,%2,%3,%4,%5,%6)")
-                          .arg(QuoteSQL(no)).arg(++nourut).arg(QuoteSQL(l.item)).arg(l.qty).arg(l.satuan).arg(l.harga));
+                          .arg(QuoteSQL(no), QString::number(++nourut), QuoteSQL(l.item), l.qty,
+                               QString::number(l.satuan), l.harga));
     }, lines, [&](const TDokumenStok &doc) {
         PostStokAkhir(doc, m_c);
         PostPakaiHargaPokok(doc, TOpsiPakai(jtPenjualan, true, metode), m_c);
@@ -166,10 +168,11 @@ QString StockDocs::transfer(const QDate &date, int from, int to, const QList<Lin
     const QString no = next(QStringLiteral("MT"));
     return post(dsMutasi, no, [&] {
         m_c->exec(QStringLiteral("INSERT INTO mutasistok (nomutasistok, tanggal, idgudang_asal, idgudang_tujuan, posting) "
-                                 "VALUES (%1,%2,%3,%4,1)").arg(QuoteSQL(no), day(date)).arg(from).arg(to));
+                                 "VALUES (%1,%2,%3,%4,1)")
+                      .arg(QuoteSQL(no), day(date), QString::number(from), QString::number(to)));
         for (const Line &l : lines)
             m_c->exec(QStringLiteral("INSERT INTO mutasistok_detail (nomutasistok, kodebarang, qty, idsatuan) "
-                                     "VALUES (%1,%2,%3,%4)").arg(QuoteSQL(no), QuoteSQL(l.item), l.qty).arg(l.satuan));
+                                     "VALUES (%1,%2,%3,%4)").arg(QuoteSQL(no), QuoteSQL(l.item), l.qty, QString::number(l.satuan)));
     }, lines, [&](const TDokumenStok &doc) {
         PostPakaiHargaPokokMutasi(no, m_c);
         PostStokAkhir(doc, m_c);
@@ -181,10 +184,10 @@ QString StockDocs::purchaseReturn(const QDate &date, int gudang, const QList<Lin
     const QString no = next(QStringLiteral("RB"));
     return post(dsReturBeli, no, [&] {
         m_c->exec(QStringLiteral("INSERT INTO returbeli (noreturbeli, tanggal, idgudang, posting) VALUES (%1,%2,%3,1)")
-                      .arg(QuoteSQL(no), day(date)).arg(gudang));
+                      .arg(QuoteSQL(no), day(date), QString::number(gudang)));
         for (const Line &l : lines)
             m_c->exec(QStringLiteral("INSERT INTO returbeli_detail (noreturbeli, kodebarang, qty, idsatuan) "
-                                     "VALUES (%1,%2,%3,%4)").arg(QuoteSQL(no), QuoteSQL(l.item), l.qty).arg(l.satuan));
+                                     "VALUES (%1,%2,%3,%4)").arg(QuoteSQL(no), QuoteSQL(l.item), l.qty, QString::number(l.satuan)));
     }, lines, [&](const TDokumenStok &doc) {
         PostStokAkhir(doc, m_c);
         PostPakaiHargaPokok(doc, TOpsiPakai(jtReturBeli), m_c);

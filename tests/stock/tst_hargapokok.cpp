@@ -1,11 +1,13 @@
 #include "ArConnection.h"
 #include "ArDBError.h"
+#include "ArFunctions.h"
 #include "ArTransaction.h"
 #include "HargaPokok.h"
 #include "ScratchDatabase.h"
 #include "StockDocs.h"
 #include "StockInvariants.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -44,6 +46,8 @@ private Q_SLOTS:
     void moreThan127Slices();
     void failedOperationChangesNothing();
     void missingDocument();
+    void codesAndNumbersStayData_data();
+    void codesAndNumbersStayData();
 
 private:
     ScratchDatabase m_db;
@@ -60,6 +64,7 @@ void TestHargaPokok::initTestCase()
     m_docs.addItem(QStringLiteral("A"), QStringLiteral("7"));
     m_docs.addItem(QStringLiteral("B"), QStringLiteral("9"));
     m_docs.addItem(QStringLiteral("J"), QStringLiteral("3"), QStringLiteral("Jasa"));
+    m_docs.addItem(QStringLiteral("P"), QStringLiteral("4"));
 }
 
 void TestHargaPokok::init()
@@ -475,6 +480,74 @@ void TestHargaPokok::missingDocument()
     } catch (const EArError &e) {
         QCOMPARE(e.message(), QStringLiteral("Dokumen MT9999 tidak ditemukan"));
     }
+}
+
+void TestHargaPokok::codesAndNumbersStayData_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("tag");
+    QTest::newRow("placeholder one") << "A%1" << "%1";
+    QTest::newRow("placeholder two") << "A%2" << "%2";
+    QTest::newRow("placeholder three") << "A%3" << "%3";
+    QTest::newRow("placeholder four") << "A%4" << "%4";
+    QTest::newRow("quote and backslash") << "O'Br\\ien" << "'\\";
+    QTest::newRow("injection") << "' OR 1=1 -- " << "' OR '1'='1";
+}
+
+// An item code and a document number are values, whatever they hold: a
+// walk through every operation leaves the same state as with plain ones.
+void TestHargaPokok::codesAndNumbersStayData()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, tag);
+    if (m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kodebarang=") + QuoteSQL(item)).toInt() == 0)
+        m_docs.addItem(item, QStringLiteral("4"));
+
+    const auto walk = [](StockDocs &s, const QString &code) {
+        QStringList states;
+        UbahStokAkhir(code, 3, TDecimal(1), s.connection());
+        states += s.state();
+        UbahStokAkhir(code, 3, TDecimal(-1), s.connection());
+        const QString shortSale = s.sale(d(1), 1, {L{code, "5"}});
+        states += s.state();
+        const QString purchase = s.purchase(d(2), 1, {L{code, "10", "5"}});
+        states += s.state();
+        const QString transfer = s.transfer(d(3), 1, 2, {L{code, "2"}});
+        const QString sale = s.sale(d(3), 1, {L{code, "1", "0", 2}});
+        states += s.state();
+        s.unpost(sale);
+        s.unpost(transfer);
+        states += s.state();
+        s.unpost(purchase);
+        states += s.state();
+        s.unpost(shortSale);
+        states += s.state();
+        return states;
+    };
+    const QStringList plain = walk(m_docs, QStringLiteral("P"));
+    m_docs.clear();
+    StockDocs hostile(&m_con, tag);
+    const QStringList got = walk(hostile, item);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The plain walk's state with the code and the tag put in.
+    static const QRegularExpression number(QStringLiteral("\\b(JL|BL|MT)(\\d{4})\\b"));
+    QStringList expected;
+    for (QString line : plain) {
+        line.replace(QStringLiteral(" P@"), u' ' + item + u'@');
+        QString out;
+        qsizetype at = 0;
+        for (auto it = number.globalMatch(line); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            out += line.mid(at, m.capturedStart() - at) + m.captured(1) + tag + m.captured(2);
+            at = m.capturedEnd();
+        }
+        expected.append(out + line.mid(at));
+    }
+    QCOMPARE(got, expected);
+    const QStringList faults = CheckStockInvariants(m_db.db());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestHargaPokok)

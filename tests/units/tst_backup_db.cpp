@@ -24,6 +24,8 @@ private Q_SLOTS:
     void restoreRefusesBeforeDropping_data();
     void restoreRefusesBeforeDropping();
     void restoreDropsForeignDefiner();
+    void databaseNameIsNeverAnOption_data();
+    void databaseNameIsNeverAnOption();
 
 private:
     QStringList checksums(const QString &database);
@@ -59,7 +61,9 @@ QStringList TestBackupDb::checksums(const QString &database)
     QStringList out;
     QSqlQuery q(m_db.db());
     for (const char *table : {"gudang", "stok"}) {
-        if (!q.exec(QStringLiteral("CHECKSUM TABLE `%1`.`%2`").arg(database, QLatin1String(table))) || !q.next())
+        if (!q.exec(QStringLiteral("CHECKSUM TABLE `%1`.`%2`").arg(QString(database).replace(u'`', QStringLiteral("``")),
+                                                                   QLatin1String(table)))
+            || !q.next())
             return {q.lastError().text()};
         out << q.value(1).toString();
     }
@@ -172,6 +176,35 @@ void TestBackupDb::restoreDropsForeignDefiner()
     QVERIFY2(q.exec(QStringLiteral("CALL `%1`.sp_jml(@n)").arg(m_copy)), qPrintable(q.lastError().text()));
     QVERIFY(q.exec(QStringLiteral("SELECT @n")) && q.next());
     QCOMPARE(q.value(0).toInt(), 2);
+}
+
+void TestBackupDb::databaseNameIsNeverAnOption_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("leading dash") << "-kt_backup_dash";
+    QTest::newRow("an option of the client") << "-eSELECT 1";
+    QTest::newRow("quote and backtick") << "kt_backup`o'x";
+}
+
+// A database name goes to the tools as a name: the data goes in and comes
+// back out under it.
+void TestBackupDb::databaseNameIsNeverAnOption()
+{
+    QFETCH(QString, name);
+    const QString quoted = u'`' + QString(name).replace(u'`', QStringLiteral("``")) + u'`';
+    const QString in = m_tmp.filePath(QStringLiteral("name_in.sql"));
+    const QString out = m_tmp.filePath(QStringLiteral("name_out.sql"));
+    BackupDatabase(in, QStringLiteral("127.0.0.1"), false, ScratchDatabase::port(), m_db.name(),
+                   ScratchDatabase::password(), ScratchDatabase::user());
+    QVERIFY(RestoreDatabase(in, QStringLiteral("127.0.0.1"), ScratchDatabase::port(), name,
+                            ScratchDatabase::password(), ScratchDatabase::user()));
+    QCOMPARE(checksums(name), checksums(m_db.name()));
+    BackupDatabase(out, QStringLiteral("127.0.0.1"), false, ScratchDatabase::port(), name,
+                   ScratchDatabase::password(), ScratchDatabase::user());
+    QSqlQuery(m_db.db()).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quoted);
+    QVERIFY(RestoreDatabase(out, QStringLiteral("127.0.0.1"), ScratchDatabase::port(), m_copy,
+                            ScratchDatabase::password(), ScratchDatabase::user()));
+    QCOMPARE(checksums(m_copy), checksums(m_db.name()));
 }
 
 QTEST_GUILESS_MAIN(TestBackupDb)

@@ -1,6 +1,7 @@
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArErrors.h"
+#include "ArFunctions.h"
 #include "ArTransaction.h"
 #include "RetailSchema.h"
 #include "ScratchConnection.h"
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void initTempNomor();
     void nextNumber_data();
     void nextNumber();
+    void usedUpCounterIsReported_data();
     void usedUpCounterIsReported();
     void kindWithoutPrefixRow();
     void overlappingTransactions();
@@ -162,6 +164,13 @@ void TestNumbering::nextNumber_data()
     QTest::newRow("a pattern character in the branch code")
         << "hari" << "P_T" << 1 << "" << QStringList{"PXT.JL201907190008 2019-07-18 08:00"}
         << day << "P_T.JL201907190001";
+    QTest::newRow("a pattern character in the prefix")
+        << "hari" << "" << 1 << "J%"
+        << QStringList{"PST.J%201907190002 2019-07-19 08:00", "PST.JX201907190009 2019-07-19 09:00"}
+        << day << "PST.J%201907190003";
+    QTest::newRow("a quote and a backslash in the branch code")
+        << "hari" << "O'\\" << 1 << "" << QStringList{"O'\\.JL201907190002 2019-07-19 08:00"}
+        << day << "O'\\.JL201907190003";
 }
 
 void TestNumbering::nextNumber()
@@ -177,38 +186,50 @@ void TestNumbering::nextNumber()
     const TDocumentTable t = tableOf(kind);
     for (const QString &row : existing) {
         const qsizetype blank = row.indexOf(u' ');
-        m_db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('%4', '%5')")
-                      .arg(t.table, t.number, t.date, row.left(blank), row.mid(blank + 1)));
+        m_db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4, %5)")
+                      .arg(t.table, t.number, t.date, QuoteSQL(row.left(blank)), QuoteSQL(row.mid(blank + 1))));
     }
     if (!prefix.isEmpty())
-        m_db.exec(QStringLiteral("UPDATE tempnomor SET prefix='%1' WHERE idnomor=%2").arg(prefix).arg(kind));
+        m_db.exec(QStringLiteral("UPDATE tempnomor SET prefix=%1 WHERE idnomor=%2")
+                      .arg(QuoteSQL(prefix), QString::number(kind)));
     SettingPengaturan[pgResetNomor] = reset;
     SettingCompany[cpKodeCabang] = branch;
 
     const QString number = GetNomorTransaksi(kind, t.table, t.number, date, t.date);
     QCOMPARE(number, expected);
     // The number is free: the document can be saved under it.
-    m_db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('%4', '%5')")
-                  .arg(t.table, t.number, t.date, number, date.toString(Qt::ISODate)));
+    m_db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4, %5)")
+                  .arg(t.table, t.number, t.date, QuoteSQL(number), QuoteSQL(date.toString(Qt::ISODate))));
+}
+
+void TestNumbering::usedUpCounterIsReported_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("plain prefix") << "JL";
+    QTest::newRow("placeholder in the prefix") << "J%3";
 }
 
 void TestNumbering::usedUpCounterIsReported()
 {
+    QFETCH(QString, prefix);
     SettingPengaturan[pgResetNomor] = QStringLiteral("hari");
-    m_db.exec(QStringLiteral("INSERT INTO jual (nonota, tanggal) VALUES ('PST.JL201907199999', '2019-07-19 20:00')"));
+    m_db.exec(QStringLiteral("UPDATE tempnomor SET prefix=%1 WHERE idnomor=1").arg(QuoteSQL(prefix)));
+    m_db.exec(QStringLiteral("INSERT INTO jual (nonota, tanggal) VALUES (%1, '2019-07-19 20:00')")
+                  .arg(QuoteSQL(QStringLiteral("PST.") + prefix + QStringLiteral("201907199999"))));
     try {
         GetNomorTransaksi(1, QStringLiteral("jual"), QStringLiteral("nonota"), QDate(2019, 7, 19),
                           QStringLiteral("tanggal"));
         QFAIL("a number was issued after 9999");
     } catch (const EArError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Nomor transaksi JL untuk tanggal 19-07-2019 sudah habis: paling banyak "
-                                             "9999 dokumen per hari.\r\nUbah \"Reset Penomoran Tiap\" di Pengaturan "
-                                             "Program ke periode yang lebih panjang."));
+        QCOMPARE(e.message(), QStringLiteral("Nomor transaksi ") + prefix
+                                  + QStringLiteral(" untuk tanggal 19-07-2019 sudah habis: paling banyak "
+                                                   "9999 dokumen per hari.\r\nUbah \"Reset Penomoran Tiap\" di "
+                                                   "Pengaturan Program ke periode yang lebih panjang."));
     }
     // The next day is free again.
     QCOMPARE(GetNomorTransaksi(1, QStringLiteral("jual"), QStringLiteral("nonota"), QDate(2019, 7, 20),
                                QStringLiteral("tanggal")),
-             QStringLiteral("PST.JL201907200001"));
+             QStringLiteral("PST.") + prefix + QStringLiteral("201907200001"));
 }
 
 void TestNumbering::kindWithoutPrefixRow()
