@@ -18,11 +18,6 @@ namespace {
 
 const QString kStillUsed = QStringLiteral("Data tidak dapat dihapus karena sudah digunakan dalam proses");
 
-QString quoteName(const QString &name)
-{
-    return u'`' + QString(name).replace(u'`', QStringLiteral("``")) + u'`';
-}
-
 QString controlText(const QWidget *w)
 {
     if (const auto *edit = qobject_cast<const QLineEdit *>(w))
@@ -147,24 +142,24 @@ void TfrmDataMaster::refuseWhileUsed()
 {
     // Foreign keys guard some references, not all: every column named for
     // this table's key is asked.
-    const QString key = QuoteSQL(qryDaftar->asString(m_def.key));
-    const auto columns = OpenROQuery(
-        QStringLiteral("SELECT c.TABLE_NAME, c.COLUMN_NAME FROM information_schema.COLUMNS c "
-                       "JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA "
-                       "AND t.TABLE_NAME = c.TABLE_NAME "
-                       "WHERE c.TABLE_SCHEMA = DATABASE() AND t.TABLE_TYPE = 'BASE TABLE' "
-                       "AND c.TABLE_NAME <> %1 AND c.COLUMN_NAME LIKE %2")
-            .arg(QuoteSQL(m_def.table), QuoteSQL(m_def.usedAs + u'%')));
+    const TSqlText key = SqlStr(qryDaftar->asString(m_def.key));
+    const auto columns = OpenROQuery(SqlFormat(
+        "SELECT c.TABLE_NAME, c.COLUMN_NAME FROM information_schema.COLUMNS c "
+        "JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA "
+        "AND t.TABLE_NAME = c.TABLE_NAME "
+        "WHERE c.TABLE_SCHEMA = DATABASE() AND t.TABLE_TYPE = 'BASE TABLE' "
+        "AND c.TABLE_NAME <> %1 AND c.COLUMN_NAME LIKE %2",
+        {SqlStr(m_def.table), SqlLikePrefix(m_def.usedAs)}));
     if (!columns)
         return;
-    QStringList uses;
+    QList<TSqlText> uses;
     for (columns->first(); !columns->eof(); columns->next()) {
-        uses.append(QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 = %3)")
-                        .arg(quoteName(columns->value(0).toString()), quoteName(columns->value(1).toString()), key));
+        uses.append(SqlFormat("EXISTS (SELECT 1 FROM %1 WHERE %2 = %3)",
+                              {SqlName(columns->value(0).toString()), SqlName(columns->value(1).toString()), key}));
     }
     if (uses.isEmpty())
         return;
-    if (ArDB->GetValue(QStringLiteral("SELECT ") + uses.join(QStringLiteral(" OR ")), gvInteger).toInt() != 0)
+    if (ArDB->GetValue("SELECT " + SqlJoin(uses, " OR "), gvInteger).toInt() != 0)
         ShowWarning(kStillUsed, true);
 }
 

@@ -74,9 +74,9 @@ void ensureColumns()
     };
     for (const auto &[column, alter] : columns) {
         const QVariant found = ArDB->GetValue(
-            QStringLiteral("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE table_name = \"pelanggan\" "
-                           "AND table_schema = %1 AND column_name = \"%2\" ")
-                .arg(QuoteSQL(connection->databaseName()), QLatin1String(column)),
+            SqlFormat("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE table_name = 'pelanggan' "
+                      "AND table_schema = %1 AND column_name = %2",
+                      {SqlStr(connection->databaseName()), SqlStr(QLatin1String(column))}),
             gvString);
         if (found.toString().isEmpty())
             ExecDirect(QLatin1String(alter));

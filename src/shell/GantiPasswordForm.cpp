@@ -1,5 +1,7 @@
 #include "GantiPasswordForm.h"
 
+#include "ArSqlText.h"
+
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArErrors.h"
@@ -18,8 +20,8 @@ void SimpanPassword(const QString &password, TArConnection *connection)
     TArConnection *c = ResolveConnection(connection);
     if (!c)
         return;
-    const int rows = c->exec(QStringLiteral(" update `user` set pwd=md5(%1)  where iduser = %2")
-                                 .arg(QuoteSQL(password), QString::number(CurrentUser.iduser)));
+    const int rows = c->exec(SqlFormat(" update `user` set pwd=md5(%1)  where iduser = %2",
+                                       {SqlStr(password), SqlInt(CurrentUser.iduser)}));
     if (rows == 0)
         throw EArError(QStringLiteral("Data pengguna tidak ditemukan, password tidak diganti"));
     CurrentUser.password = password;

@@ -1,5 +1,7 @@
 #include "LoginForm.h"
 
+#include "ArSqlText.h"
+
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArFunctions.h"
@@ -25,13 +27,13 @@ bool LoginUser(const QString &uname, const QString &password, TUser &user, TArCo
         return false;
     // Ordered by menu, so that a row past the last menu ends only rows that
     // come after every real one.
-    const QString sql = QStringLiteral(" select u.*, h.* from user u "
-                                       " left join user_hakakses h on h.idlevel=u.idlevel "
-                                       " where u.aktif =1 "
-                                       "      and u.uname = %1"
-                                       "     and u.pwd=md5(%2)"
-                                       " order by h.idmenu")
-                            .arg(QuoteSQL(uname), QuoteSQL(password));
+    const QString sql = SqlFormat(" select u.*, h.* from user u "
+                                  " left join user_hakakses h on h.idlevel=u.idlevel "
+                                  " where u.aktif =1 "
+                                  "      and u.uname = %1"
+                                  "     and u.pwd=md5(%2)"
+                                  " order by h.idmenu",
+                                  {SqlStr(uname), SqlStr(password)}).text();
     QSqlQuery q = c->query(sql);
     if (!q.next()) {
         c->finish(q, sql);

@@ -1,5 +1,7 @@
 #include "DatabaseCreation.h"
 
+#include "ArSqlText.h"
+
 #include "ArFunctions.h"
 #include "DefaultHakAkses.h"
 
@@ -9,11 +11,6 @@
 
 namespace {
 
-QString quoteName(const QString &name)
-{
-    return u'`' + QString(name).replace(u'`', QStringLiteral("``")) + u'`';
-}
-
 QString withoutForeignKeyChecks(const QString &script)
 {
     return QStringLiteral("SET FOREIGN_KEY_CHECKS=0;\n") + script + QStringLiteral("\nSET FOREIGN_KEY_CHECKS=1;");
@@ -22,8 +19,7 @@ QString withoutForeignKeyChecks(const QString &script)
 bool databaseExists(const QSqlDatabase &db, const QString &name)
 {
     QSqlQuery q(db);
-    const QString sql = QStringLiteral("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ")
-        + QuoteSQL(name);
+    const QString sql = ("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = " + SqlStr(name)).text();
     if (!q.exec(sql))
         throw ESqlScriptError::fromQuery(q, {sql, 0});
     return q.next();
@@ -64,8 +60,8 @@ void CreateRetailDatabase(const QSqlDatabase &db, const QString &name, const TSt
     const int line = StatusLine(status, QStringLiteral("Mencoba membuat database..."));
     const bool existed = databaseExists(db, name);
     const auto work = [&] {
-        RunSqlScript(db, QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET 'utf8' "
-                                        "COLLATE 'utf8_general_ci'; USE %1 ;\n").arg(quoteName(name))
+        RunSqlScript(db, SqlFormat("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET 'utf8' "
+                                   "COLLATE 'utf8_general_ci'; USE %1 ;\n", {SqlName(name)}).text()
                              + scripts.createDatabase);
         RunSqlScript(db, scripts.createProcedure, QStringLiteral("$$"));
         const TUpgradeResult upgrade = RunUpgrade(db);
@@ -79,7 +75,7 @@ void CreateRetailDatabase(const QSqlDatabase &db, const QString &name, const TSt
     const auto undo = [&] {
         if (existed)
             return;
-        if (QSqlQuery(db).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + quoteName(name)))
+        if (QSqlQuery(db).exec(("DROP DATABASE IF EXISTS " + SqlName(name)).text()))
             StatusLine(status, QStringLiteral("Database yang belum selesai dibuat telah dihapus."));
     };
     runReported(db, status, work, undo);

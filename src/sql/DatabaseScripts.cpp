@@ -1,5 +1,7 @@
 #include "DatabaseScripts.h"
 
+#include "ArSqlText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -45,7 +47,7 @@ QString latestRoutines(const QString &createProcedure, const QList<TUpgradeStep>
         collect(step.statements());
     QString script = QStringLiteral("DELIMITER $$\n");
     for (auto it = latest.cbegin(); it != latest.cend(); ++it)
-        script += QStringLiteral("DROP PROCEDURE IF EXISTS `%1`$$\n%2$$\n").arg(it.key(), it.value());
+        script += SqlFormat("DROP PROCEDURE IF EXISTS %1$$\n%2$$\n", {SqlName(it.key()), TSqlText::Raw(it.value())}).text();
     return script + QStringLiteral("DELIMITER ;\n");
 }
 

@@ -1,4 +1,5 @@
 #include "ArBackup.h"
+#include "ArSqlText.h"
 
 #include "ArBackupArchive.h"
 #include "ArErrors.h"
@@ -28,11 +29,6 @@ QString tcpHost(const QString &server)
 {
     return server.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 ? QStringLiteral("127.0.0.1")
                                                                                  : server;
-}
-
-QString quoteIdentifier(const QString &name)
-{
-    return u'`' + QString(name).replace(u'`', QStringLiteral("``")) + u'`';
 }
 
 QString tool(const QStringList &names)
@@ -172,10 +168,10 @@ bool RestoreDatabase(const QString &file, const QString &server, int port, const
     const QString client = tool(ClientTools);
     const QStringList common = connectionArguments(server, port, user);
     runTool(client, common + QStringList{QStringLiteral("-e"),
-                                         QStringLiteral("DROP DATABASE IF EXISTS ") + quoteIdentifier(database)},
+                                         QStringLiteral("DROP DATABASE IF EXISTS ") + SqlName(database).text()},
             password);
     runTool(client, common + QStringList{QStringLiteral("-e"),
-                                         QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + quoteIdentifier(database)},
+                                         QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + SqlName(database).text()},
             password);
     runTool(client, common + QStringList{QStringLiteral("--"), database}, password, script);
     return true;

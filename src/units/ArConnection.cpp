@@ -269,3 +269,8 @@ void TArConnection::rollback()
     m_inTransaction = false;
     exec(QStringLiteral("ROLLBACK"));
 }
+
+QSqlQuery TArConnection::query(const TSqlText &sql)
+{
+    return query(sql.text());
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArSqlText.h"
+
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -53,11 +55,13 @@ public:
     // Runs a statement (or several separated by ";"), consuming every result.
     // Returns the rows affected by the last one. Throws EDatabaseError.
     int exec(const QString &sql, qint64 *insertId = nullptr);
+    int exec(const TSqlText &sql, qint64 *insertId = nullptr) { return exec(sql.text(), insertId); }
     // Runs one statement whose "?" placeholders take the values in order, so
     // binary data and text never become SQL. Throws EDatabaseError.
     int execBound(const QString &sql, const QVariantList &values);
     // Runs a query and returns it positioned before its first row.
     QSqlQuery query(const QString &sql);
+    QSqlQuery query(const TSqlText &sql);
     // Reads past the remaining results of a query (a CALL sends several)
     // and throws the error of any of them.
     void finish(QSqlQuery &query, const QString &sql);

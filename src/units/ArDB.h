@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArSqlText.h"
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
@@ -76,6 +78,10 @@ public:
     // Throws EDatabaseError. Without a connection the value is left alone.
     void GetValue(const QString &sql, int fieldType, QVariant &value, TArConnection *connection = nullptr);
     QVariant GetValue(const QString &sql, int fieldType, TArConnection *connection = nullptr);
+    QVariant GetValue(const TSqlText &sql, int fieldType, TArConnection *connection = nullptr)
+    {
+        return GetValue(sql.text(), fieldType, connection);
+    }
 
     // Reads the server's current time into ServerTime and returns it.
     QDateTime GetServerTime(TArConnection *connection = nullptr);

@@ -1,4 +1,5 @@
 #include "ArDataset.h"
+#include "ArSqlText.h"
 
 #include "ArConnection.h"
 #include "ArDB.h"
@@ -17,11 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-QString quoteName(const QString &name)
-{
-    return u'`' + QString(name).replace(u'`', QStringLiteral("``")) + u'`';
-}
 
 // Table names by alias (and by themselves) from the FROM and JOIN clauses.
 QHash<QString, QString> tableAliases(const QString &sql)
@@ -61,7 +57,7 @@ QString literal(const TArField &field, const QVariant &value)
 
 QString condition(const TArField &field, const QVariant &value)
 {
-    return quoteName(field.Name) + (value.isNull() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + literal(field, value));
+    return SqlName(field.Name).text() + (value.isNull() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + literal(field, value));
 }
 
 [[noreturn]] void notActive()
@@ -771,7 +767,7 @@ const TArDataset::Target &TArDataset::target()
     QStringList primary;
     QString autoColumn;
     try {
-        const QString sql = QStringLiteral("SHOW COLUMNS FROM ") + quoteName(t.table);
+        const QString sql = QStringLiteral("SHOW COLUMNS FROM ") + SqlName(t.table).text();
         QSqlQuery q = connection->query(sql);
         while (q.next()) {
             const QString name = q.value(0).toString().toLower();
@@ -855,7 +851,7 @@ void TArDataset::postToDatabase(NUpdateKind kind)
                                    .arg(m_fields[f].caption(), t.table));
         }
     }
-    const QString table = quoteName(t.table);
+    const QString table = SqlName(t.table).text();
     const int storage = storageRow(m_cursor);
     switch (kind) {
     case ukInsert: {
@@ -864,7 +860,7 @@ void TArDataset::postToDatabase(NUpdateKind kind)
         for (const int f : t.postFields) {
             if (!m_changed[f])
                 continue;
-            columns.append(quoteName(m_fields[f].Name));
+            columns.append(SqlName(m_fields[f].Name).text());
             values.append(literal(m_fields[f], m_buffer[f]));
         }
         const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
@@ -879,7 +875,7 @@ void TArDataset::postToDatabase(NUpdateKind kind)
         QStringList sets;
         for (const int f : t.postFields) {
             if (m_changed[f])
-                sets.append(quoteName(m_fields[f].Name) + QStringLiteral(" = ") + literal(m_fields[f], m_buffer[f]));
+                sets.append(SqlName(m_fields[f].Name).text() + QStringLiteral(" = ") + literal(m_fields[f], m_buffer[f]));
         }
         if (sets.isEmpty())
             return;

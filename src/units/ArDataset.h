@@ -2,6 +2,8 @@
 
 #include "ArField.h"
 
+#include "ArSqlText.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -79,6 +81,7 @@ public:
     void setConnection(TArConnection *connection);
     TArConnection *connection() const;
     void setSQL(const QString &sql);
+    void setSQL(const TSqlText &sql) { setSQL(sql.text()); }
     const QString &sql() const { return m_sql; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const { return m_readOnly; }

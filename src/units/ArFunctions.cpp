@@ -1,5 +1,7 @@
 #include "ArFunctions.h"
 
+#include "ArSqlText.h"
+
 #include "ArErrors.h"
 #include "ArPrompter.h"
 
@@ -66,22 +68,7 @@ bool CheckRequired(QObject *control, const QString &caption, bool isEmpty)
 
 QString QuoteSQL(const QString &text)
 {
-    QString out;
-    out.reserve(text.size() + 8);
-    out += u'\'';
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'\'': out += QStringLiteral("''"); break;
-        case u'\\': out += QStringLiteral("\\\\"); break;
-        case 0:     out += QStringLiteral("\\0"); break;
-        case u'\n': out += QStringLiteral("\\n"); break;
-        case u'\r': out += QStringLiteral("\\r"); break;
-        case 0x1A:  out += QStringLiteral("\\Z"); break;
-        default:    out += c;
-        }
-    }
-    out += u'\'';
-    return out;
+    return SqlStr(text).text();
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArSqlText.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -26,6 +28,14 @@ enum NRefreshMode {
 // receives the rows affected by the last one.
 bool ExecSQL(const QString &sql, TArConnection *connection = nullptr, int *rowsAffected = nullptr);
 bool ExecDirect(const QString &sql, TArConnection *connection = nullptr, int *rowsAffected = nullptr);
+inline bool ExecSQL(const TSqlText &sql, TArConnection *connection = nullptr, int *rowsAffected = nullptr)
+{
+    return ExecSQL(sql.text(), connection, rowsAffected);
+}
+inline bool ExecDirect(const TSqlText &sql, TArConnection *connection = nullptr, int *rowsAffected = nullptr)
+{
+    return ExecDirect(sql.text(), connection, rowsAffected);
+}
 
 // INSERT of one row, UPDATE and DELETE by key columns, built by TArSQL (a
 // null value is SQL NULL). An UPDATE or DELETE without key columns is
@@ -42,6 +52,14 @@ bool ExecDelete(const QString &table, const QStringList &whereColumns, const QVa
 // for OpenROQuery.
 std::unique_ptr<TArDataset> OpenQuery(const QString &sql, TArConnection *connection = nullptr);
 std::unique_ptr<TArDataset> OpenROQuery(const QString &sql, TArConnection *connection = nullptr);
+inline std::unique_ptr<TArDataset> OpenQuery(const TSqlText &sql, TArConnection *connection = nullptr)
+{
+    return OpenQuery(sql.text(), connection);
+}
+inline std::unique_ptr<TArDataset> OpenROQuery(const TSqlText &sql, TArConnection *connection = nullptr)
+{
+    return OpenROQuery(sql.text(), connection);
+}
 
 // A new call of a stored procedure with the values by position, run when the
 // name is not empty. Read OUT parameters with param().

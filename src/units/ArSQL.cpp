@@ -3,12 +3,27 @@
 #include "ArDecimal.h"
 #include "ArErrors.h"
 #include "ArFunctions.h"
+#include "ArSqlText.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
 
 namespace {
+
+bool isNonText(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Bool: case QMetaType::Int: case QMetaType::Short: case QMetaType::Char:
+    case QMetaType::SChar: case QMetaType::Long: case QMetaType::LongLong: case QMetaType::UInt:
+    case QMetaType::UShort: case QMetaType::UChar: case QMetaType::ULong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::QDate: case QMetaType::QTime:
+    case QMetaType::QDateTime: case QMetaType::QByteArray:
+        return true;
+    default:
+        return false;
+    }
+}
 
 const QString kBreak = QStringLiteral("\r\n\t");
 constexpr int kBreakAfter = 50;
@@ -111,61 +126,28 @@ void TArSQL::DeleteRow(int index)
 
 QString TArSQL::SQLValue(const QVariant &value, bool quoted, QString *raw)
 {
-    QString text;
-    bool literal = false;     // dates and binary data are never bare
+    // An expression is written as it stands; text without Quoted too.
+    const bool expression = value.metaType() == QMetaType::fromType<TSqlText>();
+    const bool text = !value.isNull() && !expression && value.metaType() != QMetaType::fromType<TDecimal>()
+        && !isNonText(value.typeId());
     QString written;
-    if (value.isNull()) {
-        text = QStringLiteral("NULL");
-        written = text;
-    } else if (value.metaType() == QMetaType::fromType<TDecimal>()) {
-        text = value.value<TDecimal>().toSql();
-    } else {
-        switch (value.typeId()) {
-        case QMetaType::QString:
-            text = value.toString();
-            if (quoted)
-                written = QuoteSQL(text);
-            break;
-        case QMetaType::Bool:
-            text = value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-            break;
-        case QMetaType::Int: case QMetaType::Short: case QMetaType::Char: case QMetaType::SChar:
-        case QMetaType::Long: case QMetaType::LongLong:
-            text = QString::number(value.toLongLong());
-            break;
-        case QMetaType::UInt: case QMetaType::UShort: case QMetaType::UChar:
-        case QMetaType::ULong: case QMetaType::ULongLong:
-            text = QString::number(value.toULongLong());
-            break;
-        case QMetaType::Double: case QMetaType::Float:
-            text = FloatToSQL(value.toDouble());
-            break;
-        case QMetaType::QDate:
-            text = value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-            literal = true;
-            break;
-        case QMetaType::QTime:
-            text = value.toTime().toString(QStringLiteral("HH:mm:ss"));
-            literal = true;
-            break;
-        case QMetaType::QDateTime:
-            text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            literal = true;
-            break;
-        case QMetaType::QByteArray:
-            text = QString::fromLatin1(value.toByteArray().toHex());
-            written = QStringLiteral("X'") + text + u'\'';
-            break;
-        default:
-            text = value.toString();
-            if (quoted)
-                written = QuoteSQL(text);
-        }
+    if (expression)
+        written = value.value<TSqlText>().text();
+    else if (text && !quoted)
+        written = value.toString();
+    else
+        written = SqlValue(value).text();
+    if (raw) {
+        // What the value counts toward the line breaks: its text without quotes.
+        if (text)
+            *raw = value.toString();
+        else if (!expression && written.startsWith(QStringLiteral("X'")))
+            *raw = written.mid(2, written.size() - 3);
+        else if (!expression && written.startsWith(u'\''))
+            *raw = written.mid(1, written.size() - 2);
+        else
+            *raw = written;
     }
-    if (written.isEmpty())
-        written = literal ? QuoteSQL(text) : text;
-    if (raw)
-        *raw = text;
     return written;
 }
 

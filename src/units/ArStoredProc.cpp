@@ -1,5 +1,7 @@
 #include "ArStoredProc.h"
 
+#include "ArSqlText.h"
+
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBError.h"
@@ -44,12 +46,12 @@ void TArStoredProc::loadParams(TArConnection *connection)
     if (m_paramsOf.compare(m_name, Qt::CaseInsensitive) == 0)
         return;
     const qsizetype dot = m_name.indexOf(u'.');
-    const QString schema = dot < 0 ? QStringLiteral("DATABASE()") : QuoteSQL(m_name.left(dot).remove(u'`'));
+    const TSqlText schema = dot < 0 ? TSqlText("DATABASE()") : SqlStr(m_name.left(dot).remove(u'`'));
     const QString routine = (dot < 0 ? m_name : m_name.mid(dot + 1)).remove(u'`');
-    const QString sql = QStringLiteral(
+    const QString sql = SqlFormat(
         "SELECT PARAMETER_MODE, PARAMETER_NAME FROM information_schema.PARAMETERS "
         "WHERE SPECIFIC_SCHEMA = %1 AND SPECIFIC_NAME = %2 AND ROUTINE_TYPE = 'PROCEDURE' "
-        "AND ORDINAL_POSITION > 0 ORDER BY ORDINAL_POSITION").arg(schema, QuoteSQL(routine));
+        "AND ORDINAL_POSITION > 0 ORDER BY ORDINAL_POSITION", {schema, SqlStr(routine)}).text();
     QSqlQuery q = connection->query(sql);
     QList<TParam> params;
     while (q.next()) {

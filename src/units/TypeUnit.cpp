@@ -1,5 +1,7 @@
 #include "TypeUnit.h"
 
+#include "ArSqlText.h"
+
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBError.h"
@@ -265,12 +267,11 @@ void AddHakAkses(THakAkses &hakakses, const QVariant &idmenu, const QVariantList
 THakAkses LoadHakAkses(int level, TArConnection *connection)
 {
     TArConnection *c = requireConnection(connection);
-    QStringList columns;
+    QList<TSqlText> columns;
     for (NHakAction action : HakActions)
-        columns.append(HakActionColumn(action));
-    const QString sql = QStringLiteral("select idmenu, %1 from user_hakakses where idlevel = %2")
-                            .arg(columns.join(QStringLiteral(", ")))
-                            .arg(level);
+        columns.append(SqlName(HakActionColumn(action)));
+    const QString sql = SqlFormat("select idmenu, %1 from user_hakakses where idlevel = %2",
+                                  {SqlJoin(columns, ", "), SqlInt(level)}).text();
     QSqlQuery q = c->query(sql);
     THakAkses hakakses{};
     while (q.next()) {
@@ -286,24 +287,24 @@ THakAkses LoadHakAkses(int level, TArConnection *connection)
 
 QString DefaultHakAksesSQL(int level)
 {
-    QStringList columns;
+    QList<TSqlText> columns;
     for (NHakAction action : HakActions)
-        columns.append(HakActionColumn(action));
+        columns.append(TSqlText::Raw(HakActionColumn(action)));
 
-    QStringList rows;
+    QList<TSqlText> rows;
     if (level == 1) {
-        const QString all = QStringLiteral(", 1").repeated(int(HakActions.size()));
+        const TSqlText all = TSqlText::Raw(QStringLiteral(", 1").repeated(int(HakActions.size())));
         for (int menu = 1; menu <= MenuCount; ++menu)
-            rows.append(QStringLiteral("(1,%1%2)").arg(menu).arg(all));
-        QStringList updates;
-        for (const QString &column : columns)
-            updates.append(QStringLiteral("%1=values(%1)").arg(column));
-        return QStringLiteral(" insert into user_hakakses (idlevel, idmenu, %1) values %2 on duplicate key update %3")
-            .arg(columns.join(QStringLiteral(", ")), rows.join(u','), updates.join(u','));
+            rows.append("(1," + SqlInt(menu) + all + ")");
+        QList<TSqlText> updates;
+        for (const TSqlText &column : columns)
+            updates.append(SqlFormat("%1=values(%1)", {column}));
+        return SqlFormat(" insert into user_hakakses (idlevel, idmenu, %1) values %2 on duplicate key update %3",
+                         {SqlJoin(columns, ", "), SqlJoin(rows, ","), SqlJoin(updates, ",")}).text();
     }
     for (int menu = 1; menu <= MenuCount; ++menu)
-        rows.append(QStringLiteral("(%1,%2)").arg(level).arg(menu));
-    return QStringLiteral("insert ignore into user_hakakses (idlevel, idmenu) values ") + rows.join(u',');
+        rows.append(SqlFormat("(%1,%2)", {SqlInt(level), SqlInt(menu)}));
+    return ("insert ignore into user_hakakses (idlevel, idmenu) values " + SqlJoin(rows, ",")).text();
 }
 
 void SetDefaultHakAkses(int level, TArConnection *connection)

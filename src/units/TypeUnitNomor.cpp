@@ -2,6 +2,8 @@
 
 #include "TypeUnit.h"
 
+#include "ArSqlText.h"
+
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBError.h"
@@ -44,22 +46,12 @@ const std::array<TJenisNomor, JenisNomorCount> &jenisNomor()
 }
 
 // Table and column names come from code; anything else is a programming error.
-QString identifier(const QString &name)
+TSqlText identifier(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!plain.match(name).hasMatch())
         throw EArError(QStringLiteral("Nama tabel atau kolom tidak valid: \"%1\"").arg(name));
-    return u'`' + name + u'`';
-}
-
-// LIKE pattern of every text that begins with `text`.
-QString beginsWith(const QString &text)
-{
-    QString pattern = text;
-    pattern.replace(u'\\', QStringLiteral("\\\\"));
-    pattern.replace(u'%', QStringLiteral("\\%"));
-    pattern.replace(u'_', QStringLiteral("\\_"));
-    return QuoteSQL(pattern + u'%');
+    return SqlName(name);
 }
 
 struct TPeriod
@@ -89,8 +81,9 @@ TPeriod periodOf(const QDate &date)
 }
 
 // The single value of a query; null without a row or for NULL.
-QVariant scalar(TArConnection *connection, const QString &sql)
+QVariant scalar(TArConnection *connection, const TSqlText &statement)
 {
+    const QString &sql = statement.text();
     QSqlQuery q = connection->query(sql);
     QVariant value = q.next() ? q.value(0) : QVariant();
     connection->finish(q, sql);
@@ -112,15 +105,15 @@ void InitTempNomor(TArConnection *connection)
     TArConnection *c = ResolveConnection(connection);
     if (!c)
         throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
-    QStringList rows;
+    QList<TSqlText> rows;
     for (const TJenisNomor &kind : jenisNomor()) {
         if (!kind.prefix.isEmpty())
-            rows.append(QStringLiteral("(%1,0,%2,%3)").arg(kind.kind).arg(QuoteSQL(kind.prefix), QuoteSQL(kind.tabel)));
+            rows.append(SqlFormat("(%1,0,%2,%3)", {SqlInt(kind.kind), SqlStr(kind.prefix), SqlStr(kind.tabel)}));
     }
     // A clash on the unique prefix (another kind was given this prefix)
     // changes neither row: the label is rewritten only on the kind's own row.
-    c->exec(QStringLiteral("INSERT INTO tempnomor (idnomor, noakhir, prefix, tabel) VALUES ") + rows.join(u',')
-            + QStringLiteral(" ON DUPLICATE KEY UPDATE tabel = IF(idnomor = VALUES(idnomor), VALUES(tabel), tabel)"));
+    c->exec("INSERT INTO tempnomor (idnomor, noakhir, prefix, tabel) VALUES " + SqlJoin(rows, ",")
+            + " ON DUPLICATE KEY UPDATE tabel = IF(idnomor = VALUES(idnomor), VALUES(tabel), tabel)");
 }
 
 void GetNomorTransaksi(int kind, const QString &table, const QString &numberColumn, QString &number,
@@ -129,16 +122,16 @@ void GetNomorTransaksi(int kind, const QString &table, const QString &numberColu
     TArConnection *c = ResolveConnection(connection);
     if (!c)
         throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
-    const QString tableName = identifier(table);
-    const QString column = identifier(numberColumn);
-    const QString dateField = identifier(dateColumn);
+    const TSqlText tableName = identifier(table);
+    const TSqlText column = identifier(numberColumn);
+    const TSqlText dateField = identifier(dateColumn);
     if (!date.isValid())
         throw EArError(QStringLiteral("Tanggal transaksi tidak valid"));
 
     // The kind's row stays locked until the saving transaction ends: a second
     // workstation numbering this kind waits here and then sees our document.
     const QVariant prefixValue =
-        scalar(c, QStringLiteral("SELECT prefix FROM tempnomor WHERE idnomor=%1 FOR UPDATE").arg(kind));
+        scalar(c, "SELECT prefix FROM tempnomor WHERE idnomor=" + SqlInt(kind) + " FOR UPDATE");
     if (prefixValue.isNull()) {
         const QString label = JenisNomor(kind).tabel.isEmpty() ? QString::number(kind) : JenisNomor(kind).tabel;
         throw EArError(QStringLiteral("Prefix nomor transaksi %1 belum diatur.\r\n"
@@ -156,19 +149,18 @@ void GetNomorTransaksi(int kind, const QString &table, const QString &numberColu
     // One above the greatest number of the period among all prefixes and
     // branches, unless numbers with this beginning exist: then one above the
     // greatest of those.
-    const QVariant next = scalar(c, QStringLiteral("SELECT CAST(RIGHT(MAX(n.%1), %2) AS UNSIGNED) + 1 FROM %3 n "
-                                                   "WHERE n.%1 LIKE %4")
-                                        .arg(column).arg(period.digits).arg(tableName, beginsWith(beginning)));
+    const QVariant next = scalar(c, SqlFormat("SELECT CAST(RIGHT(MAX(n.%1), %2) AS UNSIGNED) + 1 FROM %3 n "
+                                              "WHERE n.%1 LIKE %4",
+                                              {column, SqlInt(period.digits), tableName, SqlLikePrefix(beginning)}));
     qint64 counter = 0;
     if (!next.isNull()) {
         counter = next.toLongLong();
     } else {
         const QVariant first = scalar(
-            c, QStringLiteral("SELECT CAST(RIGHT(IFNULL(MAX(j.%1), 0), %2) AS UNSIGNED) + 1 FROM %3 j "
-                              "WHERE j.%4 >= %5 AND j.%4 < %6")
-                   .arg(column).arg(period.digits)
-                   .arg(tableName, dateField, QuoteDate(QStringLiteral("yyyy-mm-dd"), period.from),
-                        QuoteDate(QStringLiteral("yyyy-mm-dd"), period.to)));
+            c, SqlFormat("SELECT CAST(RIGHT(IFNULL(MAX(j.%1), 0), %2) AS UNSIGNED) + 1 FROM %3 j "
+                         "WHERE j.%4 >= %5 AND j.%4 < %6",
+                         {column, SqlInt(period.digits), tableName, dateField, SqlDate(period.from),
+                          SqlDate(period.to)}));
         // No number of this beginning exists yet, so any counter is free.
         counter = first.toLongLong() % span;
     }

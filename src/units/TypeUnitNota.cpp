@@ -2,6 +2,8 @@
 
 #include "TypeUnit.h"
 
+#include "ArSqlText.h"
+
 #include "ArFunctions.h"
 
 namespace {
@@ -233,25 +235,24 @@ QString notaPenukaran(const QString &party, const QString &number)
     const QString documentColumn = party == QLatin1String("pelanggan") ? QStringLiteral("nopenjualan")
                                                                        : QStringLiteral("nopembelian");
     auto half = [&](int jenis, const QString &caption, const QString &lines) {
-        return QStringLiteral(
+        return SqlFormat(
                    "SELECT h.%1 nomor, h.%1, h.%2 nodokumen, h.%3, pt.nama nama%4, pt.alamat, pt.telp,"
                    " h.pengembalian, h.tglpengembalian, h.penukaran, h.tglpenukaran,"
                    " h.idgudangbs, gb.asalgudang gudangbs, h.idgudangstandart, gs.asalgudang gudangstandart,"
                    " h.catatan, h.idkaryawan, k.nama namakaryawan, h.posting,"
-                   " %5 jenis, '%6' keterangan, d.nourut, d.kodebarang, b.kode, b.nama namabarang,"
+                   " %5 jenis, %6 keterangan, d.nourut, d.kodebarang, b.kode, b.nama namabarang,"
                    " d.qty, d.idsatuan, s.satuan, d.harga, (d.qty*d.harga) subtotal, d.memo"
-                   " FROM `%7` h"
-                   " JOIN `%8` d ON d.%1=h.%1"
+                   " FROM %7 h"
+                   " JOIN %8 d ON d.%1=h.%1"
                    " LEFT JOIN `barang` b ON b.kodebarang=d.kodebarang"
                    " LEFT JOIN `satuan` s ON s.idsatuan=d.idsatuan"
-                   " LEFT JOIN `%4` pt ON pt.%3=h.%3"
+                   " LEFT JOIN %9 pt ON pt.%3=h.%3"
                    " LEFT JOIN `gudang` gb ON gb.idgudang=h.idgudangbs"
                    " LEFT JOIN `gudang` gs ON gs.idgudang=h.idgudangstandart"
                    " LEFT JOIN `karyawan` k ON k.idkaryawan=h.idkaryawan"
-                   " WHERE h.%1=")
-                   .arg(key, documentColumn, partyKey, party)
-                   .arg(jenis)
-                   .arg(caption, header, lines)
+                   " WHERE h.%1=",
+                   {TSqlText::Raw(key), TSqlText::Raw(documentColumn), TSqlText::Raw(partyKey), TSqlText::Raw(party),
+                    SqlInt(jenis), SqlStr(caption), SqlName(header), SqlName(lines), SqlName(party)}).text()
             + number;
     };
     return half(1, QStringLiteral("Pengembalian"), header + QStringLiteral("_bs")) + QStringLiteral(" UNION ALL ")
@@ -262,8 +263,8 @@ QString notaPenukaran(const QString &party, const QString &number)
 QString notaCardMember(const QVariant &number)
 {
     // The customer id as a whole number, so the text cannot carry SQL.
-    return QStringLiteral("SELECT p.*, LPAD(idpelanggan,5,\"0\") as nocard FROM `pelanggan` p WHERE p.idpelanggan=%1")
-        .arg(number.toString().trimmed().toLongLong());
+    return ("SELECT p.*, LPAD(idpelanggan,5,\"0\") as nocard FROM `pelanggan` p WHERE p.idpelanggan="
+            + SqlInt(number.toString().trimmed().toLongLong())).text();
 }
 
 QString notaLapKasir(const QString &number)

@@ -1,9 +1,12 @@
 #include "ArFunctions.h"
+#include "ArSqlText.h"
 #include "ScratchDatabase.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+
+#include <algorithm>
 
 // Literals built by the helpers go to the real server and come back unchanged.
 class TestLiteralsDb : public QObject
@@ -74,6 +77,21 @@ void TestLiteralsDb::textRoundTrip()
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 1);
     QCOMPARE(q.value(1).toString(), text);
+
+    // The same value as a column name (where the server takes it as one) and
+    // as a LIKE prefix.
+    const bool nameable = !text.isEmpty() && !text.contains(QChar(0))
+        && std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+    if (nameable) {
+        QVERIFY(q.exec(SqlFormat("SELECT 1 AS %1", {SqlName(text)}).text()));
+        QCOMPARE(q.record().count(), 1);
+        QCOMPARE(q.record().fieldName(0), text);
+    }
+    QVERIFY(q.exec(SqlFormat("SELECT %1 LIKE %2, %3 LIKE %2", {SqlStr(text + QStringLiteral("zz")), SqlLikePrefix(text),
+                                                             SqlStr(QStringLiteral("x") + text)}).text()));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QCOMPARE(q.value(1).toInt(), text.isEmpty() ? 1 : 0);
 }
 
 void TestLiteralsDb::dateRoundTrip_data()

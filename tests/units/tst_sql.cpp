@@ -1,5 +1,6 @@
 #include "ArErrors.h"
 #include "ArSQL.h"
+#include "ArSqlText.h"
 #include "ScratchDatabase.h"
 
 #include <QSqlError>
@@ -20,6 +21,9 @@ private Q_SLOTS:
     void nullIsNotText();
     void upsertAddsOnServer();
     void rowsAndClear();
+    void formatIsOnePass_data();
+    void formatIsOnePass();
+    void expressionValues();
 
 private:
     ScratchDatabase m_db;
@@ -260,6 +264,44 @@ void TestSql::rowsAndClear()
     QVERIFY(!sql.Quoted);
     QVERIFY(sql.Rows().isEmpty() && sql.Columns().isEmpty() && sql.TableName.isEmpty());
     QCOMPARE(sql.GetInsertSQL(), QString());
+}
+
+void TestSql::formatIsOnePass_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    // The value holds markers and quotes: none of them is read again.
+    QTest::newRow("plain") << "BRG-01" << "SELECT 'BRG-01', 7, 'BRG-01'";
+    QTest::newRow("marker in value") << "a%2b%1" << "SELECT 'a%2b%1', 7, 'a%2b%1'";
+    QTest::newRow("quote and marker") << "%1' OR 1=1 -- " << "SELECT '%1'' OR 1=1 -- ', 7, '%1'' OR 1=1 -- '";
+    QTest::newRow("percent only") << "100%" << "SELECT '100%', 7, '100%'";
+}
+
+void TestSql::formatIsOnePass()
+{
+    QFETCH(QString, value);
+    const TSqlText sql = SqlFormat("SELECT %1, %2, %1", {SqlStr(value), SqlInt(7)});
+    QTEST(sql.text(), "expected");
+    // A % that names no piece stays, and a longer number is not cut short.
+    QCOMPARE(SqlFormat("x LIKE 'a%' AND y=%1 AND z=%12 AND %3", {SqlInt(5)}).text(),
+             QStringLiteral("x LIKE 'a%' AND y=5 AND z=%12 AND %3"));
+    QCOMPARE(SqlFormat("%10,%1", {SqlInt(1), SqlInt(2), SqlInt(3), SqlInt(4), SqlInt(5), SqlInt(6),
+                                  SqlInt(7), SqlInt(8), SqlInt(9), SqlStr(QStringLiteral("ten"))}).text(),
+             QStringLiteral("'ten',1"));
+}
+
+void TestSql::expressionValues()
+{
+    // An expression goes in bare whatever the quote flag; text is quoted.
+    TArSQL sql;
+    const QString text = sql.BuildUpdate(QStringLiteral("t"), {QStringLiteral("a"), QStringLiteral("b")},
+                                         {QVariant::fromValue(TSqlText("a+1")), QStringLiteral("a+1")},
+                                         {QStringLiteral("id")}, {1}, true);
+    QCOMPARE(text, QStringLiteral("UPDATE t SET \r\n\ta=a+1, b='a+1'\r\nWHERE id=1"));
+    QCOMPARE(SqlValue(QVariant()).text(), QStringLiteral("NULL"));
+    QCOMPARE(SqlValue(QStringLiteral("NULL")).text(), QStringLiteral("'NULL'"));
+    QCOMPARE(SqlDate(QDate()).text(), QStringLiteral("NULL"));
+    QCOMPARE(SqlName(QStringLiteral("a`b")).text(), QStringLiteral("`a``b`"));
 }
 
 QTEST_GUILESS_MAIN(TestSql)

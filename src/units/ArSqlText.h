@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+
+#include <initializer_list>
+
+class QDate;
+class QDateTime;
+class QTime;
+class QVariant;
+class TDecimal;
+
+// A piece of SQL text: syntax written in the code, and values that went in
+// once, quoted by their kind. Text from data never becomes a TSqlText by
+// itself: it goes through SqlStr, SqlName and the other value functions, and
+// a string variable does not convert. A piece that is put into another is
+// never read again, so a "%1" or a quote inside a value stays data.
+class TSqlText
+{
+public:
+    TSqlText() = default;
+    // Syntax from a string literal of the code.
+    template <qsizetype N>
+    TSqlText(const char (&syntax)[N]) : m_text(QString::fromUtf8(syntax, N - 1)) {}
+
+    // Text that already is SQL as a whole: a script, a statement read from a
+    // layout, a statement the caller composed from other TSqlText pieces.
+    static TSqlText Raw(const QString &sql) { TSqlText t; t.m_text = sql; return t; }
+
+    const QString &text() const { return m_text; }
+    bool isEmpty() const { return m_text.isEmpty(); }
+
+    TSqlText &operator+=(const TSqlText &other) { m_text += other.m_text; return *this; }
+    friend TSqlText operator+(TSqlText a, const TSqlText &b) { a += b; return a; }
+    friend bool operator==(const TSqlText &a, const TSqlText &b) { return a.m_text == b.m_text; }
+
+private:
+    QString m_text;
+};
+
+// Values, each written once in its SQL form.
+TSqlText SqlStr(const QString &text);            // 'text', escaped
+TSqlText SqlInt(qint64 value);
+TSqlText SqlNum(double value);                   // never an exponent; NaN throws
+TSqlText SqlDec(const TDecimal &value);
+TSqlText SqlBool(bool value);                    // 1 or 0
+TSqlText SqlDate(const QDate &value);            // 'yyyy-MM-dd', NULL when invalid
+TSqlText SqlDateTime(const QDateTime &value);    // 'yyyy-MM-dd HH:mm:ss', NULL when invalid
+TSqlText SqlTime(const QTime &value);            // 'HH:mm:ss', NULL when invalid
+TSqlText SqlNull();
+// An identifier in backticks (a backtick in it doubled). A dotted name is
+// quoted part by part only with SqlQualifiedName.
+TSqlText SqlName(const QString &name);
+TSqlText SqlQualifiedName(const QString &schema, const QString &name);
+// A value by its type: null → NULL, text → quoted, numbers and decimals
+// bare, dates and times quoted, binary data as X'..'.
+TSqlText SqlValue(const QVariant &value);
+// The text of a LIKE pattern that matches text beginning with `prefix`,
+// with its own % and _ escaped.
+TSqlText SqlLikePrefix(const QString &prefix);
+
+// The pieces joined by a separator of syntax.
+TSqlText SqlJoin(std::initializer_list<TSqlText> parts, const TSqlText &separator);
+template <typename List>
+TSqlText SqlJoin(const List &parts, const TSqlText &separator)
+{
+    TSqlText out;
+    bool first = true;
+    for (const TSqlText &p : parts) {
+        if (!first)
+            out += separator;
+        out += p;
+        first = false;
+    }
+    return out;
+}
+
+// The template with each %1..%N replaced by its piece, in one pass: what a
+// piece holds is not read for markers again. A % that is not followed by
+// the number of a piece stays as it is; the number is all its digits.
+TSqlText SqlFormat(const TSqlText &syntax, std::initializer_list<TSqlText> pieces);
