@@ -9,6 +9,7 @@
 #include "KaryawanUnit.h"
 #include "MasterModules.h"
 #include "MenuUtamaForm.h"
+#include "PrintNota.h"
 #include "ReportWidgetView.h"
 #include "SettingProgramUnit.h"
 #include "TypeUnit.h"

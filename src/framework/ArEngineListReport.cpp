@@ -5,6 +5,7 @@
 #include "TypeUnit.h"
 
 #include <QDir>
+#include <QWidget>
 
 TArEngineListReport::TArEngineListReport(const QString &layoutFile, const QString &alias, TArDataset *dataset,
                                          QWidget *previewHost)

@@ -412,11 +412,8 @@ const QString &TfrmData::searchText(const TArRecord &record)
 void TfrmData::keywordChanged()
 {
     // A list that cannot switch its filter (an edit that does not post)
-    // keeps the filter it had.
-    try {
-        applyFilter();
-    } catch (...) {
-    }
+    // keeps the filter it had; why it could not is shown.
+    RunGuarded(this, [this] { applyFilter(); });
 }
 
 void TfrmData::searchTimeout()

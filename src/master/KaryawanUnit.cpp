@@ -1,12 +1,10 @@
 #include "KaryawanUnit.h"
 
-#include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBControls.h"
-#include "ArDBError.h"
 #include "ArGuard.h"
-#include "ArSQL.h"
 #include "JabatanUnit.h"
+#include "KaryawanData.h"
 #include "MasterForms.h"
 
 #include <QFormLayout>
@@ -17,12 +15,6 @@
 namespace {
 
 const QString kListSQL = QStringLiteral("select k.*, j.nama jabatan\nfrom karyawan k\nleft join jabatan j on j.id=k.idjabatan");
-// What the list writes to `karyawan`; the position's name is only shown.
-const QStringList kColumns = {QStringLiteral("idkaryawan"), QStringLiteral("nik"),      QStringLiteral("noktp"),
-                              QStringLiteral("nama"),       QStringLiteral("jnskelamin"), QStringLiteral("alamat"),
-                              QStringLiteral("notelp"),     QStringLiteral("idjabatan"), QStringLiteral("tptlahir"),
-                              QStringLiteral("tgllahir"),   QStringLiteral("goldarah")};
-
 TMasterDef karyawanDef()
 {
     TMasterDef d;
@@ -56,33 +48,22 @@ TMasterDef karyawanDef()
     return d;
 }
 
-// Writes the list's row to `karyawan`, as the join cannot be written itself.
+// Writes the list's row through the employee record, as the join cannot be written itself.
 void postKaryawan(TArDataset &ds, TArDataset::NUpdateKind kind)
 {
-    TArConnection *connection = ResolveConnection(nullptr);
-    if (!connection)
-        throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
-    TArSQL sql;
-    const QVariantList oldKey{ds.oldValue(u"idkaryawan")};
     if (kind == TArDataset::ukDelete) {
-        connection->exec(sql.BuildDelete(QStringLiteral("karyawan"), {kColumns.first()}, {ds.value(u"idkaryawan")}, {}, true));
+        DeleteKaryawan(ds.value(u"idkaryawan"));
         return;
     }
-    QVariantList values;
-    for (const QString &column : kColumns)
-        values.append(ds.value(column));
-    if (kind == TArDataset::ukModify) {
-        connection->exec(sql.BuildUpdate(QStringLiteral("karyawan"), kColumns, values, {kColumns.first()}, oldKey, true));
-        return;
-    }
-    sql.TableName = QStringLiteral("karyawan");
-    sql.Quoted = true;
-    sql.SetColumns(kColumns);
-    sql.AddRow(values);
-    qint64 id = 0;
-    connection->exec(sql.GetInsertSQL(), &id);
-    if (ds.isNull(u"idkaryawan") && id > 0)
-        ds.setValue(u"idkaryawan", id);
+    TKaryawanRecord karyawan{ds.value(u"idkaryawan"), ds.asString(u"nik"),    ds.value(u"noktp"),
+                             ds.asString(u"nama"),    ds.value(u"jnskelamin"), ds.value(u"alamat"),
+                             ds.value(u"notelp"),     ds.value(u"idjabatan"),  ds.value(u"tptlahir"),
+                             ds.value(u"tgllahir"),   ds.value(u"goldarah")};
+    SaveKaryawan(karyawan, kind == TArDataset::ukInsert ? QVariant() : ds.oldValue(u"idkaryawan"));
+    if (ds.isNull(u"idkaryawan") && !karyawan.idkaryawan.isNull())
+        ds.setValue(u"idkaryawan", karyawan.idkaryawan);
+    if (karyawan.noktp.isNull() && !ds.isNull(u"noktp"))
+        ds.setValue(u"noktp", QVariant());
 }
 
 void fill(TDataKaryawan &data, const TArDataset &row)
@@ -126,14 +107,6 @@ TfrmDataKaryawan::TfrmDataKaryawan(QWidget *parent)
     qryDaftar->setUpdateTable(QStringLiteral("karyawan"), {QStringLiteral("idkaryawan")});
     qryDaftar->setPostHandler(postKaryawan);
     SetDBControlsState(pnlDtl, Editing());
-}
-
-void TfrmDataKaryawan::beforePost()
-{
-    TfrmDataMaster::beforePost();
-    // The identity-card number is unique: an empty one is no number at all.
-    if (qryDaftar->asString(u"noktp").trimmed().isEmpty() && !qryDaftar->isNull(u"noktp"))
-        qryDaftar->setValue(u"noktp", QVariant());
 }
 
 void ShowDataKaryawan()

@@ -26,11 +26,11 @@ class TfrmDataKaryawan : public TfrmDataMaster
 public:
     explicit TfrmDataKaryawan(QWidget *parent = nullptr);
 
+private:
+    friend class TestPickers;
+
     QLineEdit *edtJabatan;
     QToolButton *btnCariJabatan;
-
-protected:
-    void beforePost() override;
 };
 
 // Customers: member number, member card and the discount and member columns

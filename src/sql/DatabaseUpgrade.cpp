@@ -37,8 +37,6 @@ bool isHarmless(int code)
     }
 }
 
-bool isLostConnection(int code) { return code == 2006 || code == 2013; }
-
 bool createsRoutine(const QString &sql)
 {
     static const QRegularExpression re(
@@ -147,7 +145,7 @@ TUpgradeResult RunUpgrade(const QSqlDatabase &db, const TStatusFunc &status, con
                 continue;
             }
             const ESqlScriptError error = ESqlScriptError::fromQuery(q, entry.statement);
-            if (isLostConnection(error.errorCode()))
+            if (error.isLostConnection())
                 throw error;
             if (isHarmless(error.errorCode()))
                 continue;

@@ -171,9 +171,9 @@ QList<TSqlStatement> SplitSqlScript(const QString &script, const QString &delimi
 
 ESqlScriptError::ESqlScriptError(const QString &serverMessage, int errorCode,
                                  const TSqlStatement &statement)
-    : EArError(QStringLiteral("Pesan kesalahan : ") + serverMessage + u'\n' + statement.sql)
+    : EDatabaseError(errorCode, QStringLiteral("Pesan kesalahan : ") + serverMessage + u'\n' + statement.sql,
+                     statement.sql)
     , m_serverMessage(serverMessage)
-    , m_errorCode(errorCode)
     , m_statement(statement)
 {
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ArErrors.h"
+#include "ArDBError.h"
 
 #include <QList>
 #include <QString>
@@ -23,9 +23,10 @@ struct TSqlStatement
 QList<TSqlStatement> SplitSqlScript(const QString &script,
                                     const QString &delimiter = QStringLiteral(";"));
 
-// A statement of a script that the server refused. The message is
-// "Pesan kesalahan : " + the server's message + line break + the statement.
-class ESqlScriptError : public EArError
+// A statement of a script that the server refused: a database error with
+// the server's code. The message is "Pesan kesalahan : " + the server's
+// message + line break + the statement.
+class ESqlScriptError : public EDatabaseError
 {
 public:
     ESqlScriptError(const QString &serverMessage, int errorCode, const TSqlStatement &statement);
@@ -33,12 +34,11 @@ public:
     static ESqlScriptError fromQuery(const QSqlQuery &query, const TSqlStatement &statement);
 
     const QString &serverMessage() const noexcept { return m_serverMessage; }
-    int errorCode() const noexcept { return m_errorCode; }
+    int errorCode() const noexcept { return code(); }
     const TSqlStatement &statement() const noexcept { return m_statement; }
 
 private:
     QString m_serverMessage;
-    int m_errorCode;
     TSqlStatement m_statement;
 };
 

@@ -11,9 +11,7 @@
 #include "ArFormServices.h"
 #include "ArFunctions.h"
 #include "ArGuard.h"
-#include "ArIniFile.h"
 #include "ArLookupEdit.h"
-#include "ArTransaction.h"
 #include "ArForms.h"
 #include "TypeUnit.h"
 #include "UserForms.h"
@@ -46,8 +44,6 @@ TSettingProgramServices &services()
     return s;
 }
 
-const QString kSection = QStringLiteral("tempattransaksi");
-const QString kKey = QStringLiteral("idtoko");
 const QString kPictureFilter = QStringLiteral("JPEG Image File Only (*.jpg *.jpeg)");
 constexpr int LogoSize = 450;
 constexpr int PageUmum = 2;
@@ -136,20 +132,6 @@ QLabel *fixedText(const QString &text, QWidget *parent, bool red = false)
     return label;
 }
 
-struct TSettingSnapshot
-{
-    std::array<QString, CompanyCount> company = SettingCompany;
-    std::array<QString, PengaturanCount> pengaturan = SettingPengaturan;
-    QByteArray logo = SettingLogo;
-
-    void restore() const
-    {
-        SettingCompany = company;
-        SettingPengaturan = pengaturan;
-        SettingLogo = logo;
-    }
-};
-
 } // namespace
 
 void SetSettingProgramServices(TSettingProgramServices s)
@@ -160,13 +142,6 @@ void SetSettingProgramServices(TSettingProgramServices s)
 const TSettingProgramServices &SettingProgramServices()
 {
     return services();
-}
-
-void WriteTempatTransaksi(const QString &iniFile, const QString &idtoko)
-{
-    TArIniFile ini(iniFile);
-    ini.writeString(kSection, kKey, idtoko);
-    ini.save();
 }
 
 const QString TfrmSettingProgram::DefaultAppAkuntansi =
@@ -451,67 +426,54 @@ void TfrmSettingProgram::FillControls()
         PageChanged(PageUmum);
 }
 
-void TfrmSettingProgram::WriteControls()
+TSettingProgram TfrmSettingProgram::EnteredSetting() const
 {
-    SettingCompany[cpNama] = edtNamaKantor->text();
-    SettingCompany[cpAlamat] = mmoAlamatKantor->toPlainText();
-    SettingCompany[cpTelp] = edtTelpKantor->text();
-    SettingCompany[cpFax] = edtFaxKantor->text();
-    SettingCompany[cpEmail] = edtemail->text();
-    SettingCompany[cpKodeCabang] = edtKodeCabang->text();
+    TSettingProgram s;
+    s.company[cpNama] = edtNamaKantor->text();
+    s.company[cpAlamat] = mmoAlamatKantor->toPlainText();
+    s.company[cpTelp] = edtTelpKantor->text();
+    s.company[cpFax] = edtFaxKantor->text();
+    s.company[cpEmail] = edtemail->text();
+    s.company[cpKodeCabang] = edtKodeCabang->text();
 
-    SettingPengaturan[pgUkuranNota] = radioValue(rgUkuranNota, kUkuranNota, SettingPengaturan[pgUkuranNota]);
-    SettingPengaturan[pgResetNomor] = radioValue(rgResetNomor, kResetNomor, SettingPengaturan[pgResetNomor]);
-    SettingPengaturan[pgHPP] = radioValue(rgPenentuanHPP, kHPP, SettingPengaturan[pgHPP]);
+    s.pengaturan[pgUkuranNota] = radioValue(rgUkuranNota, kUkuranNota, s.pengaturan[pgUkuranNota]);
+    s.pengaturan[pgResetNomor] = radioValue(rgResetNomor, kResetNomor, s.pengaturan[pgResetNomor]);
+    s.pengaturan[pgHPP] = radioValue(rgPenentuanHPP, kHPP, s.pengaturan[pgHPP]);
 
     const auto flag = [](QCheckBox *box) { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); };
-    SettingPengaturan[pgJualStokNol] = flag(chkJualStokNol);
-    SettingPengaturan[pgJualRugi] = flag(chkJualRugi);
-    SettingPengaturan[pgLewatiQty] = flag(chkLewatiQty);
+    s.pengaturan[pgJualStokNol] = flag(chkJualStokNol);
+    s.pengaturan[pgJualRugi] = flag(chkJualRugi);
+    s.pengaturan[pgLewatiQty] = flag(chkLewatiQty);
 
-    SettingPengaturan[pgBackground] = edtBackground->text();
-    SettingPengaturan[pgAppAkuntansi] = edtAppAkuntansi->text();
-    SettingPengaturan[pgImgKasir] = edtImgKasir->text();
+    s.pengaturan[pgBackground] = edtBackground->text();
+    s.pengaturan[pgAppAkuntansi] = edtAppAkuntansi->text();
+    s.pengaturan[pgImgKasir] = edtImgKasir->text();
 
-    SettingPengaturan[pgNominalBatasPoin] = edtKonversiPoin->value().toSql();
-    SettingPengaturan[pgPengali] = edtPengali->value().toSql();
-    SettingPengaturan[pgStokLimit] = edtStokLimit->value().toSql();
+    s.pengaturan[pgNominalBatasPoin] = edtKonversiPoin->value().toSql();
+    s.pengaturan[pgPengali] = edtPengali->value().toSql();
+    s.pengaturan[pgStokLimit] = edtStokLimit->value().toSql();
 
-    SettingLogo = m_logo;
+    s.logo = m_logo;
+    return s;
 }
 
 void TfrmSettingProgram::btnOKClick()
 {
-    CheckRequired(edtKodeCabang, QStringLiteral("Kode cabang"), edtKodeCabang->text().trimmed().isEmpty());
-    CheckRequired(edtNamaKantor, QStringLiteral("Nama perusahaan"), edtNamaKantor->text().trimmed().isEmpty());
-    CheckRequired(mmoAlamatKantor, QStringLiteral("Alamat Kantor"),
-                  mmoAlamatKantor->toPlainText().trimmed().isEmpty());
+    const TSettingProgram setting = EnteredSetting();
+    ShowCheck(CheckSettingProgram(setting), {{QStringLiteral("kodecabang"), edtKodeCabang},
+                                             {QStringLiteral("nama"), edtNamaKantor},
+                                             {QStringLiteral("alamat"), mmoAlamatKantor}});
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     btnOK->setEnabled(false);
     std::exception_ptr failure;
-    const TSettingSnapshot before;
-    bool stored = false;
     try {
-        WriteControls();
-        {
-            // Company data, options and logo are stored together or not at all.
-            TArTransaction transaction;
-            SaveSetting();
-            transaction.commit();
-        }
-        stored = true;
+        SaveSettingProgram(setting);
         if (services().ReloadBackground)
             services().ReloadBackground();
-        const QString idtoko = GetLookupKeySQL(edtToko);
-        // The file keeps "null" for no warehouse; in memory that is the empty text.
-        WriteTempatTransaksi(ArDB->SettingsFile(), idtoko);
-        IdTempatTransaksi = ReadTempatTransaksi(ArDB->SettingsFile());
+        SaveTempatTransaksi(ArDB->SettingsFile(), GetLookupKeySQL(edtToko));
     } catch (...) {
         failure = std::current_exception();
-        // The settings in memory stay what the database holds.
-        if (!stored)
-            before.restore();
     }
     btnOK->setEnabled(true);
     QApplication::restoreOverrideCursor();

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "TypeUnit.h"
-
 #include "DialogForm.h"
+#include "SettingProgramData.h"
 
 #include <QByteArray>
 #include <QVariant>
@@ -48,10 +47,6 @@ struct TSettingProgramServices
 void SetSettingProgramServices(TSettingProgramServices services);
 const TSettingProgramServices &SettingProgramServices();
 
-// Writes the workstation's transaction warehouse to setting.ini (read with
-// ReadTempatTransaksi of TypeUnit.h). Throws EArError when the file cannot be written.
-void WriteTempatTransaksi(const QString &iniFile, const QString &idtoko);
-
 // The program settings: company data and logo, document-number prefixes,
 // options and the workstation's transaction warehouse.
 class TfrmSettingProgram : public TfrmDialog
@@ -61,6 +56,33 @@ class TfrmSettingProgram : public TfrmDialog
 public:
     explicit TfrmSettingProgram(QWidget *parent = nullptr);
     ~TfrmSettingProgram() override;
+
+    // The logo as shown (JPEG bytes); empty when there is none.
+    const QByteArray &logo() const { return m_logo; }
+    // Loads a picture file as the logo, its longer side scaled to 450
+    // pixels. Throws EArError when the file is no readable picture; the logo
+    // then stays as it was.
+    void LoadLogo(const QString &fileName);
+
+    // The controls from the settings arrays.
+    void FillControls();
+    // Checks, stores the settings and the warehouse and closes with OK.
+    void btnOKClick();
+    void imgLogoClick();
+    void btnCariTokoClick(const QString &keyword = QString());
+    // The settings as entered.
+    TSettingProgram EnteredSetting() const;
+
+    static const QString DefaultAppAkuntansi;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void done(int result) override;
+
+private:
+    friend class TestSettingProgram;
+    friend int ShowSettingProgram();
 
     QTabWidget *pcSetting;
     // "Perusahaan"
@@ -97,30 +119,7 @@ public:
     QCheckBox *chkJualRugi;
     QCheckBox *chkLewatiQty;
 
-    // The logo as shown (JPEG bytes); empty when there is none.
-    const QByteArray &logo() const { return m_logo; }
-    // Loads a picture file as the logo, its longer side scaled to 450
-    // pixels. Throws EArError when the file is no readable picture; the logo
-    // then stays as it was.
-    void LoadLogo(const QString &fileName);
-
-    // The controls from the settings arrays.
-    void FillControls();
-    // Checks, stores the settings and the warehouse and closes with OK.
-    void btnOKClick();
-    void imgLogoClick();
-    void btnCariTokoClick(const QString &keyword = QString());
-
-    static const QString DefaultAppAkuntansi;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void done(int result) override;
-
-private:
     void LoadTempatTransaksi();
-    void WriteControls();
     void ShowLogo();
     void PageChanged(int index);
     QString ChooseFile(const QString &caption, const QString &filter) const;

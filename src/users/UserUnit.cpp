@@ -1,10 +1,8 @@
 #include "UserUnit.h"
 
 #include "ArAction.h"
-#include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBControls.h"
-#include "ArDBError.h"
 #include "ArDBGrid.h"
 #include "ArDataset.h"
 #include "ArErrors.h"
@@ -14,7 +12,6 @@
 #include "ArGuard.h"
 #include "ArLookupEdit.h"
 #include "ArQuery.h"
-#include "ArSQL.h"
 #include "TypeUnit.h"
 #include "UserLevelUnit.h"
 #include "UserForms.h"
@@ -38,16 +35,6 @@ TCariKaryawan &cariKaryawan()
 {
     static TCariKaryawan picker;
     return picker;
-}
-
-// The eight columns the window writes.
-const QStringList &userColumns()
-{
-    static const QStringList columns{
-        QStringLiteral("iduser"), QStringLiteral("uname"), QStringLiteral("nama"),   QStringLiteral("idkaryawan"),
-        QStringLiteral("pwd"),    QStringLiteral("idlevel"), QStringLiteral("aktif"), QStringLiteral("tgledit"),
-    };
-    return columns;
 }
 
 TUserRow rowOf(const TArDataset &ds, bool old)
@@ -232,61 +219,45 @@ void TfrmDataUser::updateControls()
     edtPassword->setPalette(p);
 }
 
+TUserRecord TfrmDataUser::record(bool old) const
+{
+    const TArDataset &ds = *qryDaftar;
+    const auto value = [&](QStringView name) { return old ? ds.oldValue(name) : ds.value(name); };
+    return {value(u"iduser"), value(u"uname").toString(), value(u"nama").toString(), value(u"idkaryawan"),
+            value(u"pwd"),    value(u"idlevel"),          value(u"aktif"),           value(u"tgledit")};
+}
+
 void TfrmDataUser::beforePost()
 {
     TArDataset &ds = *qryDaftar;
-    CheckRequired(edtUsername, QStringLiteral("Username"), ds.asString(u"uname").trimmed().isEmpty());
-    CheckRequired(edtNama, QStringLiteral("Nama Pengguna"), ds.asString(u"nama").trimmed().isEmpty());
-    CheckRequired(cbxLevelAkses, QStringLiteral("Nama Level"),
-                  ds.isNull(u"idlevel") || cbxLevelAkses->currentText().trimmed().isEmpty());
-    if (ds.state() == TArDataset::dsEdit) {
-        const TUserRow old = rowOf(ds, true);
-        const QString refusal = UserPostRefusal(old, rowOf(ds, false), OtherActiveAdmins(old.iduser));
-        if (!refusal.isEmpty())
-            ShowWarning(refusal, true);
-    }
+    TUserRecord user = record(false);
+    // A level the drop-down does not show is no level.
+    if (cbxLevelAkses->currentText().trimmed().isEmpty())
+        user.idlevel = QVariant();
+    const bool changing = ds.state() == TArDataset::dsEdit;
+    const TUserRecord old = changing ? record(true) : TUserRecord();
+    ShowCheck(CheckUser(user, changing ? &old : nullptr), {{QStringLiteral("uname"), edtUsername},
+                                                           {QStringLiteral("nama"), edtNama},
+                                                           {QStringLiteral("idlevel"), cbxLevelAkses}});
     if (chkGantiPassword->isChecked())
         ds.setValue(u"pwd", GetMD5(edtPassword->text()));
     else if (currentIsLoggedIn())
         edtPassword->setText(CurrentUser.password);
-    if (!ds.isNull(u"idkaryawan") && ds.value(u"idkaryawan").toInt() == 0)
-        ds.setValue(u"idkaryawan", QVariant());
     DetailBeforePost();
 }
 
 void TfrmDataUser::post(TArDataset &ds, int kind)
 {
-    TArConnection *connection = ResolveConnection(nullptr);
-    if (!connection)
-        throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
-    const QString table = QStringLiteral("`user`");
-    TArSQL sql;
-    sql.TableName = table;
-    sql.Quoted = true;
-    QVariantList values;
-    for (const QString &column : userColumns())
-        values.append(ds.value(column));
-    const QVariant oldId = ds.oldValue(u"iduser");
-    switch (kind) {
-    case TArDataset::ukInsert: {
-        sql.SetColumns(userColumns());
-        sql.AddRow(values);
-        qint64 id = 0;
-        connection->exec(sql.GetInsertSQL(), &id);
-        if (ds.isNull(u"iduser") && id > 0)
-            ds.setValue(u"iduser", id);
-        break;
+    if (kind == TArDataset::ukDelete) {
+        DeleteUser(ds.value(u"iduser"));
+        return;
     }
-    case TArDataset::ukModify: {
-        const QString update = sql.BuildUpdate(table, userColumns(), values, {QStringLiteral("iduser")}, {oldId}, true);
-        if (connection->exec(update) == 0)
-            throw EDatabaseError::rowGone(update, connection);
-        break;
-    }
-    case TArDataset::ukDelete:
-        connection->exec(sql.BuildDelete(table, {QStringLiteral("iduser")}, {ds.value(u"iduser")}, {}, true));
-        break;
-    }
+    TUserRecord user = record(false);
+    SaveUser(user, kind == TArDataset::ukInsert ? QVariant() : ds.oldValue(u"iduser"));
+    if (ds.isNull(u"iduser") && !user.iduser.isNull())
+        ds.setValue(u"iduser", user.iduser);
+    if (user.idkaryawan.isNull() && !ds.isNull(u"idkaryawan"))
+        ds.setValue(u"idkaryawan", QVariant());
 }
 
 void TfrmDataUser::afterPost()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataDtlForm.h"
+#include "UserData.h"
 
 #include <QVariant>
 
@@ -31,6 +32,9 @@ struct TKaryawanPilihan
 using TCariKaryawan = std::function<TKaryawanPilihan(const QString &keyword)>;
 void SetUserCariKaryawan(TCariKaryawan picker);
 
+struct TDataUser;
+TDataUser CariUser(const QString &keyword);
+
 // The users: name, display name, employee, level, active flag and password.
 // The logged-in user cannot change the own level and edits the own record
 // only as user 1; users 1 and 2 and the logged-in user are never deleted;
@@ -42,6 +46,19 @@ class TfrmDataUser : public TfrmDataDtl
 public:
     explicit TfrmDataUser(QWidget *parent = nullptr);
     ~TfrmDataUser() override;
+
+    // Reads the levels of the drop-down again.
+    void LoadLevels();
+    void btnCariKaryawanClick(const QString &keyword = QString());
+    void btnCariUserLevelClick();
+
+protected:
+    void afterPost() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class TestUser;
+    friend TDataUser CariUser(const QString &keyword);
 
     QLineEdit *edtUsername;
     QCheckBox *chkAktif;
@@ -55,22 +72,13 @@ public:
     QCheckBox *chkGantiPassword;
     TArDataset *qryLevel;
 
-    // Reads the levels of the drop-down again.
-    void LoadLevels();
-    void btnCariKaryawanClick(const QString &keyword = QString());
-    void btnCariUserLevelClick();
-
-protected:
-    void afterPost() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     bool currentIsLoggedIn() const;
     int currentId() const;
     void stateChanged();
     void updateControls();
     void beforePost();
-    // Writes the eight columns of the row (insert, change by the old id, delete).
+    // The row being saved as a record.
+    TUserRecord record(bool old) const;
     void post(TArDataset &ds, int kind);
 
     int m_lastState = 0;

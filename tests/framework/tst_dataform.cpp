@@ -1,4 +1,7 @@
+#include "ArDBError.h"
 #include "ArDBGrid.h"
+#include "ArDataset.h"
+#include "ArErrors.h"
 #include "ArForms.h"
 #include "DialogForm.h"
 #include "RecordingPrompter.h"
@@ -39,6 +42,8 @@ private Q_SLOTS:
     void deleteAsksAndStopsOnNo();
     void keywordSearch_data();
     void keywordSearch();
+    void keywordWhileAnEditDoesNotPost_data();
+    void keywordWhileAnEditDoesNotPost();
     void searchWaitsBeforeChoosing();
     void picker_data();
     void picker();
@@ -194,6 +199,42 @@ void TestDataForm::keywordSearch()
     // Clearing the box shows every row again.
     list->edtKeyword->clear();
     QCOMPARE(list->qryDaftar->recordCount(), kItems.size());
+}
+
+void TestDataForm::keywordWhileAnEditDoesNotPost_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("database refusal") << "database" << "Terjadi duplikasi data\r\nPesan : Duplicate entry 'Teh'";
+    QTest::newRow("plain error") << "error" << "Tidak dapat disimpan";
+    QTest::newRow("silent abort") << "silent" << "";
+}
+
+void TestDataForm::keywordWhileAnEditDoesNotPost()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, shown);
+    TfrmTestList *list = showList(31);
+    QVERIFY(list);
+    list->qryDaftar->setPostHandler([&](TArDataset &, TArDataset::NUpdateKind) {
+        if (failure == u"database")
+            throw EDatabaseError(1062, QStringLiteral("Duplicate entry 'Teh'"));
+        if (failure == u"error")
+            throw EArError(QStringLiteral("Tidak dapat disimpan"));
+        throw SilentAbort();
+    });
+    list->qryDaftar->edit();
+    list->qryDaftar->setValue(u"nama", QStringLiteral("Teh"));
+
+    // The search posts the edit first: its failure is shown, the edit and
+    // the unfiltered list stay.
+    list->edtKeyword->setFocus();
+    QTest::keyClicks(list->edtKeyword, QStringLiteral("k"));
+    QCOMPARE(m_prompter->texts(), shown.isEmpty() ? QStringList{} : QStringList{shown});
+    QCOMPARE(list->qryDaftar->state(), TArDataset::dsEdit);
+    QCOMPARE(list->qryDaftar->asString(u"nama"), QStringLiteral("Teh"));
+    QCOMPARE(list->qryDaftar->recordCount(), kItems.size());
+    list->qryDaftar->cancel();
 }
 
 void TestDataForm::searchWaitsBeforeChoosing()

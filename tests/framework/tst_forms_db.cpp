@@ -63,7 +63,7 @@ QList<TRenderedReport> g_previews;
 class PreviewRecorder final : public TArReportView
 {
 public:
-    void showPreview(const TRenderedReport &report, QWidget *, const std::function<void()> &) override
+    void showPreview(const TRenderedReport &report, QObject *, const std::function<void()> &) override
     {
         g_previews.append(report);
     }

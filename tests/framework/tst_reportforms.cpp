@@ -75,7 +75,7 @@ int g_designs = 0;
 class DesignRecorder final : public TArReportView
 {
 public:
-    void showPreview(const TRenderedReport &, QWidget *, const std::function<void()> &) override {}
+    void showPreview(const TRenderedReport &, QObject *, const std::function<void()> &) override {}
     void print(const TRenderedReport &) override {}
     void design(const QString &, const TReportData &, const QString &) override { ++g_designs; }
     bool isPreviewOpen() const override { return false; }

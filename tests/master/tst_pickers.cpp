@@ -3,6 +3,8 @@
 #include "ArForms.h"
 #include "GudangUnit.h"
 #include "JabatanUnit.h"
+#include "ArDBError.h"
+#include "KaryawanData.h"
 #include "KaryawanUnit.h"
 #include "KategoriBarangUnit.h"
 #include "MasterForms.h"
@@ -47,6 +49,7 @@ private Q_SLOTS:
     void readersFill();
     void employeeNullIdentityCard();
     void employeePosition();
+    void employeeRecordIsSaved();
     void customerMemberNumber_data();
     void customerMemberNumber();
     void customerCard();
@@ -328,6 +331,36 @@ void TestPickers::employeePosition()
                  .toString(),
              QStringLiteral("Gudang"));
     QCOMPARE(list.qryDaftar->asString(u"jabatan"), QStringLiteral("Gudang"));
+}
+
+void TestPickers::employeeRecordIsSaved()
+{
+    // Insert: the new key comes back; a blank identity-card number is none.
+    TKaryawanRecord karyawan{{}, QStringLiteral("R-1"), QStringLiteral(" "), QStringLiteral("Rina O'Neil"),
+                             QStringLiteral("Perempuan"), QStringLiteral("Jl. 50%1"), {}, {}, {}, QDate(1990, 2, 3)};
+    SaveKaryawan(karyawan, {});
+    QVERIFY(!karyawan.idkaryawan.isNull());
+    QVERIFY(karyawan.noktp.isNull());
+    const QString row = QStringLiteral("SELECT CONCAT_WS('|', nik, IFNULL(noktp, 'NULL'), nama, alamat, tgllahir) "
+                                       "FROM karyawan WHERE idkaryawan = ")
+        + karyawan.idkaryawan.toString();
+    QCOMPARE(m_db.value(row).toString(), QStringLiteral("R-1|NULL|Rina O'Neil|Jl. 50%1|1990-02-03"));
+
+    // Change by the old key.
+    karyawan.nama = QStringLiteral("Rina");
+    karyawan.noktp = QStringLiteral("3404-77");
+    SaveKaryawan(karyawan, karyawan.idkaryawan);
+    QCOMPARE(m_db.value(row).toString(), QStringLiteral("R-1|3404-77|Rina|Jl. 50%1|1990-02-03"));
+
+    // A row deleted on another workstation is not reported as saved.
+    DeleteKaryawan(karyawan.idkaryawan);
+    QCOMPARE(m_db.value(row), QVariant());
+    try {
+        SaveKaryawan(karyawan, karyawan.idkaryawan);
+        QFAIL("saved a row that is gone");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("tidak ditemukan lagi")), qPrintable(e.message()));
+    }
 }
 
 void TestPickers::customerMemberNumber_data()

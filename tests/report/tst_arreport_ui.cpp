@@ -1,4 +1,5 @@
 #include "ArDataset.h"
+#include "ArErrors.h"
 #include "ArReports.h"
 #include "RecordingPrompter.h"
 #include "ReportDesigner.h"
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void embeddedPreviewFollowsItsHost();
     void closingTheWindowClosesThePreviewFirst();
     void separatePreviewWithoutHost();
+    void hostThatIsNoPanel();
     void designerOpensWithoutRows();
 
 private:
@@ -188,6 +190,20 @@ void TestArReportUi::separatePreviewWithoutHost()
     QVERIFY(wasOpen);
     QVERIFY(busy);
     QCOMPARE(title, QStringLiteral("Pratinjau - DataBarang"));
+    QVERIFY(!report.IsPreviewOpen());
+    QVERIFY(!report.IsBusy());
+}
+
+void TestArReportUi::hostThatIsNoPanel()
+{
+    auto ds = items(5);
+    QObject notAPanel;
+    TArReport report;
+    report.FileName = m_layout;
+    report.Dataset = ds.get();
+    report.Alias = QStringLiteral("Barang");
+    report.PreviewIn = &notAPanel;
+    QVERIFY_THROWS_EXCEPTION(EArError, report.Preview());
     QVERIFY(!report.IsPreviewOpen());
     QVERIFY(!report.IsBusy());
 }

@@ -2,6 +2,7 @@
 #include "ArApplication.h"
 #include "ArConnection.h"
 #include "ArDB.h"
+#include "ArGuard.h"
 #include "ArIniFile.h"
 #include "DatabaseScripts.h"
 #include "MenuUtamaForm.h"
@@ -19,10 +20,47 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <thread>
 
 namespace {
 
 const QString kQuestion = QStringLiteral("Ganti setting database kemudian mencoba terkoneksi dengan database lagi?");
+
+// Holds a read lock on the table from another connection until the
+// upgrade's ALTER of it waits, then kills the upgrading connection.
+std::thread killWhenAlterWaits(const QString &database, const QString &table)
+{
+    return std::thread([database, table] {
+        const QString name = QStringLiteral("killer");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+            db.setHostName(ScratchDatabase::host());
+            db.setPort(ScratchDatabase::port());
+            db.setUserName(ScratchDatabase::user());
+            db.setPassword(ScratchDatabase::password());
+            db.setDatabaseName(database);
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("LOCK TABLES `") + table + QStringLiteral("` READ"));
+                for (int tries = 0; tries < 200; ++tries) {
+                    q.exec(QStringLiteral("SELECT id FROM information_schema.processlist WHERE db = DATABASE() "
+                                          "AND state LIKE 'Waiting for table metadata lock' "
+                                          "AND info LIKE 'ALTER TABLE%'"));
+                    if (q.next()) {
+                        q.exec(QStringLiteral("KILL ") + q.value(0).toString());
+                        break;
+                    }
+                    QThread::msleep(50);
+                }
+                q.exec(QStringLiteral("UNLOCK TABLES"));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+}
 
 } // namespace
 
@@ -44,6 +82,7 @@ private Q_SLOTS:
     void wrong_password_fixed_in_the_dialog();
     void missing_database_created_from_the_dialog();
     void good_connection_goes_straight_to_login();
+    void lost_connection_during_the_upgrade_connects_again();
 
 private:
     void writeSettings(const QString &database, const QString &password, const QByteArray &extra = {});
@@ -240,6 +279,31 @@ void TestStartup::good_connection_goes_straight_to_login()
     // The login was cancelled: still logged out, login offered again.
     QVERIFY(m_menu->Action(QStringLiteral("_Login"))->isEnabled());
     QVERIFY(!m_menu->Action(QStringLiteral("_Logout"))->isEnabled());
+}
+
+void TestStartup::lost_connection_during_the_upgrade_connects_again()
+{
+    writeSettings(m_db.name(), ScratchDatabase::password());
+    // The last step is due again; its first statement alters `setting`.
+    const QDate last = UpgradeSteps().last().date;
+    m_db.exec(QStringLiteral("UPDATE applog SET aupdate = '") + last.addDays(-1).toString(Qt::ISODate)
+              + QStringLiteral("' WHERE aid = 1"));
+    QVERIFY(UpgradeSteps().last().statements().first().sql.startsWith(QStringLiteral("ALTER TABLE `setting`")));
+
+    std::thread killer = killWhenAlterWaits(m_db.name(), QStringLiteral("setting"));
+    // As the program runs it: the start-up under the slot guard.
+    const bool ran = RunGuarded(m_menu.get(), [this] { m_menu->StartUp(); });
+    killer.join();
+    QVERIFY(!ran);
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Database terputus, sedang mencoba koneksi ulang\r\n"
+                                                             "Koneksi sudah tersambung kembali.\r\n"
+                                                             "Data belum tersimpan, silakan ulangi.")});
+    QCOMPARE(m_logins, 0);
+    // Connected again, and the step is still due for the next start.
+    QVERIFY(m_arDB->FDBCon->ping());
+    QCOMPARE(m_db.value(QStringLiteral("SELECT DATE(aupdate) FROM applog WHERE aid = 1")).toDate(), last.addDays(-1));
+    m_db.exec(QStringLiteral("UPDATE applog SET aupdate = '") + last.toString(Qt::ISODate)
+              + QStringLiteral("' WHERE aid = 1"));
 }
 
 QTEST_MAIN(TestStartup)

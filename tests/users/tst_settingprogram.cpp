@@ -1,5 +1,6 @@
 #include "ArAmountEdit.h"
 #include "ArDB.h"
+#include "ArDBError.h"
 #include "ArIniFile.h"
 #include "ArDBGrid.h"
 #include "ArDataset.h"
@@ -11,6 +12,7 @@
 #include "RecordingPrompter.h"
 #include "RetailSchema.h"
 #include "ScratchDatabase.h"
+#include "SettingProgramData.h"
 #include "SettingProgramUnit.h"
 #include "SqlRows.h"
 #include "TypeUnit.h"
@@ -47,6 +49,7 @@ private Q_SLOTS:
     void logoIsScaled();
     void unreadableLogoKeepsTheOldOne();
     void failedSaveKeepsTheWindowAndTheSettings();
+    void checkAndSaveWithoutTheWindow();
     void prefixIsSavedWhenTheRowIsLeft();
     void duplicateOrEmptyPrefixIsRefused_data();
     void duplicateOrEmptyPrefixIsRefused();
@@ -56,6 +59,13 @@ private Q_SLOTS:
     void showRoutineChecksTheRight();
 
 private:
+    // The three required fields filled, so that OK saves.
+    static void fillRequired(TfrmSettingProgram &form)
+    {
+        form.edtKodeCabang->setText(QStringLiteral("PST"));
+        form.edtNamaKantor->setText(QStringLiteral("Toko"));
+        form.mmoAlamatKantor->setPlainText(QStringLiteral("Jl. A"));
+    }
     static QRadioButton *radio(QGroupBox *box, int index);
     static int selected(QGroupBox *box);
     QString writeImage(int width, int height);
@@ -71,14 +81,6 @@ const QChar Del(0x7f);
 
 // The warehouses the fake picker and reader know.
 const QMap<int, QString> kGudang{{1, QStringLiteral("Etalase")}, {2, QStringLiteral("Gudang Stok")}};
-
-// The three required fields filled, so that OK saves.
-void fillRequired(TfrmSettingProgram &form)
-{
-    form.edtKodeCabang->setText(QStringLiteral("PST"));
-    form.edtNamaKantor->setText(QStringLiteral("Toko"));
-    form.mmoAlamatKantor->setPlainText(QStringLiteral("Jl. A"));
-}
 
 // Company settings the dialog accepts as they stand.
 void setCompany(const QString &nama)
@@ -416,6 +418,40 @@ void TestSettingProgram::failedSaveKeepsTheWindowAndTheSettings()
     ClearSetting();
     LoadSetting();
     QCOMPARE(SettingCompany[cpNama], QStringLiteral("Toko Baru"));
+}
+
+void TestSettingProgram::checkAndSaveWithoutTheWindow()
+{
+    TSettingProgram setting;
+    QCOMPARE(CheckSettingProgram(setting).field, QStringLiteral("kodecabang"));
+    setting.company[cpKodeCabang] = QStringLiteral("PST");
+    setting.company[cpNama] = QStringLiteral("Toko 100%1");
+    QCOMPARE(CheckSettingProgram(setting).message, QStringLiteral("Alamat Kantor harus diisi"));
+    setting.company[cpAlamat] = QStringLiteral("Jl. A");
+    QVERIFY(CheckSettingProgram(setting).ok());
+
+    // Stored and made the program's.
+    setting.pengaturan[pgHPP] = QStringLiteral("FIFO");
+    SaveSettingProgram(setting);
+    QCOMPARE(SettingCompany[cpNama], QStringLiteral("Toko 100%1"));
+    ClearSetting();
+    LoadSetting();
+    QCOMPARE(SettingCompany[cpNama], QStringLiteral("Toko 100%1"));
+    QCOMPARE(SettingPengaturan[pgHPP], QStringLiteral("FIFO"));
+
+    // A refused row leaves the program's settings as the database holds them.
+    m_db.exec(QStringLiteral("CREATE TRIGGER setting_tolak BEFORE INSERT ON setting FOR EACH ROW BEGIN "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ditolak'; END"));
+    TSettingProgram changed;
+    changed.company[cpNama] = QStringLiteral("Toko Baru");
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, SaveSettingProgram(changed));
+    m_db.exec(QStringLiteral("DROP TRIGGER setting_tolak"));
+    QCOMPARE(SettingCompany[cpNama], QStringLiteral("Toko 100%1"));
+
+    SaveTempatTransaksi(m_arDB->SettingsFile(), QStringLiteral("2"));
+    QCOMPARE(IdTempatTransaksi, QStringLiteral("2"));
+    SaveTempatTransaksi(m_arDB->SettingsFile(), QStringLiteral("null"));
+    QVERIFY(IdTempatTransaksi.isEmpty());
 }
 
 void TestSettingProgram::prefixIsSavedWhenTheRowIsLeft()

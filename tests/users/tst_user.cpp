@@ -12,7 +12,9 @@
 #include "TypeUnit.h"
 #include "UserModules.h"
 #include "UserTestSupport.h"
+#include "UserData.h"
 #include "UserUnit.h"
+#include "ArDBError.h"
 
 #include "ArModules.h"
 
@@ -33,6 +35,9 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
+    void checkUser_data();
+    void checkUser();
+    void saveUser();
     void newUserWithPassword();
     void requiredFieldsInOrder_data();
     void requiredFieldsInOrder();
@@ -92,6 +97,72 @@ std::unique_ptr<TfrmDataUser> TestUser::openOn(int iduser)
     if (!form->qryDaftar->locate(QStringLiteral("iduser"), iduser))
         return nullptr;
     return form;
+}
+
+void TestUser::checkUser_data()
+{
+    QTest::addColumn<QString>("uname");
+    QTest::addColumn<QString>("nama");
+    QTest::addColumn<QVariant>("idlevel");
+    QTest::addColumn<int>("aktif");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("no username") << " " << "" << QVariant() << 1 << "Username harus diisi" << "uname";
+    QTest::newRow("no display name") << "bos" << "  " << QVariant(1) << 1 << "Nama Pengguna harus diisi" << "nama";
+    QTest::newRow("no level") << "bos" << "Bos" << QVariant() << 1 << "Nama Level harus diisi" << "idlevel";
+    QTest::newRow("deactivate the last administrator")
+        << "bos" << "Bos" << QVariant(1) << 0 << "User Administrator terakhir tidak bisa dinonaktifkan" << "";
+    QTest::newRow("move the last administrator")
+        << "bos" << "Bos" << QVariant(2) << 1 << "User Administrator terakhir tidak bisa dipindah ke level lain" << "";
+    QTest::newRow("saved") << "bos" << "Bos" << QVariant(1) << 1 << "" << "";
+}
+
+void TestUser::checkUser()
+{
+    QFETCH(QVariant, idlevel);
+    QFETCH(int, aktif);
+    // User 7 is the only active administrator.
+    m_db.exec(QStringLiteral("UPDATE `user` SET idlevel = 2 WHERE iduser = 1"));
+    const TUserRecord old{7, QStringLiteral("bos"), QStringLiteral("Bos"), {}, {}, 1, 1, {}};
+    TUserRecord user = old;
+    QFETCH(QString, uname);
+    QFETCH(QString, nama);
+    user.uname = uname;
+    user.nama = nama;
+    user.idlevel = idlevel;
+    user.aktif = aktif;
+    const TCheckResult check = CheckUser(user, &old);
+    QTEST(check.message, "message");
+    QTEST(check.field, "field");
+    // A new user is never the last administrator.
+    if (check.field.isEmpty())
+        QVERIFY(CheckUser(user, nullptr).ok());
+}
+
+void TestUser::saveUser()
+{
+    TUserRecord user{{}, QStringLiteral("Budi"), QStringLiteral("Budi O'Neil %1"), 0, GetMD5(QStringLiteral("x")), 2, 1, {}};
+    SaveUser(user, {});
+    QVERIFY(user.iduser.toInt() > 6);
+    QVERIFY(user.idkaryawan.isNull());
+    const QString row = QStringLiteral("SELECT CONCAT_WS('|', uname, nama, IFNULL(idkaryawan, 'NULL'), idlevel, aktif) "
+                                       "FROM `user` WHERE iduser = ")
+        + user.iduser.toString();
+    QCOMPARE(m_db.value(row).toString(), QStringLiteral("Budi|Budi O'Neil %1|NULL|2|1"));
+
+    user.nama = QStringLiteral("Budi");
+    SaveUser(user, user.iduser);
+    QCOMPARE(m_db.value(row).toString(), QStringLiteral("Budi|Budi|NULL|2|1"));
+
+    // A second user of the same name is refused; nothing is written.
+    TUserRecord twin = user;
+    twin.iduser = QVariant();
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, SaveUser(twin, {}));
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM `user` WHERE uname = 'budi'")), QStringLiteral("1"));
+
+    DeleteUser(user.iduser);
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM `user` WHERE uname = 'budi'")), QStringLiteral("0"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, SaveUser(user, user.iduser));
 }
 
 void TestUser::newUserWithPassword()

@@ -1,5 +1,6 @@
 #include "ReportWidgetView.h"
 
+#include "ArErrors.h"
 #include "ArReports.h"
 #include "ReportDesigner.h"
 #include "ReportPages.h"
@@ -16,9 +17,12 @@ TReportWidgetView::~TReportWidgetView()
     delete m_embedded.data();
 }
 
-void TReportWidgetView::showPreview(const TRenderedReport &report, QWidget *host,
+void TReportWidgetView::showPreview(const TRenderedReport &report, QObject *hostObject,
                                     const std::function<void()> &created)
 {
+    auto *host = qobject_cast<QWidget *>(hostObject);
+    if (hostObject && !host)
+        throw EArError(QStringLiteral("Tempat pratinjau laporan bukan panel jendela."));
     closePreview();
     if (host) {
         auto *preview = new TReportPreview(host);

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class QDialog;
+class QWidget;
 class TReportPreview;
 
 // Report views on the screen: an embedded TReportPreview filling its host
@@ -16,7 +17,7 @@ public:
     TReportWidgetView();
     ~TReportWidgetView() override;
 
-    void showPreview(const TRenderedReport &report, QWidget *host, const std::function<void()> &created) override;
+    void showPreview(const TRenderedReport &report, QObject *host, const std::function<void()> &created) override;
     void print(const TRenderedReport &report) override;
     void design(const QString &fileName, const TReportData &data, const QString &source) override;
 

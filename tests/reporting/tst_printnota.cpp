@@ -4,6 +4,7 @@
 #include "ArReportView.h"
 #include "ArReports.h"
 #include "NotaFixture.h"
+#include "PrintNota.h"
 #include "RecordingPrompter.h"
 #include "ReportData.h"
 #include "ReportExport.h"
@@ -61,7 +62,7 @@ Seen g_seen;
 class RecordingView final : public TArReportView
 {
 public:
-    void showPreview(const TRenderedReport &report, QWidget *, const std::function<void()> &created) override
+    void showPreview(const TRenderedReport &report, QObject *, const std::function<void()> &created) override
     {
         g_seen.previewed.append(report);
         if (created)

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-class QWidget;
+class QObject;
 class TArReport;
 class TReportData;
 struct TRenderedReport;
@@ -19,7 +19,8 @@ public:
 
     // Shows the pages embedded in `host`, filling it (returns at once), or,
     // without a host, in a modal window. `created` runs once the preview exists.
-    virtual void showPreview(const TRenderedReport &report, QWidget *host, const std::function<void()> &created) = 0;
+    // The host is the window panel of the screen version (a QWidget there).
+    virtual void showPreview(const TRenderedReport &report, QObject *host, const std::function<void()> &created) = 0;
     // On the workstation's default printer, without a dialog.
     virtual void print(const TRenderedReport &report) = 0;
     // The modal designer on the layout file; `source` replaces a missing file's starting text.

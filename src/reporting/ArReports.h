@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-class QWidget;
 class TArDataset;
 class TArDatasetSource;
 class TArReportView;
@@ -68,8 +67,9 @@ public:
     QString Alias;
     // Kept for callers: every printer gets the same drawn pages.
     bool DotMatrix = false;
-    // Host of an embedded preview; none gives a separate modal preview.
-    QWidget *PreviewIn = nullptr;
+    // Host of an embedded preview: a window panel (the screen view throws EArError
+    // for anything else). None gives a separate modal preview.
+    QObject *PreviewIn = nullptr;
     // A missing layout prints the main dataset with the default list layout.
     bool ListFallback = false;
     TNotify OnPrepare;     // at every preparation, before the data is bound

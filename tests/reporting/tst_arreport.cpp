@@ -45,7 +45,7 @@ struct Calls
 {
     int previews = 0, prints = 0, designs = 0;
     TRenderedReport last;
-    QWidget *host = nullptr;
+    QObject *host = nullptr;
     QString designSource;
     std::function<void()> duringPreview;
 };
@@ -55,7 +55,7 @@ Calls g_calls;
 class RecordingView final : public TArReportView
 {
 public:
-    void showPreview(const TRenderedReport &report, QWidget *host, const std::function<void()> &created) override
+    void showPreview(const TRenderedReport &report, QObject *host, const std::function<void()> &created) override
     {
         ++g_calls.previews;
         g_calls.last = report;

@@ -1,7 +1,6 @@
-// Receipt printing of TypeUnit, the company data of reports and the
-// program's folders.
+// Receipt printing and the company data of reports, from the settings of TypeUnit.
 
-#include "TypeUnit.h"
+#include "PrintNota.h"
 
 #include "ArConnection.h"
 #include "ArDB.h"
@@ -10,8 +9,8 @@
 #include "ArFunctions.h"
 #include "ArQuery.h"
 #include "ArReports.h"
+#include "TypeUnit.h"
 
-#include <QDir>
 #include <QSqlQuery>
 
 void PrintNota(int kind, const QVariant &number, int mode, const QString &layoutFile)

@@ -1,0 +1,59 @@
+#include "KaryawanData.h"
+
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBError.h"
+#include "ArSQL.h"
+#include "ArTransaction.h"
+
+namespace {
+
+const QString kTable = QStringLiteral("karyawan");
+const QStringList kColumns = {QStringLiteral("idkaryawan"), QStringLiteral("nik"),      QStringLiteral("noktp"),
+                              QStringLiteral("nama"),       QStringLiteral("jnskelamin"), QStringLiteral("alamat"),
+                              QStringLiteral("notelp"),     QStringLiteral("idjabatan"), QStringLiteral("tptlahir"),
+                              QStringLiteral("tgllahir"),   QStringLiteral("goldarah")};
+
+TArConnection *connectionFor(TArConnection *connection)
+{
+    TArConnection *c = ResolveConnection(connection);
+    if (!c)
+        throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
+    return c;
+}
+
+} // namespace
+
+void SaveKaryawan(TKaryawanRecord &karyawan, const QVariant &oldId, TArConnection *connection)
+{
+    TArConnection *c = connectionFor(connection);
+    if (!karyawan.noktp.isNull() && karyawan.noktp.toString().trimmed().isEmpty())
+        karyawan.noktp = QVariant();
+    const QVariantList values{karyawan.idkaryawan, karyawan.nik,       karyawan.noktp,    karyawan.nama,
+                              karyawan.jnskelamin, karyawan.alamat,    karyawan.notelp,   karyawan.idjabatan,
+                              karyawan.tptlahir,   karyawan.tgllahir,  karyawan.goldarah};
+    TArSQL sql;
+    TArTransaction transaction(c);
+    if (oldId.isNull()) {
+        sql.TableName = kTable;
+        sql.Quoted = true;
+        sql.SetColumns(kColumns);
+        sql.AddRow(values);
+        qint64 id = 0;
+        c->exec(sql.GetInsertSQL(), &id);
+        if (karyawan.idkaryawan.isNull() && id > 0)
+            karyawan.idkaryawan = id;
+    } else {
+        const QString update = sql.BuildUpdate(kTable, kColumns, values, {kColumns.first()}, {oldId}, true);
+        if (c->exec(update) == 0)
+            throw EDatabaseError::rowGone(update, c);
+    }
+    transaction.commit();
+}
+
+void DeleteKaryawan(const QVariant &idkaryawan, TArConnection *connection)
+{
+    TArConnection *c = connectionFor(connection);
+    TArSQL sql;
+    c->exec(sql.BuildDelete(kTable, {kColumns.first()}, {idkaryawan}, {}, true));
+}

@@ -1,0 +1,54 @@
+#include "SettingProgramData.h"
+
+#include "ArIniFile.h"
+#include "ArTransaction.h"
+
+namespace {
+
+const QString kSection = QStringLiteral("tempattransaksi");
+const QString kKey = QStringLiteral("idtoko");
+
+} // namespace
+
+TCheckResult CheckSettingProgram(const TSettingProgram &setting)
+{
+    if (setting.company[cpKodeCabang].trimmed().isEmpty())
+        return RequiredCheck(QStringLiteral("kodecabang"), QStringLiteral("Kode cabang"));
+    if (setting.company[cpNama].trimmed().isEmpty())
+        return RequiredCheck(QStringLiteral("nama"), QStringLiteral("Nama perusahaan"));
+    if (setting.company[cpAlamat].trimmed().isEmpty())
+        return RequiredCheck(QStringLiteral("alamat"), QStringLiteral("Alamat Kantor"));
+    return {};
+}
+
+void SaveSettingProgram(const TSettingProgram &setting, TArConnection *connection)
+{
+    const TSettingProgram before;
+    SettingCompany = setting.company;
+    SettingPengaturan = setting.pengaturan;
+    SettingLogo = setting.logo;
+    try {
+        TArTransaction transaction(connection);
+        SaveSetting(connection);
+        transaction.commit();
+    } catch (...) {
+        SettingCompany = before.company;
+        SettingPengaturan = before.pengaturan;
+        SettingLogo = before.logo;
+        throw;
+    }
+}
+
+void WriteTempatTransaksi(const QString &iniFile, const QString &idtoko)
+{
+    TArIniFile ini(iniFile);
+    ini.writeString(kSection, kKey, idtoko);
+    ini.save();
+}
+
+void SaveTempatTransaksi(const QString &iniFile, const QString &idtoko)
+{
+    WriteTempatTransaksi(iniFile, idtoko);
+    // The file keeps "null" for no warehouse; in memory that is the empty text.
+    IdTempatTransaksi = ReadTempatTransaksi(iniFile);
+}

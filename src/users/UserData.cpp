@@ -1,0 +1,86 @@
+#include "UserData.h"
+
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBError.h"
+#include "ArSQL.h"
+#include "ArTransaction.h"
+#include "UserRules.h"
+
+namespace {
+
+const QString kTable = QStringLiteral("`user`");
+
+const QStringList &userColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("iduser"), QStringLiteral("uname"), QStringLiteral("nama"),   QStringLiteral("idkaryawan"),
+        QStringLiteral("pwd"),    QStringLiteral("idlevel"), QStringLiteral("aktif"), QStringLiteral("tgledit"),
+    };
+    return columns;
+}
+
+TArConnection *connectionFor(TArConnection *connection)
+{
+    TArConnection *c = ResolveConnection(connection);
+    if (!c)
+        throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
+    return c;
+}
+
+TUserRow rowOf(const TUserRecord &user)
+{
+    return {user.iduser.toInt(), user.idlevel.toInt(), user.aktif.toInt() == 1};
+}
+
+} // namespace
+
+TCheckResult CheckUser(const TUserRecord &user, const TUserRecord *old, TArConnection *connection)
+{
+    if (user.uname.trimmed().isEmpty())
+        return RequiredCheck(QStringLiteral("uname"), QStringLiteral("Username"));
+    if (user.nama.trimmed().isEmpty())
+        return RequiredCheck(QStringLiteral("nama"), QStringLiteral("Nama Pengguna"));
+    if (user.idlevel.isNull())
+        return RequiredCheck(QStringLiteral("idlevel"), QStringLiteral("Nama Level"));
+    if (old) {
+        const TUserRow before = rowOf(*old);
+        const QString refusal = UserPostRefusal(before, rowOf(user), OtherActiveAdmins(before.iduser, connection));
+        if (!refusal.isEmpty())
+            return {refusal, QString()};
+    }
+    return {};
+}
+
+void SaveUser(TUserRecord &user, const QVariant &oldId, TArConnection *connection)
+{
+    TArConnection *c = connectionFor(connection);
+    if (!user.idkaryawan.isNull() && user.idkaryawan.toInt() == 0)
+        user.idkaryawan = QVariant();
+    const QVariantList values{user.iduser, user.uname,   user.nama,  user.idkaryawan,
+                              user.pwd,    user.idlevel, user.aktif, user.tgledit};
+    TArSQL sql;
+    TArTransaction transaction(c);
+    if (oldId.isNull()) {
+        sql.TableName = kTable;
+        sql.Quoted = true;
+        sql.SetColumns(userColumns());
+        sql.AddRow(values);
+        qint64 id = 0;
+        c->exec(sql.GetInsertSQL(), &id);
+        if (user.iduser.isNull() && id > 0)
+            user.iduser = id;
+    } else {
+        const QString update = sql.BuildUpdate(kTable, userColumns(), values, {QStringLiteral("iduser")}, {oldId}, true);
+        if (c->exec(update) == 0)
+            throw EDatabaseError::rowGone(update, c);
+    }
+    transaction.commit();
+}
+
+void DeleteUser(const QVariant &iduser, TArConnection *connection)
+{
+    TArConnection *c = connectionFor(connection);
+    TArSQL sql;
+    c->exec(sql.BuildDelete(kTable, {QStringLiteral("iduser")}, {iduser}, {}, true));
+}
