@@ -1,7 +1,7 @@
 // Taking from cost layers and giving back, on a generated shop.
 //
 //   bench_stock generate   builds the shop in its own database (drops it first)
-//   bench_stock run        times saving and unposting 5-line sales
+//   bench_stock run        times saving (posting) and unposting 5-line sales
 //
 // The server comes from KALVONTE_TEST_DB_HOST/PORT/USER/PASSWORD, as for the
 // tests; the database is kalvonte_bench unless --database says otherwise.
@@ -9,9 +9,10 @@
 #include "ArConnection.h"
 #include "ArFunctions.h"
 #include "ArTransaction.h"
-#include "HargaPokok.h"
+#include "PostingStok.h"
+#include "RetailSchema.h"
 #include "ScratchDatabase.h"
-#include "StockDocs.h"
+#include "StokBarang.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -69,6 +70,8 @@ void generate(const QString &database)
     con.exec(QStringLiteral("SET SESSION foreign_key_checks=0, unique_checks=0"));
     con.exec(QStringLiteral("INSERT INTO gudang (idgudang, asalgudang) VALUES (1,'Etalase'),(2,'Gudang Stok'),(3,'Cabang')"));
     con.exec(QStringLiteral("INSERT INTO satuan (idsatuan, kode, satuan) VALUES (1,'PCS','Pcs'),(2,'BOX','Box')"));
+    con.exec(QStringLiteral("INSERT INTO jenistransaksi (id, jenistransaksi) SELECT seq, CONCAT('Jenis ',seq) "
+                            "FROM seq_1_to_10"));
     const QString n = QString::number(kItems);
     step(con, QStringLiteral("items"), QStringLiteral(
         "INSERT INTO barang (kodebarang, kode, nama, grup, idsatuan, hargapokok, multisatuan) "
@@ -145,7 +148,9 @@ void run(const QString &database, int documents, bool withoutIndexes)
     }
 
     QRandomGenerator random(42);
-    TWaktu save, unpost, take, giveBack;
+    TWaktu save, unpost, post, giveBack;
+    TOpsiPosting opsi;
+    opsi.tulisHargaPokok = true;
     QElapsedTimer all;
     all.start();
     for (int n = 0; n < documents; ++n) {
@@ -162,34 +167,28 @@ void run(const QString &database, int documents, bool withoutIndexes)
         {
             TArTransaction tx(&con);
             KunciBarang(items, &con);
-            con.exec(QStringLiteral("INSERT INTO jual (nonota, tanggal, idgudang, posting) VALUES (%1, NOW(), %2, 1)")
-                         .arg(QuoteSQL(nomor)).arg(gudang));
+            con.exec(QStringLiteral("INSERT INTO jual (nonota, tanggal, idgudang, posting) VALUES (") + QuoteSQL(nomor)
+                     + QStringLiteral(", NOW(), ") + QString::number(gudang) + QStringLiteral(", 0)"));
             QStringList rows;
             for (int i = 0; i < items.size(); ++i)
-                rows.append(QStringLiteral("(%1,%2,%3,%4,1)").arg(QuoteSQL(nomor)).arg(i + 1)
-                                .arg(QuoteSQL(items.at(i))).arg(random.bounded(1, 60)));
+                rows.append(u'(' + QuoteSQL(nomor) + u',' + QString::number(i + 1) + u',' + QuoteSQL(items.at(i))
+                            + u',' + QString::number(random.bounded(1, 60)) + QStringLiteral(",1)"));
             con.exec(QStringLiteral("INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan) VALUES ")
                      + rows.join(u','));
-            const TDokumenStok doc = BacaDokumenStok(dsPenjualan, nomor, &con);
-            PostStokAkhir(doc, &con);
             QElapsedTimer engine;
             engine.start();
-            PostPakaiHargaPokok(doc, TOpsiPakai(jtPenjualan, true, mhFIFO), &con);
-            take.ms.append(engine.nsecsElapsed() / 1e6);
+            PostDokumenStok(dsPenjualan, nomor, opsi, &con);
+            post.ms.append(engine.nsecsElapsed() / 1e6);
             tx.commit();
         }
         save.ms.append(timer.nsecsElapsed() / 1e6);
         timer.restart();
         {
             TArTransaction tx(&con);
-            const TDokumenStok doc = BacaDokumenStok(dsPenjualan, nomor, &con);
-            KunciBarang(doc, &con);
             QElapsedTimer engine;
             engine.start();
-            UnpostPakaiHargaPokok(nomor, &con);
+            UnpostDokumenStok(dsPenjualan, nomor, opsi, &con);
             giveBack.ms.append(engine.nsecsElapsed() / 1e6);
-            UnpostStokAkhir(doc, &con);
-            con.exec(QStringLiteral("UPDATE jual SET posting=0 WHERE nonota=%1").arg(QuoteSQL(nomor)));
             tx.commit();
         }
         unpost.ms.append(timer.nsecsElapsed() / 1e6);
@@ -208,10 +207,10 @@ void run(const QString &database, int documents, bool withoutIndexes)
     say(QStringLiteral("%1 sales of 5 lines%2, each saved and unposted, %3 s in all")
             .arg(documents).arg(withoutIndexes ? QStringLiteral(" without the engine's indexes") : QString())
             .arg(seconds, 0, 'f', 1));
-    say(QStringLiteral("  save (lock, rows, stock, take):  ") + save.summary());
-    say(QStringLiteral("    of which taking from layers:   ") + take.summary());
-    say(QStringLiteral("  unposting (lock, give back):     ") + unpost.summary());
-    say(QStringLiteral("    of which giving back:          ") + giveBack.summary());
+    say(QStringLiteral("  save (lock, rows, posting):       ") + save.summary());
+    say(QStringLiteral("    of which posting:              ") + post.summary());
+    say(QStringLiteral("  unposting (with commit):         ") + unpost.summary());
+    say(QStringLiteral("    of which unposting:            ") + giveBack.summary());
 }
 
 } // namespace

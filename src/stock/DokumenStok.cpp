@@ -40,6 +40,16 @@ const TTabelDokumen &tabel(NDokumenStok jenis)
 const QString kFaktorSQL = QStringLiteral(
     "IF(d.idsatuan <=> b.idsatuan, 1, IFNULL(bs.jumlahasli, 1))");
 
+QString headerWhere(const TTabelDokumen &t, const QString &nomor)
+{
+    return QStringLiteral(" WHERE `") + t.key + QStringLiteral("`=") + QuoteSQL(nomor);
+}
+
+[[noreturn]] void tidakDitemukan(const QString &nomor)
+{
+    throw EArError(QStringLiteral("Dokumen ") + nomor + QStringLiteral(" tidak ditemukan"));
+}
+
 } // namespace
 
 TDecimal TBarisStok::keluar(NDokumenStok jenis) const
@@ -94,7 +104,7 @@ TDokumenStok BacaDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnec
         QSqlQuery q = c->query(QStringLiteral("SELECT DATE(tanggal) FROM `%1` WHERE `%2`=%3")
                                    .arg(t.header, t.key, no));
         if (!q.next())
-            throw EArError(QStringLiteral("Dokumen %1 tidak ditemukan").arg(nomor));
+            tidakDitemukan(nomor);
         dok.tanggal = q.value(0).toDate();
     }
 
@@ -121,6 +131,24 @@ TDokumenStok BacaDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnec
         dok.baris.append(b);
     }
     return dok;
+}
+
+bool KunciPostingDokumen(NDokumenStok jenis, const QString &nomor, TArConnection *connection)
+{
+    const TTabelDokumen &t = tabel(jenis);
+    QSqlQuery q = KoneksiStok(connection)->query(QStringLiteral("SELECT IFNULL(posting,0) FROM `") + t.header
+                                                 + QStringLiteral("`") + headerWhere(t, nomor)
+                                                 + QStringLiteral(" FOR UPDATE"));
+    if (!q.next())
+        tidakDitemukan(nomor);
+    return q.value(0).toInt() == 1;
+}
+
+void TulisPostingDokumen(NDokumenStok jenis, const QString &nomor, bool posting, TArConnection *connection)
+{
+    const TTabelDokumen &t = tabel(jenis);
+    KoneksiStok(connection)->exec(QStringLiteral("UPDATE `") + t.header + QStringLiteral("` SET posting=")
+                                  + QLatin1String(posting ? "1" : "0") + headerWhere(t, nomor));
 }
 
 TDecimal FaktorSatuan(const QString &kodebarang, const QVariant &idsatuan, TArConnection *connection)

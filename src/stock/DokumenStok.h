@@ -51,6 +51,12 @@ struct TDokumenStok
 // exist and EDatabaseError on a failed query.
 TDokumenStok BacaDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnection *connection = nullptr);
 
+// The document's posting flag (1: its stock effects are applied), read with
+// its header row locked until the transaction ends. Throws EArError when the
+// document does not exist.
+bool KunciPostingDokumen(NDokumenStok jenis, const QString &nomor, TArConnection *connection = nullptr);
+void TulisPostingDokumen(NDokumenStok jenis, const QString &nomor, bool posting, TArConnection *connection = nullptr);
+
 // The given connection, else the retail one; throws EDatabaseError when there
 // is neither.
 TArConnection *KoneksiStok(TArConnection *connection);

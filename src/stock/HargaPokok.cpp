@@ -9,7 +9,6 @@
 #include <QMap>
 #include <QSqlQuery>
 
-#include <limits>
 #include <utility>
 
 namespace {
@@ -26,36 +25,18 @@ QString dateSql(const QDate &date)
 class TNilai
 {
 public:
-    void tambah(const TDecimal &qty, const TDecimal &harga)
-    {
-        __int128 product = 0;
-        if (__builtin_mul_overflow(__int128(qty.scaled()), __int128(harga.scaled()), &product)
-            || __builtin_add_overflow(m_sum, product, &m_sum))
-            throw EArError(QStringLiteral("Nilai harga pokok terlalu besar"));
-    }
+    void tambah(const TDecimal &qty, const TDecimal &harga) { m_sum += qty * (harga * kSkala); }
 
     // The sum times faktor divided by qty, to four places, halves away from zero.
     TDecimal perSatuan(const TDecimal &qty, const TDecimal &faktor = TDecimal(1)) const
     {
-        __int128 num = 0;
-        __int128 den = __int128(qty.scaled()) * TDecimal::Scale;
-        if (den == 0 || __builtin_mul_overflow(m_sum, __int128(faktor.scaled()), &num))
-            throw EArError(QStringLiteral("Nilai harga pokok terlalu besar"));
-        if (den < 0) {
-            num = -num;
-            den = -den;
-        }
-        __int128 quotient = num / den;
-        const __int128 remainder = num % den;
-        if ((remainder < 0 ? -remainder : remainder) * 2 >= den)
-            quotient += num < 0 ? -1 : 1;
-        if (quotient > std::numeric_limits<std::int64_t>::max() || quotient < std::numeric_limits<std::int64_t>::min())
-            throw EArError(QStringLiteral("Nilai harga pokok terlalu besar"));
-        return TDecimal::fromScaled(std::int64_t(quotient));
+        return TDecimal::mulDiv(m_sum, faktor, qty * kSkala, TDecimal::Rounding::HalfUp);
     }
 
 private:
-    __int128 m_sum = 0; // scaled by 10^8
+    // The sum is kept times 10^4, so that its eight places fit in four.
+    static constexpr TDecimal kSkala = TDecimal(TDecimal::Scale);
+    TDecimal m_sum;
 };
 
 struct TLayer

@@ -33,18 +33,45 @@ __int128 pow10(int n)
     return p;
 }
 
-// Divides with the remainder rounded half away from zero.
-__int128 divideHalfUp(__int128 num, __int128 den)
+// num / den with the remainder rounded by the rule. |den| stays below 2^126.
+__int128 divideRounded(__int128 num, __int128 den, TDecimal::Rounding rounding)
 {
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
     __int128 q = num / den;
-    __int128 r = num % den;
-    if (r != 0) {
-        __int128 ar = r < 0 ? -r : r;
-        __int128 ad = den < 0 ? -den : den;
-        if (2 * ar >= ad)
-            q += ((num < 0) != (den < 0)) ? -1 : 1;
+    const __int128 r = num % den;
+    if (r == 0)
+        return q;
+    const __int128 twice = 2 * (r < 0 ? -r : r);
+    const int away = num < 0 ? -1 : 1;
+    switch (rounding) {
+    case TDecimal::Rounding::HalfEven:
+        if (twice > den || (twice == den && q % 2 != 0))
+            q += away;
+        break;
+    case TDecimal::Rounding::HalfUp:
+        if (twice >= den)
+            q += away;
+        break;
+    case TDecimal::Rounding::Truncate:
+        break;
+    case TDecimal::Rounding::Ceil:
+        if (num > 0)
+            q += 1;
+        break;
+    case TDecimal::Rounding::Floor:
+        if (num < 0)
+            q -= 1;
+        break;
     }
     return q;
+}
+
+__int128 divideHalfUp(__int128 num, __int128 den)
+{
+    return divideRounded(num, den, TDecimal::Rounding::HalfUp);
 }
 
 QString digitsOf(__int128 v)
@@ -253,47 +280,32 @@ double TDecimal::toDouble() const
     return toSql().toDouble();
 }
 
-TDecimal TDecimal::rounded(int places, Mode mode) const
+TDecimal TDecimal::rounded(int places, Rounding rounding) const
 {
     if (places >= Places)
         return *this;
     if (places < -30)
         places = -30;
     const __int128 unit = pow10(Places - places);
-    __int128 q = m_raw / unit;
-    const __int128 r = m_raw % unit;
-    if (r != 0) {
-        const __int128 ar = r < 0 ? -r : r;
-        const int away = m_raw < 0 ? -1 : 1;
-        switch (mode) {
-        case Mode::HalfEven:
-            if (2 * ar > unit || (2 * ar == unit && q % 2 != 0))
-                q += away;
-            break;
-        case Mode::HalfUp:
-            if (2 * ar >= unit)
-                q += away;
-            break;
-        case Mode::Truncate:
-            break;
-        case Mode::Ceil:
-            if (m_raw > 0)
-                q += 1;
-            break;
-        case Mode::Floor:
-            if (m_raw < 0)
-                q -= 1;
-            break;
-        }
-    }
-    return fromRaw(checked(q * unit));
+    return fromRaw(checked(divideRounded(m_raw, unit, rounding) * unit));
 }
 
-TDecimal TDecimal::roundHalfEven(int places) const { return rounded(places, Mode::HalfEven); }
-TDecimal TDecimal::roundHalfUp(int places) const { return rounded(places, Mode::HalfUp); }
-TDecimal TDecimal::truncate(int places) const { return rounded(places, Mode::Truncate); }
-TDecimal TDecimal::ceil(int places) const { return rounded(places, Mode::Ceil); }
-TDecimal TDecimal::floor(int places) const { return rounded(places, Mode::Floor); }
+TDecimal TDecimal::mulDiv(TDecimal a, TDecimal b, TDecimal c, Rounding rounding)
+{
+    if (c.m_raw == 0)
+        throw EArError(QStringLiteral("Pembagian dengan nol"));
+    // (a.raw x b.raw) / c.raw is the result times 10^4.
+    __int128 product;
+    if (__builtin_mul_overflow(a.m_raw, b.m_raw, &product))
+        overflow();
+    return fromRaw(checked(divideRounded(product, c.m_raw, rounding)));
+}
+
+TDecimal TDecimal::roundHalfEven(int places) const { return rounded(places, Rounding::HalfEven); }
+TDecimal TDecimal::roundHalfUp(int places) const { return rounded(places, Rounding::HalfUp); }
+TDecimal TDecimal::truncate(int places) const { return rounded(places, Rounding::Truncate); }
+TDecimal TDecimal::ceil(int places) const { return rounded(places, Rounding::Ceil); }
+TDecimal TDecimal::floor(int places) const { return rounded(places, Rounding::Floor); }
 
 TDecimal &TDecimal::operator+=(TDecimal other)
 {

@@ -49,6 +49,12 @@ public:
     bool isNegative() const { return m_raw < 0; }
     TDecimal abs() const { return m_raw < 0 ? -*this : *this; }
 
+    enum class Rounding { HalfEven, HalfUp, Truncate, Ceil, Floor };
+
+    // a x b / c computed exactly, then rounded once to four places by the
+    // named rule. Throws EArError when c is 0 or the result is too large.
+    static TDecimal mulDiv(TDecimal a, TDecimal b, TDecimal c, Rounding rounding);
+
     // Roundings to `places` decimals (negative: to tens, hundreds, ...).
     TDecimal roundHalfEven(int places) const;   // the platform's Round on exact values
     TDecimal roundHalfUp(int places) const;     // halves away from zero
@@ -71,9 +77,8 @@ public:
     friend std::strong_ordering operator<=>(TDecimal a, TDecimal b) { return a.m_raw <=> b.m_raw; }
 
 private:
-    enum class Mode { HalfEven, HalfUp, Truncate, Ceil, Floor };
     static TDecimal fromRaw(__int128 raw) { TDecimal d; d.m_raw = raw; return d; }
-    TDecimal rounded(int places, Mode mode) const;
+    TDecimal rounded(int places, Rounding rounding) const;
 
     __int128 m_raw = 0;   // value times Scale
 };

@@ -50,23 +50,32 @@ void StockDocs::seed()
 {
     m_c->exec(QStringLiteral("INSERT INTO gudang (idgudang, asalgudang) VALUES (1,'Etalase'),(2,'Gudang Stok'),(3,'Cabang')"));
     m_c->exec(QStringLiteral("INSERT INTO satuan (idsatuan, kode, satuan) VALUES (1,'PCS','Pcs'),(2,'BOX','Box')"));
+    // The stock card's movement kinds.
+    m_c->exec(QStringLiteral("INSERT INTO jenistransaksi (id, jenistransaksi) SELECT seq, CONCAT('Jenis ',seq) "
+                             "FROM seq_1_to_10 ON DUPLICATE KEY UPDATE id=id"));
 }
 
 void StockDocs::addItem(const QString &kode, const QString &hargapokok, const QString &grup)
 {
-    m_c->exec(QStringLiteral("INSERT INTO barang (kodebarang, kode, nama, grup, idsatuan, hargapokok) "
-                             "VALUES (%1,%1,%1,%2,1,%3)").arg(QuoteSQL(kode), QuoteSQL(grup), hargapokok));
+    m_c->exec(QStringLiteral("INSERT INTO barang (kodebarang, kode, nama, grup, idsatuan, hargapokok) VALUES (")
+              + QuoteSQL(kode) + u',' + QuoteSQL(kode) + u',' + QuoteSQL(kode) + u',' + QuoteSQL(grup)
+              + QStringLiteral(",1,") + hargapokok + u')');
     m_c->exec(QStringLiteral("INSERT INTO barang_satuan (kodebarang, jumlahkonv, idsatuan_konv, jumlahasli, idsatuan_asli) "
-                             "VALUES (%1,1,2,12,1)").arg(QuoteSQL(kode)));
+                             "VALUES (") + QuoteSQL(kode) + QStringLiteral(",1,2,12,1)"));
+    m_costs.insert(kode, hargapokok);
 }
 
 void StockDocs::clear()
 {
     for (const char *table : {"barang_hpp", "barang_hpp_pakai", "barang_hpp_minus", "stokakhir", "kartu_stok",
-                              "returjual_detail", "returjual", "returbeli_detail", "returbeli", "jualdetail", "jual",
-                              "belidetail", "beli", "stoktaking_detail", "stoktaking", "mutasistok_detail",
-                              "mutasistok"})
+                              "barang_stok", "returjual_detail", "returjual", "returbeli_detail", "returbeli",
+                              "jualdetail", "jual", "belidetail", "beli", "stoktaking_detail", "stoktaking",
+                              "mutasistok_detail", "mutasistok"})
         m_c->exec(QStringLiteral("DELETE FROM `%1`").arg(QLatin1String(table)));
+    // Purchases and adjustments make their price the item's cost.
+    for (auto it = m_costs.cbegin(); it != m_costs.cend(); ++it)
+        m_c->exec(QStringLiteral("UPDATE barang SET hargapokok=") + it.value()
+                  + QStringLiteral(" WHERE kodebarang=") + QuoteSQL(it.key()));
     m_counter = 0;
     m_kinds.clear();
 }
@@ -76,30 +85,23 @@ QString StockDocs::next(const QString &prefix)
     return prefix + m_tag + QString::number(++m_counter).rightJustified(4, u'0');
 }
 
-void StockDocs::writeLayers(const QString &nomor, const QDate &date, const QList<Line> &lines, int gudang)
+// The entry windows offer the item's cost as a line's price.
+QString StockDocs::price(const Line &line) const
 {
-    // What the stock-card routine of an incoming document writes: a layer per
-    // positive line in base units at the price per base unit.
-    for (const Line &l : lines) {
-        const TDecimal qty = TDecimal::fromString(l.qty);
-        if (qty <= TDecimal())
-            continue;
-        const TDecimal factor = FaktorSatuan(l.item, l.satuan, m_c);
-        const int wh = gudang ? gudang : l.gudang;
-        m_c->exec(QStringLiteral("INSERT INTO barang_hpp (notrans, kodebarang, tanggal, qtybrg, qtypakai, hpp, habis, idgudang) "
-                                 "VALUES (%1,%2,%3,%4,0,%5,0,%6) ON DUPLICATE KEY UPDATE qtybrg=qtybrg+VALUES(qtybrg)")
-                      .arg(QuoteSQL(nomor), QuoteSQL(l.item), day(date), (qty * factor).toSql(),
-                           (TDecimal::fromString(l.harga) / factor).toSql(), QString::number(wh)));
-    }
+    if (!line.harga.isEmpty())
+        return line.harga;
+    QSqlQuery q = m_c->query(QStringLiteral("SELECT hargapokok FROM barang WHERE kodebarang=") + QuoteSQL(line.item));
+    const TDecimal cost = q.next() ? TDecimal::fromVariant(q.value(0)) : TDecimal();
+    return (cost * FaktorSatuan(line.item, line.satuan, m_c)).toSql();
 }
 
-QString StockDocs::post(NDokumenStok jenis, const QString &nomor, const std::function<void()> &write,
-                        const QList<Line> &lines, const std::function<void(const TDokumenStok &)> &apply)
+QString StockDocs::post(NDokumenStok jenis, const QString &nomor, const QList<Line> &lines,
+                        const std::function<void()> &write, const TOpsiPosting &opsi)
 {
     TArTransaction tx(m_c);
     KunciBarang(items(lines), m_c);
     write();
-    apply(BacaDokumenStok(jenis, nomor, m_c));
+    PostDokumenStok(jenis, nomor, opsi, m_c);
     tx.commit();
     m_kinds.insert(nomor, jenis);
     return nomor;
@@ -108,119 +110,116 @@ QString StockDocs::post(NDokumenStok jenis, const QString &nomor, const std::fun
 QString StockDocs::adjustment(const QDate &date, const QList<Line> &lines)
 {
     const QString no = next(QStringLiteral("ST"));
-    return post(dsPenyesuaian, no, [&] {
-        m_c->exec(QStringLiteral("INSERT INTO stoktaking (nostoktaking, tanggal, idtipe, posting) VALUES (%1,%2,2,1)")
-                      .arg(QuoteSQL(no), day(date)));
+    return post(dsPenyesuaian, no, lines, [&] {
+        m_c->exec(QStringLiteral("INSERT INTO stoktaking (nostoktaking, tanggal, idtipe, posting) VALUES (")
+                  + QuoteSQL(no) + u',' + day(date) + QStringLiteral(",2,0)"));
         int nourut = 0;
         for (const Line &l : lines)
             m_c->exec(QStringLiteral("INSERT INTO stoktaking_detail (nostoktaking, nourut, kodebarang, idgudang, qty, "
-                                     "idsatuan, harga) VALUES (%1,%2,%3,%4,%5,%6,%7)")
-                          .arg(QuoteSQL(no), QString::number(++nourut), QuoteSQL(l.item), QString::number(l.gudang),
-                               l.qty, QString::number(l.satuan), l.harga));
-        writeLayers(no, date, lines, 0);
-    }, lines, [&](const TDokumenStok &doc) {
-        PostStokAkhir(doc, m_c);
-        PostPenyesuaianMinus(no, date, m_c);
-        PostPakaiHargaPokok(doc, TOpsiPakai(jtPenyesuaian), m_c);
+                                     "idsatuan, harga) VALUES (")
+                      + QuoteSQL(no) + u',' + QString::number(++nourut) + u',' + QuoteSQL(l.item) + u','
+                      + QString::number(l.gudang) + u',' + l.qty + u',' + QString::number(l.satuan) + u','
+                      + price(l) + u')');
     });
 }
 
 QString StockDocs::purchase(const QDate &date, int gudang, const QList<Line> &lines)
 {
     const QString no = next(QStringLiteral("BL"));
-    return post(dsPembelian, no, [&] {
-        m_c->exec(QStringLiteral("INSERT INTO beli (nofaktur, tanggal, idsupplier, idgudang, posting) VALUES (%1,%2,1,%3,1)")
-                      .arg(QuoteSQL(no), day(date), QString::number(gudang)));
+    return post(dsPembelian, no, lines, [&] {
+        m_c->exec(QStringLiteral("INSERT INTO beli (nofaktur, tanggal, idsupplier, idgudang, posting) VALUES (")
+                  + QuoteSQL(no) + u',' + day(date) + QStringLiteral(",1,") + QString::number(gudang)
+                  + QStringLiteral(",0)"));
         int nourut = 0;
         for (const Line &l : lines)
             m_c->exec(QStringLiteral("INSERT INTO belidetail (nofaktur, nourut, kodebarang, qty, idsatuan, hargabeli) "
-                                     "VALUES (%1,%2,%3,%4,%5,%6)")
-                          .arg(QuoteSQL(no), QString::number(++nourut), QuoteSQL(l.item), l.qty,
-                               QString::number(l.satuan), l.harga));
-        writeLayers(no, date, lines, gudang);
-    }, lines, [&](const TDokumenStok &doc) {
-        PostStokAkhir(doc, m_c);
-        PostPenyesuaianMinus(no, date, m_c);
+                                     "VALUES (")
+                      + QuoteSQL(no) + u',' + QString::number(++nourut) + u',' + QuoteSQL(l.item) + u',' + l.qty
+                      + u',' + QString::number(l.satuan) + u',' + price(l) + u')');
     });
 }
 
 QString StockDocs::sale(const QDate &date, int gudang, const QList<Line> &lines, NMetodeHPP metode)
 {
     const QString no = next(QStringLiteral("JL"));
-    return post(dsPenjualan, no, [&] {
-        m_c->exec(QStringLiteral("INSERT INTO jual (nonota, tanggal, idgudang, posting) VALUES (%1,%2,%3,1)")
-                      .arg(QuoteSQL(no), QuoteSQL(date.toString(Qt::ISODate) + QStringLiteral(" 10:15:00")),
-                           QString::number(gudang)));
+    TOpsiPosting opsi;
+    opsi.tulisHargaPokok = true;
+    opsi.metode = metode;
+    return post(dsPenjualan, no, lines, [&] {
+        m_c->exec(QStringLiteral("INSERT INTO jual (nonota, tanggal, idgudang, posting) VALUES (") + QuoteSQL(no)
+                  + u',' + QuoteSQL(date.toString(Qt::ISODate) + QStringLiteral(" 10:15:00")) + u','
+                  + QString::number(gudang) + QStringLiteral(",0)"));
         int nourut = 0;
         for (const Line &l : lines)
             m_c->exec(QStringLiteral("INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan, hargajual) "
-                                     "VALUES (%1,%2,%3,%4,%5,%6)")
-                          .arg(QuoteSQL(no), QString::number(++nourut), QuoteSQL(l.item), l.qty,
-                               QString::number(l.satuan), l.harga));
-    }, lines, [&](const TDokumenStok &doc) {
-        PostStokAkhir(doc, m_c);
-        PostPakaiHargaPokok(doc, TOpsiPakai(jtPenjualan, true, metode), m_c);
-    });
+                                     "VALUES (")
+                      + QuoteSQL(no) + u',' + QString::number(++nourut) + u',' + QuoteSQL(l.item) + u',' + l.qty
+                      + u',' + QString::number(l.satuan) + u',' + (l.harga.isEmpty() ? QStringLiteral("0") : l.harga)
+                      + u')');
+    }, opsi);
 }
 
 QString StockDocs::transfer(const QDate &date, int from, int to, const QList<Line> &lines)
 {
     const QString no = next(QStringLiteral("MT"));
-    return post(dsMutasi, no, [&] {
+    return post(dsMutasi, no, lines, [&] {
         m_c->exec(QStringLiteral("INSERT INTO mutasistok (nomutasistok, tanggal, idgudang_asal, idgudang_tujuan, posting) "
-                                 "VALUES (%1,%2,%3,%4,1)")
-                      .arg(QuoteSQL(no), day(date), QString::number(from), QString::number(to)));
+                                 "VALUES (")
+                  + QuoteSQL(no) + u',' + day(date) + u',' + QString::number(from) + u',' + QString::number(to)
+                  + QStringLiteral(",0)"));
         for (const Line &l : lines)
-            m_c->exec(QStringLiteral("INSERT INTO mutasistok_detail (nomutasistok, kodebarang, qty, idsatuan) "
-                                     "VALUES (%1,%2,%3,%4)").arg(QuoteSQL(no), QuoteSQL(l.item), l.qty, QString::number(l.satuan)));
-    }, lines, [&](const TDokumenStok &doc) {
-        PostPakaiHargaPokokMutasi(no, m_c);
-        PostStokAkhir(doc, m_c);
+            m_c->exec(QStringLiteral("INSERT INTO mutasistok_detail (nomutasistok, kodebarang, qty, idsatuan) VALUES (")
+                      + QuoteSQL(no) + u',' + QuoteSQL(l.item) + u',' + l.qty + u',' + QString::number(l.satuan)
+                      + u')');
     });
 }
 
 QString StockDocs::purchaseReturn(const QDate &date, int gudang, const QList<Line> &lines)
 {
     const QString no = next(QStringLiteral("RB"));
-    return post(dsReturBeli, no, [&] {
-        m_c->exec(QStringLiteral("INSERT INTO returbeli (noreturbeli, tanggal, idgudang, posting) VALUES (%1,%2,%3,1)")
-                      .arg(QuoteSQL(no), day(date), QString::number(gudang)));
+    const QString faktur = purchaseHolding(lines);
+    return post(dsReturBeli, no, lines, [&] {
+        m_c->exec(QStringLiteral("INSERT INTO returbeli (noreturbeli, nofaktur, tanggal, idgudang, posting) VALUES (")
+                  + QuoteSQL(no) + u',' + (faktur.isEmpty() ? QStringLiteral("NULL") : QuoteSQL(faktur))
+                  + u',' + day(date) + u',' + QString::number(gudang) + QStringLiteral(",0)"));
         for (const Line &l : lines)
-            m_c->exec(QStringLiteral("INSERT INTO returbeli_detail (noreturbeli, kodebarang, qty, idsatuan) "
-                                     "VALUES (%1,%2,%3,%4)").arg(QuoteSQL(no), QuoteSQL(l.item), l.qty, QString::number(l.satuan)));
-    }, lines, [&](const TDokumenStok &doc) {
-        PostStokAkhir(doc, m_c);
-        PostPakaiHargaPokok(doc, TOpsiPakai(jtReturBeli), m_c);
+            m_c->exec(QStringLiteral("INSERT INTO returbeli_detail (noreturbeli, kodebarang, qty, idsatuan) VALUES (")
+                      + QuoteSQL(no) + u',' + QuoteSQL(l.item) + u',' + l.qty + u',' + QString::number(l.satuan)
+                      + u')');
     });
+}
+
+QString StockDocs::salesReturn(const QDate &date, int gudang, const QString &nonota, const QList<Line> &lines)
+{
+    const QString no = next(QStringLiteral("RJ"));
+    return post(dsReturJual, no, lines, [&] {
+        m_c->exec(QStringLiteral("INSERT INTO returjual (noreturjual, nonota, tanggal, idgudangretur, posting) VALUES (")
+                  + QuoteSQL(no) + u',' + QuoteSQL(nonota) + u',' + day(date) + u',' + QString::number(gudang)
+                  + QStringLiteral(",0)"));
+        for (const Line &l : lines)
+            m_c->exec(QStringLiteral("INSERT INTO returjual_detail (noreturjual, kodebarang, qty, idsatuan) VALUES (")
+                      + QuoteSQL(no) + u',' + QuoteSQL(l.item) + u',' + l.qty + u',' + QString::number(l.satuan)
+                      + u')');
+    });
+}
+
+QString StockDocs::purchaseHolding(const QList<Line> &lines) const
+{
+    QStringList codes = items(lines);
+    codes.removeDuplicates();
+    QStringList quoted;
+    for (const QString &code : codes)
+        quoted.append(QuoteSQL(code));
+    QSqlQuery q = m_c->query(QStringLiteral("SELECT nofaktur FROM belidetail WHERE kodebarang IN (") + quoted.join(u',')
+                             + QStringLiteral(") GROUP BY nofaktur HAVING COUNT(DISTINCT kodebarang)=")
+                             + QString::number(codes.size()) + QStringLiteral(" ORDER BY nofaktur DESC LIMIT 1"));
+    return q.next() ? q.value(0).toString() : QString();
 }
 
 void StockDocs::unpost(const QString &nomor)
 {
-    const NDokumenStok jenis = m_kinds.value(nomor);
     TArTransaction tx(m_c);
-    const TDokumenStok doc = BacaDokumenStok(jenis, nomor, m_c);
-    KunciBarang(doc, m_c);
-    switch (jenis) {
-    case dsPenyesuaian:
-    case dsPembelian:
-    case dsReturJual:
-        CekUnposting(nomor, m_c);
-        HapusKartuStok(nomor, jenis == dsPenyesuaian ? jtPenyesuaian : 0, m_c);
-        UnpostStokAkhir(doc, m_c);
-        UnpostPenyesuaianMinus(nomor, m_c);
-        HapusLayerHargaPokok(nomor, m_c);
-        UnpostPakaiHargaPokok(nomor, m_c);
-        break;
-    case dsMutasi:
-        UnpostPakaiHargaPokokMutasi(nomor, m_c);
-        UnpostStokAkhir(doc, m_c);
-        break;
-    case dsPenjualan:
-    case dsReturBeli:
-        UnpostPakaiHargaPokok(nomor, m_c);
-        UnpostStokAkhir(doc, m_c);
-        break;
-    }
+    UnpostDokumenStok(m_kinds.value(nomor), nomor, {}, m_c);
     tx.commit();
     m_kinds.remove(nomor);
 }

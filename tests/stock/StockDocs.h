@@ -3,6 +3,7 @@
 #include "RetailSchema.h"
 
 #include "HargaPokok.h"
+#include "PostingStok.h"
 
 #include <QDate>
 #include <QList>
@@ -21,9 +22,8 @@ class TArConnection;
 QString PrepareStockDatabase(const ScratchDatabase &scratch, TArConnection *connection);
 
 // Stock documents saved and unposted as the stock windows do it, each in one
-// transaction with its items locked first. The layers that the stock-card
-// routines write for incoming lines are written here in their place; the
-// stock card itself is left out.
+// transaction: items locked, the document's rows written (posting 0), then
+// the stock posting of src/stock.
 class StockDocs
 {
 public:
@@ -31,7 +31,7 @@ public:
     {
         QString item;
         QString qty;               // in the line's unit; signed for adjustments
-        QString harga = QStringLiteral("0"); // per line unit
+        QString harga = {};        // per line unit; empty: the item's cost
         int satuan = 1;            // 1 PCS (every item's base unit), 2 BOX of 12
         int gudang = 1;            // adjustments only
     };
@@ -44,16 +44,22 @@ public:
     void seed();
     // An item with base unit PCS, a BOX of 12 and its last cost.
     void addItem(const QString &kode, const QString &hargapokok, const QString &grup = QStringLiteral("Barang"));
-    // Empties the documents, the cost tables and stokakhir; numbering starts again.
+    // Empties the documents, the stock card, the cost tables and stokakhir
+    // and gives the items their first cost again; numbering starts again.
     void clear();
 
     // Each saves and posts a document and returns its number. The settlement
-    // date of shortfalls is the document's date.
+    // date of shortfalls is the document's date. A purchase return refers to
+    // the newest purchase that holds all its items.
     QString adjustment(const QDate &date, const QList<Line> &lines);
     QString purchase(const QDate &date, int gudang, const QList<Line> &lines);
     QString sale(const QDate &date, int gudang, const QList<Line> &lines, NMetodeHPP metode = mhFIFO);
     QString transfer(const QDate &date, int from, int to, const QList<Line> &lines);
     QString purchaseReturn(const QDate &date, int gudang, const QList<Line> &lines);
+    // Goods of a sale taken back into a warehouse.
+    QString salesReturn(const QDate &date, int gudang, const QString &nonota, const QList<Line> &lines);
+    // The newest purchase with all the lines' items, or the empty text.
+    QString purchaseHolding(const QList<Line> &lines) const;
     // Reverses a posted document; throws what the engine throws, after the
     // transaction was rolled back.
     void unpost(const QString &nomor);
@@ -71,12 +77,13 @@ public:
 
 private:
     QString next(const QString &prefix);
-    void writeLayers(const QString &nomor, const QDate &date, const QList<Line> &lines, int gudang);
-    QString post(NDokumenStok jenis, const QString &nomor, const std::function<void()> &write,
-                 const QList<Line> &lines, const std::function<void(const TDokumenStok &)> &apply);
+    QString price(const Line &line) const;
+    QString post(NDokumenStok jenis, const QString &nomor, const QList<Line> &lines,
+                 const std::function<void()> &write, const TOpsiPosting &opsi = {});
 
     TArConnection *m_c;
     QString m_tag;
     int m_counter = 0;
     QMap<QString, NDokumenStok> m_kinds;
+    QMap<QString, QString> m_costs; // each item's first cost
 };

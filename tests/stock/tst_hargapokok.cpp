@@ -72,6 +72,8 @@ void TestHargaPokok::init()
     m_docs.clear();
 }
 
+// Purchases and adjustments make their lines' price the item's cost (their
+// stock-card routine): shortfalls after them are costed at that price.
 void TestHargaPokok::scenarios_data()
 {
     QTest::addColumn<Script>("script");
@@ -123,7 +125,7 @@ void TestHargaPokok::scenarios_data()
                s.sale(d(2), 1, {L{"A", "5"}, L{"A", "1", "0", 2}});
            })
         << QStringList{"L BL0001 A@1 3 -3 -0 hpp 10 habis 2026-01-02", "S JL0002#1 A@1 3 <- BL0001 k1",
-                       "M JL0002 A@1 2026-01-02 14/0 hpp 7", "K A@1 -14", "C JL0002#1 8.8", "C JL0002#2 84"}
+                       "M JL0002 A@1 2026-01-02 14/0 hpp 10", "K A@1 -14", "C JL0002#1 10", "C JL0002#2 120"}
         << true;
 
     QTest::newRow("incoming larger than every open shortfall")
@@ -187,8 +189,8 @@ void TestHargaPokok::scenarios_data()
                s.transfer(d(3), 1, 2, {L{"A", "6"}});
            })
         << QStringList{"L BL0001 A@1 3 -3 -0 hpp 5 habis 2026-01-03", "L BL0002 A@1 2 -2 -0 hpp 8 habis 2026-01-03",
-                       "L MT0003 A@2 6 -0 -0 hpp 6.3333", "S MT0003#1 A@1 3 <- BL0001 k1",
-                       "S MT0003#2 A@1 2 <- BL0002 k1", "M MT0003 A@1 2026-01-03 1/0 hpp 7", "K A@1 -1", "K A@2 6"}
+                       "L MT0003 A@2 6 -0 -0 hpp 6.5", "S MT0003#1 A@1 3 <- BL0001 k1",
+                       "S MT0003#2 A@1 2 <- BL0002 k1", "M MT0003 A@1 2026-01-03 1/0 hpp 8", "K A@1 -1", "K A@2 6"}
         << true;
 
     QTest::newRow("transfer into a warehouse with open shortfalls settles none")
@@ -241,7 +243,7 @@ void TestHargaPokok::scenarios_data()
                s.unpost(QStringLiteral("JL0002"));
            })
         << QStringList{"L BL0001 A@1 2 -0 -0 hpp 5", "L BL0003 A@1 3 -0 -0 hpp 6",
-                       "M JL0004 A@1 2026-01-04 1/0 hpp 7", "K A@1 4", "C JL0002#1 6.2", "C JL0004#1 7"}
+                       "M JL0004 A@1 2026-01-04 1/0 hpp 6", "K A@1 4", "C JL0002#1 5", "C JL0004#1 6"}
         << true;
 
     QTest::newRow("0.1 + 0.2 against 0.3 closes both layers")
@@ -258,18 +260,18 @@ void TestHargaPokok::scenarios_data()
     QTest::newRow("adjustment short of one item in two warehouses")
         << Script([](StockDocs &s) {
                s.adjustment(d(1), {L{"A", "3", "5"}});
-               s.adjustment(d(2), {L{"A", "-5"}, L{"A", "-2", "0", 1, 2}});
+               s.adjustment(d(2), {L{"A", "-5"}, L{"A", "-2", {}, 1, 2}});
                s.adjustment(d(3), {L{"A", "5", "6", 1, 2}});
            })
         << QStringList{"L ST0001 A@1 3 -3 -0 hpp 5 habis 2026-01-02", "L ST0003 A@2 5 -0 -2 hpp 6",
-                       "S ST0002#1 A@1 3 <- ST0001 k4", "M ST0002 A@1 2026-01-02 2/0 hpp 7",
-                       "M ST0002 A@2 2026-01-02 2/2 hpp 7 lunas 2026-01-03", "K A@1 -2", "K A@2 3"}
+                       "S ST0002#1 A@1 3 <- ST0001 k4", "M ST0002 A@1 2026-01-02 2/0 hpp 5",
+                       "M ST0002 A@2 2026-01-02 2/2 hpp 5 lunas 2026-01-03", "K A@1 -2", "K A@2 3"}
         << true;
 
     QTest::newRow("unposting that adjustment gives each warehouse back its own")
         << Script([](StockDocs &s) {
                s.adjustment(d(1), {L{"A", "3", "5"}});
-               s.adjustment(d(2), {L{"A", "-5"}, L{"A", "-2", "0", 1, 2}});
+               s.adjustment(d(2), {L{"A", "-5"}, L{"A", "-2", {}, 1, 2}});
                s.adjustment(d(3), {L{"A", "5", "6", 1, 2}});
                s.unpost(QStringLiteral("ST0002"));
            })
@@ -278,10 +280,12 @@ void TestHargaPokok::scenarios_data()
     QTest::newRow("last cost method: the item's cost in the line's unit")
         << Script([](StockDocs &s) {
                s.purchase(d(1), 1, {L{"A", "10", "5"}});
+               s.purchase(d(1), 2, {L{"A", "1", "9"}}); // the item's last cost becomes 9
                s.sale(d(2), 1, {L{"A", "1", "0", 2}}, mhHargaPokokTerakhir);
            })
-        << QStringList{"L BL0001 A@1 10 -10 -0 hpp 5 habis 2026-01-02", "S JL0002#1 A@1 10 <- BL0001 k1",
-                       "M JL0002 A@1 2026-01-02 2/0 hpp 7", "K A@1 -2", "C JL0002#1 84"}
+        << QStringList{"L BL0001 A@1 10 -10 -0 hpp 5 habis 2026-01-02", "L BL0002 A@2 1 -0 -0 hpp 9",
+                       "S JL0003#1 A@1 10 <- BL0001 k1", "M JL0003 A@1 2026-01-02 2/0 hpp 9", "K A@1 -2", "K A@2 1",
+                       "C JL0003#1 108"}
         << true;
 
     QTest::newRow("purchase return: slices of kind 5, given back on unposting")

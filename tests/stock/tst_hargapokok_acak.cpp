@@ -126,9 +126,13 @@ void TestHargaPokokAcak::randomSequence()
             case 4:
                 posted.append(m_docs.sale(date, gudang, lines(false, false, true)));
                 break;
-            case 5:
-                posted.append(m_docs.purchaseReturn(date, gudang, lines(false, false)));
+            case 5: {
+                // A return gives back goods of one purchase.
+                const QList<L> returned = lines(false, false);
+                if (!m_docs.purchaseHolding(returned).isEmpty())
+                    posted.append(m_docs.purchaseReturn(date, gudang, returned));
                 break;
+            }
             case 6:
                 posted.append(m_docs.adjustment(date, lines(true, true)));
                 break;

@@ -69,11 +69,10 @@ void TestHargaPokokKunci::secondSaveWaitsForTheFirst()
     TArTransaction first(&m_con);
     KunciBarang(QStringList{QStringLiteral("A")}, &m_con);
     m_con.exec(QStringLiteral("INSERT INTO mutasistok (nomutasistok, tanggal, idgudang_asal, idgudang_tujuan, posting) "
-                              "VALUES ('MT1','2026-01-02',1,2,1)"));
+                              "VALUES ('MT1','2026-01-02',1,2,0)"));
     m_con.exec(QStringLiteral("INSERT INTO mutasistok_detail (nomutasistok, kodebarang, qty, idsatuan) "
                               "VALUES ('MT1','A',6,1)"));
-    PostPakaiHargaPokokMutasi(QStringLiteral("MT1"), &m_con);
-    PostStokAkhir(BacaDokumenStok(dsMutasi, QStringLiteral("MT1"), &m_con), &m_con);
+    PostDokumenStok(dsMutasi, QStringLiteral("MT1"), {}, &m_con);
 
     // The second asks for 6 as well, on its own connection.
     std::atomic_bool done = false;

@@ -44,6 +44,14 @@ QStringList CheckStockInvariants(const QSqlDatabase &db)
         "  ON m.kodebarang=k.kodebarang AND m.idgudang=k.idgudang "
         "WHERE IFNULL(sa.stok,0) <> IFNULL(l.sisa,0)-IFNULL(m.terbuka,0) ORDER BY k.kodebarang, k.idgudang"),
             &faults);
+    collect(db, QStringLiteral("stokakhir differs from the stock card"), QStringLiteral(
+        "SELECT k.kodebarang, k.idgudang, IFNULL(sa.stok,0) stok, IFNULL(c.saldo,0) kartu "
+        "FROM (SELECT kodebarang, idgudang FROM stokakhir UNION SELECT kodebarang, idgudang FROM kartu_stok) k "
+        "JOIN barang b ON b.kodebarang=k.kodebarang AND b.grup='Barang' "
+        "LEFT JOIN stokakhir sa ON sa.kodebarang=k.kodebarang AND sa.idgudang=k.idgudang "
+        "LEFT JOIN (SELECT kodebarang, idgudang, SUM(stok_in-stok_out) saldo FROM kartu_stok "
+        "           GROUP BY kodebarang, idgudang) c ON c.kodebarang=k.kodebarang AND c.idgudang=k.idgudang "
+        "WHERE IFNULL(sa.stok,0) <> IFNULL(c.saldo,0) ORDER BY k.kodebarang, k.idgudang"), &faults);
     collect(db, QStringLiteral("layer with a negative quantity"), QStringLiteral(
         "SELECT notrans, kodebarang, idgudang, qtybrg, qtypakai, qtypakaidulu FROM barang_hpp "
         "WHERE qtybrg-qtypakai-qtypakaidulu<0 OR qtypakai<0 OR qtypakaidulu<0 "

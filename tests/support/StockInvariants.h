@@ -7,7 +7,8 @@ class QSqlDatabase;
 // Checks the cost layers, slices and shortfalls against the stock on hand and
 // returns one line per fault (none when all hold):
 // - for every item of group "Barang" and warehouse, stokakhir equals the
-//   available quantity of the open layers less the open shortfalls;
+//   available quantity of the open layers less the open shortfalls, and the
+//   balance of its stock card;
 // - no layer has a negative available (or taken, or settled) quantity;
 // - a layer is closed, with a date, exactly when nothing is left;
 // - a shortfall's settled part lies between 0 and its quantity, and it is

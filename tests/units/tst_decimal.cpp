@@ -17,6 +17,9 @@ private Q_SLOTS:
     void rejectsMalformed();
     void roundings_data();
     void roundings();
+    void mulDiv_data();
+    void mulDiv();
+    void mulDivErrors();
     void productsAndQuotients_data();
     void productsAndQuotients();
     void divisionByZeroThrows();
@@ -138,6 +141,61 @@ void TestDecimal::roundings()
     QTEST(v.truncate(places).toSql(), "truncated");
     QTEST(v.ceil(places).toSql(), "ceiling");
     QTEST(v.floor(places).toSql(), "flooring");
+}
+
+void TestDecimal::mulDiv_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("c");
+    QTest::addColumn<QString>("halfEven");
+    QTest::addColumn<QString>("halfUp");
+    QTest::addColumn<QString>("truncated");
+    QTest::addColumn<QString>("ceiling");
+    QTest::addColumn<QString>("flooring");
+
+    QTest::newRow("exact") << "6" << "5" << "4" << "7.5" << "7.5" << "7.5" << "7.5" << "7.5";
+    QTest::newRow("third") << "10" << "1" << "3" << "3.3333" << "3.3333" << "3.3333" << "3.3334" << "3.3333";
+    QTest::newRow("negative third") << "-10" << "1" << "3" << "-3.3333" << "-3.3333" << "-3.3333" << "-3.3333"
+                                    << "-3.3334";
+    QTest::newRow("negative divisor") << "1" << "2" << "-3" << "-0.6667" << "-0.6667" << "-0.6666" << "-0.6666"
+                                      << "-0.6667";
+    QTest::newRow("half, even below") << "0.0001" << "1" << "2" << "0" << "0.0001" << "0" << "0.0001" << "0";
+    QTest::newRow("half, odd below") << "0.0003" << "1" << "2" << "0.0002" << "0.0002" << "0.0001" << "0.0002"
+                                     << "0.0001";
+    QTest::newRow("negative half") << "-0.0003" << "1" << "2" << "-0.0002" << "-0.0002" << "-0.0001" << "-0.0001"
+                                   << "-0.0002";
+    // Multiplying first would round 0.00233331 to 0.0023 and give 7.6667.
+    QTest::newRow("eight places kept") << "0.0003" << "7.7777" << "0.0003" << "7.7777" << "7.7777" << "7.7777"
+                                       << "7.7777" << "7.7777";
+    QTest::newRow("product beyond the limit") << "99999999999999.9999" << "99999999999999.9999"
+                                              << "99999999999999.9999" << "99999999999999.9999"
+                                              << "99999999999999.9999" << "99999999999999.9999"
+                                              << "99999999999999.9999" << "99999999999999.9999";
+}
+
+void TestDecimal::mulDiv()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QString, c);
+    const TDecimal x = TDecimal::fromString(a);
+    const TDecimal y = TDecimal::fromString(b);
+    const TDecimal z = TDecimal::fromString(c);
+    using R = TDecimal::Rounding;
+    QTEST(TDecimal::mulDiv(x, y, z, R::HalfEven).toSql(), "halfEven");
+    QTEST(TDecimal::mulDiv(x, y, z, R::HalfUp).toSql(), "halfUp");
+    QTEST(TDecimal::mulDiv(x, y, z, R::Truncate).toSql(), "truncated");
+    QTEST(TDecimal::mulDiv(x, y, z, R::Ceil).toSql(), "ceiling");
+    QTEST(TDecimal::mulDiv(x, y, z, R::Floor).toSql(), "flooring");
+}
+
+void TestDecimal::mulDivErrors()
+{
+    const TDecimal big = TDecimal::fromString(u"99999999999999.9999");
+    QVERIFY_THROWS_EXCEPTION(EArError, TDecimal::mulDiv(TDecimal(5), TDecimal(2), TDecimal(), TDecimal::Rounding::HalfUp));
+    QVERIFY_THROWS_EXCEPTION(EArError,
+                             TDecimal::mulDiv(big, big, TDecimal::fromScaled(1), TDecimal::Rounding::HalfUp));
 }
 
 void TestDecimal::productsAndQuotients_data()

@@ -1,0 +1,123 @@
+#include "PostingStok.h"
+
+#include "ArConnection.h"
+#include "ArFunctions.h"
+#include "StokBarang.h"
+
+namespace {
+
+QString rutinKartuStok(NDokumenStok jenis)
+{
+    switch (jenis) {
+    case dsPenjualan:
+        return QStringLiteral("sp_kartu_stok_jual");
+    case dsPembelian:
+        return QStringLiteral("sp_kartu_stok_beli");
+    case dsPenyesuaian:
+        return QStringLiteral("sp_kartu_stok_taking");
+    case dsMutasi:
+        return QStringLiteral("sp_kartu_stok_mutasi");
+    case dsReturBeli:
+        return QStringLiteral("sp_kartu_stok_returbeli");
+    case dsReturJual:
+        return QStringLiteral("sp_kartu_stok_returjual");
+    }
+    return {};
+}
+
+// Documents whose stock-card routine writes layers.
+bool masuk(NDokumenStok jenis)
+{
+    return jenis == dsPembelian || jenis == dsPenyesuaian || jenis == dsReturJual;
+}
+
+// Documents with lines that take from the layers.
+bool keluar(NDokumenStok jenis)
+{
+    return jenis != dsPembelian && jenis != dsReturJual;
+}
+
+TArConnection *dalamTransaksi(TArConnection *connection)
+{
+    TArConnection *c = KoneksiStok(connection);
+    if (!c->inTransaction())
+        throw EArError(QStringLiteral("Posting stok hanya boleh berjalan di dalam transaksi"));
+    return c;
+}
+
+int jenisKartu(NDokumenStok jenis, const TOpsiPosting &opsi)
+{
+    return opsi.jenisTransaksi ? opsi.jenisTransaksi : JenisTransaksiDokumen(jenis);
+}
+
+} // namespace
+
+int JenisTransaksiDokumen(NDokumenStok jenis)
+{
+    switch (jenis) {
+    case dsPenjualan:
+        return jtPenjualan;
+    case dsPembelian:
+        return jtPembelian;
+    case dsPenyesuaian:
+        return jtPenyesuaian;
+    case dsMutasi:
+        return jtMutasiBarang;
+    case dsReturBeli:
+        return jtReturBeli;
+    case dsReturJual:
+        return jtReturJual;
+    }
+    return 0;
+}
+
+void PostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPosting &opsi, TArConnection *connection)
+{
+    TArConnection *c = dalamTransaksi(connection);
+    TDokumenStok dokumen = BacaDokumenStok(jenis, nomor, c);
+    KunciBarang(dokumen, c);
+    if (KunciPostingDokumen(jenis, nomor, c))
+        throw EArError(QStringLiteral("Dokumen ") + nomor + QStringLiteral(" sudah diposting"));
+
+    c->exec(QStringLiteral("CALL `") + rutinKartuStok(jenis) + QStringLiteral("`(") + QuoteSQL(nomor)
+            + QStringLiteral(")"));
+    PostStokAkhir(dokumen, c);
+    if (masuk(jenis))
+        PostPenyesuaianMinus(nomor, opsi.tanggalSesuai.isValid() ? opsi.tanggalSesuai : dokumen.tanggal, c);
+    if (keluar(jenis)) {
+        // An adjustment's routine makes each line's price the item's cost,
+        // which its shortfalls carry.
+        if (jenis == dsPenyesuaian)
+            dokumen = BacaDokumenStok(jenis, nomor, c);
+        PostPakaiHargaPokok(dokumen, TOpsiPakai(jenisKartu(jenis, opsi), opsi.tulisHargaPokok, opsi.metode, opsi.tanggal),
+                            c);
+    }
+    TulisPostingDokumen(jenis, nomor, true, c);
+}
+
+void UnpostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPosting &opsi, TArConnection *connection)
+{
+    TArConnection *c = dalamTransaksi(connection);
+    const TDokumenStok dokumen = BacaDokumenStok(jenis, nomor, c);
+    KunciBarang(dokumen, c);
+    if (!KunciPostingDokumen(jenis, nomor, c))
+        throw EArError(QStringLiteral("Dokumen ") + nomor + QStringLiteral(" belum diposting"));
+
+    if (jenis == dsMutasi) {
+        // Refused when its target layers were taken from; gives back at the
+        // source and deletes the target layers.
+        UnpostPakaiHargaPokokMutasi(nomor, c);
+    } else {
+        if (masuk(jenis))
+            CekUnposting(nomor, c);
+        if (keluar(jenis))
+            UnpostPakaiHargaPokok(nomor, c);
+        if (masuk(jenis)) {
+            UnpostPenyesuaianMinus(nomor, c);
+            HapusLayerHargaPokok(nomor, c);
+        }
+    }
+    UnpostStokAkhir(dokumen, c);
+    HapusKartuStok(nomor, jenisKartu(jenis, opsi), c);
+    TulisPostingDokumen(jenis, nomor, false, c);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "DokumenStok.h"
+#include "HargaPokok.h"
+
+#include <QDate>
+#include <QString>
+
+class TArConnection;
+
+// What a document kind's posting needs besides the document itself. The
+// warehouses are the document's own (header or line), as its stock-card
+// routine reads them, so that card, stock on hand and layers agree.
+struct TOpsiPosting
+{
+    // Movement kind of the document's stock-card rows (deleted on unposting)
+    // and of the slices of an adjustment or purchase return; 0: the kind's
+    // own (sale 1, purchase 2, transfer 3, adjustment 4, purchase return 5,
+    // sales return 6). A transfer's slices are always of kind 1.
+    int jenisTransaksi = 0;
+    // Date of slices, shortfalls and layers closed by taking; null: the
+    // document's date.
+    QDate tanggal;
+    // Date of settled shortfalls and of layers closed by settling (the stock
+    // windows pass the server's date); null: the document's date.
+    QDate tanggalSesuai;
+    // Sales only: write each line's cost into jualdetail.hargapokok, as the
+    // setting pgHPP says.
+    bool tulisHargaPokok = false;
+    NMetodeHPP metode = mhFIFO;
+};
+
+// The movement kind of a document kind's stock-card rows.
+int JenisTransaksiDokumen(NDokumenStok jenis);
+
+// Applies a stored document's stock effects, in this order: its items locked
+// (key order), its posting flag re-read under lock (refused when it is 1
+// already), the kind's stock-card routine (sp_kartu_stok_*: card rows and the
+// layers of incoming lines), the stock on hand, the settlement of open
+// shortfalls with the new layers, the taking of outgoing lines from the
+// layers; then the flag becomes 1.
+//
+// The caller writes the document's header (posting 0) and lines first, and
+// should lock the items with KunciBarang before writing them. Both functions
+// run only inside the caller's transaction (they throw otherwise) and neither
+// commits nor shows anything: every error is thrown and the caller rolls
+// back, so that nothing is half-applied.
+void PostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPosting &opsi = {},
+                     TArConnection *connection = nullptr);
+
+// Reverses a posted document (refused when its flag is not 1): for an
+// incoming document or a transfer, refused with EUnpostingDitolak when
+// anything was taken from its layers; its stock-card rows of the movement
+// kind deleted, the stock on hand given back, settlements handed back, its
+// layers deleted, what it took given back; then the flag becomes 0.
+void UnpostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPosting &opsi = {},
+                       TArConnection *connection = nullptr);

@@ -1,0 +1,148 @@
+#include "ArConnection.h"
+#include "ArFunctions.h"
+#include "ArTransaction.h"
+#include "PostingStok.h"
+#include "ScratchDatabase.h"
+#include "StockDocs.h"
+#include "StockInvariants.h"
+
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+QDate d(int day)
+{
+    return QDate(2026, 1, day);
+}
+
+using L = StockDocs::Line;
+
+} // namespace
+
+// The posting of a whole document: stock card, stock on hand and layers in
+// one call per kind, reversed by its unposting.
+class TestPostingStok : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void everyKindWritesAndRemovesItsCard();
+    void refusedPostingChangesNothing_data();
+    void refusedPostingChangesNothing();
+
+private:
+    QString card() const;
+    void expectConsistent();
+
+    ScratchDatabase m_db;
+    TArConnection m_con;
+    StockDocs m_docs{&m_con};
+};
+
+void TestPostingStok::initTestCase()
+{
+    SCRATCH_OPEN(m_db);
+    const QString error = PrepareStockDatabase(m_db, &m_con);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    m_docs.seed();
+    m_docs.addItem(QStringLiteral("A"), QStringLiteral("7"));
+    m_docs.addItem(QStringLiteral("B"), QStringLiteral("9"));
+}
+
+void TestPostingStok::init()
+{
+    m_docs.clear();
+}
+
+// document:kind@warehouse +in/-out, in document order.
+QString TestPostingStok::card() const
+{
+    return m_db.value(QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT(kodetransaksi,':',kodebarang,jenistransaksi,'@',idgudang,' +',CAST(stok_in AS SIGNED),'-',"
+        "CAST(stok_out AS SIGNED)) ORDER BY kodetransaksi, kodebarang, idgudang SEPARATOR ', ') FROM kartu_stok")).toString();
+}
+
+void TestPostingStok::expectConsistent()
+{
+    const QStringList faults = CheckStockInvariants(m_db.db());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+void TestPostingStok::everyKindWritesAndRemovesItsCard()
+{
+    const QStringList docs{
+        m_docs.purchase(d(1), 1, {L{"A", "10", "5"}, L{"B", "1", "24", 2}}),
+        m_docs.sale(d(2), 1, {L{"A", "2"}}),
+        m_docs.transfer(d(3), 1, 2, {L{"A", "3"}}),
+        m_docs.adjustment(d(4), {L{"A", "-1", {}, 1, 2}, L{"B", "4", "8", 1, 3}}),
+        m_docs.purchaseReturn(d(5), 1, {L{"B", "2"}}),
+        m_docs.salesReturn(d(6), 3, QStringLiteral("JL0002"), {L{"A", "1"}}),
+    };
+    QCOMPARE(card(), QStringLiteral(
+        "BL0001:A2@1 +10-0, BL0001:B2@1 +12-0, JL0002:A1@1 +0-2, MT0003:A3@1 +0-3, MT0003:A3@2 +3-0, "
+        "RB0005:B5@1 +0-2, RJ0006:A6@3 +1-0, ST0004:A4@2 +0-1, ST0004:B4@3 +4-0"));
+    // The sales return's layer, at the sale's price per piece.
+    QVERIFY(m_docs.state().contains(QStringLiteral("L RJ0006 A@3 1 -0 -0 hpp 0")));
+    QCOMPARE(m_db.value(QStringLiteral("SELECT GROUP_CONCAT(posting+0) FROM (SELECT posting FROM beli UNION ALL "
+                                       "SELECT posting FROM jual UNION ALL SELECT posting FROM mutasistok UNION ALL "
+                                       "SELECT posting FROM stoktaking UNION ALL SELECT posting FROM returbeli "
+                                       "UNION ALL SELECT posting FROM returjual) p")).toString(),
+             QStringLiteral("1,1,1,1,1,1"));
+    expectConsistent();
+
+    for (qsizetype i = docs.size() - 1; i >= 0; --i) {
+        m_docs.unpost(docs.at(i));
+        expectConsistent();
+    }
+    QCOMPARE(card(), QString());
+    QCOMPARE(m_docs.state(), QStringList{"C JL0002#1 5"});
+}
+
+void TestPostingStok::refusedPostingChangesNothing_data()
+{
+    QTest::addColumn<bool>("transaction");
+    QTest::addColumn<bool>("unpost");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("posted twice") << true << false << "Dokumen BL0001 sudah diposting";
+    QTest::newRow("unposted while not posted") << true << true << "Dokumen BL0002 belum diposting";
+    QTest::newRow("outside a transaction") << false << false
+                                           << "Posting stok hanya boleh berjalan di dalam transaksi";
+}
+
+void TestPostingStok::refusedPostingChangesNothing()
+{
+    QFETCH(bool, transaction);
+    QFETCH(bool, unpost);
+    QFETCH(QString, message);
+
+    m_docs.purchase(d(1), 1, {L{"A", "10", "5"}});
+    QString nomor = QStringLiteral("BL0001");
+    if (unpost || !transaction) {
+        nomor = m_docs.purchase(d(2), 1, {L{"A", "4", "6"}});
+        m_docs.unpost(nomor);
+    }
+    const QStringList state = m_docs.state();
+    const QString before = card();
+    try {
+        std::optional<TArTransaction> tx;
+        if (transaction)
+            tx.emplace(&m_con);
+        if (unpost)
+            UnpostDokumenStok(dsPembelian, nomor, {}, &m_con);
+        else
+            PostDokumenStok(dsPembelian, nomor, {}, &m_con);
+        QFAIL("not refused");
+    } catch (const EArError &e) {
+        QCOMPARE(e.message(), message);
+    }
+    QCOMPARE(m_docs.state(), state);
+    QCOMPARE(card(), before);
+    expectConsistent();
+}
+
+QTEST_GUILESS_MAIN(TestPostingStok)
+#include "tst_postingstok.moc"
