@@ -1,5 +1,7 @@
 #include "DatabaseUpgrade.h"
 
+#include "ArSqlText.h"
+
 #include "ArFunctions.h"
 
 #include <QRegularExpression>
@@ -48,11 +50,11 @@ bool createsRoutine(const QString &sql)
 // Inserts the version row, or sets aupdate and h of the existing one.
 QString versionRowSql(const QDate &date)
 {
-    return QStringLiteral(
-               "INSERT INTO applog (aid, aname, aver, adate, aupdate, h) VALUES (1, %1, %2, NOW(), %3, "
-               "MD5(CONCAT(%1, '|', %2, '|', TIME_TO_SEC(CURTIME())))) "
-               "ON DUPLICATE KEY UPDATE aupdate = VALUES(aupdate), h = VALUES(h)")
-        .arg(QuoteSQL(kAppName), QuoteSQL(kAppVersion), QuoteSQL(date.toString(Qt::ISODate)));
+    return SqlFormat("INSERT INTO applog (aid, aname, aver, adate, aupdate, h) VALUES (1, %1, %2, NOW(), %3, "
+                     "MD5(CONCAT(%1, '|', %2, '|', TIME_TO_SEC(CURTIME())))) "
+                     "ON DUPLICATE KEY UPDATE aupdate = VALUES(aupdate), h = VALUES(h)",
+                     {SqlStr(kAppName), SqlStr(kAppVersion), SqlStr(date.toString(Qt::ISODate))})
+        .text();
 }
 
 // The CREATE TABLE of applog as the creation script has it.

@@ -1,5 +1,7 @@
 #include "DokumenStok.h"
 
+#include "ArSqlText.h"
+
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBError.h"
@@ -9,15 +11,16 @@
 
 namespace {
 
+// Names and expressions of the code, never data.
 struct TTabelDokumen
 {
-    QString header;
-    QString lines;
-    QString key;
-    QString gudang;      // warehouse of a line
-    QString gudangTujuan;
-    QString nourut;      // the line number, or 0
-    QString order;
+    TSqlText header;
+    TSqlText lines;
+    TSqlText key;
+    TSqlText gudang;      // warehouse of a line
+    TSqlText gudangTujuan;
+    TSqlText nourut;      // the line number, or 0
+    TSqlText order;
 };
 
 const TTabelDokumen &tabel(NDokumenStok jenis)
@@ -37,12 +40,11 @@ const TTabelDokumen &tabel(NDokumenStok jenis)
 
 // The factor as the engine reads it beside a line: its unit against the
 // item's base unit, 1 without a conversion row.
-const QString kFaktorSQL = QStringLiteral(
-    "IF(d.idsatuan <=> b.idsatuan, 1, IFNULL(bs.jumlahasli, 1))");
+const TSqlText kFaktorSQL("IF(d.idsatuan <=> b.idsatuan, 1, IFNULL(bs.jumlahasli, 1))");
 
-QString headerWhere(const TTabelDokumen &t, const QString &nomor)
+TSqlText headerWhere(const TTabelDokumen &t, const QString &nomor)
 {
-    return QStringLiteral(" WHERE `") + t.key + QStringLiteral("`=") + QuoteSQL(nomor);
+    return SqlFormat(" WHERE `%1`=%2", {t.key, SqlStr(nomor)});
 }
 
 [[noreturn]] void tidakDitemukan(const QString &nomor)
@@ -95,27 +97,25 @@ TDokumenStok BacaDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnec
 {
     TArConnection *c = KoneksiStok(connection);
     const TTabelDokumen &t = tabel(jenis);
-    const QString no = QuoteSQL(nomor);
+    const TSqlText no = SqlStr(nomor);
 
     TDokumenStok dok;
     dok.jenis = jenis;
     dok.nomor = nomor;
     {
-        QSqlQuery q = c->query(QStringLiteral("SELECT DATE(tanggal) FROM `%1` WHERE `%2`=%3")
-                                   .arg(t.header, t.key, no));
+        QSqlQuery q = c->query(SqlFormat("SELECT DATE(tanggal) FROM `%1` WHERE `%2`=%3", {t.header, t.key, no}));
         if (!q.next())
             tidakDitemukan(nomor);
         dok.tanggal = q.value(0).toDate();
     }
 
-    const QString sql = QStringLiteral(
+    const TSqlText sql = SqlFormat(
         "SELECT %1, d.kodebarang, IFNULL(%2,0), IFNULL(%3,0), IFNULL(d.qty,0), %4, IFNULL(b.hargapokok,0), "
         "IFNULL(b.grup='Barang',0) "
         "FROM `%5` d JOIN `%6` h ON h.`%7`=d.`%7` "
         "LEFT JOIN barang b ON b.kodebarang=d.kodebarang "
         "LEFT JOIN barang_satuan bs ON bs.kodebarang=d.kodebarang AND bs.idsatuan_konv=d.idsatuan "
-        "WHERE d.`%7`=%8 ORDER BY %9")
-        .arg(t.nourut, t.gudang, t.gudangTujuan, kFaktorSQL, t.lines, t.header, t.key, no, t.order);
+        "WHERE d.`%7`=%8 ORDER BY %9", {t.nourut, t.gudang, t.gudangTujuan, kFaktorSQL, t.lines, t.header, t.key, no, t.order});
     QSqlQuery q = c->query(sql);
     while (q.next()) {
         TBarisStok b;
@@ -136,9 +136,8 @@ TDokumenStok BacaDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnec
 bool KunciPostingDokumen(NDokumenStok jenis, const QString &nomor, TArConnection *connection)
 {
     const TTabelDokumen &t = tabel(jenis);
-    QSqlQuery q = KoneksiStok(connection)->query(QStringLiteral("SELECT IFNULL(posting,0) FROM `") + t.header
-                                                 + QStringLiteral("`") + headerWhere(t, nomor)
-                                                 + QStringLiteral(" FOR UPDATE"));
+    QSqlQuery q = KoneksiStok(connection)->query(SqlFormat("SELECT IFNULL(posting,0) FROM `%1`", {t.header})
+                                                 + headerWhere(t, nomor) + " FOR UPDATE");
     if (!q.next())
         tidakDitemukan(nomor);
     return q.value(0).toInt() == 1;
@@ -147,17 +146,17 @@ bool KunciPostingDokumen(NDokumenStok jenis, const QString &nomor, TArConnection
 void TulisPostingDokumen(NDokumenStok jenis, const QString &nomor, bool posting, TArConnection *connection)
 {
     const TTabelDokumen &t = tabel(jenis);
-    KoneksiStok(connection)->exec(QStringLiteral("UPDATE `") + t.header + QStringLiteral("` SET posting=")
-                                  + QLatin1String(posting ? "1" : "0") + headerWhere(t, nomor));
+    KoneksiStok(connection)->exec(SqlFormat("UPDATE `%1` SET posting=%2", {t.header, SqlBool(posting)})
+                                  + headerWhere(t, nomor));
 }
 
 TDecimal FaktorSatuan(const QString &kodebarang, const QVariant &idsatuan, TArConnection *connection)
 {
     TArConnection *c = KoneksiStok(connection);
-    const QString unit = idsatuan.isNull() ? QStringLiteral("NULL") : QuoteSQL(idsatuan.toString());
-    QSqlQuery q = c->query(QStringLiteral(
+    const TSqlText unit = idsatuan.isNull() ? SqlNull() : SqlStr(idsatuan.toString());
+    QSqlQuery q = c->query(SqlFormat(
         "SELECT IF(%1 <=> b.idsatuan, 1, IFNULL(bs.jumlahasli, 1)) FROM barang b "
         "LEFT JOIN barang_satuan bs ON bs.kodebarang=b.kodebarang AND bs.idsatuan_konv=%1 "
-        "WHERE b.kodebarang=%2").arg(unit, QuoteSQL(kodebarang)));
+        "WHERE b.kodebarang=%2", {unit, SqlStr(kodebarang)}));
     return q.next() ? TDecimal::fromVariant(q.value(0)) : TDecimal(1);
 }

@@ -1,5 +1,7 @@
 #include "HargaPokok.h"
 
+#include "ArSqlText.h"
+
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBError.h"
@@ -14,11 +16,6 @@
 namespace {
 
 const QString kDitolak = QStringLiteral("Barang sudah digunakan di penjualan tidak dapat di unposting");
-
-QString dateSql(const QDate &date)
-{
-    return date.isValid() ? QuoteDate(QStringLiteral("yyyy-mm-dd"), date) : QStringLiteral("NULL");
-}
 
 // Sum of quantity x price, exact (both have four places, the products eight),
 // so that a cost divided back by its quantity gives the price again.
@@ -49,18 +46,16 @@ struct TLayer
 
 using TKunci = std::pair<QString, int>; // item, warehouse
 
-QString layerWhere(const QString &notrans, const QString &kode, int gudang)
+TSqlText layerWhere(const QString &notrans, const QString &kode, int gudang)
 {
-    return QStringLiteral(" WHERE notrans=%1 AND kodebarang=%2 AND idgudang=%3")
-        .arg(QuoteSQL(notrans), QuoteSQL(kode), QString::number(gudang));
+    return SqlFormat(" WHERE notrans=%1 AND kodebarang=%2 AND idgudang=%3", {SqlStr(notrans), SqlStr(kode), SqlInt(gudang)});
 }
 
 QList<TLayer> bacaLayerTerbuka(TArConnection *c, const QString &kode, int gudang)
 {
-    QSqlQuery q = c->query(QStringLiteral(
+    QSqlQuery q = c->query(SqlFormat(
         "SELECT notrans, tanggal, qtybrg-qtypakai-qtypakaidulu, hpp FROM `barang_hpp` "
-        "WHERE habis=0 AND kodebarang=%1 AND idgudang=%2 ORDER BY tanggal ASC, notrans")
-                               .arg(QuoteSQL(kode), QString::number(gudang)));
+        "WHERE habis=0 AND kodebarang=%1 AND idgudang=%2 ORDER BY tanggal ASC, notrans", {SqlStr(kode), SqlInt(gudang)}));
     QList<TLayer> layers;
     while (q.next())
         layers.append({q.value(0).toString(), q.value(1).toDate(), TDecimal::fromVariant(q.value(2)),
@@ -84,7 +79,7 @@ void jalankan(F &&operation)
 
 // Locks the items a query lists (first column). Quantities are read only
 // after this, since another workstation may have changed them until then.
-void kunciDari(TArConnection *c, const QString &sql)
+void kunciDari(TArConnection *c, const TSqlText &sql)
 {
     QStringList codes;
     QSqlQuery q = c->query(sql);
@@ -100,8 +95,7 @@ public:
     TPengambil(TArConnection *c, const QString &nomor, int jenis, const QDate &tanggal)
         : m_c(c), m_nomor(nomor), m_jenis(jenis), m_tanggal(tanggal)
     {
-        QSqlQuery q = c->query(QStringLiteral("SELECT IFNULL(MAX(nourut),0) FROM `barang_hpp_pakai` WHERE notranspakai=%1")
-                                   .arg(QuoteSQL(nomor)));
+        QSqlQuery q = c->query(SqlFormat("SELECT IFNULL(MAX(nourut),0) FROM `barang_hpp_pakai` WHERE notranspakai=%1", {SqlStr(nomor)}));
         m_nourut = q.next() ? q.value(0).toInt() : 0;
     }
 
@@ -119,16 +113,13 @@ public:
                 continue;
             const TDecimal take = qty < layer.sisa ? qty : layer.sisa;
             layer.sisa -= take;
-            QString set = QStringLiteral("qtypakai=qtypakai+%1").arg(take.toSql());
+            TSqlText set = SqlFormat("qtypakai=qtypakai+%1", {SqlDec(take)});
             if (layer.sisa.isZero())
-                set += QStringLiteral(", habis=1, tglhabis=%1").arg(dateSql(m_tanggal));
-            m_c->exec(QStringLiteral("UPDATE `barang_hpp` SET ") + set + layerWhere(layer.notrans, kode, gudang));
-            m_c->exec(QStringLiteral(
+                set += SqlFormat(", habis=1, tglhabis=%1", {SqlDate(m_tanggal)});
+            m_c->exec("UPDATE `barang_hpp` SET " + set + layerWhere(layer.notrans, kode, gudang));
+            m_c->exec(SqlFormat(
                 "INSERT INTO `barang_hpp_pakai` (notranspakai, kodebarang, nourut, tanggal, notrans, "
-                "jenistransaksi, qtypakai, idgudang, tglbrgmasuk) VALUES (%1,%2,%3,%4,%5,%6,%7,%8,%9)")
-                          .arg(QuoteSQL(m_nomor), QuoteSQL(kode), QString::number(++m_nourut), dateSql(m_tanggal),
-                               QuoteSQL(layer.notrans), QString::number(m_jenis), take.toSql(),
-                               QString::number(gudang), dateSql(layer.tanggal)));
+                "jenistransaksi, qtypakai, idgudang, tglbrgmasuk) VALUES (%1,%2,%3,%4,%5,%6,%7,%8,%9)", {SqlStr(m_nomor), SqlStr(kode), SqlInt(++m_nourut), SqlDate(m_tanggal), SqlStr(layer.notrans), SqlInt(m_jenis), SqlDec(take), SqlInt(gudang), SqlDate(layer.tanggal)}));
             diambil.tambah(take, layer.hpp);
             qty -= take;
         }
@@ -139,12 +130,10 @@ public:
     // warehouse, at the item's cost per base unit.
     void kurang(const QString &kode, int gudang, const TDecimal &qty, const TDecimal &hargapokok)
     {
-        m_c->exec(QStringLiteral(
+        m_c->exec(SqlFormat(
             "INSERT INTO `barang_hpp_minus` (notrans, kodebarang, tanggal, qtypakai, hpp, idgudang, disesuaikan, "
             "tgldisesuaikan, qtydisesuaikan) VALUES (%1,%2,%3,%4,%5,%6,0,NULL,0) "
-            "ON DUPLICATE KEY UPDATE qtypakai=qtypakai+VALUES(qtypakai), disesuaikan=0, tgldisesuaikan=NULL")
-                      .arg(QuoteSQL(m_nomor), QuoteSQL(kode), dateSql(m_tanggal), qty.toSql(), hargapokok.toSql(),
-                           QString::number(gudang)));
+            "ON DUPLICATE KEY UPDATE qtypakai=qtypakai+VALUES(qtypakai), disesuaikan=0, tgldisesuaikan=NULL", {SqlStr(m_nomor), SqlStr(kode), SqlDate(m_tanggal), SqlDec(qty), SqlDec(hargapokok), SqlInt(gudang)}));
     }
 
 private:
@@ -158,25 +147,24 @@ private:
 
 // Lowers a column of the newest layers of an item and warehouse that carry
 // it by qty in all, reopening them; returns what could not be lowered.
-TDecimal turunkanLayerTerbaru(TArConnection *c, const QString &column, const QString &kode, int gudang, TDecimal qty)
+TDecimal turunkanLayerTerbaru(TArConnection *c, const TSqlText &column, const QString &kode, int gudang, TDecimal qty)
 {
     while (qty > TDecimal()) {
-        QSqlQuery q = c->query(QStringLiteral(
+        QSqlQuery q = c->query(SqlFormat(
             "SELECT notrans, %1 FROM `barang_hpp` WHERE %1>0 AND kodebarang=%2 AND idgudang=%3 "
-            "ORDER BY tanggal DESC, notrans DESC LIMIT 0,1").arg(column, QuoteSQL(kode), QString::number(gudang)));
+            "ORDER BY tanggal DESC, notrans DESC LIMIT 0,1", {column, SqlStr(kode), SqlInt(gudang)}));
         if (!q.next())
             break;
         const QString notrans = q.value(0).toString();
         const TDecimal has = TDecimal::fromVariant(q.value(1));
         const TDecimal amount = has < qty ? has : qty;
-        c->exec(QStringLiteral("UPDATE `barang_hpp` SET %1=%1-%2, habis=0, tglhabis=NULL")
-                    .arg(column, amount.toSql()) + layerWhere(notrans, kode, gudang));
+        c->exec(SqlFormat("UPDATE `barang_hpp` SET %1=%1-%2, habis=0, tglhabis=NULL", {column, SqlDec(amount)}) + layerWhere(notrans, kode, gudang));
         qty -= amount;
     }
     return qty;
 }
 
-QMap<TKunci, TDecimal> jumlahPerBarang(TArConnection *c, const QString &sql)
+QMap<TKunci, TDecimal> jumlahPerBarang(TArConnection *c, const TSqlText &sql)
 {
     QMap<TKunci, TDecimal> sums;
     QSqlQuery q = c->query(sql);
@@ -206,13 +194,11 @@ void pakai(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *c
             if (mutasi) {
                 // The target's layer holds the whole line at the value that
                 // left the source.
-                c->exec(QStringLiteral(
+                c->exec(SqlFormat(
                     "INSERT INTO `barang_hpp` (notrans, kodebarang, tanggal, qtybrg, qtypakai, qtypakaidulu, hpp, "
                     "habis, tglhabis, idgudang) VALUES (%1,%2,%3,%4,0,0,%5,0,NULL,%6) "
                     "ON DUPLICATE KEY UPDATE hpp=(hpp*qtybrg+VALUES(hpp)*VALUES(qtybrg))/(qtybrg+VALUES(qtybrg)), "
-                    "qtybrg=qtybrg+VALUES(qtybrg), habis=0, tglhabis=NULL")
-                            .arg(QuoteSQL(dokumen.nomor), QuoteSQL(baris.kodebarang), dateSql(dokumen.tanggal),
-                                 qty.toSql(), nilai.perSatuan(qty).toSql(), QString::number(baris.idgudangTujuan)));
+                    "qtybrg=qtybrg+VALUES(qtybrg), habis=0, tglhabis=NULL", {SqlStr(dokumen.nomor), SqlStr(baris.kodebarang), SqlDate(dokumen.tanggal), SqlDec(qty), SqlDec(nilai.perSatuan(qty)), SqlInt(baris.idgudangTujuan)}));
             }
         }
         if (opsi.modeJual) {
@@ -221,8 +207,7 @@ void pakai(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *c
             const TDecimal cost = opsi.metode == mhFIFO && qty > TDecimal()
                 ? nilai.perSatuan(qty, baris.faktor)
                 : baris.hargapokok * baris.faktor;
-            c->exec(QStringLiteral("UPDATE `jualdetail` SET `hargapokok`=%1 WHERE `nonota`=%2 AND `nourut`=%3")
-                        .arg(cost.toSql(), QuoteSQL(dokumen.nomor), QString::number(baris.nourut)));
+            c->exec(SqlFormat("UPDATE `jualdetail` SET `hargapokok`=%1 WHERE `nonota`=%2 AND `nourut`=%3", {SqlDec(cost), SqlStr(dokumen.nomor), SqlInt(baris.nourut)}));
         }
     }
 }
@@ -268,22 +253,20 @@ void PostPenyesuaianMinus(const QString &nomor, const QDate &tanggalSesuai, TArC
 {
     TArConnection *c = KoneksiStok(connection);
     jalankan([&] {
-        kunciDari(c, QStringLiteral("SELECT kodebarang FROM `barang_hpp` WHERE notrans=%1").arg(QuoteSQL(nomor)));
-        const QMap<TKunci, TDecimal> layers = jumlahPerBarang(c, QStringLiteral(
+        kunciDari(c, SqlFormat("SELECT kodebarang FROM `barang_hpp` WHERE notrans=%1", {SqlStr(nomor)}));
+        const QMap<TKunci, TDecimal> layers = jumlahPerBarang(c, SqlFormat(
             "SELECT h.kodebarang, h.idgudang, h.qtybrg-h.qtypakai-h.qtypakaidulu FROM `barang_hpp` h "
             "WHERE h.notrans=%1 AND h.qtybrg-h.qtypakai-h.qtypakaidulu>0 AND EXISTS (SELECT 1 FROM "
-            "`barang_hpp_minus` m WHERE m.kodebarang=h.kodebarang AND m.idgudang=h.idgudang AND m.disesuaikan=0)")
-                                                                  .arg(QuoteSQL(nomor)));
-        const QString date = dateSql(tanggalSesuai);
+            "`barang_hpp_minus` m WHERE m.kodebarang=h.kodebarang AND m.idgudang=h.idgudang AND m.disesuaikan=0)", {SqlStr(nomor)}));
+        const TSqlText date = SqlDate(tanggalSesuai);
         for (auto it = layers.cbegin(); it != layers.cend(); ++it) {
             const QString &kode = it.key().first;
             const int gudang = it.key().second;
             const TDecimal available = it.value();
             TDecimal rest = available;
-            QSqlQuery q = c->query(QStringLiteral(
+            QSqlQuery q = c->query(SqlFormat(
                 "SELECT notrans, qtypakai-qtydisesuaikan AS qtypakaibelumsesuai FROM `barang_hpp_minus` "
-                "WHERE kodebarang=%1 AND idgudang=%2 AND disesuaikan=0 ORDER BY `tanggal`,`notrans`")
-                                       .arg(QuoteSQL(kode), QString::number(gudang)));
+                "WHERE kodebarang=%1 AND idgudang=%2 AND disesuaikan=0 ORDER BY `tanggal`,`notrans`", {SqlStr(kode), SqlInt(gudang)}));
             QList<std::pair<QString, TDecimal>> rows;
             while (q.next())
                 rows.append({q.value(0).toString(), TDecimal::fromVariant(q.value(1))});
@@ -291,21 +274,20 @@ void PostPenyesuaianMinus(const QString &nomor, const QDate &tanggalSesuai, TArC
                 if (rest.isZero())
                     break;
                 const TDecimal take = rest < open ? rest : open;
-                QString set = QStringLiteral("qtydisesuaikan=qtydisesuaikan+%1").arg(take.toSql());
+                TSqlText set = SqlFormat("qtydisesuaikan=qtydisesuaikan+%1", {SqlDec(take)});
                 if (take == open)
-                    set += QStringLiteral(", disesuaikan=1, tgldisesuaikan=%1").arg(date);
-                c->exec(QStringLiteral("UPDATE `barang_hpp_minus` SET ") + set
-                        + QStringLiteral(" WHERE kodebarang=%1 AND notrans=%2 AND idgudang=%3")
-                              .arg(QuoteSQL(kode), QuoteSQL(notrans), QString::number(gudang)));
+                    set += SqlFormat(", disesuaikan=1, tgldisesuaikan=%1", {date});
+                c->exec("UPDATE `barang_hpp_minus` SET " + set
+                        + SqlFormat(" WHERE kodebarang=%1 AND notrans=%2 AND idgudang=%3", {SqlStr(kode), SqlStr(notrans), SqlInt(gudang)}));
                 rest -= take;
             }
             const TDecimal settled = available - rest;
             if (settled.isZero())
                 continue;
-            QString set = QStringLiteral("qtypakaidulu=qtypakaidulu+%1").arg(settled.toSql());
+            TSqlText set = SqlFormat("qtypakaidulu=qtypakaidulu+%1", {SqlDec(settled)});
             if (rest.isZero())
-                set += QStringLiteral(", habis=1, tglhabis=%1").arg(date);
-            c->exec(QStringLiteral("UPDATE `barang_hpp` SET ") + set + layerWhere(nomor, kode, gudang));
+                set += SqlFormat(", habis=1, tglhabis=%1", {date});
+            c->exec("UPDATE `barang_hpp` SET " + set + layerWhere(nomor, kode, gudang));
         }
     });
 }
@@ -314,32 +296,29 @@ void UnpostPenyesuaianMinus(const QString &nomor, TArConnection *connection)
 {
     TArConnection *c = KoneksiStok(connection);
     jalankan([&] {
-        kunciDari(c, QStringLiteral("SELECT kodebarang FROM `barang_hpp` WHERE notrans=%1").arg(QuoteSQL(nomor)));
-        const QMap<TKunci, TDecimal> layers = jumlahPerBarang(c, QStringLiteral(
-            "SELECT kodebarang, idgudang, qtypakaidulu FROM `barang_hpp` WHERE notrans=%1 AND qtypakaidulu>0")
-                                                                  .arg(QuoteSQL(nomor)));
+        kunciDari(c, SqlFormat("SELECT kodebarang FROM `barang_hpp` WHERE notrans=%1", {SqlStr(nomor)}));
+        const QMap<TKunci, TDecimal> layers = jumlahPerBarang(c, SqlFormat(
+            "SELECT kodebarang, idgudang, qtypakaidulu FROM `barang_hpp` WHERE notrans=%1 AND qtypakaidulu>0", {SqlStr(nomor)}));
         for (auto it = layers.cbegin(); it != layers.cend(); ++it) {
             const QString &kode = it.key().first;
             const int gudang = it.key().second;
             TDecimal rest = it.value();
             while (rest > TDecimal()) {
-                QSqlQuery q = c->query(QStringLiteral(
+                QSqlQuery q = c->query(SqlFormat(
                     "SELECT notrans, qtydisesuaikan FROM `barang_hpp_minus` WHERE qtydisesuaikan>0 AND idgudang=%1 "
-                    "AND kodebarang=%2 ORDER BY tanggal DESC, notrans DESC LIMIT 0,1").arg(QString::number(gudang), QuoteSQL(kode)));
+                    "AND kodebarang=%2 ORDER BY tanggal DESC, notrans DESC LIMIT 0,1", {SqlInt(gudang), SqlStr(kode)}));
                 if (!q.next())
                     break;
                 const QString notrans = q.value(0).toString();
                 const TDecimal settled = TDecimal::fromVariant(q.value(1));
                 const TDecimal amount = settled < rest ? settled : rest;
-                c->exec(QStringLiteral("UPDATE `barang_hpp_minus` SET qtydisesuaikan=qtydisesuaikan-%1, disesuaikan=0, "
-                                       "tgldisesuaikan=NULL WHERE kodebarang=%2 AND notrans=%3 AND idgudang=%4")
-                            .arg(amount.toSql(), QuoteSQL(kode), QuoteSQL(notrans), QString::number(gudang)));
+                c->exec(SqlFormat("UPDATE `barang_hpp_minus` SET qtydisesuaikan=qtydisesuaikan-%1, disesuaikan=0, "
+                                       "tgldisesuaikan=NULL WHERE kodebarang=%2 AND notrans=%3 AND idgudang=%4", {SqlDec(amount), SqlStr(kode), SqlStr(notrans), SqlInt(gudang)}));
                 rest -= amount;
             }
             const TDecimal given = it.value() - rest;
             if (!given.isZero())
-                c->exec(QStringLiteral("UPDATE `barang_hpp` SET qtypakaidulu=qtypakaidulu-%1, habis=0, tglhabis=NULL")
-                            .arg(given.toSql()) + layerWhere(nomor, kode, gudang));
+                c->exec(SqlFormat("UPDATE `barang_hpp` SET qtypakaidulu=qtypakaidulu-%1, habis=0, tglhabis=NULL", {SqlDec(given)}) + layerWhere(nomor, kode, gudang));
         }
     });
 }
@@ -348,27 +327,27 @@ void UnpostPakaiHargaPokok(const QString &nomor, TArConnection *connection)
 {
     TArConnection *c = KoneksiStok(connection);
     jalankan([&] {
-        const QString no = QuoteSQL(nomor);
-        kunciDari(c, QStringLiteral("SELECT kodebarang FROM `barang_hpp_pakai` WHERE notranspakai=%1 UNION "
-                                    "SELECT kodebarang FROM `barang_hpp_minus` WHERE notrans=%1").arg(no));
-        const QMap<TKunci, TDecimal> taken = jumlahPerBarang(c, QStringLiteral(
+        const TSqlText no = SqlStr(nomor);
+        kunciDari(c, SqlFormat("SELECT kodebarang FROM `barang_hpp_pakai` WHERE notranspakai=%1 UNION "
+                                    "SELECT kodebarang FROM `barang_hpp_minus` WHERE notrans=%1", {no}));
+        const QMap<TKunci, TDecimal> taken = jumlahPerBarang(c, SqlFormat(
             "SELECT kodebarang, idgudang, SUM(qtypakai) FROM `barang_hpp_pakai` WHERE notranspakai=%1 "
-            "GROUP BY kodebarang, idgudang").arg(no));
-        const QMap<TKunci, TDecimal> settled = jumlahPerBarang(c, QStringLiteral(
+            "GROUP BY kodebarang, idgudang", {no}));
+        const QMap<TKunci, TDecimal> settled = jumlahPerBarang(c, SqlFormat(
             "SELECT kodebarang, idgudang, SUM(qtydisesuaikan) FROM `barang_hpp_minus` WHERE notrans=%1 "
-            "GROUP BY kodebarang, idgudang").arg(no));
+            "GROUP BY kodebarang, idgudang", {no}));
         QMap<TKunci, bool> keys;
         for (const TKunci &k : taken.keys())
             keys.insert(k, true);
         for (const TKunci &k : settled.keys())
             keys.insert(k, true);
-        c->exec(QStringLiteral("DELETE FROM `barang_hpp_minus` WHERE notrans=%1").arg(no));
-        c->exec(QStringLiteral("DELETE FROM `barang_hpp_pakai` WHERE notranspakai=%1").arg(no));
+        c->exec(SqlFormat("DELETE FROM `barang_hpp_minus` WHERE notrans=%1", {no}));
+        c->exec(SqlFormat("DELETE FROM `barang_hpp_pakai` WHERE notranspakai=%1", {no}));
         for (const TKunci &k : keys.keys()) {
             // Later stock that settled the deleted shortfalls gets it back,
             // then the layers get back what was taken.
-            turunkanLayerTerbaru(c, QStringLiteral("qtypakaidulu"), k.first, k.second, settled.value(k));
-            turunkanLayerTerbaru(c, QStringLiteral("qtypakai"), k.first, k.second, taken.value(k));
+            turunkanLayerTerbaru(c, "qtypakaidulu", k.first, k.second, settled.value(k));
+            turunkanLayerTerbaru(c, "qtypakai", k.first, k.second, taken.value(k));
         }
     });
 }
@@ -377,9 +356,8 @@ void CekUnposting(const QString &nomor, TArConnection *connection)
 {
     TArConnection *c = KoneksiStok(connection);
     jalankan([&] {
-        kunciDari(c, QStringLiteral("SELECT kodebarang FROM `barang_hpp` WHERE notrans=%1").arg(QuoteSQL(nomor)));
-        QSqlQuery q = c->query(QStringLiteral("SELECT IFNULL(SUM(qtypakai),0) FROM `barang_hpp` WHERE notrans=%1")
-                                   .arg(QuoteSQL(nomor)));
+        kunciDari(c, SqlFormat("SELECT kodebarang FROM `barang_hpp` WHERE notrans=%1", {SqlStr(nomor)}));
+        QSqlQuery q = c->query(SqlFormat("SELECT IFNULL(SUM(qtypakai),0) FROM `barang_hpp` WHERE notrans=%1", {SqlStr(nomor)}));
         if (q.next() && TDecimal::fromVariant(q.value(0)) > TDecimal())
             throw EUnpostingDitolak();
     });
@@ -387,7 +365,7 @@ void CekUnposting(const QString &nomor, TArConnection *connection)
 
 void HapusLayerHargaPokok(const QString &nomor, TArConnection *connection)
 {
-    KoneksiStok(connection)->exec(QStringLiteral("DELETE FROM `barang_hpp` WHERE notrans=%1").arg(QuoteSQL(nomor)));
+    KoneksiStok(connection)->exec(SqlFormat("DELETE FROM `barang_hpp` WHERE notrans=%1", {SqlStr(nomor)}));
 }
 
 void UnpostPakaiHargaPokokMutasi(const QString &nomor, TArConnection *connection)

@@ -1,5 +1,7 @@
 #include "StokBarang.h"
 
+#include "ArSqlText.h"
+
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBError.h"
@@ -15,10 +17,10 @@ void applyStokAkhir(const TDokumenStok &dokumen, int sign, TArConnection *c)
 {
     // One statement per document: each row of it adds to its own item and
     // warehouse, lines of the same item included.
-    QStringList rows;
+    QList<TSqlText> rows;
     auto add = [&](const QString &kode, int gudang, const TDecimal &qty) {
         if (!qty.isZero())
-            rows.append(QStringLiteral("(%1,%2,%3)").arg(QuoteSQL(kode), QString::number(gudang), qty.toSql()));
+            rows.append(SqlFormat("(%1,%2,%3)", {SqlStr(kode), SqlInt(gudang), SqlDec(qty)}));
     };
     for (const TBarisStok &b : dokumen.baris) {
         if (!b.berstok)
@@ -30,8 +32,8 @@ void applyStokAkhir(const TDokumenStok &dokumen, int sign, TArConnection *c)
     }
     if (rows.isEmpty())
         return;
-    c->exec(QStringLiteral("INSERT INTO `stokakhir` (`kodebarang`,`idgudang`,`stok`) VALUES ")
-            + rows.join(u',') + QStringLiteral(" ON DUPLICATE KEY UPDATE stok=stok+VALUES(stok)"));
+    c->exec("INSERT INTO `stokakhir` (`kodebarang`,`idgudang`,`stok`) VALUES " + SqlJoin(rows, ",")
+            + " ON DUPLICATE KEY UPDATE stok=stok+VALUES(stok)");
 }
 
 } // namespace
@@ -39,9 +41,8 @@ void applyStokAkhir(const TDokumenStok &dokumen, int sign, TArConnection *c)
 void UbahStokAkhir(const QString &kodebarang, int idgudang, const TDecimal &qty, TArConnection *connection)
 {
     KoneksiStok(connection)->exec(
-        QStringLiteral("INSERT INTO `stokakhir` (`kodebarang`,`idgudang`,`stok`) VALUES (%1,%2,%3)"
-                       " ON DUPLICATE KEY UPDATE stok=stok+VALUES(stok)")
-            .arg(QuoteSQL(kodebarang), QString::number(idgudang), qty.toSql()));
+        SqlFormat("INSERT INTO `stokakhir` (`kodebarang`,`idgudang`,`stok`) VALUES (%1,%2,%3)"
+                       " ON DUPLICATE KEY UPDATE stok=stok+VALUES(stok)", {SqlStr(kodebarang), SqlInt(idgudang), SqlDec(qty)}));
 }
 
 void PostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection)
@@ -56,9 +57,9 @@ void UnpostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection)
 
 void HapusKartuStok(const QString &kodetransaksi, int jenis, TArConnection *connection)
 {
-    QString sql = QStringLiteral("DELETE FROM `kartu_stok` WHERE `kodetransaksi`=%1").arg(QuoteSQL(kodetransaksi));
+    TSqlText sql = "DELETE FROM `kartu_stok` WHERE `kodetransaksi`=" + SqlStr(kodetransaksi);
     if (jenis != 0)
-        sql += QStringLiteral(" AND `jenistransaksi`=%1").arg(jenis);
+        sql += " AND `jenistransaksi`=" + SqlInt(jenis);
     KoneksiStok(connection)->exec(sql);
 }
 
@@ -83,14 +84,14 @@ void KunciBarang(const QStringList &kodebarang, TArConnection *connection)
         return;
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-    QStringList quoted;
+    QList<TSqlText> quoted;
     quoted.reserve(codes.size());
     for (const QString &code : codes)
-        quoted.append(QuoteSQL(code));
+        quoted.append(SqlStr(code));
     // One statement over the primary key: the server takes the row locks in
     // key order, so two saves never hold each other's items.
-    const QString sql = QStringLiteral("SELECT kodebarang FROM barang WHERE kodebarang IN (%1) "
-                                       "ORDER BY kodebarang FOR UPDATE").arg(quoted.join(u','));
+    const TSqlText sql = SqlFormat("SELECT kodebarang FROM barang WHERE kodebarang IN (%1) "
+                                   "ORDER BY kodebarang FOR UPDATE", {SqlJoin(quoted, ",")});
     TArConnection *c = KoneksiStok(connection);
     try {
         QSqlQuery q = c->query(sql);

@@ -1,5 +1,7 @@
 #include "UserRules.h"
 
+#include "ArSqlText.h"
+
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBError.h"
@@ -78,10 +80,8 @@ int OtherActiveAdmins(int iduser, TArConnection *connection)
     TArConnection *c = ResolveConnection(connection);
     if (!c)
         throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM `user` u WHERE u.idlevel = %1 AND u.aktif = 1 "
-                                       "AND u.iduser <> %2")
-                            .arg(AdminLevelId)
-                            .arg(iduser);
+    const TSqlText sql = SqlFormat("SELECT COUNT(*) FROM `user` u WHERE u.idlevel = %1 AND u.aktif = 1 "
+                                   "AND u.iduser <> %2", {SqlInt(AdminLevelId), SqlInt(iduser)});
     QSqlQuery q = c->query(sql);
     return q.next() ? q.value(0).toInt() : 0;
 }
@@ -96,22 +96,20 @@ QString HakAksesTitle(NHakAction action)
 
 QString HakAksesSQL(int idlevel)
 {
-    QString sql = QStringLiteral(" select (case idmenu ");
+    TSqlText sql = " select (case idmenu ";
     for (int menu = 1; menu <= MenuCount; ++menu)
-        sql += QStringLiteral(" when %1 then %2").arg(menu).arg(QuoteSQL(DaftarMenu(menu)));
-    sql += QStringLiteral(" end)menuname ");
+        sql += SqlFormat(" when %1 then %2", {SqlInt(menu), SqlStr(DaftarMenu(menu))});
+    sql += " end)menuname ";
     for (NHakAction action : HakActions)
-        sql += QStringLiteral(", ") + HakAksesTitle(action);
-    sql += QStringLiteral(", idlevel, idmenu  from user_hakakses  where idmenu between 1 and %1"
-                          " and idlevel = %2 order by idmenu")
-               .arg(MenuCount)
-               .arg(idlevel);
-    return sql;
+        sql += ", " + SqlName(HakAksesTitle(action));
+    sql += SqlFormat(", idlevel, idmenu  from user_hakakses  where idmenu between 1 and %1"
+                     " and idlevel = %2 order by idmenu", {SqlInt(MenuCount), SqlInt(idlevel)});
+    return sql.text();
 }
 
 QString HakAksesColumnSQL(int idlevel, NHakAction action, bool on)
 {
-    return QStringLiteral(" update user_hakakses set %1=%2 where idlevel=%3")
-        .arg(HakActionColumn(action), on ? QStringLiteral("1") : QStringLiteral("0"))
-        .arg(idlevel);
+    return SqlFormat(" update user_hakakses set %1=%2 where idlevel=%3",
+                     {SqlName(HakActionColumn(action)), SqlBool(on), SqlInt(idlevel)})
+        .text();
 }
