@@ -8,6 +8,7 @@
 #include "ArGuard.h"
 #include "ArIniFile.h"
 #include "ArPasswordChar.h"
+#include "BundledServer.h"
 #include "DatabaseCreation.h"
 #include "DatabaseUpgrade.h"
 #include "RestoreData.h"
@@ -36,11 +37,6 @@
 
 namespace {
 
-const QString kDefaultPort = QStringLiteral("9393");
-const QString kDefaultUser = QStringLiteral("root");
-// The bundled server (scripts/db-up) is set up with the retail connection's
-// built-in account, so "use the bundled server" fills in exactly that.
-const QString kDefaultPassword = QStringLiteral("qwelt5816");
 const QString kConnecting = QStringLiteral("Mencoba terkoneksi dengan database....");
 const QString kConnected = QStringLiteral("Database terhubung.");
 const QString kSelesai = QStringLiteral("Selesai");
@@ -258,8 +254,9 @@ void TfrmSettingDB::LoadFromConnection(const TArConnection *connection)
     edtPort->setText(QString::number(portNumber));
     edtUsername->setText(user);
     edtPassword->setText(password);
-    chkServerDefault->setChecked((user.isEmpty() || user == kDefaultUser) && (portNumber == 0 || portNumber == 9393)
-                                 && (password.isEmpty() || password == kDefaultPassword));
+    chkServerDefault->setChecked((user.isEmpty() || user == BundledServer::User)
+                                 && (portNumber == 0 || portNumber == BundledServer::Port)
+                                 && (password.isEmpty() || password == BundledServer::Password));
     chkServerDefaultClick();
 }
 
@@ -267,9 +264,9 @@ void TfrmSettingDB::chkServerDefaultClick()
 {
     const bool useDefault = chkServerDefault->isChecked();
     if (useDefault) {
-        edtPort->setText(kDefaultPort);
-        edtUsername->setText(kDefaultUser);
-        edtPassword->setText(kDefaultPassword);
+        edtPort->setText(QString::number(BundledServer::Port));
+        edtUsername->setText(BundledServer::User);
+        edtPassword->setText(BundledServer::Password);
     }
     for (QLineEdit *e : {edtPort, edtUsername, edtPassword})
         e->setEnabled(!useDefault);
