@@ -100,11 +100,11 @@ void TDateRangeParts::BuildDateRange(const TBuild &build)
         if (!form->FCanPrint)
             RefuseAccess();
         if (FJenisNota > 0)
-            printNota(form, 0);
+            printNota(form, srPreview);
     });
     make(_LayoutNota, "_LayoutNota", QStringLiteral("Layout"), QStringLiteral("Atur Layout Laporan"), 12, [this, form] {
         if (FJenisNota > 0)
-            printNota(form, 2);
+            printNota(form, srDesign);
     });
     _LayoutNota->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
     _Reprint->setVisible(false);
@@ -239,7 +239,7 @@ void TDateRangeParts::SetRangeVariables(TListReport *report, const TfrmData *for
         report->setVariable(QStringLiteral("cabang"), company.Telp);
 }
 
-void TDateRangeParts::printNota(TfrmData *form, int mode)
+void TDateRangeParts::printNota(TfrmData *form, NShowReport mode)
 {
     if (!form->HasRows() || form->qryDaftar->fieldIndex(FNotaField) < 0 || form->qryDaftar->isNull(FNotaField))
         return;

@@ -50,7 +50,7 @@ public:
 
 private:
     void showNomorMember();
-    void printCard(int mode);
+    void printCard(NShowReport mode);
 };
 
 class TfrmDataSupplier : public TfrmDataMaster

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "ShowReport.h"
+
 class QWidget;
 class TArDataset;
 class TArDatasetSource;
@@ -18,8 +20,6 @@ class TArReportView;
 class TReportData;
 class TReportLayout;
 struct TRenderedReport;
-
-enum NShowReport { srPreview = 0, srPrint = 1, srDesign = 2 };
 
 // The company's texts and logo as receipts and lists print them.
 struct TReportCompany

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ArDecimal.h"
+#include "HakAkses.h"
+#include "ShowReport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,16 +15,6 @@ class TArConnection;
 
 // ---------------------------------------------------------------------------
 // Logged-in user and rights
-
-// Rights on one menu entry, bits of one byte. The names less "ha" are the
-// columns of user_hakakses.
-enum NHakAction : quint8 {
-    haStatus = 1,   // may open the entry
-    haTambah = 2,   // may add
-    haUbah = 4,     // may change
-    haHapus = 8,    // may delete
-    haCetak = 16,   // may print
-};
 
 constexpr int MenuCount = 48;
 // Rights per menu entry; menu n is at index n - 1.
@@ -51,12 +43,12 @@ QString HakActionColumn(NHakAction action);
 // Name of a menu entry; empty outside 1..48.
 QString DaftarMenu(int menu);
 
-// True when the user holds every requested right (bits of NHakAction) on the
-// menu entry. A non-empty request always includes haStatus; an empty one is
-// granted. A menu number outside 1..48 is never granted.
-bool CheckHakAkses(const TUser &user, int menu, int rights);
+// True when the user holds every requested right on the menu entry. A
+// non-empty request always includes haStatus; an empty one is granted. A menu
+// number outside 1..48 is never granted.
+bool CheckHakAkses(const TUser &user, int menu, THakRights rights);
 // The same for CurrentUser.
-bool CheckHakAkses(int menu, int rights);
+bool CheckHakAkses(int menu, THakRights rights);
 
 // Fills the record unless iduser is 0.
 void SetUser(int iduser, int idlevel, int idkaryawan, TUser &user, const THakAkses &hakakses,
@@ -213,15 +205,16 @@ QString GetNotaPOSFile(const QString &ukuranNota);
 // kind's receipt layout when empty). The layout sees the kind's receipt query
 // as "Nota", the company as "Company" and as the variables NamaPerusahaan,
 // AlamatPerusahaan, TelpPerusahaan and EmailPerusahaan, and for kinds 1 and 7
-// the serving staff as "staff". mode: 0 preview, 1 print without a dialog,
-// 2 the layout designer (which opens on an empty receipt too).
+// the serving staff as "staff". srPrint prints without a dialog; srDesign
+// opens the layout designer (on an empty receipt too).
 //
 // A null number does nothing, except in the designer. A kind without a
 // receipt warns "Setting nota belum tersedia" and a document without rows
 // "Data tidak ditemukan". A missing layout file, a database error or an error
 // of the report engine is thrown: a save that prints catches it and keeps
 // what it saved.
-void PrintNota(int kind, const QVariant &number, int mode = 0, const QString &layoutFile = QString());
+void PrintNota(int kind, const QVariant &number, NShowReport mode = srPreview,
+               const QString &layoutFile = QString());
 
 // Makes every report take the company's texts from SettingCompany and its
 // logo from the setting row "logo", both as they stand at each print.
