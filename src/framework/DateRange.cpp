@@ -97,7 +97,7 @@ void TDateRangeParts::BuildDateRange(const TBuild &build)
     make(_NextDay, "_NextDay", QString(), QStringLiteral("Hari berikutnya"), 15, [this] { StepPeriod(psNextDay); });
     make(_Filter, "_Filter", QStringLiteral("Filter"), QStringLiteral("Filter data"), 17, [] {});
     make(_Reprint, "_Reprint", QStringLiteral("Cetak Nota"), QString(), build.reprintImage, [this, form] {
-        if (!form->FCanPrint)
+        if (!form->CanPrint())
             RefuseAccess();
         if (FJenisNota > 0)
             printNota(form, srPreview);
@@ -217,8 +217,8 @@ void TDateRangeParts::BuildDateRange(const TBuild &build)
 
 void TDateRangeParts::UpdateReprint(const TfrmData *form)
 {
-    _Reprint->setEnabled(_Reprint->isVisible() && form->FCanPrint && form->HasRows());
-    _Reprint->setDeniedByRight(_Reprint->isVisible() && !form->FCanPrint && form->HasRows());
+    _Reprint->setEnabled(_Reprint->isVisible() && form->CanPrint() && form->HasRows());
+    _Reprint->setDeniedByRight(_Reprint->isVisible() && !form->CanPrint() && form->HasRows());
 }
 
 void TDateRangeParts::SetRangeVariables(TListReport *report, const TfrmData *form, bool withCabang) const

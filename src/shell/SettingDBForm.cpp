@@ -69,26 +69,24 @@ private:
 class BusyDialog
 {
 public:
-    BusyDialog(TfrmSettingDB *dialog, bool &busy, QPushButton *button)
-        : m_dialog(dialog), m_busy(busy), m_button(button)
+    // The button that started the tool, then the dialog's panels.
+    BusyDialog(bool &busy, std::initializer_list<QWidget *> parts)
+        : m_busy(busy), m_parts(parts)
     {
         m_busy = true;
-        m_button->setEnabled(false);
-        m_dialog->pnlData->setEnabled(false);
-        m_dialog->pnlButton->setEnabled(false);
+        for (QWidget *part : m_parts)
+            part->setEnabled(false);
     }
     ~BusyDialog()
     {
-        m_dialog->pnlData->setEnabled(true);
-        m_dialog->pnlButton->setEnabled(true);
-        m_button->setEnabled(true);
+        for (QWidget *part : m_parts)
+            part->setEnabled(true);
         m_busy = false;
     }
 
 private:
-    TfrmSettingDB *m_dialog;
     bool &m_busy;
-    QPushButton *m_button;
+    QList<QWidget *> m_parts;
 };
 
 QString errorMessage(const std::exception &error)
@@ -454,7 +452,7 @@ void TfrmSettingDB::btnBackupDataClick()
     if (!ArDB || !ArDB->Connected())
         return;
     HandlerEnd end(this, false);
-    BusyDialog busy(this, m_busy, btnBackupData);
+    BusyDialog busy(m_busy, {btnBackupData, pnlData, pnlButton});
     const int line = AddStatus(QStringLiteral("Mencoba proses backup database...."));
     try {
         const QString folder = edtDirBackup->text().trimmed();
@@ -510,7 +508,7 @@ void TfrmSettingDB::btnRestoreDataClick()
     if (!ArDB)
         return;
     HandlerEnd end(this, false);
-    BusyDialog busy(this, m_busy, btnRestoreData);
+    BusyDialog busy(m_busy, {btnRestoreData, pnlData, pnlButton});
     restoreFromFile();
 }
 
@@ -519,7 +517,7 @@ void TfrmSettingDB::btnRestoreDataBarangClick()
     if (!ArDB)
         return;
     HandlerEnd end(this, false);
-    BusyDialog busy(this, m_busy, btnRestoreDataBarang);
+    BusyDialog busy(m_busy, {btnRestoreDataBarang, pnlData, pnlButton});
     if (restoreFromFile() < 0)
         return;
     reconnectAndUpgrade();
@@ -533,7 +531,7 @@ void TfrmSettingDB::btnRestoreDataPembelianClick()
     if (!ArDB)
         return;
     HandlerEnd end(this, false);
-    BusyDialog busy(this, m_busy, btnRestoreDataPembelian);
+    BusyDialog busy(m_busy, {btnRestoreDataPembelian, pnlData, pnlButton});
     if (restoreFromFile() < 0)
         return;
     reconnectAndUpgrade();
