@@ -43,7 +43,7 @@ void wireModules(TfrmMenuUtama *menu)
 {
     TFormServices services;
     services.CreateListReport = CreateEngineListReport;
-    services.PrintNota = [](int kind, const QVariant &number, int mode, const QString &layout) {
+    services.PrintNota = [](int kind, const QVariant &number, NShowReport mode, const QString &layout) {
         PrintNota(kind, number, mode, layout);
     };
     services.ActionIcon = [menu](const QString &name) { return menu->ActionIcon(name); };

@@ -26,7 +26,7 @@ const TFormServices &FormServices()
     return services();
 }
 
-bool FormHakAkses(int menuIndex, int rights)
+bool FormHakAkses(int menuIndex, THakRights rights)
 {
     const auto &check = services().CheckHakAkses;
     return check && check(menuIndex, rights);
@@ -38,7 +38,7 @@ QIcon FormActionIcon(const QString &actionName)
     return icon ? icon(actionName) : QIcon();
 }
 
-void FormPrintNota(int kind, const QVariant &number, int mode, const QString &layoutFile)
+void FormPrintNota(int kind, const QVariant &number, NShowReport mode, const QString &layoutFile)
 {
     const auto &print = services().PrintNota;
     if (!print)

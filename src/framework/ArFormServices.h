@@ -4,6 +4,9 @@
 #include <QString>
 #include <QVariant>
 
+#include "HakAkses.h"
+#include "ShowReport.h"
+
 #include <functional>
 #include <memory>
 
@@ -25,9 +28,8 @@ struct TCompanyInfo
 struct TFormServices
 {
     // The user's rights check: true when the logged-in user holds every
-    // right bit of `rights` (1 view, 2 add, 4 change, 8 delete, 16 print) on
-    // the menu entry.
-    std::function<bool(int menuIndex, int rights)> CheckHakAkses;
+    // right of `rights` on the menu entry.
+    std::function<bool(int menuIndex, THakRights rights)> CheckHakAkses;
     // Display name of the logged-in user.
     std::function<QString()> UserName;
     std::function<TCompanyInfo()> Company;
@@ -38,21 +40,21 @@ struct TFormServices
         CreateListReport;
     // The image of a main-window action ("_Gudang"), for window titles.
     std::function<QIcon(const QString &actionName)> ActionIcon;
-    // Prints a document's receipt: kind, number, mode (0 preview, 1 print,
-    // 2 designer), layout file (empty: the kind's own). Throws on failure.
-    std::function<void(int kind, const QVariant &number, int mode, const QString &layoutFile)> PrintNota;
+    // Prints a document's receipt: kind, number, mode, layout file (empty:
+    // the kind's own). Throws on failure.
+    std::function<void(int kind, const QVariant &number, NShowReport mode, const QString &layoutFile)> PrintNota;
 };
 
 void SetFormServices(TFormServices services);
 const TFormServices &FormServices();
 
 // The rights check through the installed services; false without them.
-bool FormHakAkses(int menuIndex, int rights);
+bool FormHakAkses(int menuIndex, THakRights rights);
 
 // The action's image; none without the service.
 QIcon FormActionIcon(const QString &actionName);
 // PrintNota through the installed service; EArError without it.
-void FormPrintNota(int kind, const QVariant &number, int mode, const QString &layoutFile = {});
+void FormPrintNota(int kind, const QVariant &number, NShowReport mode, const QString &layoutFile = {});
 
 // The refusal of a missing right: the error box, then a silent abort.
 [[noreturn]] void RefuseAccess();

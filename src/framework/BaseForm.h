@@ -33,10 +33,6 @@ public:
     explicit TfrmBase(QWidget *parent = nullptr);
     ~TfrmBase() override;
 
-    QFrame *pnlTitle;
-    QWidget *pnlClose;
-    QToolButton *btnClose;
-
     // The window's owner for IsFormOpen and CloseForms: the application
     // unless set.
     QObject *Owner() const;
@@ -72,6 +68,13 @@ public:
     bool filterKey(QWidget *focus, QKeyEvent *event);
 
 protected:
+    friend class TestFormsDB;
+    friend class TestReportForms;
+
+    QFrame *pnlTitle;
+    QWidget *pnlClose;
+    QToolButton *btnClose;
+
     // Adds an action to the window with its shortcuts scoped to the window.
     void addFormAction(TArAction *action);
     // A new action of the window: the hint and the image (by ilBtn index) only

@@ -39,24 +39,13 @@ public:
     QPushButton *btnCancel;
     TArAction *_Save;
 
-    // Whether the pane shows while the list is only browsed.
-    bool FDetailVisible = true;
-    QList<QWidget *> FDateEdits;
-    QList<QDateTimeEdit *> FDatePickers;
-    QList<QWidget *> FTimeEdits;
-    QList<QDateTimeEdit *> FTimePickers;
-    // Width of pnlButton; 0: the pane's width, at least 414 with the
-    // import button and 330 without.
-    int FButtonWidth = 0;
-    // Gets the focus after add and change; none: the first control of pnlDtl.
-    QWidget *FFocusControl = nullptr;
-
     void SetDetailVisible(bool visible);
     // Lays a date (time) picker over each data-aware edit of a date (time)
     // field; a picked value goes into the field, keeping the field's time of
     // day (date). Replaces the earlier pickers.
     void SetDatePickers(const QList<QWidget *> &edits);
     void SetTimePickers(const QList<QWidget *> &edits);
+    const QList<QDateTimeEdit *> &DatePickers() const { return FDatePickers; }
     // Empty date and time fields take their pickers' values.
     void DetailBeforePost();
     // The list is being edited or inserted.
@@ -67,11 +56,24 @@ public:
     void UpdateActions() override;
 
 protected:
+    // Width of pnlButton; 0: the pane's width, at least 414 with the
+    // import button and 330 without.
+    int FButtonWidth = 0;
+    // Gets the focus after add and change; none: the first control of pnlDtl.
+    QWidget *FFocusControl = nullptr;
+
     void afterPost() override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Whether the pane shows while the list is only browsed.
+    bool FDetailVisible = true;
+    QList<QWidget *> FDateEdits;
+    QList<QDateTimeEdit *> FDatePickers;
+    QList<QWidget *> FTimeEdits;
+    QList<QDateTimeEdit *> FTimePickers;
+
     QList<QDateTimeEdit *> makePickers(const QList<QWidget *> &edits, bool time);
     void applyState();
     void syncPickers();

@@ -273,11 +273,11 @@ void TfrmData::SetBaseSQL(const QString &sql)
 bool TfrmData::SetHakAkses(int menuIndex)
 {
     FMenuIndex = menuIndex;
-    FCanView = FormHakAkses(menuIndex, 1);
-    FCanAdd = FormHakAkses(menuIndex, 2);
-    FCanEdit = FormHakAkses(menuIndex, 4);
-    FCanDelete = FormHakAkses(menuIndex, 8);
-    FCanPrint = FormHakAkses(menuIndex, 16);
+    FCanView = FormHakAkses(menuIndex, haStatus);
+    FCanAdd = FormHakAkses(menuIndex, haTambah);
+    FCanEdit = FormHakAkses(menuIndex, haUbah);
+    FCanDelete = FormHakAkses(menuIndex, haHapus);
+    FCanPrint = FormHakAkses(menuIndex, haCetak);
     UpdateActions();
     return FCanPrint;
 }
@@ -524,14 +524,14 @@ void TfrmData::wheelEvent(QWheelEvent *event)
 bool RunListPickerForm(TfrmData *form, int menu, const QString &keyword, const std::function<void()> &newRow)
 {
     form->SetOwner(nullptr);
-    form->pnlButton->setVisible(FormHakAkses(menu, 1));
+    form->pnlButton->setVisible(FormHakAkses(menu, haStatus));
     form->SetPilihMode(true);
     const bool newData = keyword == QLatin1String("NewData");
     form->edtKeyword->setText(newData ? QString() : keyword);
     RefreshDataset(form->qryDaftar, rmFirst);
     if (!newData)
         form->edtKeyword->setFocus();
-    else if (FormHakAkses(menu, 2) && newRow)
+    else if (FormHakAkses(menu, haTambah) && newRow)
         newRow();
     form->adjustSize();
     CenterOnMainWindow(form);

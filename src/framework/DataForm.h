@@ -69,25 +69,18 @@ public:
     TArAction *_OnPrepareReport;
     TArAction *_import;
 
-    std::unique_ptr<TListReport> FReport;
-    int FMenuIndex = 0;
-    bool FCanView = false;
-    bool FCanAdd = false;
-    bool FCanEdit = false;
-    bool FCanDelete = false;
-    bool FCanPrint = false;
-    QString FFilterText;
-    QString FBaseSQL;
-    QString FWhereSQL;
-
     // The list query as designed: kept in FBaseSQL and set on qryDaftar.
     void SetBaseSQL(const QString &sql);
+    const QString &BaseSQL() const { return FBaseSQL; }
     // Caches the five rights of the menu entry; returns FCanPrint.
     bool SetHakAkses(int menuIndex);
+    bool CanPrint() const { return FCanPrint; }
     // Makes _Cetak visible and, once, creates the list report over the
     // dataset (none: the list query).
     void SetReport(const QString &layoutFile, const QString &alias, TArDataset *dataset = nullptr);
     void FreeReport();
+    // The list report; null until SetReport made it.
+    TListReport *Report() const { return FReport.get(); }
     // The base preparation of a list report: the variables, replacing those
     // set before, then the "Company" dataset. _OnPrepareReport runs it with
     // NamaPerusahaan, AlamatPerusahaan, TelpPerusahaan, Judul and NamaUser.
@@ -108,6 +101,14 @@ public:
     virtual void UpdateActions();
 
 protected:
+    std::unique_ptr<TListReport> FReport;
+    // The rights cached by SetHakAkses.
+    bool FCanView = false;
+    bool FCanAdd = false;
+    bool FCanEdit = false;
+    bool FCanDelete = false;
+    bool FCanPrint = false;
+
     // After a record of the list is posted: a keyword is cleared with its
     // filter, and a list with an update table is read again.
     virtual void afterPost();
@@ -130,6 +131,10 @@ private:
     void listChanged();
     void gridDoubleClicked();
 
+    int FMenuIndex = 0;
+    QString FFilterText;
+    QString FBaseSQL;
+    QString FWhereSQL;
     TArDataset::Filter m_filter;
     // Each stored row's fields as one case-folded text, built as the search
     // first needs it and dropped when the rows change.

@@ -97,14 +97,14 @@ void TDateRangeParts::BuildDateRange(const TBuild &build)
     make(_NextDay, "_NextDay", QString(), QStringLiteral("Hari berikutnya"), 15, [this] { StepPeriod(psNextDay); });
     make(_Filter, "_Filter", QStringLiteral("Filter"), QStringLiteral("Filter data"), 17, [] {});
     make(_Reprint, "_Reprint", QStringLiteral("Cetak Nota"), QString(), build.reprintImage, [this, form] {
-        if (!form->FCanPrint)
+        if (!form->CanPrint())
             RefuseAccess();
         if (FJenisNota > 0)
-            printNota(form, 0);
+            printNota(form, srPreview);
     });
     make(_LayoutNota, "_LayoutNota", QStringLiteral("Layout"), QStringLiteral("Atur Layout Laporan"), 12, [this, form] {
         if (FJenisNota > 0)
-            printNota(form, 2);
+            printNota(form, srDesign);
     });
     _LayoutNota->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
     _Reprint->setVisible(false);
@@ -217,8 +217,8 @@ void TDateRangeParts::BuildDateRange(const TBuild &build)
 
 void TDateRangeParts::UpdateReprint(const TfrmData *form)
 {
-    _Reprint->setEnabled(_Reprint->isVisible() && form->FCanPrint && form->HasRows());
-    _Reprint->setDeniedByRight(_Reprint->isVisible() && !form->FCanPrint && form->HasRows());
+    _Reprint->setEnabled(_Reprint->isVisible() && form->CanPrint() && form->HasRows());
+    _Reprint->setDeniedByRight(_Reprint->isVisible() && !form->CanPrint() && form->HasRows());
 }
 
 void TDateRangeParts::SetRangeVariables(TListReport *report, const TfrmData *form, bool withCabang) const
@@ -239,7 +239,7 @@ void TDateRangeParts::SetRangeVariables(TListReport *report, const TfrmData *for
         report->setVariable(QStringLiteral("cabang"), company.Telp);
 }
 
-void TDateRangeParts::printNota(TfrmData *form, int mode)
+void TDateRangeParts::printNota(TfrmData *form, NShowReport mode)
 {
     if (!form->HasRows() || form->qryDaftar->fieldIndex(FNotaField) < 0 || form->qryDaftar->isNull(FNotaField))
         return;

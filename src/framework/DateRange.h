@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArForms.h"
+#include "ShowReport.h"
 
 #include <QDate>
 #include <QPushButton>
@@ -110,7 +111,7 @@ protected:
     void SetRangeVariables(TListReport *report, const TfrmData *form, bool withCabang) const;
 
 private:
-    void printNota(TfrmData *form, int mode);
+    void printNota(TfrmData *form, NShowReport mode);
 
     int m_openWidth = 0;
 };

@@ -14,10 +14,14 @@ class TfrmDialog : public TfrmBase
 public:
     explicit TfrmDialog(QWidget *parent = nullptr);
 
+    QAbstractButton *cancelButton() const override;
+
+protected:
+    friend class TestFormKeys;
+    friend class TestSettingProgram;
+
     QFrame *pnlData;
     QFrame *pnlButton;
     QPushButton *btnOK;
     QPushButton *btnBatal;
-
-    QAbstractButton *cancelButton() const override;
 };

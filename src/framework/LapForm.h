@@ -67,23 +67,13 @@ public:
     TArAction *_PrevDay;
     TArAction *_NextDay;
 
-    // The window's report, previewing in pnlData.
-    std::unique_ptr<TArReport> FReport;
-    // The main read-only query on the retail connection.
-    TArDataset *FQuery;
-    // A stored-procedure call on the retail connection, for subclasses.
-    TArStoredProc *FProc;
-    QString FNamaLaporan;
-    QString FTitleBase;
-    // The detail queries of AddDataset, freed at each preparation.
-    std::vector<std::unique_ptr<TArDataset>> FDetails;
-
     // Opens FQuery on the SQL and makes it the report's main dataset.
     // Throws EDatabaseError.
     void SetSQL(const QString &sql);
     // Records the chosen report and shows it in the title: FTitleBase, " :: "
     // and the name without its access-key ampersand.
     void SetJudul(const QString &name);
+    const QString &NamaLaporan() const { return FNamaLaporan; }
     void SetAlias(const QString &alias);
     void SetFileName(const QString &fileName);
     // A further read-only query on the retail connection under the alias,
@@ -98,6 +88,13 @@ public:
     bool OptionOpen() const;
 
 protected:
+    // The window's report, previewing in pnlData.
+    std::unique_ptr<TArReport> FReport;
+    // The main read-only query on the retail connection.
+    TArDataset *FQuery;
+    // A stored-procedure call on the retail connection, for subclasses.
+    TArStoredProc *FProc;
+
     // Closes an open preview, else the window.
     void btnCloseClick() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -106,6 +103,13 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    friend class TestFormsDB;
+
+    QString FNamaLaporan;
+    QString FTitleBase;
+    // The detail queries of AddDataset, freed at each preparation.
+    std::vector<std::unique_ptr<TArDataset>> FDetails;
+
     void createActions();
     // _Cetak and _Layout: prepare, open the main dataset, then preview or design.
     void runReport(TArAction *action, bool design);

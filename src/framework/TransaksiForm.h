@@ -51,9 +51,13 @@ public:
     TArAction *_DoSave;
     TArAction *_OnValidasiInput;
 
-    QVariant FKey;          // the document to load; Null for a new one
-    bool FEntered = false;  // the focus has been in pnlTrans since the window opened
-    bool FViewOnly = false;
+    // The document to load; Null for a new one.
+    const QVariant &Key() const { return FKey; }
+    void SetKey(const QVariant &key) { FKey = key; }
+    bool ViewOnly() const { return FViewOnly; }
+    void SetViewOnly(bool viewOnly) { FViewOnly = viewOnly; }
+    // The focus has been in pnlTrans since the window opened.
+    bool Entered() const { return FEntered; }
 
     // The save skeleton: _OnValidasiInput; hourglass and btnSimpan disabled;
     // the statements in one transaction and the commit; then "Data telah
@@ -69,4 +73,9 @@ protected:
     // Base handler of btnBatal: closes (Cancel) when viewing only or before
     // the user entered pnlTrans; otherwise the subclass decides.
     virtual void btnBatalClick();
+
+private:
+    QVariant FKey;
+    bool FEntered = false;
+    bool FViewOnly = false;
 };

@@ -196,7 +196,7 @@ bool RunPicker(TfrmDataMaster &form, const QString &keyword, const QString &extr
 {
     if (!extraSQL.isEmpty()) {
         form.qryDaftar->close();
-        form.qryDaftar->setSQL(form.FBaseSQL + extraSQL);
+        form.qryDaftar->setSQL(form.BaseSQL() + extraSQL);
     }
     return RunListPickerForm(&form, form.Def().menu, keyword, [&form] {
         form.qryDaftar->insert();

@@ -136,7 +136,7 @@ Data ReadRecord(void (*fill)(Data &, const TArDataset &), const QString &sql)
 template <class T>
 void ShowMasterList(int menu)
 {
-    if (!FormHakAkses(menu, 1))
+    if (!FormHakAkses(menu, haStatus))
         RefuseAccess();
     ShowListForm<T>();
 }

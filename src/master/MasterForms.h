@@ -41,16 +41,18 @@ class TfrmDataPelanggan : public TfrmDataMaster
 public:
     explicit TfrmDataPelanggan(QWidget *parent = nullptr);
 
-    QLabel *lblnomormember;
-    QPushButton *btnCetakIDCard;
-    QPushButton *btn1;   // the member card in the designer
-
     // "No : " and the id padded with zeros to five digits (never cut).
     static QString NomorMember(const QVariant &idpelanggan);
 
 private:
+    friend class TestPickers;
+
+    QLabel *lblnomormember;
+    QPushButton *btnCetakIDCard;
+    QPushButton *btn1;   // the member card in the designer
+
     void showNomorMember();
-    void printCard(int mode);
+    void printCard(NShowReport mode);
 };
 
 class TfrmDataSupplier : public TfrmDataMaster

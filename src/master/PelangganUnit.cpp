@@ -117,8 +117,8 @@ TfrmDataPelanggan::TfrmDataPelanggan(QWidget *parent)
     for (QPushButton *b : {btnCetakIDCard, btn1})
         b->setAutoDefault(false);
     DetailLayout()->addRow(card);
-    ConnectGuarded(btnCetakIDCard, &QPushButton::clicked, this, [this] { printCard(0); });
-    ConnectGuarded(btn1, &QPushButton::clicked, this, [this] { printCard(2); });
+    ConnectGuarded(btnCetakIDCard, &QPushButton::clicked, this, [this] { printCard(srPreview); });
+    ConnectGuarded(btn1, &QPushButton::clicked, this, [this] { printCard(srDesign); });
     const auto show = [this] { showNomorMember(); };
     connect(qryDaftar, &TArDataset::currentChanged, this, show);
     connect(qryDaftar, &TArDataset::rowChanged, this, show);
@@ -137,7 +137,7 @@ void TfrmDataPelanggan::showNomorMember()
     lblnomormember->setText(member ? NomorMember(qryDaftar->value(u"idpelanggan")) : QString());
 }
 
-void TfrmDataPelanggan::printCard(int mode)
+void TfrmDataPelanggan::printCard(NShowReport mode)
 {
     if (Editing())
         qryDaftar->post();

@@ -11,14 +11,14 @@
 #include <memory>
 #include <vector>
 
+#include "ShowReport.h"
+
 class TArDataset;
 class TArDatasetSource;
 class TArReportView;
 class TReportData;
 class TReportLayout;
 struct TRenderedReport;
-
-enum NShowReport { srPreview = 0, srPrint = 1, srDesign = 2 };
 
 // The company's texts and logo as receipts and lists print them.
 struct TReportCompany

@@ -13,9 +13,8 @@
 
 #include <QSqlQuery>
 
-void PrintNota(int kind, const QVariant &number, int mode, const QString &layoutFile)
+void PrintNota(int kind, const QVariant &number, NShowReport showFor, const QString &layoutFile)
 {
-    const NShowReport showFor = mode == srPrint ? srPrint : mode == srDesign ? srDesign : srPreview;
     const bool noNumber = !number.isValid() || number.isNull();
     if (noNumber && showFor != srDesign)
         return;

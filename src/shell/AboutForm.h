@@ -18,14 +18,13 @@ class TfrmAbout : public TfrmDialog
 public:
     explicit TfrmAbout(QWidget *parent = nullptr);
 
-    QLabel *imgAppIcon;
-    QLabel *lblAppName;
-    QPlainTextEdit *mmoText;
-
 protected:
     void done(int result) override;
 
 private:
+    QLabel *imgAppIcon;
+    QLabel *lblAppName;
+    QPlainTextEdit *mmoText;
     bool m_fading = false;
 };
 

@@ -27,7 +27,7 @@ void InstallShellServices(TFormServices services)
     SetPrompter(&prompter);
 
     // The framework asks with the same bits as NHakAction.
-    services.CheckHakAkses = [](int menu, int rights) { return CheckHakAkses(menu, rights); };
+    services.CheckHakAkses = [](int menu, THakRights rights) { return CheckHakAkses(menu, rights); };
     services.UserName = [] { return CurrentUser.nama; };
     services.Company = [] {
         return TCompanyInfo{SettingCompany[cpNama], SettingCompany[cpAlamat], SettingCompany[cpTelp]};

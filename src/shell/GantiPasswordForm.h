@@ -18,11 +18,13 @@ class TfrmGantiPassword : public TfrmDialog
 public:
     explicit TfrmGantiPassword(QWidget *parent = nullptr);
 
+private:
+    friend class TestLogin;
+
     QLineEdit *edtPwdLama;
     QLineEdit *edtPwdBaru;
     QLineEdit *edtRePwd;
 
-private:
     void btnOKClick();
 };
 

@@ -22,11 +22,13 @@ class TfrmLogin : public TfrmDialog
 public:
     explicit TfrmLogin(QWidget *parent = nullptr);
 
+private:
+    friend class TestLogin;
+
     QLabel *imgLogin;
     QLineEdit *edtUsername;
     QLineEdit *edtPassword;
 
-private:
     void btnOKClick();
 };
 

@@ -23,10 +23,6 @@ public:
     explicit TfrmMenuUtama(QWidget *parent = nullptr);
     ~TfrmMenuUtama() override;
 
-    QTabWidget *pagerMenu;
-    QMdiArea *mdiMain;
-    QTimer *tmrMain;
-
     // The start-up sequence: connect (through the set-up dialog while that
     // fails), settings, background, upgrade, transaction warehouse, login.
     // False when the program is to end because no connection was made.
@@ -54,14 +50,13 @@ public:
 
     void tmrMainTimer();
 
-    // The dialogs the start-up and the actions open; replaceable in tests.
-    std::function<bool()> FShowSettingDB;
-    std::function<bool()> FShowLogin;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    friend class TestMenu;
+    friend class TestStartup;
+
     void createActions();
     void createRibbon();
     void createStatusBar();
@@ -72,6 +67,13 @@ private:
     void loadBackground();
     void startAkuntansi();
     void setStatus(int panel, const QString &text);
+
+    QTabWidget *pagerMenu;
+    QMdiArea *mdiMain;
+    QTimer *tmrMain;
+    // The dialogs the start-up and the actions open; replaceable in tests.
+    std::function<bool()> FShowSettingDB;
+    std::function<bool()> FShowLogin;
 
     QList<TArAction *> m_actions;
     QHash<QString, TArAction *> m_byName;

@@ -8,6 +8,7 @@
 #include "ArGuard.h"
 #include "ArIniFile.h"
 #include "ArPasswordChar.h"
+#include "BundledServer.h"
 #include "DatabaseCreation.h"
 #include "DatabaseUpgrade.h"
 #include "RestoreData.h"
@@ -36,11 +37,6 @@
 
 namespace {
 
-const QString kDefaultPort = QStringLiteral("9393");
-const QString kDefaultUser = QStringLiteral("root");
-// The bundled server (scripts/db-up) is set up with the retail connection's
-// built-in account, so "use the bundled server" fills in exactly that.
-const QString kDefaultPassword = QStringLiteral("qwelt5816");
 const QString kConnecting = QStringLiteral("Mencoba terkoneksi dengan database....");
 const QString kConnected = QStringLiteral("Database terhubung.");
 const QString kSelesai = QStringLiteral("Selesai");
@@ -73,26 +69,24 @@ private:
 class BusyDialog
 {
 public:
-    BusyDialog(TfrmSettingDB *dialog, bool &busy, QPushButton *button)
-        : m_dialog(dialog), m_busy(busy), m_button(button)
+    // The button that started the tool, then the dialog's panels.
+    BusyDialog(bool &busy, std::initializer_list<QWidget *> parts)
+        : m_busy(busy), m_parts(parts)
     {
         m_busy = true;
-        m_button->setEnabled(false);
-        m_dialog->pnlData->setEnabled(false);
-        m_dialog->pnlButton->setEnabled(false);
+        for (QWidget *part : m_parts)
+            part->setEnabled(false);
     }
     ~BusyDialog()
     {
-        m_dialog->pnlData->setEnabled(true);
-        m_dialog->pnlButton->setEnabled(true);
-        m_button->setEnabled(true);
+        for (QWidget *part : m_parts)
+            part->setEnabled(true);
         m_busy = false;
     }
 
 private:
-    TfrmSettingDB *m_dialog;
     bool &m_busy;
-    QPushButton *m_button;
+    QList<QWidget *> m_parts;
 };
 
 QString errorMessage(const std::exception &error)
@@ -258,8 +252,9 @@ void TfrmSettingDB::LoadFromConnection(const TArConnection *connection)
     edtPort->setText(QString::number(portNumber));
     edtUsername->setText(user);
     edtPassword->setText(password);
-    chkServerDefault->setChecked((user.isEmpty() || user == kDefaultUser) && (portNumber == 0 || portNumber == 9393)
-                                 && (password.isEmpty() || password == kDefaultPassword));
+    chkServerDefault->setChecked((user.isEmpty() || user == BundledServer::User)
+                                 && (portNumber == 0 || portNumber == BundledServer::Port)
+                                 && (password.isEmpty() || password == BundledServer::Password));
     chkServerDefaultClick();
 }
 
@@ -267,9 +262,9 @@ void TfrmSettingDB::chkServerDefaultClick()
 {
     const bool useDefault = chkServerDefault->isChecked();
     if (useDefault) {
-        edtPort->setText(kDefaultPort);
-        edtUsername->setText(kDefaultUser);
-        edtPassword->setText(kDefaultPassword);
+        edtPort->setText(QString::number(BundledServer::Port));
+        edtUsername->setText(BundledServer::User);
+        edtPassword->setText(BundledServer::Password);
     }
     for (QLineEdit *e : {edtPort, edtUsername, edtPassword})
         e->setEnabled(!useDefault);
@@ -457,7 +452,7 @@ void TfrmSettingDB::btnBackupDataClick()
     if (!ArDB || !ArDB->Connected())
         return;
     HandlerEnd end(this, false);
-    BusyDialog busy(this, m_busy, btnBackupData);
+    BusyDialog busy(m_busy, {btnBackupData, pnlData, pnlButton});
     const int line = AddStatus(QStringLiteral("Mencoba proses backup database...."));
     try {
         const QString folder = edtDirBackup->text().trimmed();
@@ -513,7 +508,7 @@ void TfrmSettingDB::btnRestoreDataClick()
     if (!ArDB)
         return;
     HandlerEnd end(this, false);
-    BusyDialog busy(this, m_busy, btnRestoreData);
+    BusyDialog busy(m_busy, {btnRestoreData, pnlData, pnlButton});
     restoreFromFile();
 }
 
@@ -522,7 +517,7 @@ void TfrmSettingDB::btnRestoreDataBarangClick()
     if (!ArDB)
         return;
     HandlerEnd end(this, false);
-    BusyDialog busy(this, m_busy, btnRestoreDataBarang);
+    BusyDialog busy(m_busy, {btnRestoreDataBarang, pnlData, pnlButton});
     if (restoreFromFile() < 0)
         return;
     reconnectAndUpgrade();
@@ -536,7 +531,7 @@ void TfrmSettingDB::btnRestoreDataPembelianClick()
     if (!ArDB)
         return;
     HandlerEnd end(this, false);
-    BusyDialog busy(this, m_busy, btnRestoreDataPembelian);
+    BusyDialog busy(m_busy, {btnRestoreDataPembelian, pnlData, pnlButton});
     if (restoreFromFile() < 0)
         return;
     reconnectAndUpgrade();

@@ -24,24 +24,6 @@ class TfrmSettingDB : public TfrmDialog
 public:
     explicit TfrmSettingDB(QWidget *parent = nullptr);
 
-    QGroupBox *pnlSetDB;
-    QLineEdit *edtServer;
-    QLineEdit *edtDatabase;
-    QLineEdit *edtPort;
-    QLineEdit *edtUsername;
-    QLineEdit *edtPassword;
-    QCheckBox *chkServerDefault;
-    QPushButton *btnTestKoneksi;
-    QPushButton *btnBuatDB;
-    QPushButton *btnFillMasterData;
-    QPlainTextEdit *mmoKeterangan;
-    QPlainTextEdit *mmoStatus;
-    QLineEdit *edtDirBackup;
-    QPushButton *btnBackupData;
-    QPushButton *btnRestoreData;
-    QPushButton *btnRestoreDataBarang;
-    QPushButton *btnRestoreDataPembelian;
-
     // Asks for the file to restore, starting in the folder; empty when
     // cancelled. A file dialog unless replaced.
     std::function<QString(const QString &folder)> ChooseBackupFile;
@@ -76,6 +58,28 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    friend class TestRestore;
+    friend class TestSettingDB;
+    friend class TestStartup;
+
+    QGroupBox *pnlSetDB;
+    QLineEdit *edtServer;
+    QLineEdit *edtDatabase;
+    QLineEdit *edtPort;
+    QLineEdit *edtUsername;
+    QLineEdit *edtPassword;
+    QCheckBox *chkServerDefault;
+    QPushButton *btnTestKoneksi;
+    QPushButton *btnBuatDB;
+    QPushButton *btnFillMasterData;
+    QPlainTextEdit *mmoKeterangan;
+    QPlainTextEdit *mmoStatus;
+    QLineEdit *edtDirBackup;
+    QPushButton *btnBackupData;
+    QPushButton *btnRestoreData;
+    QPushButton *btnRestoreDataBarang;
+    QPushButton *btnRestoreDataPembelian;
+
     int port() const;
     bool connectWith(const QString &database);
     void enableRestore(bool enable);

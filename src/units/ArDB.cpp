@@ -8,6 +8,7 @@
 #include "ArField.h"
 #include "ArIniFile.h"
 #include "ArStoredProc.h"
+#include "BundledServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +28,6 @@ const QString kDatabaseName = QStringLiteral("databasename");
 const QString kUserName = QStringLiteral("username");
 const QString kPassword = QStringLiteral("password");
 const QString kPort = QStringLiteral("port");
-constexpr int kDefaultPort = 9393;
 constexpr int kResyncMs = 10 * 60 * 1000;
 
 QVariant defaultOf(int code)
@@ -117,10 +117,10 @@ TArDB::TArDB(QObject *parent)
 {
     FDBCon->setObjectName(QStringLiteral("FDBCon"));
     FDBCon->setHostName(QStringLiteral("localhost"));
-    FDBCon->setPort(kDefaultPort);
-    FDBCon->setDatabaseName(QStringLiteral("vo_darezudod_u30"));
-    FDBCon->setUserName(QStringLiteral("root"));
-    FDBCon->setPassword(QStringLiteral("qwelt5816"));
+    FDBCon->setPort(BundledServer::Port);
+    FDBCon->setDatabaseName(BundledServer::Database);
+    FDBCon->setUserName(BundledServer::User);
+    FDBCon->setPassword(BundledServer::Password);
     FDBCon->setAfterConnect([this](TArConnection &connection) { GetServerTime(&connection); });
 
     FAkCon->setObjectName(QStringLiteral("FAkCon"));
@@ -185,7 +185,7 @@ bool TArDB::LoadConnection(const QString &section, TArConnection *connection)
     TArConnection *c = ResolveConnection(connection);
     if (!c)
         return false;
-    c->setPort(kDefaultPort);
+    c->setPort(BundledServer::Port);
     if (!QFileInfo::exists(SettingsFile()))
         return false;
     const TArIniFile ini(SettingsFile());
@@ -193,7 +193,7 @@ bool TArDB::LoadConnection(const QString &section, TArConnection *connection)
     c->setUserName(ini.readString(section, kUserName));
     c->setPassword(ini.readString(section, kPassword, {}, TArIniFile::ivInverted));
     c->setDatabaseName(ini.readString(section, kDatabaseName));
-    c->setPort(ini.readInteger(section, kPort, kDefaultPort));
+    c->setPort(ini.readInteger(section, kPort, BundledServer::Port));
     return !c->databaseName().isEmpty();
 }
 

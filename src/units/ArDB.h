@@ -59,7 +59,7 @@ public:
     QString SettingsFile() const;
 
     // Reads server, username, password, databasename and port of a section
-    // into the connection (port 9393 when missing). True when a database
+    // into the connection (the bundled server's port when missing). True when a database
     // name is then set; false without the file.
     bool LoadConnection(const QString &section, TArConnection *connection = nullptr);
     // Writes them, the password bit-inverted; an empty file name means

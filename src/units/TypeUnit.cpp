@@ -218,16 +218,16 @@ QString DaftarMenu(int menu)
     return validMenu(menu) ? menuNames()[std::size_t(menu - 1)] : QString();
 }
 
-bool CheckHakAkses(const TUser &user, int menu, int rights)
+bool CheckHakAkses(const TUser &user, int menu, THakRights rights)
 {
     if (!validMenu(menu))
         return false;
-    if (rights != 0)
+    if (rights)
         rights |= haStatus;
-    return (user.hak(menu) & rights) == rights;
+    return (THakRights::fromInt(user.hak(menu)) & rights) == rights;
 }
 
-bool CheckHakAkses(int menu, int rights)
+bool CheckHakAkses(int menu, THakRights rights)
 {
     return CheckHakAkses(CurrentUser, menu, rights);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ArDecimal.h"
+#include "HakAkses.h"
+#include "ShowReport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,16 +15,6 @@ class TArConnection;
 
 // ---------------------------------------------------------------------------
 // Logged-in user and rights
-
-// Rights on one menu entry, bits of one byte. The names less "ha" are the
-// columns of user_hakakses.
-enum NHakAction : quint8 {
-    haStatus = 1,   // may open the entry
-    haTambah = 2,   // may add
-    haUbah = 4,     // may change
-    haHapus = 8,    // may delete
-    haCetak = 16,   // may print
-};
 
 constexpr int MenuCount = 48;
 // Rights per menu entry; menu n is at index n - 1.
@@ -51,12 +43,12 @@ QString HakActionColumn(NHakAction action);
 // Name of a menu entry; empty outside 1..48.
 QString DaftarMenu(int menu);
 
-// True when the user holds every requested right (bits of NHakAction) on the
-// menu entry. A non-empty request always includes haStatus; an empty one is
-// granted. A menu number outside 1..48 is never granted.
-bool CheckHakAkses(const TUser &user, int menu, int rights);
+// True when the user holds every requested right on the menu entry. A
+// non-empty request always includes haStatus; an empty one is granted. A menu
+// number outside 1..48 is never granted.
+bool CheckHakAkses(const TUser &user, int menu, THakRights rights);
 // The same for CurrentUser.
-bool CheckHakAkses(int menu, int rights);
+bool CheckHakAkses(int menu, THakRights rights);
 
 // Fills the record unless iduser is 0.
 void SetUser(int iduser, int idlevel, int idkaryawan, TUser &user, const THakAkses &hakakses,

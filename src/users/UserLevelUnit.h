@@ -31,15 +31,6 @@ public:
     explicit TfrmDataUserLevel(QWidget *parent = nullptr);
     ~TfrmDataUserLevel() override;
 
-    QLineEdit *edtNama;
-    QPushButton *btnSetting;
-    QGroupBox *grpHakAkses;
-    TArDBGrid *dbgDtl;
-    TArDataset *qryDtl;
-    TArAction *_SettingHak;
-    // Each right's title toggle, in the order of HakActions; all off at first.
-    std::array<bool, 5> FTitleToggle{};
-
     // The rights edit mode: the grid's clicks change rights while it is on.
     void SetEditHakAkses(bool on);
     bool EditHakAkses() const { return m_editHak; }
@@ -61,6 +52,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class TestUserLevel;
+    friend TDataUserLevel CariUserLevel(const QString &keyword);   // picks by edtNama
+
+    QLineEdit *edtNama;
+    QPushButton *btnSetting;
+    QGroupBox *grpHakAkses;
+    TArDBGrid *dbgDtl;
+    TArDataset *qryDtl;
+    TArAction *_SettingHak;
+    // Each right's title toggle, in the order of HakActions; all off at first.
+    std::array<bool, 5> FTitleToggle{};
+
     void levelChanged();
     void checkClicked(int row, const QString &field);
     void rowDoubleClicked(int row);

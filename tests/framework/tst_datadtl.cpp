@@ -243,7 +243,7 @@ void TestDataDtl::editPaneFollowsState()
     QCOMPARE(list->qryDaftar->asString(u"nama"), QStringLiteral("Sabun"));
     QCOMPARE(list->edtNama->text(), QStringLiteral("Sabun"));
     QVERIFY(!list->edtTanggal->isHidden());
-    QVERIFY(list->FDatePickers.first()->isHidden());
+    QVERIFY(list->DatePickers().first()->isHidden());
     press(Qt::Key_Escape);
     QVERIFY(!list->isVisible());
 }
@@ -254,7 +254,7 @@ void TestDataDtl::datePickers()
     TfrmTestDtl *list = showForm(m_dtl);
     QVERIFY(list);
     list->SetHakAkses(kMenu);
-    QDateTimeEdit *picker = list->FDatePickers.first();
+    QDateTimeEdit *picker = list->DatePickers().first();
 
     // Picking a date keeps the field's time of day.
     press(Qt::Key_F2);
@@ -379,7 +379,7 @@ void TestDataDtl::reportVariables()
     FillRows(list->qryDaftar, {{QStringLiteral("J-0001"), QString()}});
     range->SetPeriod({QDate(2024, 2, 1), QDate(2024, 2, 29)});
     list->_Cetak->trigger();
-    auto *report = static_cast<FakeReport *>(list->FReport.get());
+    auto *report = static_cast<FakeReport *>(list->Report());
     QCOMPARE(report->previews, 1);
     const QMap<QString, QVariant> &v = report->variables;
     QCOMPARE(v.value("Judul").toString(), QStringLiteral("Data Penjualan"));

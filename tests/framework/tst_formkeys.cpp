@@ -130,16 +130,16 @@ void TestFormKeys::escapePressesCancel()
     } else {
         auto entry = std::make_unique<TfrmTransaksi>();
         new QLineEdit(entry->pnlTrans);
-        entry->FViewOnly = window == u"view";
+        entry->SetViewOnly(window == u"view");
         form = std::move(entry);
     }
-    if (auto *entry = qobject_cast<TfrmTransaksi *>(form.get()); entry && !entry->FViewOnly)
+    if (auto *entry = qobject_cast<TfrmTransaksi *>(form.get()); entry && !entry->ViewOnly())
         entry->btnSimpan->setFocus();   // the focus never went into the entry panel
     form->show();
     QApplication::setActiveWindow(form.get());
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    if (auto *entry = qobject_cast<TfrmTransaksi *>(form.get()); entry && !entry->FViewOnly)
-        QVERIFY(!entry->FEntered);
+    if (auto *entry = qobject_cast<TfrmTransaksi *>(form.get()); entry && !entry->ViewOnly())
+        QVERIFY(!entry->Entered());
     press(Qt::Key_Escape);
     QVERIFY(!form->isVisible());
     QCOMPARE(form->result(), int(QDialog::Rejected));

@@ -262,7 +262,7 @@ void TestReportForms::titleFollowsTheChosenReport()
     second.pmLaporan->actions().at(1)->trigger();
     QCOMPARE(first.titleText(), QStringLiteral("Laporan Satu :: Penjualan"));
     QCOMPARE(second.titleText(), QStringLiteral("Laporan Dua :: Pembelian & Retur"));
-    QCOMPARE(first.FNamaLaporan, QStringLiteral("&Penjualan"));
+    QCOMPARE(first.NamaLaporan(), QStringLiteral("&Penjualan"));
     first.pmLaporan->actions().at(1)->trigger();
     QCOMPARE(first.titleText(), QStringLiteral("Laporan Satu :: Pembelian & Retur"));
     QCOMPARE(first.btnPilihan->menu(), first.pmLaporan);

@@ -252,7 +252,7 @@ void TestPrintNota::nothingToPrint()
     QFETCH(QStringList, messages);
 
     RecordingPrompter prompter;
-    for (int mode : {srPreview, srPrint})
+    for (NShowReport mode : {srPreview, srPrint})
         PrintNota(kind, number, mode);
     QCOMPARE(prompter.texts(), messages + messages);
     QVERIFY(g_seen.printed.isEmpty());

@@ -2,6 +2,7 @@
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArIniFile.h"
+#include "BundledServer.h"
 #include "RecordingPrompter.h"
 #include "ScratchDatabase.h"
 #include "SettingDBForm.h"
@@ -111,11 +112,13 @@ void TestSettingDB::default_server_rule_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("checked");
 
-    QTest::newRow("bundled server, the data module's own values") << "root" << 9393 << "qwelt5816" << true;
-    QTest::newRow("another password") << "root" << 9393 << "zorpk27" << false;
+    const QString user = BundledServer::User;
+    const QString password = BundledServer::Password;
+    QTest::newRow("bundled server, the data module's own values") << user << BundledServer::Port << password << true;
+    QTest::newRow("another password") << user << BundledServer::Port << "zorpk27" << false;
     QTest::newRow("nothing set") << "" << 0 << "" << true;
-    QTest::newRow("another user") << "kasir" << 9393 << "" << false;
-    QTest::newRow("another port") << "root" << 3306 << "" << false;
+    QTest::newRow("another user") << "kasir" << BundledServer::Port << "" << false;
+    QTest::newRow("another port") << user << 3306 << "" << false;
 }
 
 void TestSettingDB::default_server_rule()
@@ -143,9 +146,9 @@ void TestSettingDB::default_server_rule()
                           QPoint(4, dialog.chkServerDefault->height() / 2));
         QVERIFY(dialog.chkServerDefault->isChecked());
     }
-    QCOMPARE(dialog.edtPort->text(), QStringLiteral("9393"));
-    QCOMPARE(dialog.edtUsername->text(), QStringLiteral("root"));
-    QCOMPARE(dialog.edtPassword->text(), QStringLiteral("qwelt5816"));
+    QCOMPARE(dialog.edtPort->text(), QString::number(BundledServer::Port));
+    QCOMPARE(dialog.edtUsername->text(), QString(BundledServer::User));
+    QCOMPARE(dialog.edtPassword->text(), QString(BundledServer::Password));
     for (QLineEdit *e : {dialog.edtPort, dialog.edtUsername, dialog.edtPassword})
         QVERIFY(!e->isEnabled());
 }

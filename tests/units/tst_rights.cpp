@@ -25,35 +25,36 @@ private:
 
 void TestRights::checkHakAkses_data()
 {
-    QTest::addColumn<int>("held");
-    QTest::addColumn<int>("asked");
+    QTest::addColumn<THakRights>("held");
+    QTest::addColumn<THakRights>("asked");
     QTest::addColumn<bool>("granted");
 
-    const int all = haStatus | haTambah | haUbah | haHapus | haCetak;
-    QTest::newRow("nothing asked, nothing held") << 0 << 0 << true;
-    QTest::newRow("open, nothing held") << 0 << int(haStatus) << false;
-    QTest::newRow("open, held") << int(haStatus) << int(haStatus) << true;
-    QTest::newRow("add, only open held") << int(haStatus) << int(haTambah) << false;
-    QTest::newRow("add held without open") << int(haTambah) << int(haTambah) << false;
-    QTest::newRow("add, open and add held") << (haStatus | haTambah) << int(haTambah) << true;
+    const THakRights none;
+    const THakRights all = haStatus | haTambah | haUbah | haHapus | haCetak;
+    QTest::newRow("nothing asked, nothing held") << none << none << true;
+    QTest::newRow("open, nothing held") << none << THakRights(haStatus) << false;
+    QTest::newRow("open, held") << THakRights(haStatus) << THakRights(haStatus) << true;
+    QTest::newRow("add, only open held") << THakRights(haStatus) << THakRights(haTambah) << false;
+    QTest::newRow("add held without open") << THakRights(haTambah) << THakRights(haTambah) << false;
+    QTest::newRow("add, open and add held") << (haStatus | haTambah) << THakRights(haTambah) << true;
     QTest::newRow("add and change, change missing") << (haStatus | haTambah) << (haTambah | haUbah) << false;
-    QTest::newRow("delete, all but delete") << (all & ~haHapus) << int(haHapus) << false;
-    QTest::newRow("print, open and print") << (haStatus | haCetak) << int(haCetak) << true;
+    QTest::newRow("delete, all but delete") << (all & ~haHapus) << THakRights(haHapus) << false;
+    QTest::newRow("print, open and print") << (haStatus | haCetak) << THakRights(haCetak) << true;
     QTest::newRow("everything, all held") << all << all << true;
-    QTest::newRow("nothing asked, all held") << all << 0 << true;
+    QTest::newRow("nothing asked, all held") << all << none << true;
 }
 
 void TestRights::checkHakAkses()
 {
-    QFETCH(int, held);
-    QFETCH(int, asked);
+    QFETCH(THakRights, held);
+    QFETCH(THakRights, asked);
     QFETCH(bool, granted);
 
     // Rights on menu 20 only, so a wrong index shows as a refusal.
     TUser user;
-    user.hakakses[19] = quint8(held);
+    user.hakakses[19] = quint8(held.toInt());
     QCOMPARE(CheckHakAkses(user, 20, asked), granted);
-    if (asked != 0) {
+    if (asked) {
         QVERIFY(!CheckHakAkses(user, 19, asked));
         QVERIFY(!CheckHakAkses(user, 21, asked));
     }
@@ -68,7 +69,7 @@ void TestRights::menuNumbersOutsideTheListAreRefused()
     TUser user;
     user.hakakses.fill(0xff);
     for (int menu : {-1, 0, 49, 1000})
-        QVERIFY2(!CheckHakAkses(user, menu, 0) && !CheckHakAkses(user, menu, haStatus),
+        QVERIFY2(!CheckHakAkses(user, menu, {}) && !CheckHakAkses(user, menu, haStatus),
                  qPrintable(QString::number(menu)));
     QCOMPARE(user.hak(49), quint8(0));
     QVERIFY(CheckHakAkses(user, 1, haStatus));

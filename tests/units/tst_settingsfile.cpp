@@ -2,6 +2,7 @@
 #include "ArDB.h"
 #include "ArFunctions.h"
 #include "ArIniFile.h"
+#include "BundledServer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -92,11 +93,11 @@ void TestSettingsFile::loadsHandWrittenFile()
     QCOMPARE(c->password(), QStringLiteral("rahasia\u00E9"));
     QCOMPARE(c->port(), 3307);
 
-    // Keys match ignoring case and blanks; a missing port is 9393, whatever the connection had.
+    // Keys match ignoring case and blanks; a missing port is the bundled server's, whatever the connection had.
     TArConnection *ak = m_db->FAkCon;
     QVERIFY(m_db->LoadConnection(QStringLiteral("DatabaseAkuntansi"), ak));
     QCOMPARE(ak->hostName(), QStringLiteral("akunting.lan"));
-    QCOMPARE(ak->port(), 9393);
+    QCOMPARE(ak->port(), BundledServer::Port);
     QCOMPARE(ak->password(), QString());
 }
 
@@ -159,15 +160,15 @@ void TestSettingsFile::missingFileOrKeys()
     TArConnection *c = m_db->FDBCon;
     c->setPort(1234);
     QVERIFY(!m_db->LoadConnection(QStringLiteral("database"), c));
-    QCOMPARE(c->port(), 9393);
-    QCOMPARE(c->databaseName(), QStringLiteral("vo_darezudod_u30"));   // left as it was
+    QCOMPARE(c->port(), BundledServer::Port);
+    QCOMPARE(c->databaseName(), QString(BundledServer::Database));   // left as it was
     QCOMPARE(c->hostName(), QStringLiteral("localhost"));
 
     writeFile("[database]\r\nserver=srv\r\nport=abc\r\n");
     QVERIFY(!m_db->LoadConnection(QStringLiteral("database"), c));   // no database name
     QCOMPARE(c->hostName(), QStringLiteral("srv"));
     QCOMPARE(c->databaseName(), QString());
-    QCOMPARE(c->port(), 9393);
+    QCOMPARE(c->port(), BundledServer::Port);
 }
 
 // What is written reads back the same, also where blanks, quotes and

@@ -16,7 +16,7 @@ struct UserSession
     UserSession()
     {
         TFormServices services;
-        services.CheckHakAkses = [](int menu, int rights) { return CheckHakAkses(menu, rights); };
+        services.CheckHakAkses = [](int menu, THakRights rights) { return CheckHakAkses(menu, rights); };
         services.UserName = [] { return CurrentUser.nama; };
         SetFormServices(services);
         CurrentUser = TUser();
