@@ -51,5 +51,5 @@ TDataGudang CariGudang(const QString &keyword)
 
 TDataGudang GetGudangById(const QVariant &id)
 {
-    return ReadRecord(fill, QStringLiteral("select * from gudang where idgudang=") + QuoteSQL(id.toString()));
+    return ReadRecord(fill, "select * from gudang where idgudang=" + SqlStr(id.toString()));
 }

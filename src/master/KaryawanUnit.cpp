@@ -121,5 +121,5 @@ TDataKaryawan CariKaryawan(const QString &keyword)
 
 TDataKaryawan GetKaryawanById(int id)
 {
-    return ReadRecord(fill, kListSQL + QStringLiteral(" where k.idkaryawan=") + QString::number(id));
+    return ReadRecord(fill, TSqlText::Raw(kListSQL) + " where k.idkaryawan=" + SqlInt(id));
 }

@@ -51,7 +51,7 @@ void ShowDataKategoriBarang()
     ShowMasterList<TfrmDataKategoriBarang>(14);
 }
 
-TDataKategoriBarang CariKategoriBarang(const QString &keyword, const QString &extraSQL)
+TDataKategoriBarang CariKategoriBarang(const QString &keyword, const TSqlText &extraSQL)
 {
     return PickRecord<TfrmDataKategoriBarang>(fill, keyword, extraSQL);
 }

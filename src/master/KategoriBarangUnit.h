@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ArSqlText.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -15,4 +17,4 @@ struct TDataKategoriBarang
 
 void ShowDataKategoriBarang();
 // `extraSQL` continues the list's "where true", such as " and tipe = 'Jasa'".
-TDataKategoriBarang CariKategoriBarang(const QString &keyword, const QString &extraSQL = {});
+TDataKategoriBarang CariKategoriBarang(const QString &keyword, const TSqlText &extraSQL = {});

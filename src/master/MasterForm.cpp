@@ -192,11 +192,11 @@ TMasterDef NameListDef(const TNameList &list)
 
 // ---- picker and readers -----------------------------------------------------------
 
-bool RunPicker(TfrmDataMaster &form, const QString &keyword, const QString &extraSQL)
+bool RunPicker(TfrmDataMaster &form, const QString &keyword, const TSqlText &extraSQL)
 {
     if (!extraSQL.isEmpty()) {
         form.qryDaftar->close();
-        form.qryDaftar->setSQL(form.BaseSQL() + extraSQL);
+        form.qryDaftar->setSQL(TSqlText::Raw(form.BaseSQL()) + extraSQL);
     }
     return RunListPickerForm(&form, form.Def().menu, keyword, [&form] {
         form.qryDaftar->insert();
@@ -204,7 +204,7 @@ bool RunPicker(TfrmDataMaster &form, const QString &keyword, const QString &extr
     });
 }
 
-std::unique_ptr<TArDataset> ReadFirstRow(const QString &sql)
+std::unique_ptr<TArDataset> ReadFirstRow(const TSqlText &sql)
 {
     std::unique_ptr<TArDataset> row = OpenROQuery(sql);
     if (!row || row->isEmpty())

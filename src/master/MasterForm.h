@@ -4,6 +4,8 @@
 #include "ArFormServices.h"
 #include "DataDtlForm.h"
 
+#include "ArSqlText.h"
+
 #include <QSize>
 #include <QStringList>
 #include <QVariant>
@@ -105,14 +107,14 @@ private:
 // the keyword in the search box or, for "NewData", a new row when the user
 // may add; shown modally in the centre of the main window. True when a row
 // was chosen: it is then the list's current row.
-bool RunPicker(TfrmDataMaster &form, const QString &keyword, const QString &extraSQL = {});
+bool RunPicker(TfrmDataMaster &form, const QString &keyword, const TSqlText &extraSQL = {});
 
 // The first row of a reader's query; null when there is none.
-std::unique_ptr<TArDataset> ReadFirstRow(const QString &sql);
+std::unique_ptr<TArDataset> ReadFirstRow(const TSqlText &sql);
 
 // A picker: the record filled from the chosen row, its key Null otherwise.
 template <class Form, class Data>
-Data PickRecord(void (*fill)(Data &, const TArDataset &), const QString &keyword, const QString &extraSQL = {})
+Data PickRecord(void (*fill)(Data &, const TArDataset &), const QString &keyword, const TSqlText &extraSQL = {})
 {
     Data data;
     Form form;
@@ -123,7 +125,7 @@ Data PickRecord(void (*fill)(Data &, const TArDataset &), const QString &keyword
 
 // A reader: the record filled from the query's first row, its key Null without one.
 template <class Data>
-Data ReadRecord(void (*fill)(Data &, const TArDataset &), const QString &sql)
+Data ReadRecord(void (*fill)(Data &, const TArDataset &), const TSqlText &sql)
 {
     Data data;
     if (const auto row = ReadFirstRow(sql))

@@ -151,12 +151,12 @@ void ShowDataPelanggan()
     ShowMasterList<TfrmDataPelanggan>(6);
 }
 
-TDataPelanggan CariPelanggan(const QString &keyword, const QString &extraSQL)
+TDataPelanggan CariPelanggan(const QString &keyword, const TSqlText &extraSQL)
 {
     return PickRecord<TfrmDataPelanggan>(fill, keyword, extraSQL);
 }
 
 TDataPelanggan GetPelangganById(const QVariant &id)
 {
-    return ReadRecord(fill, QStringLiteral("select * from pelanggan where idpelanggan=") + QString::number(id.toLongLong()));
+    return ReadRecord(fill, "select * from pelanggan where idpelanggan=" + SqlInt(id.toLongLong()));
 }

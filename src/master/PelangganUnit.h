@@ -2,6 +2,8 @@
 
 #include "ArDecimal.h"
 
+#include "ArSqlText.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -27,5 +29,5 @@ struct TDataPelanggan
 void ShowDataPelanggan();
 // `extraSQL` follows the list's query on a line of its own, such as
 // " WHERE hitungpoin=1 " for the customers that earn points.
-TDataPelanggan CariPelanggan(const QString &keyword, const QString &extraSQL = {});
+TDataPelanggan CariPelanggan(const QString &keyword, const TSqlText &extraSQL = {});
 TDataPelanggan GetPelangganById(const QVariant &id);

@@ -54,5 +54,5 @@ TDataSatuan CariSatuan(const QString &keyword)
 
 TDataSatuan GetSatuanById(const QVariant &id)
 {
-    return ReadRecord(fill, QStringLiteral("select * from satuan where idsatuan=") + QString::number(id.toLongLong()));
+    return ReadRecord(fill, "select * from satuan where idsatuan=" + SqlInt(id.toLongLong()));
 }

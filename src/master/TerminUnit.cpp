@@ -58,5 +58,5 @@ TDataTermin CariTermin(const QString &keyword)
 TDataTermin GetTerminById(const QString &id)
 {
     // Quoted: the text is a caller's, and an empty one must not break the query.
-    return ReadRecord(fill, QStringLiteral("select * from termin where idtermin=") + QuoteSQL(id));
+    return ReadRecord(fill, "select * from termin where idtermin=" + SqlStr(id));
 }

@@ -89,7 +89,7 @@ public:
     {
         if (!m_known || lax == m_lax)
             return;
-        m_query.exec(QStringLiteral("SET SESSION sql_mode = ") + QuoteSQL(lax ? kLaxSqlMode : m_own));
+        m_query.exec(("SET SESSION sql_mode = " + SqlStr(lax ? kLaxSqlMode : m_own)).text());
         m_query.finish();
         m_lax = lax;
     }

@@ -1,5 +1,7 @@
 #include "PostingStok.h"
 
+#include "ArSqlText.h"
+
 #include "ArConnection.h"
 #include "ArFunctions.h"
 #include "StokBarang.h"
@@ -79,8 +81,7 @@ void PostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPostin
     if (KunciPostingDokumen(jenis, nomor, c))
         throw EArError(QStringLiteral("Dokumen ") + nomor + QStringLiteral(" sudah diposting"));
 
-    c->exec(QStringLiteral("CALL `") + rutinKartuStok(jenis) + QStringLiteral("`(") + QuoteSQL(nomor)
-            + QStringLiteral(")"));
+    c->exec(SqlFormat("CALL %1(%2)", {SqlName(rutinKartuStok(jenis)), SqlStr(nomor)}));
     PostStokAkhir(dokumen, c);
     if (masuk(jenis))
         PostPenyesuaianMinus(nomor, opsi.tanggalSesuai.isValid() ? opsi.tanggalSesuai : dokumen.tanggal, c);

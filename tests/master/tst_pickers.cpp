@@ -223,8 +223,8 @@ void TestPickers::extraSQL()
     };
     script(collect(customers, "nama"));
     script(collect(categories, "kategori"));
-    const TDataPelanggan pelanggan = CariPelanggan(QString(), QStringLiteral(" WHERE hitungpoin=1 "));
-    const TDataKategoriBarang kategori = CariKategoriBarang(QString(), QStringLiteral(" and tipe = 'Jasa'"));
+    const TDataPelanggan pelanggan = CariPelanggan(QString(), " WHERE hitungpoin=" + SqlInt(1));
+    const TDataKategoriBarang kategori = CariKategoriBarang(QString(), " and tipe = " + SqlStr(QStringLiteral("Jasa")));
     QCOMPARE(customers, QStringList{"Ani"});
     QCOMPARE(pelanggan.nama, QStringLiteral("Ani"));
     QCOMPARE(pelanggan.noktp, QStringLiteral("A1"));
