@@ -779,9 +779,10 @@ const TArDataset::Target &TArDataset::target()
         }
         connection->finish(q, sql);
     } catch (const EDatabaseError &e) {
-        if (e.isLostConnection())
+        // Not a table (a derived table): nothing to post to. Any other
+        // failure is the server's, and the post says so.
+        if (e.code() != 1146)
             throw;
-        // Not a table (a derived table, a view of several): nothing to post to.
         m_target = Target{true, {}, {}, {}, -1};
         return m_target;
     }
