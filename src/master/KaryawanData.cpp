@@ -3,6 +3,7 @@
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBError.h"
+#include "ArQuery.h"
 #include "ArSQL.h"
 #include "ArTransaction.h"
 
@@ -32,23 +33,11 @@ void SaveKaryawan(TKaryawanRecord &karyawan, const QVariant &oldId, TArConnectio
     const QVariantList values{karyawan.idkaryawan, karyawan.nik,       karyawan.noktp,    karyawan.nama,
                               karyawan.jnskelamin, karyawan.alamat,    karyawan.notelp,   karyawan.idjabatan,
                               karyawan.tptlahir,   karyawan.tgllahir,  karyawan.goldarah};
-    TArSQL sql;
     TArTransaction transaction(c);
-    if (oldId.isNull()) {
-        sql.TableName = kTable;
-        sql.Quoted = true;
-        sql.SetColumns(kColumns);
-        sql.AddRow(values);
-        qint64 id = 0;
-        c->exec(sql.GetInsertSQL(), &id);
-        if (karyawan.idkaryawan.isNull() && id > 0)
-            karyawan.idkaryawan = id;
-    } else {
-        const QString update = sql.BuildUpdate(kTable, kColumns, values, {kColumns.first()}, {oldId}, true);
-        if (c->exec(update) == 0)
-            throw EDatabaseError::rowGone(update, c);
-    }
+    const qint64 id = ExecSaveRow(kTable, kColumns, values, kColumns.first(), oldId, c);
     transaction.commit();
+    if (karyawan.idkaryawan.isNull() && id > 0)
+        karyawan.idkaryawan = id;
 }
 
 void DeleteKaryawan(const QVariant &idkaryawan, TArConnection *connection)

@@ -67,6 +67,30 @@ bool ExecDelete(const QString &table, const QStringList &whereColumns, const QVa
     return ExecDirect(sql, connection);
 }
 
+qint64 ExecSaveRow(const QString &table, const QStringList &columns, const QVariantList &values,
+                   const QString &keyColumn, const QVariant &oldKey, TArConnection *connection)
+{
+    TArConnection *c = ResolveConnection(connection);
+    if (!c)
+        throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
+    TArSQL builder;
+    if (oldKey.isNull()) {
+        builder.TableName = table;
+        builder.Quoted = true;
+        builder.SetColumns(columns);
+        builder.AddRow(values);
+        qint64 id = 0;
+        c->exec(builder.GetInsertSQL(), &id);
+        return id;
+    }
+    const QString update = builder.BuildUpdate(table, columns, values, {keyColumn}, {oldKey}, true);
+    if (update.isEmpty())
+        throw EArError(QStringLiteral("Perintah UPDATE tabel %1 ditolak: kolom, nilai atau kunci tidak lengkap").arg(table));
+    if (c->exec(update) == 0)
+        throw EDatabaseError::rowGone(update, c);
+    return 0;
+}
+
 namespace {
 
 std::unique_ptr<TArDataset> newQuery(const QString &sql, TArConnection *connection, bool readOnly)
@@ -183,4 +207,14 @@ void SortDataset(TArDataset *dataset, const QString &fieldNames)
         dataset->sort(fields, dataset->sortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
     else
         dataset->sort(fields, Qt::AscendingOrder);
+}
+
+std::unique_ptr<TArDataset> OpenQuery(const TSqlText &sql, TArConnection *connection)
+{
+    return OpenQuery(sql.text(), connection);
+}
+
+std::unique_ptr<TArDataset> OpenROQuery(const TSqlText &sql, TArConnection *connection)
+{
+    return OpenROQuery(sql.text(), connection);
 }

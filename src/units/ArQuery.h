@@ -48,18 +48,19 @@ bool ExecUpdate(const QString &table, const QStringList &columns, const QVariant
 bool ExecDelete(const QString &table, const QStringList &whereColumns, const QVariantList &whereValues,
                 bool quoted, TArConnection *connection = nullptr);
 
+// Saves one row of an entry window: INSERT when oldKey is null (returns the
+// new auto-increment id, 0 without one), else UPDATE of the row whose key
+// column holds oldKey, refused with EDatabaseError when that row is gone
+// (deleted on another workstation). Values are quoted.
+qint64 ExecSaveRow(const QString &table, const QStringList &columns, const QVariantList &values,
+                   const QString &keyColumn, const QVariant &oldKey, TArConnection *connection);
+
 // A new dataset on the query, opened when the text is not empty; read-only
 // for OpenROQuery.
 std::unique_ptr<TArDataset> OpenQuery(const QString &sql, TArConnection *connection = nullptr);
 std::unique_ptr<TArDataset> OpenROQuery(const QString &sql, TArConnection *connection = nullptr);
-inline std::unique_ptr<TArDataset> OpenQuery(const TSqlText &sql, TArConnection *connection = nullptr)
-{
-    return OpenQuery(sql.text(), connection);
-}
-inline std::unique_ptr<TArDataset> OpenROQuery(const TSqlText &sql, TArConnection *connection = nullptr)
-{
-    return OpenROQuery(sql.text(), connection);
-}
+std::unique_ptr<TArDataset> OpenQuery(const TSqlText &sql, TArConnection *connection = nullptr);
+std::unique_ptr<TArDataset> OpenROQuery(const TSqlText &sql, TArConnection *connection = nullptr);
 
 // A new call of a stored procedure with the values by position, run when the
 // name is not empty. Read OUT parameters with param().

@@ -3,6 +3,7 @@
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBError.h"
+#include "ArQuery.h"
 #include "ArSQL.h"
 #include "ArTransaction.h"
 #include "UserRules.h"
@@ -59,23 +60,11 @@ void SaveUser(TUserRecord &user, const QVariant &oldId, TArConnection *connectio
         user.idkaryawan = QVariant();
     const QVariantList values{user.iduser, user.uname,   user.nama,  user.idkaryawan,
                               user.pwd,    user.idlevel, user.aktif, user.tgledit};
-    TArSQL sql;
     TArTransaction transaction(c);
-    if (oldId.isNull()) {
-        sql.TableName = kTable;
-        sql.Quoted = true;
-        sql.SetColumns(userColumns());
-        sql.AddRow(values);
-        qint64 id = 0;
-        c->exec(sql.GetInsertSQL(), &id);
-        if (user.iduser.isNull() && id > 0)
-            user.iduser = id;
-    } else {
-        const QString update = sql.BuildUpdate(kTable, userColumns(), values, {QStringLiteral("iduser")}, {oldId}, true);
-        if (c->exec(update) == 0)
-            throw EDatabaseError::rowGone(update, c);
-    }
+    const qint64 id = ExecSaveRow(kTable, userColumns(), values, QStringLiteral("iduser"), oldId, c);
     transaction.commit();
+    if (user.iduser.isNull() && id > 0)
+        user.iduser = id;
 }
 
 void DeleteUser(const QVariant &iduser, TArConnection *connection)
