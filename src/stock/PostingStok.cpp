@@ -76,10 +76,12 @@ int JenisTransaksiDokumen(NDokumenStok jenis)
 void PostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPosting &opsi, TArConnection *connection)
 {
     TArConnection *c = dalamTransaksi(connection);
-    TDokumenStok dokumen = BacaDokumenStok(jenis, nomor, c);
-    KunciBarang(dokumen, c);
+    // The header first: a save of the same document holds it until its lines
+    // are written, so the lines read after it are the ones to post.
     if (KunciPostingDokumen(jenis, nomor, c))
         throw EArError(QStringLiteral("Dokumen ") + nomor + QStringLiteral(" sudah diposting"));
+    TDokumenStok dokumen = BacaDokumenStok(jenis, nomor, c);
+    KunciBarang(dokumen, c);
 
     c->exec(SqlFormat("CALL %1(%2)", {SqlName(rutinKartuStok(jenis)), SqlStr(nomor)}));
     PostStokAkhir(dokumen, c);
@@ -99,10 +101,10 @@ void PostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPostin
 void UnpostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPosting &opsi, TArConnection *connection)
 {
     TArConnection *c = dalamTransaksi(connection);
-    const TDokumenStok dokumen = BacaDokumenStok(jenis, nomor, c);
-    KunciBarang(dokumen, c);
     if (!KunciPostingDokumen(jenis, nomor, c))
         throw EArError(QStringLiteral("Dokumen ") + nomor + QStringLiteral(" belum diposting"));
+    const TDokumenStok dokumen = BacaDokumenStok(jenis, nomor, c);
+    KunciBarang(dokumen, c);
 
     if (jenis == dsMutasi) {
         // Refused when its target layers were taken from; gives back at the

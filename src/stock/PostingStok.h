@@ -33,9 +33,9 @@ struct TOpsiPosting
 // The movement kind of a document kind's stock-card rows.
 int JenisTransaksiDokumen(NDokumenStok jenis);
 
-// Applies a stored document's stock effects, in this order: its items locked
-// (key order), its posting flag re-read under lock (refused when it is 1
-// already), the kind's stock-card routine (sp_kartu_stok_*: card rows and the
+// Applies a stored document's stock effects, in this order: its posting flag
+// read with the header locked (refused when it is 1 already), its lines read
+// and their items locked (key order), the kind's stock-card routine (sp_kartu_stok_*: card rows and the
 // layers of incoming lines), the stock on hand, the settlement of open
 // shortfalls with the new layers, the taking of outgoing lines from the
 // layers; then the flag becomes 1.

@@ -163,6 +163,18 @@ void TestUser::saveUser()
     DeleteUser(user.iduser);
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM `user` WHERE uname = 'budi'")), QStringLiteral("0"));
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, SaveUser(user, user.iduser));
+
+    // Two administrators; each of two workstations deactivates one. The
+    // check passed on both before either saved: the second save is refused.
+    m_db.exec(QStringLiteral("INSERT INTO `user` (iduser, uname, nama, pwd, idlevel, aktif) VALUES "
+                             "(7, 'bos', 'Bos', MD5(''), 1, 1)"));
+    TUserRecord bos{7, QStringLiteral("bos"), QStringLiteral("Bos"), 0, GetMD5(QString()), 1, 1, {}};
+    TUserRecord changed = bos;
+    changed.aktif = 0;
+    QVERIFY(CheckUser(changed, &bos).message.isEmpty());
+    m_db.exec(QStringLiteral("UPDATE `user` SET aktif = 0 WHERE idlevel = 1 AND iduser <> 7"));
+    QVERIFY_THROWS_EXCEPTION(EArError, SaveUser(changed, bos.iduser));
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT aktif FROM `user` WHERE iduser = 7")), QStringLiteral("1"));
 }
 
 void TestUser::newUserWithPassword()
