@@ -15,19 +15,11 @@ const QStringList kColumns = {QStringLiteral("idkaryawan"), QStringLiteral("nik"
                               QStringLiteral("notelp"),     QStringLiteral("idjabatan"), QStringLiteral("tptlahir"),
                               QStringLiteral("tgllahir"),   QStringLiteral("goldarah")};
 
-TArConnection *connectionFor(TArConnection *connection)
-{
-    TArConnection *c = ResolveConnection(connection);
-    if (!c)
-        throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
-    return c;
-}
-
 } // namespace
 
 void SaveKaryawan(TKaryawanRecord &karyawan, const QVariant &oldId, TArConnection *connection)
 {
-    TArConnection *c = connectionFor(connection);
+    TArConnection *c = RequireConnection(connection);
     if (!karyawan.noktp.isNull() && karyawan.noktp.toString().trimmed().isEmpty())
         karyawan.noktp = QVariant();
     const QVariantList values{karyawan.idkaryawan, karyawan.nik,       karyawan.noktp,    karyawan.nama,
@@ -42,7 +34,7 @@ void SaveKaryawan(TKaryawanRecord &karyawan, const QVariant &oldId, TArConnectio
 
 void DeleteKaryawan(const QVariant &idkaryawan, TArConnection *connection)
 {
-    TArConnection *c = connectionFor(connection);
+    TArConnection *c = RequireConnection(connection);
     TArSQL sql;
     c->exec(sql.BuildDelete(kTable, {kColumns.first()}, {idkaryawan}, {}, true));
 }

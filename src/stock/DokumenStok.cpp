@@ -85,17 +85,9 @@ TDecimal TBarisStok::perubahanStok(NDokumenStok jenis) const
     return qtyDasar;
 }
 
-TArConnection *KoneksiStok(TArConnection *connection)
-{
-    TArConnection *c = ResolveConnection(connection);
-    if (!c)
-        throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
-    return c;
-}
-
 TDokumenStok BacaDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnection *connection)
 {
-    TArConnection *c = KoneksiStok(connection);
+    TArConnection *c = RequireConnection(connection);
     const TTabelDokumen &t = tabel(jenis);
     const TSqlText no = SqlStr(nomor);
 
@@ -136,7 +128,7 @@ TDokumenStok BacaDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnec
 bool KunciPostingDokumen(NDokumenStok jenis, const QString &nomor, TArConnection *connection)
 {
     const TTabelDokumen &t = tabel(jenis);
-    QSqlQuery q = KoneksiStok(connection)->query(SqlFormat("SELECT IFNULL(posting,0) FROM `%1`", {t.header})
+    QSqlQuery q = RequireConnection(connection)->query(SqlFormat("SELECT IFNULL(posting,0) FROM `%1`", {t.header})
                                                  + headerWhere(t, nomor) + " FOR UPDATE");
     if (!q.next())
         tidakDitemukan(nomor);
@@ -146,13 +138,13 @@ bool KunciPostingDokumen(NDokumenStok jenis, const QString &nomor, TArConnection
 void TulisPostingDokumen(NDokumenStok jenis, const QString &nomor, bool posting, TArConnection *connection)
 {
     const TTabelDokumen &t = tabel(jenis);
-    KoneksiStok(connection)->exec(SqlFormat("UPDATE `%1` SET posting=%2", {t.header, SqlBool(posting)})
+    RequireConnection(connection)->exec(SqlFormat("UPDATE `%1` SET posting=%2", {t.header, SqlBool(posting)})
                                   + headerWhere(t, nomor));
 }
 
 TDecimal FaktorSatuan(const QString &kodebarang, const QVariant &idsatuan, TArConnection *connection)
 {
-    TArConnection *c = KoneksiStok(connection);
+    TArConnection *c = RequireConnection(connection);
     const TSqlText unit = idsatuan.isNull() ? SqlNull() : SqlStr(idsatuan.toString());
     QSqlQuery q = c->query(SqlFormat(
         "SELECT IF(%1 <=> b.idsatuan, 1, IFNULL(bs.jumlahasli, 1)) FROM barang b "

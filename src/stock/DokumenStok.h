@@ -57,10 +57,6 @@ TDokumenStok BacaDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnec
 bool KunciPostingDokumen(NDokumenStok jenis, const QString &nomor, TArConnection *connection = nullptr);
 void TulisPostingDokumen(NDokumenStok jenis, const QString &nomor, bool posting, TArConnection *connection = nullptr);
 
-// The given connection, else the retail one; throws EDatabaseError when there
-// is neither.
-TArConnection *KoneksiStok(TArConnection *connection);
-
 // The unit factor of an item in a unit: jumlahasli of the item's conversion
 // to that unit when it is not the base unit; 1 for the base unit or without
 // a conversion row.

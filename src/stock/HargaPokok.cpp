@@ -226,14 +226,14 @@ NMetodeHPP MetodeHPP(const QString &pgHPP)
 
 void PostPakaiHargaPokok(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *connection)
 {
-    TArConnection *c = KoneksiStok(connection);
+    TArConnection *c = RequireConnection(connection);
     jalankan([&] { pakai(dokumen, opsi, c); });
 }
 
 void PostPakaiHargaPokok(NDokumenStok jenis, const QString &nomor, const TOpsiPakai &opsi,
                          TArConnection *connection)
 {
-    TArConnection *c = KoneksiStok(connection);
+    TArConnection *c = RequireConnection(connection);
     jalankan([&] {
         KunciBarang(BacaDokumenStok(jenis, nomor, c), c);
         pakai(BacaDokumenStok(jenis, nomor, c), opsi, c);
@@ -242,7 +242,7 @@ void PostPakaiHargaPokok(NDokumenStok jenis, const QString &nomor, const TOpsiPa
 
 void PostPakaiHargaPokokMutasi(const QString &nomor, TArConnection *connection)
 {
-    TArConnection *c = KoneksiStok(connection);
+    TArConnection *c = RequireConnection(connection);
     jalankan([&] {
         KunciBarang(BacaDokumenStok(dsMutasi, nomor, c), c);
         pakai(BacaDokumenStok(dsMutasi, nomor, c), TOpsiPakai(), c);
@@ -251,7 +251,7 @@ void PostPakaiHargaPokokMutasi(const QString &nomor, TArConnection *connection)
 
 void PostPenyesuaianMinus(const QString &nomor, const QDate &tanggalSesuai, TArConnection *connection)
 {
-    TArConnection *c = KoneksiStok(connection);
+    TArConnection *c = RequireConnection(connection);
     jalankan([&] {
         kunciDari(c, SqlFormat("SELECT kodebarang FROM `barang_hpp` WHERE notrans=%1", {SqlStr(nomor)}));
         const QMap<TKunci, TDecimal> layers = jumlahPerBarang(c, SqlFormat(
@@ -294,7 +294,7 @@ void PostPenyesuaianMinus(const QString &nomor, const QDate &tanggalSesuai, TArC
 
 void UnpostPenyesuaianMinus(const QString &nomor, TArConnection *connection)
 {
-    TArConnection *c = KoneksiStok(connection);
+    TArConnection *c = RequireConnection(connection);
     jalankan([&] {
         kunciDari(c, SqlFormat("SELECT kodebarang FROM `barang_hpp` WHERE notrans=%1", {SqlStr(nomor)}));
         const QMap<TKunci, TDecimal> layers = jumlahPerBarang(c, SqlFormat(
@@ -325,7 +325,7 @@ void UnpostPenyesuaianMinus(const QString &nomor, TArConnection *connection)
 
 void UnpostPakaiHargaPokok(const QString &nomor, TArConnection *connection)
 {
-    TArConnection *c = KoneksiStok(connection);
+    TArConnection *c = RequireConnection(connection);
     jalankan([&] {
         const TSqlText no = SqlStr(nomor);
         kunciDari(c, SqlFormat("SELECT kodebarang FROM `barang_hpp_pakai` WHERE notranspakai=%1 UNION "
@@ -354,7 +354,7 @@ void UnpostPakaiHargaPokok(const QString &nomor, TArConnection *connection)
 
 void CekUnposting(const QString &nomor, TArConnection *connection)
 {
-    TArConnection *c = KoneksiStok(connection);
+    TArConnection *c = RequireConnection(connection);
     jalankan([&] {
         kunciDari(c, SqlFormat("SELECT kodebarang FROM `barang_hpp` WHERE notrans=%1", {SqlStr(nomor)}));
         QSqlQuery q = c->query(SqlFormat("SELECT IFNULL(SUM(qtypakai),0) FROM `barang_hpp` WHERE notrans=%1", {SqlStr(nomor)}));
@@ -365,12 +365,12 @@ void CekUnposting(const QString &nomor, TArConnection *connection)
 
 void HapusLayerHargaPokok(const QString &nomor, TArConnection *connection)
 {
-    KoneksiStok(connection)->exec(SqlFormat("DELETE FROM `barang_hpp` WHERE notrans=%1", {SqlStr(nomor)}));
+    RequireConnection(connection)->exec(SqlFormat("DELETE FROM `barang_hpp` WHERE notrans=%1", {SqlStr(nomor)}));
 }
 
 void UnpostPakaiHargaPokokMutasi(const QString &nomor, TArConnection *connection)
 {
-    TArConnection *c = KoneksiStok(connection);
+    TArConnection *c = RequireConnection(connection);
     CekUnposting(nomor, c);
     UnpostPenyesuaianMinus(nomor, c);
     UnpostPakaiHargaPokok(nomor, c);

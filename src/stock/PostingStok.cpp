@@ -3,6 +3,7 @@
 #include "ArSqlText.h"
 
 #include "ArConnection.h"
+#include "ArDB.h"
 #include "ArFunctions.h"
 #include "StokBarang.h"
 
@@ -41,7 +42,7 @@ bool keluar(NDokumenStok jenis)
 
 TArConnection *dalamTransaksi(TArConnection *connection)
 {
-    TArConnection *c = KoneksiStok(connection);
+    TArConnection *c = RequireConnection(connection);
     if (!c->inTransaction())
         throw EArError(QStringLiteral("Posting stok hanya boleh berjalan di dalam transaksi"));
     return c;

@@ -40,19 +40,19 @@ void applyStokAkhir(const TDokumenStok &dokumen, int sign, TArConnection *c)
 
 void UbahStokAkhir(const QString &kodebarang, int idgudang, const TDecimal &qty, TArConnection *connection)
 {
-    KoneksiStok(connection)->exec(
+    RequireConnection(connection)->exec(
         SqlFormat("INSERT INTO `stokakhir` (`kodebarang`,`idgudang`,`stok`) VALUES (%1,%2,%3)"
                        " ON DUPLICATE KEY UPDATE stok=stok+VALUES(stok)", {SqlStr(kodebarang), SqlInt(idgudang), SqlDec(qty)}));
 }
 
 void PostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection)
 {
-    applyStokAkhir(dokumen, 1, KoneksiStok(connection));
+    applyStokAkhir(dokumen, 1, RequireConnection(connection));
 }
 
 void UnpostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection)
 {
-    applyStokAkhir(dokumen, -1, KoneksiStok(connection));
+    applyStokAkhir(dokumen, -1, RequireConnection(connection));
 }
 
 void HapusKartuStok(const QString &kodetransaksi, int jenis, TArConnection *connection)
@@ -60,7 +60,7 @@ void HapusKartuStok(const QString &kodetransaksi, int jenis, TArConnection *conn
     TSqlText sql = "DELETE FROM `kartu_stok` WHERE `kodetransaksi`=" + SqlStr(kodetransaksi);
     if (jenis != 0)
         sql += " AND `jenistransaksi`=" + SqlInt(jenis);
-    KoneksiStok(connection)->exec(sql);
+    RequireConnection(connection)->exec(sql);
 }
 
 bool IsLockConflict(const EDatabaseError &error)
@@ -92,7 +92,7 @@ void KunciBarang(const QStringList &kodebarang, TArConnection *connection)
     // key order, so two saves never hold each other's items.
     const TSqlText sql = SqlFormat("SELECT kodebarang FROM barang WHERE kodebarang IN (%1) "
                                    "ORDER BY kodebarang FOR UPDATE", {SqlJoin(quoted, ",")});
-    TArConnection *c = KoneksiStok(connection);
+    TArConnection *c = RequireConnection(connection);
     try {
         QSqlQuery q = c->query(sql);
         while (q.next()) {

@@ -106,6 +106,14 @@ TArConnection *ResolveConnection(TArConnection *connection)
     return ArDB ? ArDB->FDBCon : nullptr;
 }
 
+TArConnection *RequireConnection(TArConnection *connection)
+{
+    TArConnection *c = ResolveConnection(connection);
+    if (!c)
+        throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
+    return c;
+}
+
 TArDB::TArDB(QObject *parent)
     : QObject(parent)
     , FDBCon(new TArConnection(this))

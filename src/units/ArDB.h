@@ -105,3 +105,5 @@ extern TArDB *ArDB;
 
 // The given connection, else the retail connection; null when neither exists.
 TArConnection *ResolveConnection(TArConnection *connection);
+// As ResolveConnection; throws EDatabaseError 2006 when neither exists.
+TArConnection *RequireConnection(TArConnection *connection);

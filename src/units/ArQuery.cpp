@@ -70,9 +70,7 @@ bool ExecDelete(const QString &table, const QStringList &whereColumns, const QVa
 qint64 ExecSaveRow(const QString &table, const QStringList &columns, const QVariantList &values,
                    const QString &keyColumn, const QVariant &oldKey, TArConnection *connection)
 {
-    TArConnection *c = ResolveConnection(connection);
-    if (!c)
-        throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
+    TArConnection *c = RequireConnection(connection);
     TArSQL builder;
     if (oldKey.isNull()) {
         builder.TableName = table;

@@ -11,20 +11,6 @@
 
 namespace {
 
-bool isNonText(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Bool: case QMetaType::Int: case QMetaType::Short: case QMetaType::Char:
-    case QMetaType::SChar: case QMetaType::Long: case QMetaType::LongLong: case QMetaType::UInt:
-    case QMetaType::UShort: case QMetaType::UChar: case QMetaType::ULong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::QDate: case QMetaType::QTime:
-    case QMetaType::QDateTime: case QMetaType::QByteArray:
-        return true;
-    default:
-        return false;
-    }
-}
-
 const QString kBreak = QStringLiteral("\r\n\t");
 constexpr int kBreakAfter = 50;
 
@@ -126,24 +112,17 @@ void TArSQL::DeleteRow(int index)
 
 QString TArSQL::SQLValue(const QVariant &value, bool quoted, QString *raw)
 {
-    // An expression is written as it stands; text without Quoted too.
-    const bool expression = value.metaType() == QMetaType::fromType<TSqlText>();
-    const bool text = !value.isNull() && !expression && value.metaType() != QMetaType::fromType<TDecimal>()
-        && !isNonText(value.typeId());
-    QString written;
-    if (expression)
-        written = value.value<TSqlText>().text();
-    else if (text && !quoted)
-        written = value.toString();
-    else
-        written = SqlValue(value).text();
+    // Text goes in as it stands without Quoted; everything else by its type
+    // (an expression, a TSqlText, always as it stands).
+    const bool text = value.typeId() == QMetaType::QString && !value.isNull();
+    const QString written = text && !quoted ? value.toString() : SqlValue(value).text();
     if (raw) {
         // What the value counts toward the line breaks: its text without quotes.
         if (text)
             *raw = value.toString();
-        else if (!expression && written.startsWith(QStringLiteral("X'")))
+        else if (written.startsWith(QStringLiteral("X'")))
             *raw = written.mid(2, written.size() - 3);
-        else if (!expression && written.startsWith(u'\''))
+        else if (written.startsWith(u'\'') && value.metaType() != QMetaType::fromType<TSqlText>())
             *raw = written.mid(1, written.size() - 2);
         else
             *raw = written;

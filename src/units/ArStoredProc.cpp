@@ -68,9 +68,7 @@ void TArStoredProc::loadParams(TArConnection *connection)
 
 void TArStoredProc::execProc()
 {
-    TArConnection *connection = ResolveConnection(m_connection);
-    if (!connection)
-        throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
+    TArConnection *connection = RequireConnection(m_connection);
     if (m_name.isEmpty())
         throw EArError(QStringLiteral("Nama prosedur belum diisi"));
     loadParams(connection);

@@ -5,10 +5,8 @@
 #include "ArDBError.h"
 
 TArTransaction::TArTransaction(TArConnection *connection)
-    : m_connection(ResolveConnection(connection))
+    : m_connection(RequireConnection(connection))
 {
-    if (!m_connection)
-        throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
     if (m_connection->inTransaction())
         return;
     m_connection->setAutoCommit(false);

@@ -183,14 +183,6 @@ double readNumber(const QString &text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
-TArConnection *requireConnection(TArConnection *connection)
-{
-    TArConnection *c = ResolveConnection(connection);
-    if (!c)
-        throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
-    return c;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -266,7 +258,7 @@ void AddHakAkses(THakAkses &hakakses, const QVariant &idmenu, const QVariantList
 
 THakAkses LoadHakAkses(int level, TArConnection *connection)
 {
-    TArConnection *c = requireConnection(connection);
+    TArConnection *c = RequireConnection(connection);
     QList<TSqlText> columns;
     for (NHakAction action : HakActions)
         columns.append(SqlName(HakActionColumn(action)));
@@ -309,7 +301,7 @@ QString DefaultHakAksesSQL(int level)
 
 void SetDefaultHakAkses(int level, TArConnection *connection)
 {
-    requireConnection(connection)->exec(DefaultHakAksesSQL(level));
+    RequireConnection(connection)->exec(DefaultHakAksesSQL(level));
 }
 
 // ---------------------------------------------------------------------------
@@ -395,7 +387,7 @@ void ParseSetting(const QString &name, const QString &value)
 
 void LoadSetting(TArConnection *connection)
 {
-    TArConnection *c = requireConnection(connection);
+    TArConnection *c = RequireConnection(connection);
     const QString sql = QStringLiteral("select nama, nilai from `setting` ");
     QSqlQuery q = c->query(sql);
     while (q.next()) {
@@ -412,7 +404,7 @@ void LoadSetting(TArConnection *connection)
 
 void SaveSetting(TArConnection *connection)
 {
-    TArConnection *c = requireConnection(connection);
+    TArConnection *c = RequireConnection(connection);
 
     // Refuse a logo the column cannot hold before anything is written.
     if (!SettingLogo.isEmpty()) {

@@ -102,9 +102,7 @@ const TJenisNomor &JenisNomor(int kind)
 
 void InitTempNomor(TArConnection *connection)
 {
-    TArConnection *c = ResolveConnection(connection);
-    if (!c)
-        throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
+    TArConnection *c = RequireConnection(connection);
     QList<TSqlText> rows;
     for (const TJenisNomor &kind : jenisNomor()) {
         if (!kind.prefix.isEmpty())
@@ -119,9 +117,7 @@ void InitTempNomor(TArConnection *connection)
 void GetNomorTransaksi(int kind, const QString &table, const QString &numberColumn, QString &number,
                        const QDate &date, const QString &dateColumn, TArConnection *connection)
 {
-    TArConnection *c = ResolveConnection(connection);
-    if (!c)
-        throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
+    TArConnection *c = RequireConnection(connection);
     const TSqlText tableName = identifier(table);
     const TSqlText column = identifier(numberColumn);
     const TSqlText dateField = identifier(dateColumn);

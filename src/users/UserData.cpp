@@ -24,14 +24,6 @@ const QStringList &userColumns()
     return columns;
 }
 
-TArConnection *connectionFor(TArConnection *connection)
-{
-    TArConnection *c = ResolveConnection(connection);
-    if (!c)
-        throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
-    return c;
-}
-
 TUserRow rowOf(const TUserRecord &user)
 {
     return {user.iduser.toInt(), user.idlevel.toInt(), user.aktif.toInt() == 1};
@@ -58,7 +50,7 @@ TCheckResult CheckUser(const TUserRecord &user, const TUserRecord *old, TArConne
 
 void SaveUser(TUserRecord &user, const QVariant &oldId, TArConnection *connection)
 {
-    TArConnection *c = connectionFor(connection);
+    TArConnection *c = RequireConnection(connection);
     if (!user.idkaryawan.isNull() && user.idkaryawan.toInt() == 0)
         user.idkaryawan = QVariant();
     const QVariantList values{user.iduser, user.uname,   user.nama,  user.idkaryawan,
@@ -89,7 +81,7 @@ void SaveUser(TUserRecord &user, const QVariant &oldId, TArConnection *connectio
 
 void DeleteUser(const QVariant &iduser, TArConnection *connection)
 {
-    TArConnection *c = connectionFor(connection);
+    TArConnection *c = RequireConnection(connection);
     TArSQL sql;
     c->exec(sql.BuildDelete(kTable, {QStringLiteral("iduser")}, {iduser}, {}, true));
 }

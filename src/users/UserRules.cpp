@@ -77,9 +77,7 @@ bool LevelRightsLocked(int idlevel, const TUser &current)
 
 int OtherActiveAdmins(int iduser, TArConnection *connection)
 {
-    TArConnection *c = ResolveConnection(connection);
-    if (!c)
-        throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"));
+    TArConnection *c = RequireConnection(connection);
     const TSqlText sql = SqlFormat("SELECT COUNT(*) FROM `user` u WHERE u.idlevel = %1 AND u.aktif = 1 "
                                    "AND u.iduser <> %2", {SqlInt(AdminLevelId), SqlInt(iduser)});
     QSqlQuery q = c->query(sql);

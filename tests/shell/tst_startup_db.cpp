@@ -33,32 +33,21 @@ const QString kQuestion = QStringLiteral("Ganti setting database kemudian mencob
 std::thread killWhenAlterWaits(const QString &database, const QString &table)
 {
     return std::thread([database, table] {
-        const QString name = QStringLiteral("killer");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-            db.setHostName(ScratchDatabase::host());
-            db.setPort(ScratchDatabase::port());
-            db.setUserName(ScratchDatabase::user());
-            db.setPassword(ScratchDatabase::password());
-            db.setDatabaseName(database);
-            if (db.open()) {
-                QSqlQuery q(db);
-                q.exec(QStringLiteral("LOCK TABLES `") + table + QStringLiteral("` READ"));
-                for (int tries = 0; tries < 200; ++tries) {
-                    q.exec(QStringLiteral("SELECT id FROM information_schema.processlist WHERE db = DATABASE() "
-                                          "AND state LIKE 'Waiting for table metadata lock' "
-                                          "AND info LIKE 'ALTER TABLE%'"));
-                    if (q.next()) {
-                        q.exec(QStringLiteral("KILL ") + q.value(0).toString());
-                        break;
-                    }
-                    QThread::msleep(50);
+        ScratchDatabase::withOtherConnection(database, [&table](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("LOCK TABLES `") + table + QStringLiteral("` READ"));
+            for (int tries = 0; tries < 200; ++tries) {
+                q.exec(QStringLiteral("SELECT id FROM information_schema.processlist WHERE db = DATABASE() "
+                                      "AND state LIKE 'Waiting for table metadata lock' "
+                                      "AND info LIKE 'ALTER TABLE%'"));
+                if (q.next()) {
+                    q.exec(QStringLiteral("KILL ") + q.value(0).toString());
+                    break;
                 }
-                q.exec(QStringLiteral("UNLOCK TABLES"));
+                QThread::msleep(50);
             }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+            q.exec(QStringLiteral("UNLOCK TABLES"));
+        });
     });
 }
 

@@ -1,5 +1,7 @@
 #include "ScratchDatabase.h"
 
+#include <QAtomicInt>
+
 #include "ArSession.h"
 
 #include <QCoreApplication>
@@ -107,4 +109,22 @@ QVariant ScratchDatabase::value(const QString &sql) const
         return {};
     }
     return q.next() ? q.value(0) : QVariant();
+}
+
+void ScratchDatabase::withOtherConnection(const QString &database, const std::function<void(QSqlDatabase &)> &work)
+{
+    static QAtomicInt counter;
+    const QString name = QStringLiteral("kt_other_%1").arg(counter.fetchAndAddRelaxed(1));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+        db.setHostName(host());
+        db.setPort(port());
+        db.setUserName(user());
+        db.setPassword(password());
+        db.setDatabaseName(database);
+        if (db.open())
+            work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 // A database of its own for one test program on the test server that
 // scripts/test starts (KALVONTE_TEST_DB_HOST/PORT/USER/PASSWORD). Created
 // fresh by open(), dropped on destruction unless KALVONTE_TEST_KEEP_DB=1.
@@ -28,6 +30,10 @@ public:
     void exec(const QString &sql) const;
     // The first value of a query (null without a row); fails the test on error.
     QVariant value(const QString &sql) const;
+
+    // Runs the work on a connection of its own to the test server (of any
+    // thread), in the database when one is named; nothing when it cannot open.
+    static void withOtherConnection(const QString &database, const std::function<void(QSqlDatabase &)> &work);
 
     static QString host();
     static int port();

@@ -51,20 +51,10 @@ const QString kLost = QStringLiteral("Database terputus, sedang mencoba koneksi 
 std::thread killQueryLater(qlonglong id, int delayMs)
 {
     return std::thread([id, delayMs] {
-        const QString name = QStringLiteral("killer");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-            db.setHostName(ScratchDatabase::host());
-            db.setPort(ScratchDatabase::port());
-            db.setUserName(ScratchDatabase::user());
-            db.setPassword(ScratchDatabase::password());
-            if (db.open()) {
-                QThread::msleep(delayMs);
-                QSqlQuery(db).exec(QStringLiteral("KILL QUERY %1").arg(id));
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+        ScratchDatabase::withOtherConnection(QString(), [id, delayMs](QSqlDatabase &db) {
+            QThread::msleep(delayMs);
+            QSqlQuery(db).exec(QStringLiteral("KILL QUERY ") + QString::number(id));
+        });
     });
 }
 
