@@ -1,17 +1,27 @@
 // Taking from cost layers and giving back, on a generated shop.
 //
-//   bench_stock generate   builds the shop in its own database (drops it first)
-//   bench_stock run        times saving (posting) and unposting 5-line sales
+//   bench_stock generate     builds the shop in its own database (drops it
+//                            first) and checks the stock invariants on it
+//   bench_stock run          times saving (posting) and unposting 5-line
+//                            sales on one connection, beside the same
+//                            effects written as the fewest plain statements
+//   bench_stock concurrency  saves 5-line sales on 1, 2, 4 and 8 connections
+//                            at once, on distinct and on shared items
 //
-// The server comes from KALVONTE_TEST_DB_HOST/PORT/USER/PASSWORD, as for the
-// tests; the database is kalvonte_bench unless --database says otherwise.
+// run and concurrency check the invariants again afterwards and fail when
+// they do not hold. The server comes from KALVONTE_TEST_DB_HOST/PORT/USER/
+// PASSWORD, as for the tests; the database is kalvonte_bench unless
+// --database says otherwise.
 
 #include "ArConnection.h"
+#include "ArDBError.h"
 #include "ArFunctions.h"
+#include "ArSqlText.h"
 #include "ArTransaction.h"
 #include "PostingStok.h"
 #include "RetailSchema.h"
 #include "ScratchDatabase.h"
+#include "StockInvariants.h"
 #include "StokBarang.h"
 
 #include <QCommandLineParser>
@@ -19,16 +29,21 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
-constexpr int kItems = 20000;
 constexpr int kWarehouses = 3;
-constexpr int kLayers = 400000;
-constexpr int kSlices = 1000000;
+constexpr int kLayersPerItem = 20; // spread over the item's warehouses
+constexpr int kSlicePieces = 10;   // a past sale took at most this from a layer
+constexpr int kLines = 5;
 
 void say(const QString &text)
 {
@@ -46,7 +61,7 @@ void connectTo(TArConnection &con, const QString &database)
     con.connect();
 }
 
-void step(TArConnection &con, const QString &what, const QString &sql)
+void step(TArConnection &con, const QString &what, const TSqlText &sql)
 {
     QElapsedTimer timer;
     timer.start();
@@ -54,88 +69,318 @@ void step(TArConnection &con, const QString &what, const QString &sql)
     say(QStringLiteral("  %1: %2 rows, %3 s").arg(what).arg(rows).arg(timer.elapsed() / 1000.0, 0, 'f', 1));
 }
 
-void generate(const QString &database)
+int itemCount(TArConnection &con)
+{
+    QSqlQuery q = con.query(TSqlText("SELECT COUNT(*) FROM barang"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+// Checks the invariants, prints the outcome and returns whether they hold.
+bool checkInvariants(TArConnection &con, const QString &when)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList faults = CheckStockInvariants(con.database());
+    const QString took = QStringLiteral(" (%1 s)").arg(timer.elapsed() / 1000.0, 0, 'f', 1);
+    if (faults.isEmpty()) {
+        say(QStringLiteral("Invariants %1: hold").arg(when) + took);
+        return true;
+    }
+    say(QStringLiteral("Invariants %1: %2 faults").arg(when).arg(faults.size()) + took);
+    for (int i = 0; i < qMin(10, int(faults.size())); ++i)
+        say(QStringLiteral("  ") + faults.at(i));
+    return false;
+}
+
+// The shop: every item in every warehouse has kLayersPerItem/kWarehouses
+// layers a month apart, all used up but the newest, which is half used. What
+// the layers gave is in slices of past sales, at most kSlicePieces each. A
+// third of the pairs had a sale before their first layer whose shortfall
+// that layer settled. The stock card holds each layer's arrival, what its
+// sales took and the settled sale; stock on hand is the rest of the open
+// layers. So the invariants hold before any run.
+void generate(const QString &database, int items)
 {
     TArConnection con;
     connectTo(con, QString());
-    con.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(database));
-    con.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8 COLLATE utf8_general_ci").arg(database));
+    con.exec(SqlFormat("DROP DATABASE IF EXISTS %1", {SqlName(database)}));
+    con.exec(SqlFormat("CREATE DATABASE %1 CHARACTER SET utf8 COLLATE utf8_general_ci", {SqlName(database)}));
     connectTo(con, database);
     const QString error = BuildRetailSchema(con.database());
     if (!error.isEmpty())
         throw EArError(error);
-    say(QStringLiteral("Generating %1 items, %2 warehouses, %3 layers, %4 slices in %5")
-            .arg(kItems).arg(kWarehouses).arg(kLayers).arg(kSlices).arg(database));
+    const int pairs = items * kWarehouses;
+    const int layers = items * kLayersPerItem;
+    say(QStringLiteral("Generating %1 items, %2 warehouses, %3 layers in %4")
+            .arg(items).arg(kWarehouses).arg(layers).arg(database));
 
-    con.exec(QStringLiteral("SET SESSION foreign_key_checks=0, unique_checks=0"));
-    con.exec(QStringLiteral("INSERT INTO gudang (idgudang, asalgudang) VALUES (1,'Etalase'),(2,'Gudang Stok'),(3,'Cabang')"));
-    con.exec(QStringLiteral("INSERT INTO satuan (idsatuan, kode, satuan) VALUES (1,'PCS','Pcs'),(2,'BOX','Box')"));
-    con.exec(QStringLiteral("INSERT INTO jenistransaksi (id, jenistransaksi) SELECT seq, CONCAT('Jenis ',seq) "
-                            "FROM seq_1_to_10"));
-    const QString n = QString::number(kItems);
-    step(con, QStringLiteral("items"), QStringLiteral(
+    con.exec(TSqlText("SET SESSION foreign_key_checks=0, unique_checks=0"));
+    con.exec(TSqlText("INSERT INTO gudang (idgudang, asalgudang) VALUES (1,'Etalase'),(2,'Gudang Stok'),(3,'Cabang')"));
+    con.exec(TSqlText("INSERT INTO satuan (idsatuan, kode, satuan) VALUES (1,'PCS','Pcs'),(2,'BOX','Box')"));
+    con.exec(TSqlText("INSERT INTO jenistransaksi (id, jenistransaksi) SELECT seq, CONCAT('Jenis ',seq) FROM seq_1_to_10"));
+    const TSqlText n = SqlInt(items);
+    step(con, QStringLiteral("items"), SqlFormat(
         "INSERT INTO barang (kodebarang, kode, nama, grup, idsatuan, hargapokok, multisatuan) "
         "SELECT CONCAT('B',LPAD(seq,7,'0')), CONCAT('K',LPAD(seq,7,'0')), CONCAT('Barang ',seq), 'Barang', 1, "
-        "1000+MOD(seq,5000), MOD(seq,4)=0 FROM seq_1_to_") + n);
-    step(con, QStringLiteral("unit conversions"), QStringLiteral(
+        "1000+MOD(seq,5000), MOD(seq,4)=0 FROM seq_1_to_%1", {n}));
+    step(con, QStringLiteral("unit conversions"), TSqlText(
         "INSERT INTO barang_satuan (kodebarang, jumlahkonv, idsatuan_konv, jumlahasli, idsatuan_asli) "
         "SELECT kodebarang, 1, 2, 12, 1 FROM barang WHERE multisatuan=1"));
+    step(con, QStringLiteral("items in warehouses"), TSqlText(
+        "INSERT INTO barang_stok (kodebarang, idgudang) SELECT b.kodebarang, g.idgudang FROM barang b, gudang g"));
+
     // Layer seq belongs to pair p = (seq-1) mod pairs (item p mod items,
-    // warehouse p div items) and is its k-th layer, a month after the one
-    // before. All but the last two of a pair are used up, the next to last
-    // is half used, the last is untouched.
-    const int pairs = kItems * kWarehouses;
-    const QString np = QString::number(pairs);
-    const QString full = QString::number(kLayers / pairs);  // layers every pair has
-    const QString extra = QString::number(kLayers % pairs); // pairs with one more
-    step(con, QStringLiteral("layers"), QStringLiteral(
+    // warehouse p div items) and is its k-th layer. `dulu` is what the first
+    // layer of every third pair settled.
+    step(con, QStringLiteral("layers"), SqlFormat(
         "INSERT INTO barang_hpp (notrans, kodebarang, tanggal, qtybrg, qtypakai, qtypakaidulu, hpp, habis, tglhabis, "
         "idgudang) "
         "SELECT CONCAT('BL',LPAD(seq,8,'0')), CONCAT('B',LPAD(MOD(p,%1)+1,7,'0')), tanggal, q, "
-        "CASE WHEN k < last-1 THEN q WHEN k = last-1 THEN q DIV 2 ELSE 0 END, 0, 900+MOD(seq,4000), k < last-1, "
+        "IF(k < last-1, q-dulu, q DIV 2), dulu, 900+MOD(seq,4000), k < last-1, "
         "IF(k < last-1, tanggal + INTERVAL 20 DAY, NULL), p DIV %1 + 1 "
-        "FROM (SELECT seq, p, k, 10+MOD(seq,40) q, IF(p < %4, %3, %3-1) last, "
+        "FROM (SELECT seq, p, k, 10+MOD(seq,40) q, IF(p < %4, %3+1, %3) last, "
+        "             IF(k=0 AND MOD(p,3)=0, 1+MOD(p,5), 0) dulu, "
         "             '2023-01-01' + INTERVAL k*30 + MOD(p,28) DAY tanggal "
-        "      FROM (SELECT seq, MOD(seq-1,%2) p, (seq-1) DIV %2 k FROM seq_1_to_%5) s) t")
-        .arg(n, np, full, extra, QString::number(kLayers)));
-    // Slices of 200,000 past sales of five pieces each, over the layers that
-    // were taken from (all but the last of each pair).
-    step(con, QStringLiteral("slices"), QStringLiteral(
+        "      FROM (SELECT seq, MOD(seq-1,%2) p, (seq-1) DIV %2 k FROM seq_1_to_%5) s) t",
+        {n, SqlInt(pairs), SqlInt(layers / pairs), SqlInt(layers % pairs), SqlInt(layers)}));
+    // Each sale took up to kLines slices, in layer order.
+    step(con, QStringLiteral("slices"), SqlFormat(
         "INSERT INTO barang_hpp_pakai (notranspakai, kodebarang, nourut, tanggal, notrans, jenistransaksi, qtypakai, "
         "idgudang, tglbrgmasuk) "
-        "SELECT CONCAT('JL',LPAD((s.seq-1) DIV 5 + 1,8,'0')), h.kodebarang, MOD(s.seq-1,5)+1, "
-        "h.tanggal + INTERVAL 5 DAY, h.notrans, 1, 1+MOD(s.seq,3), h.idgudang, h.tanggal "
-        "FROM seq_1_to_%1 s JOIN barang_hpp h ON h.notrans=CONCAT('BL',LPAD(MOD(s.seq-1,%2)+1,8,'0'))")
-        .arg(QString::number(kSlices), QString::number(kLayers - pairs)));
-    step(con, QStringLiteral("settled shortfalls"), QStringLiteral(
+        "SELECT CONCAT('JL',LPAD((rn-1) DIV %2 + 1,8,'0')), kodebarang, MOD(rn-1,%2)+1, tanggal + INTERVAL 5 DAY, "
+        "notrans, 1, qty, idgudang, tanggal "
+        "FROM (SELECT h.kodebarang, h.idgudang, h.notrans, h.tanggal, LEAST(%1, h.qtypakai-(s.seq-1)*%1) qty, "
+        "             ROW_NUMBER() OVER (ORDER BY h.notrans, s.seq) rn "
+        "      FROM barang_hpp h JOIN seq_1_to_10 s ON (s.seq-1)*%1 < h.qtypakai) t",
+        {SqlInt(kSlicePieces), SqlInt(kLines)}));
+    step(con, QStringLiteral("settled shortfalls"), SqlFormat(
         "INSERT INTO barang_hpp_minus (notrans, kodebarang, tanggal, qtypakai, hpp, idgudang, disesuaikan, "
         "tgldisesuaikan, qtydisesuaikan) "
-        "SELECT CONCAT('JP',LPAD(seq,8,'0')), CONCAT('B',LPAD(MOD(seq*7,%1)+1,7,'0')), "
-        "'2023-06-01' + INTERVAL MOD(seq,300) DAY, 1+MOD(seq,5), 1000, MOD(seq,3)+1, 1, '2024-06-01', 1+MOD(seq,5) "
-        "FROM seq_1_to_20000").arg(n));
-    step(con, QStringLiteral("stock on hand"), QStringLiteral(
+        "SELECT CONCAT('JP',LPAD(h.seq,8,'0')), l.kodebarang, l.tanggal - INTERVAL 10 DAY, l.qtypakaidulu, 1000, "
+        "l.idgudang, 1, l.tanggal, l.qtypakaidulu "
+        "FROM seq_1_to_%1 h JOIN barang_hpp l ON l.notrans=CONCAT('BL',LPAD(h.seq,8,'0')) WHERE l.qtypakaidulu>0",
+        {SqlInt(pairs)}));
+    // Card numbers per pair: 1 the settled sale, 2k+2 the k-th layer, 2k+3
+    // what its sales took.
+    const TSqlText k = SqlFormat("(CAST(SUBSTRING(h.notrans,3) AS UNSIGNED)-1) DIV %1", {SqlInt(pairs)});
+    step(con, QStringLiteral("stock card"), SqlFormat(
+        "INSERT INTO kartu_stok (kodebarang, idgudang, nourut, kodetransaksi, tanggal, stok_in, harga_in, stok_out, "
+        "harga_out, jenistransaksi, harga_saldo, iduser) "
+        "SELECT h.kodebarang, h.idgudang, 2*%1+2, h.notrans, h.tanggal, h.qtybrg, h.hpp, 0, 0, 2, 0, 1 "
+        "FROM barang_hpp h "
+        "UNION ALL SELECT h.kodebarang, h.idgudang, 2*%1+3, CONCAT('JK',SUBSTRING(h.notrans,3)), "
+        "h.tanggal + INTERVAL 5 DAY, 0, 0, h.qtypakai, h.hpp, 1, 0, 1 FROM barang_hpp h WHERE h.qtypakai>0 "
+        "UNION ALL SELECT m.kodebarang, m.idgudang, 1, m.notrans, m.tanggal, 0, 0, m.qtypakai, m.hpp, 1, 0, 1 "
+        "FROM barang_hpp_minus m", {k}));
+    step(con, QStringLiteral("stock on hand"), TSqlText(
         "INSERT INTO stokakhir (kodebarang, idgudang, stok) SELECT kodebarang, idgudang, "
         "SUM(IF(habis=0, qtybrg-qtypakai-qtypakaidulu, 0)) FROM barang_hpp GROUP BY kodebarang, idgudang"));
-    con.exec(QStringLiteral("ANALYZE TABLE barang_hpp, barang_hpp_pakai, barang_hpp_minus, stokakhir"));
+    con.exec(TSqlText("ANALYZE TABLE barang_hpp, barang_hpp_pakai, barang_hpp_minus, kartu_stok, stokakhir"));
+    if (!checkInvariants(con, QStringLiteral("of the generated shop")))
+        throw EArError(QStringLiteral("the generated shop breaks the stock invariants"));
 }
 
 struct TWaktu
 {
     QList<double> ms;
-    QString summary() const
+    double at(double p) const
     {
         QList<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
-        auto at = [&](double p) { return sorted.at(qMin(sorted.size() - 1, int(p * sorted.size()))); };
+        return sorted.isEmpty() ? 0 : sorted.at(qMin(sorted.size() - 1, qsizetype(p * sorted.size())));
+    }
+    QString summary() const
+    {
         return QStringLiteral("median %1 ms, p95 %2 ms, max %3 ms")
-            .arg(at(0.5), 0, 'f', 1).arg(at(0.95), 0, 'f', 1).arg(sorted.last(), 0, 'f', 1);
+            .arg(at(0.5), 0, 'f', 2).arg(at(0.95), 0, 'f', 2).arg(at(1), 0, 'f', 2);
     }
 };
 
-void run(const QString &database, int documents, bool withoutIndexes)
+// A 5-line sale of distinct items, one piece of a unit each line.
+struct TNota
+{
+    QString nomor;
+    int gudang = 1;
+    QStringList items;
+    QList<int> qty;
+};
+
+TNota notaAcak(QRandomGenerator &random, const QString &nomor, const std::function<int()> &item)
+{
+    TNota nota;
+    nota.nomor = nomor;
+    nota.gudang = random.bounded(1, kWarehouses + 1);
+    while (nota.items.size() < kLines) {
+        const QString kode = QStringLiteral("B%1").arg(item(), 7, 10, QChar(u'0'));
+        if (!nota.items.contains(kode)) {
+            nota.items.append(kode);
+            nota.qty.append(random.bounded(1, 60));
+        }
+    }
+    return nota;
+}
+
+// The save of a sale, as a sale window does it: lock the items, write
+// header and lines, post.
+void simpanNota(const TNota &nota, const TOpsiPosting &opsi, TArConnection *con)
+{
+    KunciBarang(nota.items, con);
+    con->exec(SqlFormat("INSERT INTO jual (nonota, tanggal, idgudang, posting) VALUES (%1, NOW(), %2, 0)",
+                        {SqlStr(nota.nomor), SqlInt(nota.gudang)}));
+    QList<TSqlText> rows;
+    for (int i = 0; i < nota.items.size(); ++i)
+        rows.append(SqlFormat("(%1,%2,%3,%4,1)", {SqlStr(nota.nomor), SqlInt(i + 1), SqlStr(nota.items.at(i)),
+                                                  SqlInt(nota.qty.at(i))}));
+    con->exec("INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan) VALUES " + SqlJoin(rows, ","));
+    PostDokumenStok(dsPenjualan, nota.nomor, opsi, con);
+}
+
+// Runs save in a transaction; a deadlock or lock wait timeout rolls back and
+// runs it again, five attempts in all. Returns the attempts used.
+int runTransaction(const std::function<void()> &save, TArConnection *con)
+{
+    constexpr int kAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            TArTransaction tx(con);
+            save();
+            tx.commit();
+            return attempt;
+        } catch (const EDatabaseError &e) {
+            if (!IsLockConflict(e) || attempt == kAttempts)
+                throw;
+        }
+    }
+}
+
+// Statements the client sent on this connection so far (this one included).
+qint64 questions(TArConnection &con)
+{
+    QSqlQuery q = con.query(TSqlText("SHOW SESSION STATUS LIKE 'Questions'"));
+    return q.next() ? q.value(1).toLongLong() : 0;
+}
+
+// Rows of a table as they are, to be written again under another document
+// number.
+struct TBaris
+{
+    QString table;
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+
+TBaris bacaBaris(TArConnection &con, const QString &table, const TSqlText &where)
+{
+    TBaris b;
+    b.table = table;
+    QSqlQuery q = con.query(SqlFormat("SELECT * FROM %1 WHERE ", {SqlName(table)}) + where);
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i)
+        b.columns.append(record.fieldName(i));
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < record.count(); ++i)
+            row.append(q.value(i));
+        b.rows.append(row);
+    }
+    return b;
+}
+
+// One INSERT of all rows, every value equal to `dari` written as `ke`.
+TSqlText insertBaris(const TBaris &b, const QString &dari, const QString &ke, const TSqlText &tail = {})
+{
+    QList<TSqlText> names;
+    for (const QString &c : b.columns)
+        names.append(SqlName(c));
+    QList<TSqlText> rows;
+    for (const QVariantList &row : b.rows) {
+        QList<TSqlText> values;
+        for (const QVariant &v : row)
+            values.append(v.typeId() == QMetaType::QString && v.toString() == dari ? SqlStr(ke) : SqlValue(v));
+        rows.append("(" + SqlJoin(values, ",") + ")");
+    }
+    return SqlFormat("INSERT INTO %1 (%2) VALUES ", {SqlName(b.table), SqlJoin(names, ",")}) + SqlJoin(rows, ",")
+        + tail;
+}
+
+// What a posted sale wrote, read back after its commit: the fewest plain
+// statements that have the same effects, without the reads and locks.
+QList<TSqlText> lantaiNota(TArConnection &con, const TNota &nota, const QString &ke)
+{
+    const TSqlText no = SqlStr(nota.nomor);
+    QList<TSqlText> sql;
+    sql.append("START TRANSACTION");
+    sql.append(insertBaris(bacaBaris(con, QStringLiteral("jual"), "nonota=" + no), nota.nomor, ke));
+    sql.append(insertBaris(bacaBaris(con, QStringLiteral("jualdetail"), "nonota=" + no), nota.nomor, ke));
+    sql.append(insertBaris(bacaBaris(con, QStringLiteral("kartu_stok"), "kodetransaksi=" + no), nota.nomor, ke));
+    QList<TSqlText> stok;
+    for (int i = 0; i < nota.items.size(); ++i)
+        stok.append(SqlFormat("(%1,%2,%3)", {SqlStr(nota.items.at(i)), SqlInt(nota.gudang), SqlInt(-nota.qty.at(i))}));
+    sql.append("INSERT INTO stokakhir (kodebarang, idgudang, stok) VALUES " + SqlJoin(stok, ",")
+               + " ON DUPLICATE KEY UPDATE stok=stok+VALUES(stok)");
+    const TBaris layers = bacaBaris(con, QStringLiteral("barang_hpp"), SqlFormat(
+        "(notrans, kodebarang, idgudang) IN (SELECT notrans, kodebarang, idgudang FROM barang_hpp_pakai "
+        "WHERE notranspakai=%1)", {no}));
+    if (!layers.rows.isEmpty())
+        sql.append(insertBaris(layers, nota.nomor, ke,
+                               " ON DUPLICATE KEY UPDATE qtypakai=VALUES(qtypakai), habis=VALUES(habis), "
+                               "tglhabis=VALUES(tglhabis)"));
+    const TBaris slices = bacaBaris(con, QStringLiteral("barang_hpp_pakai"), "notranspakai=" + no);
+    if (!slices.rows.isEmpty())
+        sql.append(insertBaris(slices, nota.nomor, ke));
+    const TBaris shortfalls = bacaBaris(con, QStringLiteral("barang_hpp_minus"), "notrans=" + no);
+    if (!shortfalls.rows.isEmpty())
+        sql.append(insertBaris(shortfalls, nota.nomor, ke));
+    sql.append("COMMIT");
+    return sql;
+}
+
+// What a posted sale left, its number written as "#", for comparing a save
+// with its floor.
+QStringList jejakNota(TArConnection &con, const TNota &nota)
+{
+    const TSqlText no = SqlStr(nota.nomor);
+    QList<TSqlText> items;
+    for (const QString &item : nota.items)
+        items.append(SqlStr(item));
+    const QList<TSqlText> queries{
+        "SELECT nonota, tanggal, idgudang, posting FROM jual WHERE nonota=" + no,
+        "SELECT * FROM jualdetail WHERE nonota=" + no + " ORDER BY nourut",
+        "SELECT * FROM kartu_stok WHERE kodetransaksi=" + no + " ORDER BY kodebarang, idgudang, nourut",
+        SqlFormat("SELECT * FROM barang_hpp WHERE (notrans, kodebarang, idgudang) IN (SELECT notrans, kodebarang, "
+                  "idgudang FROM barang_hpp_pakai WHERE notranspakai=%1) ORDER BY notrans, kodebarang, idgudang", {no}),
+        "SELECT * FROM barang_hpp_pakai WHERE notranspakai=" + no + " ORDER BY kodebarang, nourut",
+        "SELECT * FROM barang_hpp_minus WHERE notrans=" + no + " ORDER BY kodebarang, idgudang",
+        SqlFormat("SELECT * FROM stokakhir WHERE idgudang=%1 AND kodebarang IN (%2) ORDER BY kodebarang",
+                  {SqlInt(nota.gudang), SqlJoin(items, ",")})};
+    QStringList rows;
+    for (const TSqlText &sql : queries) {
+        QSqlQuery q = con.query(sql);
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i) {
+                const QString v = q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString();
+                values.append(v == nota.nomor ? QStringLiteral("#") : v);
+            }
+            rows.append(values.join(u'|'));
+        }
+        rows.append(QStringLiteral("--"));
+    }
+    return rows;
+}
+
+void unpost(const QString &nomor, const TOpsiPosting &opsi, TArConnection *con)
+{
+    runTransaction([&] { UnpostDokumenStok(dsPenjualan, nomor, opsi, con); }, con);
+}
+
+bool run(const QString &database, int documents, bool withoutIndexes)
 {
     TArConnection con;
     connectTo(con, database);
+    const int items = itemCount(con);
+    if (!checkInvariants(con, QStringLiteral("before the run")))
+        return false;
     const QStringList indexes{"barang_hpp:terbuka:kodebarang,idgudang,habis,tanggal",
                               "barang_hpp:barang_gudang:kodebarang,idgudang,tanggal",
                               "barang_hpp_minus:terbuka:kodebarang,idgudang,disesuaikan,tanggal",
@@ -143,74 +388,244 @@ void run(const QString &database, int documents, bool withoutIndexes)
     if (withoutIndexes) {
         for (const QString &index : indexes) {
             const QStringList p = index.split(u':');
-            con.exec(QStringLiteral("ALTER TABLE `%1` DROP INDEX `%2`").arg(p.at(0), p.at(1)));
+            con.exec(SqlFormat("ALTER TABLE %1 DROP INDEX %2", {SqlName(p.at(0)), SqlName(p.at(1))}));
         }
     }
 
     QRandomGenerator random(42);
-    TWaktu save, unpost, post, giveBack;
+    TWaktu save, floor, unposting, giveBack;
+    QList<qint64> trips, floorTrips;
+    int differs = 0; // floors whose effects were not the save's
     TOpsiPosting opsi;
     opsi.tulisHargaPokok = true;
     QElapsedTimer all;
     all.start();
     for (int n = 0; n < documents; ++n) {
-        const QString nomor = QStringLiteral("JB%1").arg(n + 1, 6, 10, QChar(u'0'));
-        const int gudang = random.bounded(1, kWarehouses + 1);
-        QStringList items;
-        while (items.size() < 5) {
-            const QString item = QStringLiteral("B%1").arg(random.bounded(1, kItems + 1), 7, 10, QChar(u'0'));
-            if (!items.contains(item))
-                items.append(item);
-        }
+        const TNota nota = notaAcak(random, QStringLiteral("JB%1").arg(n + 1, 6, 10, QChar(u'0')),
+                                    [&] { return random.bounded(1, items + 1); });
+        const qint64 before = questions(con);
         QElapsedTimer timer;
         timer.start();
         {
             TArTransaction tx(&con);
-            KunciBarang(items, &con);
-            con.exec(QStringLiteral("INSERT INTO jual (nonota, tanggal, idgudang, posting) VALUES (") + QuoteSQL(nomor)
-                     + QStringLiteral(", NOW(), ") + QString::number(gudang) + QStringLiteral(", 0)"));
-            QStringList rows;
-            for (int i = 0; i < items.size(); ++i)
-                rows.append(u'(' + QuoteSQL(nomor) + u',' + QString::number(i + 1) + u',' + QuoteSQL(items.at(i))
-                            + u',' + QString::number(random.bounded(1, 60)) + QStringLiteral(",1)"));
-            con.exec(QStringLiteral("INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan) VALUES ")
-                     + rows.join(u','));
-            QElapsedTimer engine;
-            engine.start();
-            PostDokumenStok(dsPenjualan, nomor, opsi, &con);
-            post.ms.append(engine.nsecsElapsed() / 1e6);
+            simpanNota(nota, opsi, &con);
             tx.commit();
         }
         save.ms.append(timer.nsecsElapsed() / 1e6);
+        trips.append(questions(con) - before - 1);
+
+        // The same effects under another number, after the sale is given
+        // back, then given back as well.
+        const QString lain = QStringLiteral("JF%1").arg(n + 1, 6, 10, QChar(u'0'));
+        const QList<TSqlText> lantai = lantaiNota(con, nota, lain);
+        const QStringList jejak = jejakNota(con, nota);
+
         timer.restart();
         {
             TArTransaction tx(&con);
             QElapsedTimer engine;
             engine.start();
-            UnpostDokumenStok(dsPenjualan, nomor, opsi, &con);
+            UnpostDokumenStok(dsPenjualan, nota.nomor, opsi, &con);
             giveBack.ms.append(engine.nsecsElapsed() / 1e6);
             tx.commit();
         }
-        unpost.ms.append(timer.nsecsElapsed() / 1e6);
+        unposting.ms.append(timer.nsecsElapsed() / 1e6);
+
+        const qint64 floorBefore = questions(con);
+        timer.restart();
+        for (const TSqlText &sql : lantai)
+            con.exec(sql);
+        floor.ms.append(timer.nsecsElapsed() / 1e6);
+        floorTrips.append(questions(con) - floorBefore - 1);
+        TNota notaLain = nota;
+        notaLain.nomor = lain;
+        if (jejakNota(con, notaLain) != jejak)
+            ++differs;
+        unpost(lain, opsi, &con);
     }
     const double seconds = all.elapsed() / 1000.0;
-    con.exec(QStringLiteral("DELETE FROM jualdetail WHERE nonota LIKE 'JB%'"));
-    con.exec(QStringLiteral("DELETE FROM jual WHERE nonota LIKE 'JB%'"));
-    con.exec(QStringLiteral("DELETE FROM barang_hpp_minus WHERE notrans LIKE 'JB%'"));
+    con.exec(TSqlText("DELETE FROM jualdetail WHERE nonota LIKE 'JB%' OR nonota LIKE 'JF%'"));
+    con.exec(TSqlText("DELETE FROM jual WHERE nonota LIKE 'JB%' OR nonota LIKE 'JF%'"));
     if (withoutIndexes) {
         for (const QString &index : indexes) {
             const QStringList p = index.split(u':');
-            con.exec(QStringLiteral("ALTER TABLE `%1` ADD INDEX `%2` (%3)").arg(p.at(0), p.at(1), p.at(2)));
+            con.exec(SqlFormat("ALTER TABLE %1 ADD INDEX %2 (", {SqlName(p.at(0)), SqlName(p.at(1))})
+                     + TSqlText::Raw(p.at(2)) + ")");
         }
     }
 
-    say(QStringLiteral("%1 sales of 5 lines%2, each saved and unposted, %3 s in all")
-            .arg(documents).arg(withoutIndexes ? QStringLiteral(" without the engine's indexes") : QString())
+    std::sort(trips.begin(), trips.end());
+    std::sort(floorTrips.begin(), floorTrips.end());
+    say(QStringLiteral("%1 sales of %2 lines on %3 items%4, each saved and unposted, %5 s in all")
+            .arg(documents).arg(kLines).arg(items)
+            .arg(withoutIndexes ? QStringLiteral(" without the engine's indexes") : QString())
             .arg(seconds, 0, 'f', 1));
-    say(QStringLiteral("  save (lock, rows, posting):       ") + save.summary());
-    say(QStringLiteral("    of which posting:              ") + post.summary());
-    say(QStringLiteral("  unposting (with commit):         ") + unpost.summary());
-    say(QStringLiteral("    of which unposting:            ") + giveBack.summary());
+    say(QStringLiteral("  save (lock, rows, posting, commit): ") + save.summary());
+    say(QStringLiteral("  the same effects in plain statements (floor): ") + floor.summary());
+    if (differs)
+        say(QStringLiteral("  %1 floors did not leave what their save left").arg(differs));
+    say(QStringLiteral("  save / floor: median %1, p95 %2")
+            .arg(save.at(0.5) / floor.at(0.5), 0, 'f', 2).arg(save.at(0.95) / floor.at(0.95), 0, 'f', 2));
+    say(QStringLiteral("  round trips of a save: median %1 (%2..%3); of the floor: median %4 (%5..%6)")
+            .arg(trips.at(trips.size() / 2)).arg(trips.first()).arg(trips.last())
+            .arg(floorTrips.at(floorTrips.size() / 2)).arg(floorTrips.first()).arg(floorTrips.last()));
+    say(QStringLiteral("  unposting (with commit):            ") + unposting.summary());
+    say(QStringLiteral("    of which unposting:               ") + giveBack.summary());
+    return checkInvariants(con, QStringLiteral("after the run")) && differs == 0;
+}
+
+// One connection's share of a concurrent case.
+struct TJalur
+{
+    QStringList nomor;   // saved
+    TWaktu waktu;        // of each save, its attempts included
+    int retries = 0;
+    int errors = 0;
+    QString firstError;
+};
+
+// Runs work on its own connection in each of n threads, started together
+// once all are connected, and waits for all.
+// Returns the threads whose connection failed outside the work's own handling.
+int parallel(int n, const QString &database, const std::function<void(int, TArConnection &)> &work)
+{
+    std::atomic_int failures{0}, connected{0};
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < n; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            try {
+                TArConnection con;
+                connectTo(con, database);
+                ++connected;
+                while (connected + failures < n)
+                    QThread::yieldCurrentThread();
+                work(t, con);
+            } catch (const std::exception &e) {
+                say(QStringLiteral("  connection %1 failed: %2").arg(t).arg(QString::fromUtf8(e.what())));
+                ++failures;
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto &thread : threads)
+        thread->wait();
+    return failures;
+}
+
+struct THasil
+{
+    double perSecond = 0;
+    bool holds = false;
+};
+
+THasil concurrentCase(TArConnection &con, const QString &database, int items, bool shared, int hot, int n,
+                      double seconds)
+{
+    const TOpsiPosting opsi = [] { TOpsiPosting o; o.tulisHargaPokok = true; return o; }();
+    std::vector<TJalur> jalur(n);
+    std::atomic<qint64> start{0};
+    QElapsedTimer clock;
+    clock.start();
+    const int lost = parallel(n, database, [&](int t, TArConnection &c) {
+        TJalur &j = jalur[t];
+        QRandomGenerator random(1000 * n + t + (shared ? 500 : 0));
+        // Distinct: item i belongs to connection (i-1) mod n. Shared: all
+        // draw from the first `hot` items.
+        const int own = items / n;
+        auto item = [&] { return shared ? random.bounded(1, hot + 1) : random.bounded(0, own) * n + t + 1; };
+        qint64 begin = 0;
+        start.compare_exchange_strong(begin, clock.nsecsElapsed());
+        const qint64 end = start + qint64(seconds * 1e9);
+        for (int s = 1; clock.nsecsElapsed() < end; ++s) {
+            const TNota nota = notaAcak(random, QStringLiteral("JC%1%2-%3-%4")
+                                                    .arg(shared ? u's' : u'd').arg(n).arg(t).arg(s), item);
+            QElapsedTimer timer;
+            timer.start();
+            try {
+                j.retries += runTransaction([&] { simpanNota(nota, opsi, &c); }, &c) - 1;
+                j.nomor.append(nota.nomor);
+                j.waktu.ms.append(timer.nsecsElapsed() / 1e6);
+            } catch (const std::exception &e) {
+                const auto *db = dynamic_cast<const EDatabaseError *>(&e);
+                if (db && IsLockConflict(*db))
+                    j.retries += 4;
+                if (j.errors++ == 0)
+                    j.firstError = QString::fromUtf8(e.what());
+            }
+        }
+    });
+    const double elapsed = (clock.nsecsElapsed() - start) / 1e9;
+
+    TWaktu all;
+    int saved = 0, retries = 0, errors = 0;
+    QString firstError;
+    for (const TJalur &j : jalur) {
+        saved += j.nomor.size();
+        all.ms += j.waktu.ms;
+        retries += j.retries;
+        errors += j.errors;
+        if (firstError.isEmpty())
+            firstError = j.firstError;
+    }
+    THasil hasil;
+    hasil.perSecond = saved / elapsed;
+    const QStringList faults = CheckStockInvariants(con.database());
+    errors += lost;
+    hasil.holds = faults.isEmpty() && errors == 0;
+    say(QStringLiteral("  %1 %2: %3 saves, %4 saves/s, median %5 ms, p95 %6 ms, retries %7, errors %8, "
+                       "invariants %9")
+            .arg(shared ? QStringLiteral("shared  ") : QStringLiteral("distinct"))
+            .arg(n == 1 ? QStringLiteral("1 connection ") : QStringLiteral("%1 connections").arg(n))
+            .arg(saved).arg(hasil.perSecond, 0, 'f', 1).arg(all.at(0.5), 0, 'f', 2).arg(all.at(0.95), 0, 'f', 2)
+            .arg(retries).arg(errors)
+            .arg(faults.isEmpty() ? QStringLiteral("hold") : QStringLiteral("%1 faults").arg(faults.size())));
+    if (!firstError.isEmpty())
+        say(QStringLiteral("    first error: ") + firstError);
+    for (int i = 0; i < qMin(5, int(faults.size())); ++i)
+        say(QStringLiteral("    ") + faults.at(i));
+
+    // Give the sales back, each connection its own, so that every case
+    // starts from the same shop.
+    std::atomic_int failed{0};
+    failed += parallel(n, database, [&](int t, TArConnection &c) {
+        for (auto it = jalur[t].nomor.crbegin(); it != jalur[t].nomor.crend(); ++it) {
+            try {
+                unpost(*it, opsi, &c);
+            } catch (const std::exception &e) {
+                if (failed++ == 0)
+                    say(QStringLiteral("    unposting %1 failed: %2").arg(*it, QString::fromUtf8(e.what())));
+            }
+        }
+    });
+    con.exec(TSqlText("DELETE FROM jualdetail WHERE nonota LIKE 'JC%'"));
+    con.exec(TSqlText("DELETE FROM jual WHERE nonota LIKE 'JC%'"));
+    if (failed)
+        hasil.holds = false;
+    return hasil;
+}
+
+bool concurrency(const QString &database, double seconds, int hot)
+{
+    TArConnection con;
+    connectTo(con, database);
+    const int items = itemCount(con);
+    if (!checkInvariants(con, QStringLiteral("before the run")))
+        return false;
+    bool ok = true;
+    say(QStringLiteral("Sales of %1 lines saved for %2 s per case on %3 items; shared: the first %4")
+            .arg(kLines).arg(seconds).arg(items).arg(hot));
+    for (const bool shared : {false, true}) {
+        double one = 0;
+        for (const int n : {1, 2, 4, 8}) {
+            const THasil h = concurrentCase(con, database, items, shared, hot, n, seconds);
+            ok = ok && h.holds;
+            if (n == 1)
+                one = h.perSecond;
+            else
+                say(QStringLiteral("    %1 × the saves per second of one connection").arg(h.perSecond / one, 0, 'f', 2));
+        }
+    }
+    return checkInvariants(con, QStringLiteral("after the run")) && ok;
 }
 
 } // namespace
@@ -221,26 +636,38 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Cost-layer benchmark on a generated shop"));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("generate or run"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("generate, run or concurrency"));
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database name"),
                                       QStringLiteral("name"), QStringLiteral("kalvonte_bench"));
+    const QCommandLineOption items(QStringLiteral("items"),
+                                   QStringLiteral("Items of the generated shop, %1 layers each (generate)")
+                                       .arg(kLayersPerItem),
+                                   QStringLiteral("n"), QStringLiteral("20000"));
     const QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Sales to time (run)"),
                                        QStringLiteral("n"), QStringLiteral("300"));
     const QCommandLineOption withoutIndexes(QStringLiteral("without-indexes"),
                                             QStringLiteral("Drop the engine's indexes for the run, then add them again"));
-    parser.addOptions({database, documents, withoutIndexes});
+    const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Seconds of saving per case (concurrency)"),
+                                     QStringLiteral("s"), QStringLiteral("5"));
+    const QCommandLineOption hot(QStringLiteral("hot"),
+                                 QStringLiteral("Items that all connections share (concurrency)"),
+                                 QStringLiteral("n"), QStringLiteral("200"));
+    parser.addOptions({database, items, documents, withoutIndexes, seconds, hot});
     parser.process(app);
     const QStringList args = parser.positionalArguments();
     try {
+        bool ok = true;
         if (args == QStringList{QStringLiteral("generate")})
-            generate(parser.value(database));
+            generate(parser.value(database), qMax(1, parser.value(items).toInt()));
         else if (args == QStringList{QStringLiteral("run")})
-            run(parser.value(database), parser.value(documents).toInt(), parser.isSet(withoutIndexes));
+            ok = run(parser.value(database), qMax(1, parser.value(documents).toInt()), parser.isSet(withoutIndexes));
+        else if (args == QStringList{QStringLiteral("concurrency")})
+            ok = concurrency(parser.value(database), parser.value(seconds).toDouble(), qMax(kLines, parser.value(hot).toInt()));
         else
             parser.showHelp(1);
+        return ok ? 0 : 2;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_stock: %s\n", e.what());
         return 1;
     }
-    return 0;
 }
