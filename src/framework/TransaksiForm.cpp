@@ -105,9 +105,7 @@ bool TfrmTransaksi::Save(const std::function<void()> &statements, const TSaveSte
     {
         TSaving saving(btnSimpan);
         try {
-            TArTransaction transaction(steps.Connection);
-            statements();
-            transaction.commit();
+            RunTransaction(statements, steps.Connection);
         } catch (...) {
             failure = std::current_exception();
         }

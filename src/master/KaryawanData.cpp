@@ -25,9 +25,8 @@ void SaveKaryawan(TKaryawanRecord &karyawan, const QVariant &oldId, TArConnectio
     const QVariantList values{karyawan.idkaryawan, karyawan.nik,       karyawan.noktp,    karyawan.nama,
                               karyawan.jnskelamin, karyawan.alamat,    karyawan.notelp,   karyawan.idjabatan,
                               karyawan.tptlahir,   karyawan.tgllahir,  karyawan.goldarah};
-    TArTransaction transaction(c);
-    const qint64 id = ExecSaveRow(kTable, kColumns, values, kColumns.first(), oldId, c);
-    transaction.commit();
+    qint64 id = 0;
+    RunTransaction([&] { id = ExecSaveRow(kTable, kColumns, values, kColumns.first(), oldId, c); }, c);
     if (karyawan.idkaryawan.isNull() && id > 0)
         karyawan.idkaryawan = id;
 }

@@ -29,6 +29,9 @@ public:
     // The connection to the server is gone (killed, timed out, server down).
     bool isLostConnection() const noexcept { return IsLostConnectionCode(m_code); }
     static bool IsLostConnectionCode(int code);
+    // Another transaction held what this one needed: a deadlock (1213) or a
+    // lock wait time-out (1205). Running the save again can succeed.
+    bool isLockConflict() const noexcept { return m_code == 1213 || m_code == 1205; }
     // No server could be reached: refused (2002, 2003), unknown host (2005).
     bool isNoServer() const noexcept { return IsNoServerCode(m_code); }
     static bool IsNoServerCode(int code);

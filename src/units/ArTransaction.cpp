@@ -4,22 +4,16 @@
 #include "ArDB.h"
 #include "ArDBError.h"
 
+#include <QRandomGenerator>
+#include <QThread>
+
 TArTransaction::TArTransaction(TArConnection *connection)
     : m_connection(RequireConnection(connection))
 {
     if (m_connection->inTransaction())
         return;
-    m_connection->setAutoCommit(false);
+    m_connection->startTransaction();
     m_owner = true;
-    try {
-        m_connection->startTransaction();
-    } catch (...) {
-        try {
-            m_connection->setAutoCommit(true);
-        } catch (const EDatabaseError &) {
-        }
-        throw;
-    }
 }
 
 TArTransaction::~TArTransaction()
@@ -34,19 +28,37 @@ TArTransaction::~TArTransaction()
         } catch (const EDatabaseError &) {
         }
     }
-    if (m_connection->isConnected()) {
-        try {
-            m_connection->setAutoCommit(true);
-        } catch (const EDatabaseError &) {
-        }
-    }
 }
 
 void TArTransaction::commit()
 {
     // Done only once COMMIT went through: after a failed one the destructor
-    // still rolls back before auto-commit is switched on again.
+    // still rolls back.
     if (m_owner)
         m_connection->commit();
     m_done = true;
+}
+
+int RunTransaction(const std::function<void()> &save, TArConnection *connection)
+{
+    constexpr int attempts = 5;
+    TArConnection *c = RequireConnection(connection);
+    if (c->inTransaction()) {
+        save();
+        return 1;
+    }
+    for (int attempt = 1;; ++attempt) {
+        try {
+            TArTransaction transaction(c);
+            save();
+            transaction.commit();
+            return attempt;
+        } catch (const EDatabaseError &e) {
+            if (!e.isLockConflict() || attempt == attempts)
+                throw;
+        }
+        // The other save holds its locks a little longer; both must not
+        // come back at the same moment.
+        QThread::msleep(quint32(QRandomGenerator::global()->bounded(10, 40 * attempt)));
+    }
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
+
 class TArConnection;
 
-// The transaction of a save: auto-commit off and a transaction started when
-// none is open; commit() ends it. Without commit() the destructor rolls back.
-// Auto-commit is switched on again at the end. Inside a transaction that is
-// already open the guard joins it and leaves the outcome to its owner.
+// The transaction of a save: a transaction started when none is open;
+// commit() ends it. Without commit() the destructor rolls back. Inside a
+// transaction that is already open the guard joins it and leaves the outcome
+// to its owner.
 //
 // Show messages only after the guard is gone: a transaction holds row locks.
 class TArTransaction
@@ -25,3 +27,16 @@ private:
     bool m_owner = false;
     bool m_done = false;
 };
+
+// Runs a save: `save` inside a transaction of its own, committed when it
+// returns. A deadlock or a lock wait time-out (in the save or at its COMMIT)
+// is no fault of the user: the transaction is rolled back and the whole save
+// runs again, up to five attempts with a short random pause, before the error
+// is thrown. Any other error is thrown at once, after the rollback. Inside an
+// open transaction the save joins it and the owner's runner retries.
+//
+// `save` is a function of its inputs: it may run more than once, so it
+// shows nothing and changes nothing outside the database; messages, prints
+// and cleared windows come after RunTransaction returned. Returns the
+// attempts it took.
+int RunTransaction(const std::function<void()> &save, TArConnection *connection = nullptr);

@@ -28,9 +28,7 @@ void SaveSettingProgram(const TSettingProgram &setting, TArConnection *connectio
     SettingPengaturan = setting.pengaturan;
     SettingLogo = setting.logo;
     try {
-        TArTransaction transaction(connection);
-        SaveSetting(connection);
-        transaction.commit();
+        RunTransaction([connection] { SaveSetting(connection); }, connection);
     } catch (...) {
         SettingCompany = before.company;
         SettingPengaturan = before.pengaturan;

@@ -29,6 +29,25 @@ TUserRow rowOf(const TUserRecord &user)
     return {user.iduser.toInt(), user.idlevel.toInt(), user.aktif.toInt() == 1};
 }
 
+// Another workstation may change an administrator at the same time: the
+// rule is asked again with the administrators' rows locked.
+void refuseLastAdministrator(const TUserRecord &user, const QVariant &oldId, TArConnection *c)
+{
+    const TSqlText lock = SqlFormat("SELECT iduser, idlevel, aktif FROM `user` "
+                                    "WHERE (idlevel = %1 AND aktif = 1) OR iduser = %2 ORDER BY iduser FOR UPDATE",
+                                    {SqlInt(AdminLevelId), SqlValue(oldId)});
+    QSqlQuery q = c->query(lock);
+    TUserRow before{oldId.toInt(), 0, false};
+    while (q.next()) {
+        if (q.value(0).toInt() == before.iduser)
+            before = {before.iduser, q.value(1).toInt(), q.value(2).toInt() == 1};
+    }
+    c->finish(q, lock.text());
+    const QString refusal = UserPostRefusal(before, rowOf(user), OtherActiveAdmins(before.iduser, c));
+    if (!refusal.isEmpty())
+        throw EArError(refusal);
+}
+
 } // namespace
 
 TCheckResult CheckUser(const TUserRecord &user, const TUserRecord *old, TArConnection *connection)
@@ -55,26 +74,12 @@ void SaveUser(TUserRecord &user, const QVariant &oldId, TArConnection *connectio
         user.idkaryawan = QVariant();
     const QVariantList values{user.iduser, user.uname,   user.nama,  user.idkaryawan,
                               user.pwd,    user.idlevel, user.aktif, user.tgledit};
-    TArTransaction transaction(c);
-    if (!oldId.isNull()) {
-        // Another workstation may change an administrator at the same time:
-        // the rule is asked again with the administrators' rows locked.
-        const TSqlText lock = SqlFormat("SELECT iduser, idlevel, aktif FROM `user` "
-                                        "WHERE (idlevel = %1 AND aktif = 1) OR iduser = %2 ORDER BY iduser FOR UPDATE",
-                                        {SqlInt(AdminLevelId), SqlValue(oldId)});
-        QSqlQuery q = c->query(lock);
-        TUserRow before{oldId.toInt(), 0, false};
-        while (q.next()) {
-            if (q.value(0).toInt() == before.iduser)
-                before = {before.iduser, q.value(1).toInt(), q.value(2).toInt() == 1};
-        }
-        c->finish(q, lock.text());
-        const QString refusal = UserPostRefusal(before, rowOf(user), OtherActiveAdmins(before.iduser, c));
-        if (!refusal.isEmpty())
-            throw EArError(refusal);
-    }
-    const qint64 id = ExecSaveRow(kTable, userColumns(), values, QStringLiteral("iduser"), oldId, c);
-    transaction.commit();
+    qint64 id = 0;
+    RunTransaction([&] {
+        if (!oldId.isNull())
+            refuseLastAdministrator(user, oldId, c);
+        id = ExecSaveRow(kTable, userColumns(), values, QStringLiteral("iduser"), oldId, c);
+    }, c);
     if (user.iduser.isNull() && id > 0)
         user.iduser = id;
 }

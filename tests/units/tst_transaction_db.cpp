@@ -1,0 +1,132 @@
+#include "ArConnection.h"
+#include "ArDBError.h"
+#include "ArTransaction.h"
+#include "ScratchConnection.h"
+#include "ScratchDatabase.h"
+
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+// The transaction runner: a save that another workstation's save blocked
+// runs again; any other failure reaches the caller at once, rolled back.
+class TestTransactionDb : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void deadlockIsRunAgain();
+    void conflictThatStaysIsThrown();
+    void otherErrorIsNotRetried();
+    void joinsAnOpenTransaction();
+
+private:
+    QString values() { return m_db.value(QStringLiteral("SELECT GROUP_CONCAT(v ORDER BY id) FROM t")).toString(); }
+
+    ScratchDatabase m_db;
+    TArConnection m_con;
+};
+
+void TestTransactionDb::initTestCase()
+{
+    SCRATCH_OPEN(m_db);
+    const QString error = ConnectToScratch(m_db, &m_con);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    m_db.exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, v INT NOT NULL) ENGINE=InnoDB"));
+}
+
+void TestTransactionDb::init()
+{
+    m_db.exec(QStringLiteral("DELETE FROM t"));
+    m_db.exec(QStringLiteral("INSERT INTO t VALUES (1, 0), (2, 0)"));
+}
+
+void TestTransactionDb::deadlockIsRunAgain()
+{
+    // Two workstations take rows 1 and 2 in opposite order; each waits for
+    // the other's first lock, so the server must break a deadlock.
+    std::atomic_int firstLocks = 0;
+    int attempts[2] = {0, 0};
+    QString errors[2];
+    auto workstation = [&](int index) {
+        TArConnection con;
+        errors[index] = ConnectToScratch(m_db, &con);
+        if (!errors[index].isEmpty())
+            return;
+        const QString first = QString::number(index + 1);
+        const QString second = QString::number(2 - index);
+        int run = 0;
+        try {
+            attempts[index] = RunTransaction([&] {
+                ++run;
+                con.exec(QStringLiteral("UPDATE t SET v = v + 1 WHERE id = ") + first);
+                if (run == 1) {
+                    ++firstLocks;
+                    for (int i = 0; i < 200 && firstLocks < 2; ++i)
+                        QThread::msleep(10);
+                }
+                con.exec(QStringLiteral("UPDATE t SET v = v + 1 WHERE id = ") + second);
+            }, &con);
+        } catch (const std::exception &e) {
+            errors[index] = QString::fromUtf8(e.what());
+        }
+    };
+    std::thread a(workstation, 0);
+    std::thread b(workstation, 1);
+    a.join();
+    b.join();
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + u' ' + errors[1]));
+    // Each save counted once, though one of them ran twice.
+    QCOMPARE(values(), QStringLiteral("2,2"));
+    QCOMPARE(attempts[0] + attempts[1], 3);
+}
+
+void TestTransactionDb::conflictThatStaysIsThrown()
+{
+    int runs = 0;
+    try {
+        RunTransaction([&] {
+            ++runs;
+            m_con.exec(QStringLiteral("UPDATE t SET v = v + 1 WHERE id = 1"));
+            throw EDatabaseError(1205, QStringLiteral("Lock wait timeout exceeded"));
+        }, &m_con);
+        QFAIL("no error");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.code(), 1205);
+    }
+    QCOMPARE(runs, 5);
+    QCOMPARE(values(), QStringLiteral("0,0"));
+    QVERIFY(!m_con.inTransaction());
+}
+
+void TestTransactionDb::otherErrorIsNotRetried()
+{
+    int runs = 0;
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, RunTransaction([&] {
+        ++runs;
+        m_con.exec(QStringLiteral("UPDATE t SET v = 5 WHERE id = 1"));
+        m_con.exec(QStringLiteral("INSERT INTO t VALUES (2, 0)"));   // duplicate key
+    }, &m_con));
+    QCOMPARE(runs, 1);
+    QCOMPARE(values(), QStringLiteral("0,0"));
+    QVERIFY(!m_con.inTransaction());
+}
+
+void TestTransactionDb::joinsAnOpenTransaction()
+{
+    {
+        TArTransaction outer(&m_con);
+        QCOMPARE(RunTransaction([&] { m_con.exec(QStringLiteral("UPDATE t SET v = 7 WHERE id = 2")); }, &m_con), 1);
+        QVERIFY(m_con.inTransaction());
+        // The outer owner decides: without its commit nothing stays.
+    }
+    QCOMPARE(values(), QStringLiteral("0,0"));
+    QCOMPARE(RunTransaction([&] { m_con.exec(QStringLiteral("UPDATE t SET v = 7 WHERE id = 2")); }, &m_con), 1);
+    QCOMPARE(values(), QStringLiteral("0,7"));
+}
+
+QTEST_GUILESS_MAIN(TestTransactionDb)
+#include "tst_transaction_db.moc"
