@@ -235,24 +235,6 @@ void simpanNota(const TNota &nota, const TOpsiPosting &opsi, TArConnection *con)
     PostDokumenStok(dsPenjualan, nota.nomor, opsi, con);
 }
 
-// Runs save in a transaction; a deadlock or lock wait timeout rolls back and
-// runs it again, five attempts in all. Returns the attempts used.
-int runTransaction(const std::function<void()> &save, TArConnection *con)
-{
-    constexpr int kAttempts = 5;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            TArTransaction tx(con);
-            save();
-            tx.commit();
-            return attempt;
-        } catch (const EDatabaseError &e) {
-            if (!IsLockConflict(e) || attempt == kAttempts)
-                throw;
-        }
-    }
-}
-
 // Statements the client sent on this connection so far (this one included).
 qint64 questions(TArConnection &con)
 {
@@ -371,7 +353,7 @@ QStringList jejakNota(TArConnection &con, const TNota &nota)
 
 void unpost(const QString &nomor, const TOpsiPosting &opsi, TArConnection *con)
 {
-    runTransaction([&] { UnpostDokumenStok(dsPenjualan, nomor, opsi, con); }, con);
+    RunTransaction([&] { UnpostDokumenStok(dsPenjualan, nomor, opsi, con); }, con);
 }
 
 bool run(const QString &database, int documents, bool withoutIndexes)
@@ -406,11 +388,7 @@ bool run(const QString &database, int documents, bool withoutIndexes)
         const qint64 before = questions(con);
         QElapsedTimer timer;
         timer.start();
-        {
-            TArTransaction tx(&con);
-            simpanNota(nota, opsi, &con);
-            tx.commit();
-        }
+        RunTransaction([&] { simpanNota(nota, opsi, &con); }, &con);
         save.ms.append(timer.nsecsElapsed() / 1e6);
         trips.append(questions(con) - before - 1);
 
@@ -421,14 +399,14 @@ bool run(const QString &database, int documents, bool withoutIndexes)
         const QStringList jejak = jejakNota(con, nota);
 
         timer.restart();
-        {
-            TArTransaction tx(&con);
-            QElapsedTimer engine;
-            engine.start();
+        double engine = 0;
+        RunTransaction([&] {
+            QElapsedTimer timer;
+            timer.start();
             UnpostDokumenStok(dsPenjualan, nota.nomor, opsi, &con);
-            giveBack.ms.append(engine.nsecsElapsed() / 1e6);
-            tx.commit();
-        }
+            engine = timer.nsecsElapsed() / 1e6;
+        }, &con);
+        giveBack.ms.append(engine);
         unposting.ms.append(timer.nsecsElapsed() / 1e6);
 
         const qint64 floorBefore = questions(con);
@@ -542,7 +520,7 @@ THasil concurrentCase(TArConnection &con, const QString &database, int items, bo
             QElapsedTimer timer;
             timer.start();
             try {
-                j.retries += runTransaction([&] { simpanNota(nota, opsi, &c); }, &c) - 1;
+                j.retries += RunTransaction([&] { simpanNota(nota, opsi, &c); }, &c) - 1;
                 j.nomor.append(nota.nomor);
                 j.waktu.ms.append(timer.nsecsElapsed() / 1e6);
             } catch (const std::exception &e) {
