@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -130,14 +129,21 @@ TfrmData::TfrmData(QWidget *parent)
     connect(dbgDaftar, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { pmDaftar->exec(dbgDaftar->viewport()->mapToGlobal(pos)); });
 
-    const auto rowsChanged = [this] { m_searchText.clear(); };
-    connect(qryDaftar, &TArDataset::aboutToReset, this, [this] {
-        if (!m_filtering)
-            m_searchText.clear();
+    // The search texts follow the stored rows: all of them are built as rows
+    // arrive, a changed row's text again when the search next reads it.
+    connect(qryDaftar, &TArDataset::rowsReplaced, this, &TfrmData::buildSearchTexts);
+    connect(qryDaftar, &TArDataset::rowChanged, this, [this](int row) {
+        if (row >= 0 && row < qryDaftar->recordCount()) {
+            const int storage = qryDaftar->storageRowAt(row);
+            if (storage < m_searchText.size())
+                m_searchText[storage] = QString();
+        }
     });
-    connect(qryDaftar, &TArDataset::rowInserted, this, rowsChanged);
-    connect(qryDaftar, &TArDataset::rowRemoved, this, rowsChanged);
-    connect(qryDaftar, &TArDataset::rowChanged, this, rowsChanged);
+    connect(qryDaftar, &TArDataset::rowAboutToBeRemoved, this, [this](int row) {
+        const int storage = qryDaftar->storageRowAt(row);
+        if (storage < m_searchText.size())
+            m_searchText.removeAt(storage);
+    });
     connect(qryDaftar, &TArDataset::resetDone, this, &TfrmData::listChanged);
     connect(qryDaftar, &TArDataset::rowInserted, this, &TfrmData::listChanged);
     connect(qryDaftar, &TArDataset::rowRemoved, this, &TfrmData::listChanged);
@@ -378,7 +384,6 @@ void TfrmData::applyFilter()
     const QString word = edtKeyword->text().toCaseFolded();
     const bool blank = word.trimmed().isEmpty();
     TArDataset::Filter extra = m_filter;
-    const QScopedValueRollback<bool> own(m_filtering, true);
     if (blank && !extra) {
         qryDaftar->clearFilter();
         return;
@@ -396,17 +401,31 @@ const QString &TfrmData::searchText(const TArRecord &record)
     if (m_searchText.size() <= row)
         m_searchText.resize(row + 1);
     QString &text = m_searchText[row];
-    if (text.isNull()) {
-        // Every field, shown or not, each followed by "|".
-        QString joined;
-        joined.reserve(128);
-        for (int f = 0; f < qryDaftar->fieldCount(); ++f) {
-            joined += TArField::text(record.value(f));
-            joined += u'|';
-        }
-        text = std::move(joined).toCaseFolded();
-    }
+    if (text.isNull())
+        text = joinedText(record);
     return text;
+}
+
+QString TfrmData::joinedText(const TArRecord &record)
+{
+    ++m_searchTextsBuilt;
+    // Every field, shown or not, each followed by "|".
+    QString joined;
+    joined.reserve(128);
+    for (int f = 0; f < qryDaftar->fieldCount(); ++f) {
+        joined += TArField::text(record.value(f));
+        joined += u'|';
+    }
+    return std::move(joined).toCaseFolded();
+}
+
+void TfrmData::buildSearchTexts()
+{
+    m_searchText.clear();
+    const int rows = qryDaftar->storedRowCount();
+    m_searchText.reserve(rows);
+    for (int s = 0; s < rows; ++s)
+        m_searchText.append(joinedText(TArRecord(*qryDaftar, s)));
 }
 
 void TfrmData::keywordChanged()
@@ -414,6 +433,9 @@ void TfrmData::keywordChanged()
     // A list that cannot switch its filter (an edit that does not post)
     // keeps the filter it had; why it could not is shown.
     RunGuarded(this, [this] { applyFilter(); });
+    // The pause before reading the list again counts from the filtered list.
+    if (tmrCari->isActive())
+        tmrCari->start();
 }
 
 void TfrmData::searchTimeout()

@@ -97,6 +97,8 @@ public:
 
     // The list is open and has rows.
     bool HasRows() const;
+    // How many row texts the keyword search has built so far.
+    int SearchTextsBuilt() const { return m_searchTextsBuilt; }
     // Enables the actions by the rights and the list's state.
     virtual void UpdateActions();
 
@@ -126,6 +128,8 @@ private:
     void createActions();
     void applyFilter();
     const QString &searchText(const TArRecord &record);
+    QString joinedText(const TArRecord &record);
+    void buildSearchTexts();
     void keywordChanged();
     void searchTimeout();
     void listChanged();
@@ -136,10 +140,10 @@ private:
     QString FBaseSQL;
     QString FWhereSQL;
     TArDataset::Filter m_filter;
-    // Each stored row's fields as one case-folded text, built as the search
-    // first needs it and dropped when the rows change.
+    // Each stored row's fields as one case-folded text, by stored row: built
+    // when rows arrive; a null text is built when the search reads it.
     QList<QString> m_searchText;
-    bool m_filtering = false;
+    int m_searchTextsBuilt = 0;
     bool m_searchPending = false;
     bool m_pilihMode = false;
     bool m_listOpen = false;

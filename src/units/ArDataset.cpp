@@ -16,6 +16,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -227,6 +228,7 @@ void TArDataset::load(const QList<TArField> &fields, QList<QVariantList> &&rows)
     m_buffer.clear();
     m_changed.clear();
     m_insertStorage = -1;
+    Q_EMIT rowsReplaced();
     for (const QString &name : std::as_const(m_sortFields)) {
         if (fieldIndex(name) < 0) {
             m_sortFields.clear();
@@ -258,6 +260,7 @@ void TArDataset::close()
     m_cursor = -1;
     m_bof = m_eof = true;
     m_state = dsInactive;
+    Q_EMIT rowsReplaced();
     Q_EMIT resetDone();
     Q_EMIT currentChanged(-1);
     Q_EMIT stateChanged(m_state);
@@ -308,35 +311,156 @@ void TArDataset::rebuildView(int keepStorageRow)
     }
 }
 
+namespace {
+
+// One sort field's values, read once from the rows so that comparing two
+// rows converts nothing. Orders as TArField::compare with letter case ignored.
+class SortColumn
+{
+public:
+    // Reads the rows in `view` only; the others keep no value.
+    SortColumn(const TArField &field, const QList<QVariantList> &rows, const QList<int> &view)
+        : m_field(field), m_rows(rows)
+    {
+        const int f = field.Index;
+        const qsizetype n = rows.size();
+        m_null.resize(n);
+        for (const int r : view)
+            m_null[r] = rows[r][f].isNull();
+        switch (field.Kind) {
+        case fkSmallInt: case fkWord: case fkInteger: case fkLargeInt: case fkBoolean: case fkDate:
+            m_kind = Integer;
+            m_integers.resize(n);
+            for (const int r : view) {
+                const QVariant &v = rows[r][f];
+                if (m_null[r])
+                    continue;
+                if (field.Kind == fkBoolean)
+                    m_integers[r] = v.toBool() ? 1 : 0;
+                else if (field.Kind == fkDate)
+                    m_integers[r] = v.toDate().toJulianDay();
+                else
+                    m_integers[r] = v.toLongLong();
+            }
+            break;
+        case fkFloat:
+            m_kind = Float;
+            m_floats.resize(n);
+            for (const int r : view)
+                m_floats[r] = m_null[r] ? 0.0 : rows[r][f].toDouble();
+            break;
+        case fkDecimal:
+            m_kind = Decimal;
+            m_decimals.resize(n);
+            for (const int r : view) {
+                if (!m_null[r])
+                    m_decimals[r] = TDecimal::fromVariant(rows[r][f]);
+            }
+            break;
+        case fkDateTime:
+            m_kind = DateTime;
+            m_dateTimes.resize(n);
+            for (const int r : view) {
+                if (!m_null[r])
+                    m_dateTimes[r] = rows[r][f].toDateTime();
+            }
+            break;
+        case fkString: case fkUnknown:
+            m_kind = Text;
+            m_texts.resize(n);
+            m_surrogates.resize(n);
+            for (const int r : view) {
+                if (!m_null[r])
+                    m_texts[r] = foldedKey(rows[r][f].toString(), m_surrogates[r]);
+            }
+            break;
+        case fkTime: case fkBlob:
+            m_kind = Variant;   // rare in lists: compared as stored
+            break;
+        }
+    }
+
+    int compare(int a, int b) const
+    {
+        if (m_null[a] || m_null[b])
+            return m_null[a] == m_null[b] ? 0 : (m_null[a] ? -1 : 1);
+        auto order = [](const auto &x, const auto &y) { return x < y ? -1 : (y < x ? 1 : 0); };
+        switch (m_kind) {
+        case Integer:
+            return order(m_integers[a], m_integers[b]);
+        case Float:
+            return order(m_floats[a], m_floats[b]);
+        case Decimal:
+            return order(m_decimals[a], m_decimals[b]);
+        case DateTime:
+            return order(m_dateTimes[a], m_dateTimes[b]);
+        case Text: {
+            if (m_surrogates[a] || m_surrogates[b])
+                break;
+            const int c = QString::compare(m_texts[a], m_texts[b], Qt::CaseSensitive);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        case Variant:
+            break;
+        }
+        return m_field.compare(m_rows[a][m_field.Index], m_rows[b][m_field.Index], Qt::CaseInsensitive);
+    }
+
+private:
+    enum Kind { Integer, Float, Decimal, DateTime, Text, Variant };
+
+    // Each UTF-16 unit folded on its own, as QString::compare folds them
+    // when it ignores letter case: the folded keys compare the same way
+    // with case. Text with surrogate pairs (folded as pairs) is compared as
+    // stored.
+    static QString foldedKey(const QString &text, char &surrogates)
+    {
+        qsizetype i = 0;
+        const qsizetype n = text.size();
+        const QChar *p = text.constData();
+        while (i < n && p[i].unicode() < 0x80 && !(p[i].unicode() >= u'A' && p[i].unicode() <= u'Z'))
+            ++i;
+        if (i == n)
+            return text;   // nothing to fold: shared, not copied
+        QString key = text;
+        QChar *q = key.data();
+        for (; i < n; ++i) {
+            const char16_t u = q[i].unicode();
+            if (QChar::isSurrogate(u)) {
+                surrogates = 1;
+                return text;
+            }
+            q[i] = QChar(char16_t(QChar::toCaseFolded(char32_t(u))));
+        }
+        return key;
+    }
+
+    const TArField &m_field;
+    const QList<QVariantList> &m_rows;
+    Kind m_kind = Variant;
+    std::vector<char> m_null;
+    std::vector<qint64> m_integers;
+    std::vector<double> m_floats;
+    std::vector<TDecimal> m_decimals;
+    std::vector<QDateTime> m_dateTimes;
+    std::vector<QString> m_texts;
+    std::vector<char> m_surrogates;
+};
+
+} // namespace
+
 void TArDataset::applySort()
 {
     if (m_sortFields.isEmpty())
         return;
-    struct Key
-    {
-        int field;
-        QList<TDecimal> decimals;   // parsed once: sorting compares them often
-    };
-    QList<Key> keys;
-    for (const QString &name : std::as_const(m_sortFields)) {
-        Key k{fieldByName(name).Index, {}};
-        if (m_fields[k.field].Kind == fkDecimal) {
-            k.decimals.reserve(m_rows.size());
-            for (const QVariantList &row : std::as_const(m_rows))
-                k.decimals.append(TDecimal::fromVariant(row[k.field]));
-        }
-        keys.append(std::move(k));
-    }
+    std::vector<SortColumn> columns;
+    columns.reserve(m_sortFields.size());
+    for (const QString &name : std::as_const(m_sortFields))
+        columns.emplace_back(fieldByName(name), std::as_const(m_rows), std::as_const(m_view));
     const bool descending = m_sortOrder == Qt::DescendingOrder;
     std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
-        for (const Key &k : keys) {
-            int c;
-            const QVariant &va = m_rows[a][k.field];
-            const QVariant &vb = m_rows[b][k.field];
-            if (!k.decimals.isEmpty() && !va.isNull() && !vb.isNull())
-                c = k.decimals[a] < k.decimals[b] ? -1 : (k.decimals[b] < k.decimals[a] ? 1 : 0);
-            else
-                c = m_fields[k.field].compare(va, vb, Qt::CaseInsensitive);
+        for (const SortColumn &column : columns) {
+            const int c = column.compare(a, b);
             if (c != 0)
                 return descending ? c > 0 : c < 0;
         }

@@ -123,6 +123,10 @@ public:
     bool isEmpty() const { return m_view.isEmpty(); }
     // Row number of the cursor (0-based), -1 when there is no row.
     int recNo() const { return m_cursor; }
+    // The stored rows, visible or not (see TArRecord::storageRow), and the
+    // stored row shown at a visible row.
+    int storedRowCount() const { return int(m_rows.size()); }
+    int storageRowAt(int row) const { return m_view[row]; }
     // Posts a pending edit before moving. False when the row does not exist.
     bool setRecNo(int row);
     void first();
@@ -210,6 +214,9 @@ public:
 Q_SIGNALS:
     void aboutToReset();
     void resetDone();
+    // The stored rows were replaced as a whole (open, refresh, close), inside
+    // a reset and before the filter and the sort run over the new rows.
+    void rowsReplaced();
     void rowAboutToBeInserted(int row);
     void rowInserted(int row);
     void rowAboutToBeRemoved(int row);

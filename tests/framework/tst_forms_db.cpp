@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void saveCommitsBeforeSaying();
     void failedValidationStartsNothing();
     void listRefreshesAfterTyping();
+    void searchTextsAreBuiltAsRowsArrive();
     void listReport();
     void reportWindowOnTheServer();
 
@@ -226,6 +228,62 @@ void TestFormsDB::listRefreshesAfterTyping()
     QCOMPARE(list.qryDaftar->recordCount(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(list.qryDaftar->recordCount(), 2, 2000);
     QCOMPARE(list.dbgDaftar->footerSimpleText(), QStringLiteral("2 data"));
+}
+
+void TestFormsDB::searchTextsAreBuiltAsRowsArrive()
+{
+    TestRights rights;
+    TfrmTestList list;
+    list.SetBaseSQL(QStringLiteral("SELECT id, nama FROM barang ORDER BY id"));
+    m_db.exec(QStringLiteral("INSERT INTO barang (nama) VALUES ('Kopi Bubuk'), ('Teh Celup'), ('KOPI SUSU')"));
+    list.tmrCari->setInterval(60000);   // no reading again in between
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QCOMPARE(list.SearchTextsBuilt(), 3);
+
+    const auto shown = [&] {
+        QStringList names;
+        for (int row = 0; row < list.qryDaftar->recordCount(); ++row)
+            names.append(list.qryDaftar->value(row, 1).toString());
+        return names;
+    };
+    const auto search = [&](const QString &keyword) {
+        list.edtKeyword->clear();
+        if (keyword.contains(u'|'))
+            list.edtKeyword->setText(keyword);   // no key for it offscreen
+        else
+            QTest::keyClicks(list.edtKeyword, keyword);
+        return shown();
+    };
+    // Each field followed by "|", letter case ignored.
+    const QList<std::pair<QString, QStringList>> cases = {
+        {QStringLiteral("kopi"), {QStringLiteral("Kopi Bubuk"), QStringLiteral("KOPI SUSU")}},
+        {QStringLiteral("SUSU|"), {QStringLiteral("KOPI SUSU")}},
+        {QStringLiteral("|teh c"), {QStringLiteral("Teh Celup")}},
+        {QStringLiteral("pi su"), {QStringLiteral("KOPI SUSU")}},
+    };
+    for (const auto &[keyword, names] : cases) {
+        const QStringList got = search(keyword);
+        QVERIFY2(got == names, qPrintable(keyword + QStringLiteral(": ") + got.join(u',')));
+    }
+    list.qryDaftar->sort({QStringLiteral("nama")}, Qt::DescendingOrder);
+    QCOMPARE(search(QStringLiteral("kopi")), (QStringList{QStringLiteral("KOPI SUSU"), QStringLiteral("Kopi Bubuk")}));
+    QCOMPARE(list.SearchTextsBuilt(), 3);   // not again per key or sort
+
+    // A posted change builds that row's text alone, and the search finds it.
+    list.edtKeyword->clear();
+    QVERIFY(list.qryDaftar->locate(QStringLiteral("nama"), QStringLiteral("Teh Celup")));
+    list.qryDaftar->setValue(u"nama", QStringLiteral("Kopi Tubruk"));
+    list.qryDaftar->post();
+    QCOMPARE(search(QStringLiteral("tubruk")), QStringList{QStringLiteral("Kopi Tubruk")});
+    QCOMPARE(search(QStringLiteral("teh")), QStringList{});
+    QCOMPARE(list.SearchTextsBuilt(), 4);
+
+    // Rows read again are built again, once.
+    list._Refresh->execute();
+    QCOMPARE(list.SearchTextsBuilt(), 7);
+    QCOMPARE(search(QStringLiteral("kopi")),
+             (QStringList{QStringLiteral("Kopi Tubruk"), QStringLiteral("KOPI SUSU"), QStringLiteral("Kopi Bubuk")}));
 }
 
 void TestFormsDB::listReport()

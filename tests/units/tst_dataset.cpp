@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <numeric>
+
 // The in-memory dataset over the real server: typed values, cursor, locate,
 // sort, filter, edits posted through SQL, refresh and the grid adapter.
 class TestDataset : public QObject
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void fieldKinds();
     void decimalsStayExact();
     void sortAndFilter();
+    void textSortIgnoresCaseAsCompareDoes();
     void locateAndBookmark();
     void editsPostThroughSql();
     void postFailureKeepsTheEdit();
@@ -187,6 +190,43 @@ void TestDataset::sortAndFilter()
     QCOMPARE(codes(), QStringLiteral("B01 B02 B03 B04 B05"));
 
     QVERIFY_THROWS_EXCEPTION(EArError, ds->sort({QStringLiteral("tidakada")}));
+}
+
+void TestDataset::textSortIgnoresCaseAsCompareDoes()
+{
+    // Letters beyond ASCII, letters that fold to others, surrogate pairs
+    // (Deseret capital and small) and nulls, each twice so that stability shows.
+    const QStringList values = {
+        QStringLiteral("beras"), QStringLiteral("Äpfel"), QStringLiteral("apel"), QStringLiteral("ÄPFEL"),
+        QStringLiteral("Straße"), QStringLiteral("STRASSE"), QStringLiteral("ſtrasse"), QStringLiteral("Ωmega"),
+        QStringLiteral("ωMEGA"), QString::fromUtf8("\xF0\x90\x90\x80x"), QString::fromUtf8("\xF0\x90\x90\xA8X"),
+        QStringLiteral("[kurung]"), QStringLiteral("_garis"), QStringLiteral("Zebra"), QString(),
+        QStringLiteral("BERAS"), QStringLiteral("Beras "), QString(), QStringLiteral("apel"),
+    };
+    TArDataset ds;
+    ds.createDataset({TArField(QStringLiteral("no"), fkInteger), TArField(QStringLiteral("nama"), fkString, 20)});
+    for (int i = 0; i < values.size(); ++i) {
+        ds.append();
+        ds.setValue(u"no", i);
+        if (!values[i].isNull())
+            ds.setValue(u"nama", values[i]);
+        ds.post();
+    }
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        QList<int> expected(values.size());
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            const TArField &f = ds.field(1);
+            const int c = f.compare(ds.value(a, 1), ds.value(b, 1), Qt::CaseInsensitive);
+            return order == Qt::AscendingOrder ? c < 0 : c > 0;
+        });
+        ds.sort({QStringLiteral("nama")}, order);
+        QList<int> got;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            got.append(ds.value(r, 0).toInt());
+        QCOMPARE(got, expected);
+        ds.sort({});
+    }
 }
 
 void TestDataset::locateAndBookmark()
