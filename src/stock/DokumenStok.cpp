@@ -85,29 +85,21 @@ TDecimal TBarisStok::perubahanStok(NDokumenStok jenis) const
     return qtyDasar;
 }
 
-TDokumenStok BacaDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnection *connection)
-{
-    TArConnection *c = RequireConnection(connection);
-    const TTabelDokumen &t = tabel(jenis);
-    const TSqlText no = SqlStr(nomor);
+namespace {
 
+TDokumenStok bacaBaris(NDokumenStok jenis, const QString &nomor, TArConnection *c)
+{
+    const TTabelDokumen &t = tabel(jenis);
     TDokumenStok dok;
     dok.jenis = jenis;
     dok.nomor = nomor;
-    {
-        QSqlQuery q = c->query(SqlFormat("SELECT DATE(tanggal) FROM `%1` WHERE `%2`=%3", {t.header, t.key, no}));
-        if (!q.next())
-            tidakDitemukan(nomor);
-        dok.tanggal = q.value(0).toDate();
-    }
-
     const TSqlText sql = SqlFormat(
         "SELECT %1, d.kodebarang, IFNULL(%2,0), IFNULL(%3,0), IFNULL(d.qty,0), %4, IFNULL(b.hargapokok,0), "
-        "IFNULL(b.grup='Barang',0) "
+        "IFNULL(b.grup='Barang',0), DATE(h.tanggal) "
         "FROM `%5` d JOIN `%6` h ON h.`%7`=d.`%7` "
         "LEFT JOIN barang b ON b.kodebarang=d.kodebarang "
         "LEFT JOIN barang_satuan bs ON bs.kodebarang=d.kodebarang AND bs.idsatuan_konv=d.idsatuan "
-        "WHERE d.`%7`=%8 ORDER BY %9", {t.nourut, t.gudang, t.gudangTujuan, kFaktorSQL, t.lines, t.header, t.key, no, t.order});
+        "WHERE d.`%7`=%8 ORDER BY %9", {t.nourut, t.gudang, t.gudangTujuan, kFaktorSQL, t.lines, t.header, t.key, SqlStr(nomor), t.order});
     QSqlQuery q = c->query(sql);
     while (q.next()) {
         TBarisStok b;
@@ -120,9 +112,49 @@ TDokumenStok BacaDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnec
         b.qtyDasar = b.qty * b.faktor;
         b.hargapokok = TDecimal::fromVariant(q.value(6));
         b.berstok = q.value(7).toInt() != 0;
+        dok.tanggal = q.value(8).toDate();
         dok.baris.append(b);
     }
     return dok;
+}
+
+} // namespace
+
+TDokumenStok BacaDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    const TTabelDokumen &t = tabel(jenis);
+    QDate tanggal;
+    {
+        QSqlQuery q = c->query(SqlFormat("SELECT DATE(tanggal) FROM `%1` WHERE `%2`=%3", {t.header, t.key, SqlStr(nomor)}));
+        if (!q.next())
+            tidakDitemukan(nomor);
+        tanggal = q.value(0).toDate();
+    }
+    TDokumenStok dok = bacaBaris(jenis, nomor, c);
+    dok.tanggal = tanggal;
+    return dok;
+}
+
+TDokumenStok BacaBarisDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnection *connection)
+{
+    return bacaBaris(jenis, nomor, RequireConnection(connection));
+}
+
+void UbahPostingDokumen(NDokumenStok jenis, const QString &nomor, bool posting, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    const TTabelDokumen &t = tabel(jenis);
+    // The flag's test and change in one statement: a second posting of the
+    // same document waits for the first and then finds the flag changed.
+    const TSqlText test = posting ? TSqlText(" AND NOT (posting <=> 1)") : TSqlText(" AND posting=1");
+    if (c->exec(SqlFormat("UPDATE `%1` SET posting=%2", {t.header, SqlBool(posting)}) + headerWhere(t, nomor) + test) > 0)
+        return;
+    QSqlQuery q = c->query(SqlFormat("SELECT 1 FROM `%1`", {t.header}) + headerWhere(t, nomor));
+    if (!q.next())
+        tidakDitemukan(nomor);
+    throw EArError(QStringLiteral("Dokumen ") + nomor
+                   + (posting ? QStringLiteral(" sudah diposting") : QStringLiteral(" belum diposting")));
 }
 
 bool KunciPostingDokumen(NDokumenStok jenis, const QString &nomor, TArConnection *connection)

@@ -56,6 +56,14 @@ TDokumenStok BacaDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnec
 // document does not exist.
 bool KunciPostingDokumen(NDokumenStok jenis, const QString &nomor, TArConnection *connection = nullptr);
 void TulisPostingDokumen(NDokumenStok jenis, const QString &nomor, bool posting, TArConnection *connection = nullptr);
+// Turns the posting flag to `posting` in one statement that locks the header
+// row until the transaction ends. Throws EArError when the flag was that
+// already ("sudah diposting" / "belum diposting") or the document does not
+// exist.
+void UbahPostingDokumen(NDokumenStok jenis, const QString &nomor, bool posting, TArConnection *connection = nullptr);
+// The lines alone, with the document's date from its header (null without
+// lines), for a caller that holds the header already.
+TDokumenStok BacaBarisDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnection *connection = nullptr);
 
 // The unit factor of an item in a unit: jumlahasli of the item's conversion
 // to that unit when it is not the base unit; 1 for the base unit or without

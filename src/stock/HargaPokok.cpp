@@ -36,32 +36,163 @@ private:
     TDecimal m_sum;
 };
 
+using TKunci = std::pair<QString, int>; // item, warehouse
+
+// Row conditions for a list of item and warehouse keys: the rows of any of
+// them, and which of them a row belongs to (its index), compared by the
+// server as it compares codes.
+struct TSaringan
+{
+    TSqlText where;
+    TSqlText index;
+};
+
+TSaringan saring(const QList<TKunci> &keys)
+{
+    QList<TSqlText> conditions;
+    QList<TSqlText> cases;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const TSqlText condition = SqlFormat("(kodebarang=%1 AND idgudang=%2)", {SqlStr(keys[i].first), SqlInt(keys[i].second)});
+        conditions.append(condition);
+        cases.append(SqlFormat("WHEN %1 THEN %2", {condition, SqlInt(i)}));
+    }
+    return {"(" + SqlJoin(conditions, " OR ") + ")", "CASE " + SqlJoin(cases, " ") + " END"};
+}
+
+// The distinct keys, in the order first met.
+class TDaftarKunci
+{
+public:
+    qsizetype tambah(const QString &kode, int gudang)
+    {
+        const TKunci folded{kode.toCaseFolded(), gudang};
+        const auto it = m_index.constFind(folded);
+        if (it != m_index.cend())
+            return *it;
+        m_index.insert(folded, m_keys.size());
+        m_keys.append({kode, gudang});
+        return m_keys.size() - 1;
+    }
+    const QList<TKunci> &keys() const { return m_keys; }
+
+private:
+    QList<TKunci> m_keys;
+    QHash<TKunci, qsizetype> m_index;
+};
+
+// Changes of rows of barang_hpp or barang_hpp_minus, gathered per row and
+// written in one statement.
+class TUbahBaris
+{
+public:
+    // qty: the quantity column; qty2: a second one (layers: qtypakaidulu);
+    // flag and date: closed (habis, disesuaikan) and since when.
+    struct TKolom
+    {
+        TSqlText table;
+        TSqlText qty;
+        TSqlText qty2;
+        TSqlText flag;
+        TSqlText date;
+    };
+
+    explicit TUbahBaris(TKolom columns) : m_columns(std::move(columns)) {}
+
+    void tambah(const QString &notrans, const QString &kode, int gudang, const TDecimal &qty,
+                const TDecimal &qty2 = TDecimal())
+    {
+        TBaris &row = baris(notrans, kode, gudang);
+        row.qty += qty;
+        row.qty2 += qty2;
+    }
+    // Closed on tanggal; a null date opens it again.
+    void tutup(const QString &notrans, const QString &kode, int gudang, const QDate &tanggal)
+    {
+        TBaris &row = baris(notrans, kode, gudang);
+        row.closing = tanggal.isValid() ? 1 : 0;
+        row.tanggal = tanggal;
+    }
+
+    void tulis(TArConnection *c) const
+    {
+        if (m_rows.isEmpty())
+            return;
+        QList<TSqlText> where, qty, qty2, flag, date;
+        for (const TBaris &row : m_rows) {
+            const TSqlText key = SqlFormat("(notrans=%1 AND kodebarang=%2 AND idgudang=%3)",
+                                           {SqlStr(row.notrans), SqlStr(row.kode), SqlInt(row.gudang)});
+            where.append(key);
+            if (!row.qty.isZero())
+                qty.append(SqlFormat("WHEN %1 THEN %2", {key, SqlDec(row.qty)}));
+            if (!row.qty2.isZero())
+                qty2.append(SqlFormat("WHEN %1 THEN %2", {key, SqlDec(row.qty2)}));
+            if (row.closing >= 0) {
+                flag.append(SqlFormat("WHEN %1 THEN %2", {key, SqlInt(row.closing)}));
+                date.append(SqlFormat("WHEN %1 THEN %2", {key, SqlDate(row.tanggal)}));
+            }
+        }
+        QList<TSqlText> set;
+        auto add = [&](const TSqlText &column, const QList<TSqlText> &cases) {
+            if (!cases.isEmpty())
+                set.append(SqlFormat("%1=%1+CASE %2 ELSE 0 END", {column, SqlJoin(cases, " ")}));
+        };
+        add(m_columns.qty, qty);
+        add(m_columns.qty2, qty2);
+        if (!flag.isEmpty()) {
+            set.append(SqlFormat("%1=CASE %2 ELSE %1 END", {m_columns.flag, SqlJoin(flag, " ")}));
+            set.append(SqlFormat("%1=CASE %2 ELSE %1 END", {m_columns.date, SqlJoin(date, " ")}));
+        }
+        if (set.isEmpty())
+            return;
+        c->exec(SqlFormat("UPDATE `%1` SET %2 WHERE %3", {m_columns.table, SqlJoin(set, ", "), SqlJoin(where, " OR ")}));
+    }
+
+private:
+    struct TBaris
+    {
+        QString notrans;
+        QString kode;
+        int gudang = 0;
+        TDecimal qty;
+        TDecimal qty2;
+        int closing = -1; // 1 closed, 0 opened again, -1 as it is
+        QDate tanggal;
+    };
+
+    TBaris &baris(const QString &notrans, const QString &kode, int gudang)
+    {
+        const QString key = notrans + u'\x1f' + kode + u'\x1f' + QString::number(gudang);
+        const auto it = m_index.constFind(key);
+        if (it != m_index.cend())
+            return m_rows[*it];
+        m_index.insert(key, m_rows.size());
+        m_rows.append({notrans, kode, gudang, {}, {}, -1, {}});
+        return m_rows.last();
+    }
+
+    TKolom m_columns;
+    QList<TBaris> m_rows;
+    QHash<QString, qsizetype> m_index;
+};
+
+TUbahBaris ubahLayer()
+{
+    return TUbahBaris({"barang_hpp", "qtypakai", "qtypakaidulu", "habis", "tglhabis"});
+}
+
+TUbahBaris ubahMinus()
+{
+    return TUbahBaris({"barang_hpp_minus", "qtydisesuaikan", "qtydisesuaikan", "disesuaikan", "tgldisesuaikan"});
+}
+
 struct TLayer
 {
     QString notrans;
+    QString kode;
     QDate tanggal;
     TDecimal sisa;
     TDecimal hpp;
 };
-
-using TKunci = std::pair<QString, int>; // item, warehouse
-
-TSqlText layerWhere(const QString &notrans, const QString &kode, int gudang)
-{
-    return SqlFormat(" WHERE notrans=%1 AND kodebarang=%2 AND idgudang=%3", {SqlStr(notrans), SqlStr(kode), SqlInt(gudang)});
-}
-
-QList<TLayer> bacaLayerTerbuka(TArConnection *c, const QString &kode, int gudang)
-{
-    QSqlQuery q = c->query(SqlFormat(
-        "SELECT notrans, tanggal, qtybrg-qtypakai-qtypakaidulu, hpp FROM `barang_hpp` "
-        "WHERE habis=0 AND kodebarang=%1 AND idgudang=%2 ORDER BY tanggal ASC, notrans", {SqlStr(kode), SqlInt(gudang)}));
-    QList<TLayer> layers;
-    while (q.next())
-        layers.append({q.value(0).toString(), q.value(1).toDate(), TDecimal::fromVariant(q.value(2)),
-                       TDecimal::fromVariant(q.value(3))});
-    return layers;
-}
 
 // Runs an operation, turning a lock conflict into the message of a
 // cancelled save.
@@ -77,102 +208,9 @@ void jalankan(F &&operation)
     }
 }
 
-// Locks the items a query lists (first column). Quantities are read only
-// after this, since another workstation may have changed them until then.
-void kunciDari(TArConnection *c, const TSqlText &sql)
-{
-    QStringList codes;
-    QSqlQuery q = c->query(sql);
-    while (q.next())
-        codes.append(q.value(0).toString());
-    KunciBarang(codes, c);
-}
-
-// Walks the open layers of one item and warehouse, oldest first.
-class TPengambil
-{
-public:
-    TPengambil(TArConnection *c, const QString &nomor, int jenis, const QDate &tanggal)
-        : m_c(c), m_nomor(nomor), m_jenis(jenis), m_tanggal(tanggal)
-    {
-        QSqlQuery q = c->query(SqlFormat("SELECT IFNULL(MAX(nourut),0) FROM `barang_hpp_pakai` WHERE notranspakai=%1", {SqlStr(nomor)}));
-        m_nourut = q.next() ? q.value(0).toInt() : 0;
-    }
-
-    // Takes qty; returns what no layer covered. `diambil` gets the value of
-    // the pieces taken.
-    TDecimal ambil(const QString &kode, int gudang, TDecimal qty, TNilai &diambil)
-    {
-        auto it = m_layers.find({kode, gudang});
-        if (it == m_layers.end())
-            it = m_layers.insert({kode, gudang}, bacaLayerTerbuka(m_c, kode, gudang));
-        for (TLayer &layer : *it) {
-            if (qty.isZero())
-                break;
-            if (layer.sisa <= TDecimal())
-                continue;
-            const TDecimal take = qty < layer.sisa ? qty : layer.sisa;
-            layer.sisa -= take;
-            TSqlText set = SqlFormat("qtypakai=qtypakai+%1", {SqlDec(take)});
-            if (layer.sisa.isZero())
-                set += SqlFormat(", habis=1, tglhabis=%1", {SqlDate(m_tanggal)});
-            m_c->exec("UPDATE `barang_hpp` SET " + set + layerWhere(layer.notrans, kode, gudang));
-            m_c->exec(SqlFormat(
-                "INSERT INTO `barang_hpp_pakai` (notranspakai, kodebarang, nourut, tanggal, notrans, "
-                "jenistransaksi, qtypakai, idgudang, tglbrgmasuk) VALUES (%1,%2,%3,%4,%5,%6,%7,%8,%9)", {SqlStr(m_nomor), SqlStr(kode), SqlInt(++m_nourut), SqlDate(m_tanggal), SqlStr(layer.notrans), SqlInt(m_jenis), SqlDec(take), SqlInt(gudang), SqlDate(layer.tanggal)}));
-            diambil.tambah(take, layer.hpp);
-            qty -= take;
-        }
-        return qty;
-    }
-
-    // What no layer covered becomes the document's shortfall of the item and
-    // warehouse, at the item's cost per base unit.
-    void kurang(const QString &kode, int gudang, const TDecimal &qty, const TDecimal &hargapokok)
-    {
-        m_c->exec(SqlFormat(
-            "INSERT INTO `barang_hpp_minus` (notrans, kodebarang, tanggal, qtypakai, hpp, idgudang, disesuaikan, "
-            "tgldisesuaikan, qtydisesuaikan) VALUES (%1,%2,%3,%4,%5,%6,0,NULL,0) "
-            "ON DUPLICATE KEY UPDATE qtypakai=qtypakai+VALUES(qtypakai), disesuaikan=0, tgldisesuaikan=NULL", {SqlStr(m_nomor), SqlStr(kode), SqlDate(m_tanggal), SqlDec(qty), SqlDec(hargapokok), SqlInt(gudang)}));
-    }
-
-private:
-    TArConnection *m_c;
-    QString m_nomor;
-    int m_jenis;
-    QDate m_tanggal;
-    int m_nourut = 0;
-    QHash<TKunci, QList<TLayer>> m_layers;
-};
-
-// Lowers a column of the newest layers of an item and warehouse that carry
-// it by qty in all, reopening them; returns what could not be lowered.
-TDecimal turunkanLayerTerbaru(TArConnection *c, const TSqlText &column, const QString &kode, int gudang, TDecimal qty)
-{
-    while (qty > TDecimal()) {
-        QSqlQuery q = c->query(SqlFormat(
-            "SELECT notrans, %1 FROM `barang_hpp` WHERE %1>0 AND kodebarang=%2 AND idgudang=%3 "
-            "ORDER BY tanggal DESC, notrans DESC LIMIT 0,1", {column, SqlStr(kode), SqlInt(gudang)}));
-        if (!q.next())
-            break;
-        const QString notrans = q.value(0).toString();
-        const TDecimal has = TDecimal::fromVariant(q.value(1));
-        const TDecimal amount = has < qty ? has : qty;
-        c->exec(SqlFormat("UPDATE `barang_hpp` SET %1=%1-%2, habis=0, tglhabis=NULL", {column, SqlDec(amount)}) + layerWhere(notrans, kode, gudang));
-        qty -= amount;
-    }
-    return qty;
-}
-
-QMap<TKunci, TDecimal> jumlahPerBarang(TArConnection *c, const TSqlText &sql)
-{
-    QMap<TKunci, TDecimal> sums;
-    QSqlQuery q = c->query(sql);
-    while (q.next())
-        sums[{q.value(0).toString(), q.value(1).toInt()}] += TDecimal::fromVariant(q.value(2));
-    return sums;
-}
-
+// Takes the outgoing lines from the open layers of their items and
+// warehouses, all read in one statement, and writes each kind of change in
+// one statement.
 void pakai(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *c)
 {
     const bool mutasi = dokumen.jenis == dsMutasi;
@@ -180,36 +218,106 @@ void pakai(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *c
         throw EArError(QStringLiteral("Harga pokok baris hanya untuk penjualan"));
     KunciBarang(dokumen, c);
     const QDate tanggal = opsi.tanggal.isValid() ? opsi.tanggal : dokumen.tanggal;
-    TPengambil pengambil(c, dokumen.nomor, mutasi ? int(jtPenjualan) : opsi.jenisTransaksi, tanggal);
+    const int jenis = mutasi ? int(jtPenjualan) : opsi.jenisTransaksi;
+    const TSqlText no = SqlStr(dokumen.nomor);
 
-    for (const TBarisStok &baris : dokumen.baris) {
-        const TDecimal qty = baris.keluar(dokumen.jenis);
-        TNilai nilai;
-        if (qty > TDecimal()) {
-            const TDecimal sisa = pengambil.ambil(baris.kodebarang, baris.idgudang, qty, nilai);
-            if (sisa > TDecimal()) {
-                pengambil.kurang(baris.kodebarang, baris.idgudang, sisa, baris.hargapokok);
-                nilai.tambah(sisa, baris.hargapokok);
-            }
-            if (mutasi) {
-                // The target's layer holds the whole line at the value that
-                // left the source.
-                c->exec(SqlFormat(
-                    "INSERT INTO `barang_hpp` (notrans, kodebarang, tanggal, qtybrg, qtypakai, qtypakaidulu, hpp, "
-                    "habis, tglhabis, idgudang) VALUES (%1,%2,%3,%4,0,0,%5,0,NULL,%6) "
-                    "ON DUPLICATE KEY UPDATE hpp=(hpp*qtybrg+VALUES(hpp)*VALUES(qtybrg))/(qtybrg+VALUES(qtybrg)), "
-                    "qtybrg=qtybrg+VALUES(qtybrg), habis=0, tglhabis=NULL", {SqlStr(dokumen.nomor), SqlStr(baris.kodebarang), SqlDate(dokumen.tanggal), SqlDec(qty), SqlDec(nilai.perSatuan(qty)), SqlInt(baris.idgudangTujuan)}));
-            }
-        }
-        if (opsi.modeJual) {
-            // Each line its own cost: two lines of one item may differ in
-            // unit and in the layers they took.
-            const TDecimal cost = opsi.metode == mhFIFO && qty > TDecimal()
-                ? nilai.perSatuan(qty, baris.faktor)
-                : baris.hargapokok * baris.faktor;
-            c->exec(SqlFormat("UPDATE `jualdetail` SET `hargapokok`=%1 WHERE `nonota`=%2 AND `nourut`=%3", {SqlDec(cost), SqlStr(dokumen.nomor), SqlInt(baris.nourut)}));
-        }
+    TDaftarKunci daftar;
+    QList<qsizetype> lineKey;
+    for (const TBarisStok &baris : dokumen.baris)
+        lineKey.append(baris.keluar(dokumen.jenis) > TDecimal() ? daftar.tambah(baris.kodebarang, baris.idgudang) : -1);
+    QList<QList<TLayer>> layers(daftar.keys().size());
+    if (!daftar.keys().isEmpty()) {
+        const TSaringan s = saring(daftar.keys());
+        QSqlQuery q = c->query(SqlFormat(
+            "SELECT %1, notrans, kodebarang, tanggal, qtybrg-qtypakai-qtypakaidulu, hpp FROM `barang_hpp` "
+            "WHERE habis=0 AND %2 ORDER BY 1, tanggal ASC, notrans", {s.index, s.where}));
+        while (q.next())
+            layers[q.value(0).toInt()].append({q.value(1).toString(), q.value(2).toString(), q.value(3).toDate(),
+                                              TDecimal::fromVariant(q.value(4)), TDecimal::fromVariant(q.value(5))});
     }
+
+    TUbahBaris layerChanges = ubahLayer();
+    QList<TSqlText> slices, shortfalls, targets;
+    QMap<int, TDecimal> costs;
+    int nourut = 0;
+    for (qsizetype i = 0; i < dokumen.baris.size(); ++i) {
+        const TBarisStok &baris = dokumen.baris[i];
+        TDecimal qty = baris.keluar(dokumen.jenis);
+        const TDecimal keluar = qty;
+        TNilai nilai;
+        if (lineKey[i] >= 0) {
+            for (TLayer &layer : layers[lineKey[i]]) {
+                if (qty.isZero())
+                    break;
+                if (layer.sisa <= TDecimal())
+                    continue;
+                const TDecimal take = qty < layer.sisa ? qty : layer.sisa;
+                layer.sisa -= take;
+                layerChanges.tambah(layer.notrans, layer.kode, baris.idgudang, take);
+                if (layer.sisa.isZero())
+                    layerChanges.tutup(layer.notrans, layer.kode, baris.idgudang, tanggal);
+                slices.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7,%8,%9)", {no, SqlStr(baris.kodebarang), SqlInt(++nourut), SqlDate(tanggal), SqlStr(layer.notrans), SqlInt(jenis), SqlDec(take), SqlInt(baris.idgudang), SqlDate(layer.tanggal)}));
+                nilai.tambah(take, layer.hpp);
+                qty -= take;
+            }
+            // What no layer covered becomes the document's shortfall of the
+            // item and warehouse, at the item's cost per base unit.
+            if (qty > TDecimal()) {
+                shortfalls.append(SqlFormat("(%1,%2,%3,%4,%5,%6,0,NULL,0)", {no, SqlStr(baris.kodebarang), SqlDate(tanggal), SqlDec(qty), SqlDec(baris.hargapokok), SqlInt(baris.idgudang)}));
+                nilai.tambah(qty, baris.hargapokok);
+            }
+            // The target's layer holds the whole line at the value that left
+            // the source.
+            if (mutasi)
+                targets.append(SqlFormat("(%1,%2,%3,%4,0,0,%5,0,NULL,%6)", {no, SqlStr(baris.kodebarang), SqlDate(dokumen.tanggal), SqlDec(keluar), SqlDec(nilai.perSatuan(keluar)), SqlInt(baris.idgudangTujuan)}));
+        }
+        // Each line its own cost: two lines of one item may differ in unit
+        // and in the layers they took.
+        if (opsi.modeJual)
+            costs.insert(baris.nourut, opsi.metode == mhFIFO && keluar > TDecimal() ? nilai.perSatuan(keluar, baris.faktor)
+                                                                                   : baris.hargapokok * baris.faktor);
+    }
+
+    layerChanges.tulis(c);
+    if (!slices.isEmpty())
+        c->exec("INSERT INTO `barang_hpp_pakai` (notranspakai, kodebarang, nourut, tanggal, notrans, jenistransaksi, "
+                "qtypakai, idgudang, tglbrgmasuk) VALUES " + SqlJoin(slices, ","));
+    if (!shortfalls.isEmpty())
+        c->exec("INSERT INTO `barang_hpp_minus` (notrans, kodebarang, tanggal, qtypakai, hpp, idgudang, disesuaikan, "
+                "tgldisesuaikan, qtydisesuaikan) VALUES " + SqlJoin(shortfalls, ",")
+                + " ON DUPLICATE KEY UPDATE qtypakai=qtypakai+VALUES(qtypakai), disesuaikan=0, tgldisesuaikan=NULL");
+    if (!targets.isEmpty())
+        c->exec("INSERT INTO `barang_hpp` (notrans, kodebarang, tanggal, qtybrg, qtypakai, qtypakaidulu, hpp, habis, "
+                "tglhabis, idgudang) VALUES " + SqlJoin(targets, ",")
+                + " ON DUPLICATE KEY UPDATE hpp=(hpp*qtybrg+VALUES(hpp)*VALUES(qtybrg))/(qtybrg+VALUES(qtybrg)), "
+                  "qtybrg=qtybrg+VALUES(qtybrg), habis=0, tglhabis=NULL");
+    if (!costs.isEmpty()) {
+        QList<TSqlText> cases, numbers;
+        for (auto it = costs.cbegin(); it != costs.cend(); ++it) {
+            cases.append(SqlFormat("WHEN %1 THEN %2", {SqlInt(it.key()), SqlDec(it.value())}));
+            numbers.append(SqlInt(it.key()));
+        }
+        c->exec(SqlFormat("UPDATE `jualdetail` SET `hargapokok`=CASE `nourut` %1 END WHERE `nonota`=%2 AND `nourut` IN (%3)", {SqlJoin(cases, " "), no, SqlJoin(numbers, ",")}));
+    }
+}
+
+// Reads rows whose first two columns are item and warehouse, again after
+// locking their stock rows when the transaction did not hold them yet.
+template<class Row, class Read>
+QList<Row> bacaTerkunci(TArConnection *c, const TSqlText &sql, Read read)
+{
+    auto once = [&] {
+        QList<Row> rows;
+        QSqlQuery q = c->query(sql);
+        while (q.next())
+            rows.append(read(q));
+        return rows;
+    };
+    QList<Row> rows = once();
+    QList<TKunci> keys;
+    for (const Row &row : rows)
+        keys.append({row.kode, row.gudang});
+    return KunciStokAkhir(keys, c) ? once() : rows;
 }
 
 } // namespace
@@ -249,46 +357,74 @@ void PostPakaiHargaPokokMutasi(const QString &nomor, TArConnection *connection)
     });
 }
 
+namespace {
+
+// A document's layer (or the part of it a row is about) beside a shortfall
+// of its item and warehouse; no shortfall: empty notrans.
+struct TLayerMinus
+{
+    QString kode;
+    int gudang = 0;
+    TDecimal layer;
+    QString notrans;
+    QString kodeMinus;
+    TDecimal minus;
+};
+
+TLayerMinus bacaLayerMinus(const QSqlQuery &q)
+{
+    return {q.value(0).toString(), q.value(1).toInt(), TDecimal::fromVariant(q.value(2)), q.value(3).toString(),
+            q.value(4).toString(), TDecimal::fromVariant(q.value(5))};
+}
+
+// Walks rows grouped by item and warehouse: f(first, end) per group.
+template<class Row, class F>
+void perKunci(const QList<Row> &rows, F &&f)
+{
+    for (qsizetype first = 0; first < rows.size();) {
+        qsizetype end = first + 1;
+        while (end < rows.size() && rows[end].kode == rows[first].kode && rows[end].gudang == rows[first].gudang)
+            ++end;
+        f(first, end);
+        first = end;
+    }
+}
+
+} // namespace
+
 void PostPenyesuaianMinus(const QString &nomor, const QDate &tanggalSesuai, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
     jalankan([&] {
-        kunciDari(c, SqlFormat("SELECT kodebarang FROM `barang_hpp` WHERE notrans=%1", {SqlStr(nomor)}));
-        const QMap<TKunci, TDecimal> layers = jumlahPerBarang(c, SqlFormat(
-            "SELECT h.kodebarang, h.idgudang, h.qtybrg-h.qtypakai-h.qtypakaidulu FROM `barang_hpp` h "
-            "WHERE h.notrans=%1 AND h.qtybrg-h.qtypakai-h.qtypakaidulu>0 AND EXISTS (SELECT 1 FROM "
-            "`barang_hpp_minus` m WHERE m.kodebarang=h.kodebarang AND m.idgudang=h.idgudang AND m.disesuaikan=0)", {SqlStr(nomor)}));
-        const TSqlText date = SqlDate(tanggalSesuai);
-        for (auto it = layers.cbegin(); it != layers.cend(); ++it) {
-            const QString &kode = it.key().first;
-            const int gudang = it.key().second;
-            const TDecimal available = it.value();
-            TDecimal rest = available;
-            QSqlQuery q = c->query(SqlFormat(
-                "SELECT notrans, qtypakai-qtydisesuaikan AS qtypakaibelumsesuai FROM `barang_hpp_minus` "
-                "WHERE kodebarang=%1 AND idgudang=%2 AND disesuaikan=0 ORDER BY `tanggal`,`notrans`", {SqlStr(kode), SqlInt(gudang)}));
-            QList<std::pair<QString, TDecimal>> rows;
-            while (q.next())
-                rows.append({q.value(0).toString(), TDecimal::fromVariant(q.value(1))});
-            for (const auto &[notrans, open] : rows) {
-                if (rest.isZero())
-                    break;
+        // The document's layers with something left, each with the open
+        // shortfalls of its item and warehouse, oldest first.
+        const QList<TLayerMinus> rows = bacaTerkunci<TLayerMinus>(c, SqlFormat(
+            "SELECT h.kodebarang, h.idgudang, h.qtybrg-h.qtypakai-h.qtypakaidulu, m.notrans, m.kodebarang, "
+            "m.qtypakai-m.qtydisesuaikan FROM `barang_hpp` h JOIN `barang_hpp_minus` m ON m.kodebarang=h.kodebarang "
+            "AND m.idgudang=h.idgudang AND m.disesuaikan=0 WHERE h.notrans=%1 AND h.qtybrg-h.qtypakai-h.qtypakaidulu>0 "
+            "ORDER BY h.kodebarang, h.idgudang, m.tanggal, m.notrans", {SqlStr(nomor)}), bacaLayerMinus);
+        TUbahBaris layers = ubahLayer();
+        TUbahBaris shortfalls = ubahMinus();
+        perKunci(rows, [&](qsizetype first, qsizetype end) {
+            const TLayerMinus &layer = rows[first];
+            TDecimal rest = layer.layer;
+            for (qsizetype i = first; i < end && !rest.isZero(); ++i) {
+                const TDecimal open = rows[i].minus;
                 const TDecimal take = rest < open ? rest : open;
-                TSqlText set = SqlFormat("qtydisesuaikan=qtydisesuaikan+%1", {SqlDec(take)});
+                shortfalls.tambah(rows[i].notrans, rows[i].kodeMinus, layer.gudang, take);
                 if (take == open)
-                    set += SqlFormat(", disesuaikan=1, tgldisesuaikan=%1", {date});
-                c->exec("UPDATE `barang_hpp_minus` SET " + set
-                        + SqlFormat(" WHERE kodebarang=%1 AND notrans=%2 AND idgudang=%3", {SqlStr(kode), SqlStr(notrans), SqlInt(gudang)}));
+                    shortfalls.tutup(rows[i].notrans, rows[i].kodeMinus, layer.gudang, tanggalSesuai);
                 rest -= take;
             }
-            const TDecimal settled = available - rest;
+            const TDecimal settled = layer.layer - rest;
             if (settled.isZero())
-                continue;
-            TSqlText set = SqlFormat("qtypakaidulu=qtypakaidulu+%1", {SqlDec(settled)});
+                return;
+            layers.tambah(nomor, layer.kode, layer.gudang, TDecimal(), settled);
             if (rest.isZero())
-                set += SqlFormat(", habis=1, tglhabis=%1", {date});
-            c->exec("UPDATE `barang_hpp` SET " + set + layerWhere(nomor, kode, gudang));
-        }
+                layers.tutup(nomor, layer.kode, layer.gudang, tanggalSesuai);
+        });
+        shortfalls.tulis(c);
+        layers.tulis(c);
     });
 }
 
@@ -296,59 +432,113 @@ void UnpostPenyesuaianMinus(const QString &nomor, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
     jalankan([&] {
-        kunciDari(c, SqlFormat("SELECT kodebarang FROM `barang_hpp` WHERE notrans=%1", {SqlStr(nomor)}));
-        const QMap<TKunci, TDecimal> layers = jumlahPerBarang(c, SqlFormat(
-            "SELECT kodebarang, idgudang, qtypakaidulu FROM `barang_hpp` WHERE notrans=%1 AND qtypakaidulu>0", {SqlStr(nomor)}));
-        for (auto it = layers.cbegin(); it != layers.cend(); ++it) {
-            const QString &kode = it.key().first;
-            const int gudang = it.key().second;
-            TDecimal rest = it.value();
-            while (rest > TDecimal()) {
-                QSqlQuery q = c->query(SqlFormat(
-                    "SELECT notrans, qtydisesuaikan FROM `barang_hpp_minus` WHERE qtydisesuaikan>0 AND idgudang=%1 "
-                    "AND kodebarang=%2 ORDER BY tanggal DESC, notrans DESC LIMIT 0,1", {SqlInt(gudang), SqlStr(kode)}));
-                if (!q.next())
-                    break;
-                const QString notrans = q.value(0).toString();
-                const TDecimal settled = TDecimal::fromVariant(q.value(1));
-                const TDecimal amount = settled < rest ? settled : rest;
-                c->exec(SqlFormat("UPDATE `barang_hpp_minus` SET qtydisesuaikan=qtydisesuaikan-%1, disesuaikan=0, "
-                                       "tgldisesuaikan=NULL WHERE kodebarang=%2 AND notrans=%3 AND idgudang=%4", {SqlDec(amount), SqlStr(kode), SqlStr(notrans), SqlInt(gudang)}));
+        // What the document's layers settled, each beside the shortfalls of
+        // its item and warehouse that carry settlements, newest first.
+        const QList<TLayerMinus> rows = bacaTerkunci<TLayerMinus>(c, SqlFormat(
+            "SELECT h.kodebarang, h.idgudang, h.qtypakaidulu, m.notrans, m.kodebarang, m.qtydisesuaikan "
+            "FROM `barang_hpp` h JOIN `barang_hpp_minus` m ON m.kodebarang=h.kodebarang AND m.idgudang=h.idgudang "
+            "AND m.qtydisesuaikan>0 WHERE h.notrans=%1 AND h.qtypakaidulu>0 "
+            "ORDER BY h.kodebarang, h.idgudang, m.tanggal DESC, m.notrans DESC", {SqlStr(nomor)}), bacaLayerMinus);
+        TUbahBaris layers = ubahLayer();
+        TUbahBaris shortfalls = ubahMinus();
+        perKunci(rows, [&](qsizetype first, qsizetype end) {
+            const TLayerMinus &layer = rows[first];
+            TDecimal rest = layer.layer;
+            for (qsizetype i = first; i < end && rest > TDecimal(); ++i) {
+                const TDecimal amount = rows[i].minus < rest ? rows[i].minus : rest;
+                shortfalls.tambah(rows[i].notrans, rows[i].kodeMinus, layer.gudang, -amount);
+                shortfalls.tutup(rows[i].notrans, rows[i].kodeMinus, layer.gudang, QDate());
                 rest -= amount;
             }
-            const TDecimal given = it.value() - rest;
-            if (!given.isZero())
-                c->exec(SqlFormat("UPDATE `barang_hpp` SET qtypakaidulu=qtypakaidulu-%1, habis=0, tglhabis=NULL", {SqlDec(given)}) + layerWhere(nomor, kode, gudang));
-        }
+            const TDecimal given = layer.layer - rest;
+            if (!given.isZero()) {
+                layers.tambah(nomor, layer.kode, layer.gudang, TDecimal(), -given);
+                layers.tutup(nomor, layer.kode, layer.gudang, QDate());
+            }
+        });
+        shortfalls.tulis(c);
+        layers.tulis(c);
     });
 }
+
+namespace {
+
+// What a document took from layers and what later stock settled of its
+// shortfalls, per item and warehouse.
+struct TDiambil
+{
+    QString kode;
+    int gudang = 0;
+    TDecimal taken;
+    TDecimal settled;
+    int slices = 0;
+    int shortfalls = 0;
+};
+
+// A layer that carries taken or settled pieces.
+struct TLayerPakai
+{
+    int index = 0;
+    QString notrans;
+    QString kode;
+    TDecimal dulu;
+    TDecimal pakai;
+};
+
+} // namespace
 
 void UnpostPakaiHargaPokok(const QString &nomor, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
     jalankan([&] {
         const TSqlText no = SqlStr(nomor);
-        kunciDari(c, SqlFormat("SELECT kodebarang FROM `barang_hpp_pakai` WHERE notranspakai=%1 UNION "
-                                    "SELECT kodebarang FROM `barang_hpp_minus` WHERE notrans=%1", {no}));
-        const QMap<TKunci, TDecimal> taken = jumlahPerBarang(c, SqlFormat(
-            "SELECT kodebarang, idgudang, SUM(qtypakai) FROM `barang_hpp_pakai` WHERE notranspakai=%1 "
-            "GROUP BY kodebarang, idgudang", {no}));
-        const QMap<TKunci, TDecimal> settled = jumlahPerBarang(c, SqlFormat(
-            "SELECT kodebarang, idgudang, SUM(qtydisesuaikan) FROM `barang_hpp_minus` WHERE notrans=%1 "
-            "GROUP BY kodebarang, idgudang", {no}));
-        QMap<TKunci, bool> keys;
-        for (const TKunci &k : taken.keys())
-            keys.insert(k, true);
-        for (const TKunci &k : settled.keys())
-            keys.insert(k, true);
-        c->exec(SqlFormat("DELETE FROM `barang_hpp_minus` WHERE notrans=%1", {no}));
-        c->exec(SqlFormat("DELETE FROM `barang_hpp_pakai` WHERE notranspakai=%1", {no}));
-        for (const TKunci &k : keys.keys()) {
-            // Later stock that settled the deleted shortfalls gets it back,
-            // then the layers get back what was taken.
-            turunkanLayerTerbaru(c, "qtypakaidulu", k.first, k.second, settled.value(k));
-            turunkanLayerTerbaru(c, "qtypakai", k.first, k.second, taken.value(k));
+        const QList<TDiambil> rows = bacaTerkunci<TDiambil>(c, SqlFormat(
+            "SELECT kodebarang, idgudang, SUM(t), SUM(s), SUM(np), SUM(nm) FROM ("
+            "SELECT kodebarang, idgudang, qtypakai t, 0 s, 1 np, 0 nm FROM `barang_hpp_pakai` WHERE notranspakai=%1 "
+            "UNION ALL SELECT kodebarang, idgudang, 0, qtydisesuaikan, 0, 1 FROM `barang_hpp_minus` WHERE notrans=%1"
+            ") x GROUP BY kodebarang, idgudang", {no}), [](const QSqlQuery &q) {
+                return TDiambil{q.value(0).toString(), q.value(1).toInt(), TDecimal::fromVariant(q.value(2)),
+                                TDecimal::fromVariant(q.value(3)), q.value(4).toInt(), q.value(5).toInt()};
+            });
+        if (std::any_of(rows.cbegin(), rows.cend(), [](const TDiambil &r) { return r.shortfalls > 0; }))
+            c->exec(SqlFormat("DELETE FROM `barang_hpp_minus` WHERE notrans=%1", {no}));
+        if (std::any_of(rows.cbegin(), rows.cend(), [](const TDiambil &r) { return r.slices > 0; }))
+            c->exec(SqlFormat("DELETE FROM `barang_hpp_pakai` WHERE notranspakai=%1", {no}));
+
+        // Later stock that settled the deleted shortfalls gets it back, and
+        // the layers get back what was taken: the newest layers first.
+        QList<TKunci> keys;
+        QList<TDecimal> settled, taken;
+        for (const TDiambil &r : rows) {
+            if (r.taken > TDecimal() || r.settled > TDecimal()) {
+                keys.append({r.kode, r.gudang});
+                settled.append(r.settled);
+                taken.append(r.taken);
+            }
         }
+        if (keys.isEmpty())
+            return;
+        const TSaringan s = saring(keys);
+        QSqlQuery q = c->query(SqlFormat(
+            "SELECT %1, notrans, kodebarang, qtypakaidulu, qtypakai FROM `barang_hpp` "
+            "WHERE (qtypakaidulu>0 OR qtypakai>0) AND %2 ORDER BY 1, tanggal DESC, notrans DESC", {s.index, s.where}));
+        TUbahBaris layers = ubahLayer();
+        while (q.next()) {
+            const int i = q.value(0).toInt();
+            const QString notrans = q.value(1).toString();
+            const QString kode = q.value(2).toString();
+            const TDecimal dulu = TDecimal::fromVariant(q.value(3));
+            const TDecimal pakai = TDecimal::fromVariant(q.value(4));
+            const TDecimal backDulu = dulu < settled[i] ? dulu : settled[i];
+            const TDecimal backPakai = pakai < taken[i] ? pakai : taken[i];
+            if (backDulu.isZero() && backPakai.isZero())
+                continue;
+            settled[i] -= backDulu;
+            taken[i] -= backPakai;
+            layers.tambah(notrans, kode, keys[i].second, -backPakai, -backDulu);
+            layers.tutup(notrans, kode, keys[i].second, QDate());
+        }
+        layers.tulis(c);
     });
 }
 
@@ -356,9 +546,21 @@ void CekUnposting(const QString &nomor, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
     jalankan([&] {
-        kunciDari(c, SqlFormat("SELECT kodebarang FROM `barang_hpp` WHERE notrans=%1", {SqlStr(nomor)}));
-        QSqlQuery q = c->query(SqlFormat("SELECT IFNULL(SUM(qtypakai),0) FROM `barang_hpp` WHERE notrans=%1", {SqlStr(nomor)}));
-        if (q.next() && TDecimal::fromVariant(q.value(0)) > TDecimal())
+        struct TLayerDokumen
+        {
+            QString kode;
+            int gudang;
+            TDecimal pakai;
+        };
+        const QList<TLayerDokumen> rows = bacaTerkunci<TLayerDokumen>(c, SqlFormat(
+            "SELECT kodebarang, idgudang, qtypakai FROM `barang_hpp` WHERE notrans=%1", {SqlStr(nomor)}),
+            [](const QSqlQuery &q) {
+                return TLayerDokumen{q.value(0).toString(), q.value(1).toInt(), TDecimal::fromVariant(q.value(2))};
+            });
+        TDecimal taken;
+        for (const TLayerDokumen &r : rows)
+            taken += r.pakai;
+        if (taken > TDecimal())
             throw EUnpostingDitolak();
     });
 }

@@ -16,9 +16,10 @@ class TArConnection;
 //                     document, item and warehouse, settled by later stock
 // All quantities are in base units. The operations run inside the caller's
 // transaction and neither commit nor show anything; every database error is
-// thrown. Each locks the items it touches (see KunciBarang), so that two
-// workstations never take the same pieces; the caller should lock them
-// first, before writing its document.
+// thrown. Each locks the stock rows of the items and warehouses it touches
+// (see KunciBarang) unless the transaction holds them already, so that two
+// workstations never take the same pieces. Each kind of change is one
+// statement for the whole document.
 
 // The cost a sale line carries: the pieces it took ("FIFO") or the item's
 // last cost (any other value of the setting pgHPP).

@@ -79,33 +79,31 @@ void PostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPostin
     TArConnection *c = dalamTransaksi(connection);
     // The header first: a save of the same document holds it until its lines
     // are written, so the lines read after it are the ones to post.
-    if (KunciPostingDokumen(jenis, nomor, c))
-        throw EArError(QStringLiteral("Dokumen ") + nomor + QStringLiteral(" sudah diposting"));
-    TDokumenStok dokumen = BacaDokumenStok(jenis, nomor, c);
-    KunciBarang(dokumen, c);
+    UbahPostingDokumen(jenis, nomor, true, c);
+    TDokumenStok dokumen = BacaBarisDokumenStok(jenis, nomor, c);
+    // Also the item lock, before any layer is read.
+    PostStokAkhir(dokumen, c);
 
     c->exec(SqlFormat("CALL %1(%2)", {SqlName(rutinKartuStok(jenis)), SqlStr(nomor)}));
-    PostStokAkhir(dokumen, c);
     if (masuk(jenis))
         PostPenyesuaianMinus(nomor, opsi.tanggalSesuai.isValid() ? opsi.tanggalSesuai : dokumen.tanggal, c);
     if (keluar(jenis)) {
         // An adjustment's routine makes each line's price the item's cost,
         // which its shortfalls carry.
         if (jenis == dsPenyesuaian)
-            dokumen = BacaDokumenStok(jenis, nomor, c);
+            dokumen = BacaBarisDokumenStok(jenis, nomor, c);
         PostPakaiHargaPokok(dokumen, TOpsiPakai(jenisKartu(jenis, opsi), opsi.tulisHargaPokok, opsi.metode, opsi.tanggal),
                             c);
     }
-    TulisPostingDokumen(jenis, nomor, true, c);
 }
 
 void UnpostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPosting &opsi, TArConnection *connection)
 {
     TArConnection *c = dalamTransaksi(connection);
-    if (!KunciPostingDokumen(jenis, nomor, c))
-        throw EArError(QStringLiteral("Dokumen ") + nomor + QStringLiteral(" belum diposting"));
-    const TDokumenStok dokumen = BacaDokumenStok(jenis, nomor, c);
-    KunciBarang(dokumen, c);
+    UbahPostingDokumen(jenis, nomor, false, c);
+    const TDokumenStok dokumen = BacaBarisDokumenStok(jenis, nomor, c);
+    // Also the item lock, before any layer is read.
+    UnpostStokAkhir(dokumen, c);
 
     if (jenis == dsMutasi) {
         // Refused when its target layers were taken from; gives back at the
@@ -121,7 +119,5 @@ void UnpostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPost
             HapusLayerHargaPokok(nomor, c);
         }
     }
-    UnpostStokAkhir(dokumen, c);
     HapusKartuStok(nomor, jenisKartu(jenis, opsi), c);
-    TulisPostingDokumen(jenis, nomor, false, c);
 }

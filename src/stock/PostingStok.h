@@ -34,24 +34,28 @@ struct TOpsiPosting
 int JenisTransaksiDokumen(NDokumenStok jenis);
 
 // Applies a stored document's stock effects, in this order: its posting flag
-// read with the header locked (refused when it is 1 already), its lines read
-// and their items locked (key order), the kind's stock-card routine (sp_kartu_stok_*: card rows and the
-// layers of incoming lines), the stock on hand, the settlement of open
+// turned to 1 with the header locked (refused when it is 1 already), its
+// lines read, the stock on hand (which locks the items' stock rows in key
+// order, see KunciBarang), the kind's stock-card routine (sp_kartu_stok_*:
+// card rows and the layers of incoming lines), the settlement of open
 // shortfalls with the new layers, the taking of outgoing lines from the
-// layers; then the flag becomes 1.
+// layers. Each kind of change is one statement for the whole document.
 //
-// The caller writes the document's header (posting 0) and lines first, and
-// should lock the items with KunciBarang before writing them. Both functions
-// run only inside the caller's transaction (they throw otherwise) and neither
+// The caller writes the document's header (posting 0) and lines first; a
+// document that writes barang itself (purchase, adjustment) should lock its
+// items with KunciBarang before its lines are written. Locks the
+// transaction holds already are not taken again. Both functions run only
+// inside the caller's transaction (they throw otherwise) and neither
 // commits nor shows anything: every error is thrown and the caller rolls
 // back, so that nothing is half-applied.
 void PostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPosting &opsi = {},
                      TArConnection *connection = nullptr);
 
-// Reverses a posted document (refused when its flag is not 1): for an
+// Reverses a posted document (refused when its flag is not 1): the flag
+// becomes 0, the stock on hand is given back (and the items locked); for an
 // incoming document or a transfer, refused with EUnpostingDitolak when
-// anything was taken from its layers; its stock-card rows of the movement
-// kind deleted, the stock on hand given back, settlements handed back, its
-// layers deleted, what it took given back; then the flag becomes 0.
+// anything was taken from its layers; settlements handed back, its layers
+// deleted, what it took given back, its stock-card rows of the movement kind
+// deleted.
 void UnpostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPosting &opsi = {},
                        TArConnection *connection = nullptr);

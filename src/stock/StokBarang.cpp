@@ -7,33 +7,167 @@
 #include "ArDBError.h"
 #include "ArFunctions.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
 
 namespace {
 
+using TBarisStokAkhir = std::pair<QString, int>; // item, warehouse
+
+// The keys under which the connection remembers a held lock. The database
+// compares codes without case and trailing blanks.
+QString kodeKunci(const QString &kode)
+{
+    QString folded = kode.toCaseFolded();
+    while (folded.endsWith(u' '))
+        folded.chop(1);
+    return folded;
+}
+
+QString kunciBarang(const QString &kode)
+{
+    return QStringLiteral("barang:") + kodeKunci(kode);
+}
+
+QString kunciStok(const QString &kode, int gudang)
+{
+    return QStringLiteral("stokakhir:") + kodeKunci(kode) + u'\x1f' + QString::number(gudang);
+}
+
+template<class F>
+auto lockStatement(F &&statement)
+{
+    try {
+        return statement();
+    } catch (const EDatabaseError &e) {
+        if (IsLockConflict(e))
+            RethrowLockConflict(e);
+        throw;
+    }
+}
+
+// Item, warehouse and quantity in the one order every lock is taken in.
+struct TPerubahan
+{
+    QString kode;
+    int gudang = 0;
+    TDecimal qty;
+};
+
+bool urutKunci(const TPerubahan &a, const TPerubahan &b)
+{
+    const int order = kodeKunci(a.kode).compare(kodeKunci(b.kode));
+    return order != 0 ? order < 0 : a.gudang < b.gudang;
+}
+
+// One row per item and warehouse, summed, in key order.
+QList<TPerubahan> satukan(const QList<TPerubahan> &rows)
+{
+    QList<TPerubahan> out;
+    QHash<QString, qsizetype> index;
+    for (const TPerubahan &r : rows) {
+        const QString key = kunciStok(r.kode, r.gudang);
+        const auto it = index.constFind(key);
+        if (it == index.cend()) {
+            index.insert(key, out.size());
+            out.append(r);
+        } else {
+            out[*it].qty += r.qty;
+        }
+    }
+    std::sort(out.begin(), out.end(), urutKunci);
+    return out;
+}
+
+// Adds each row's quantity to its stock row in one statement, in key order;
+// with lock, also the rows whose quantity is 0, so that all are locked.
+void tulisStokAkhir(const QList<TPerubahan> &rows, bool lock, TArConnection *c)
+{
+    QList<TSqlText> values;
+    for (const TPerubahan &r : rows) {
+        if (lock || !r.qty.isZero())
+            values.append(SqlFormat("(%1,%2,%3)", {SqlStr(r.kode), SqlInt(r.gudang), SqlDec(r.qty)}));
+    }
+    if (values.isEmpty())
+        return;
+    lockStatement([&] {
+        return c->exec("INSERT INTO `stokakhir` (`kodebarang`,`idgudang`,`stok`) VALUES " + SqlJoin(values, ",")
+                       + " ON DUPLICATE KEY UPDATE stok=stok+VALUES(stok)");
+    });
+    if (lock) {
+        for (const TPerubahan &r : rows)
+            c->noteLock(kunciStok(r.kode, r.gudang));
+    }
+}
+
+bool semuaTerkunci(const QList<TPerubahan> &rows, TArConnection *c)
+{
+    return std::all_of(rows.cbegin(), rows.cend(),
+                       [c](const TPerubahan &r) { return c->holdsLock(kunciStok(r.kode, r.gudang)); });
+}
+
+// The barang rows of the items not yet locked, in key order.
+void kunciBarisBarang(const QStringList &kodebarang, TArConnection *c)
+{
+    QStringList codes;
+    QSet<QString> seen;
+    for (const QString &code : kodebarang) {
+        if (code.isEmpty() || c->holdsLock(kunciBarang(code)) || seen.contains(kodeKunci(code)))
+            continue;
+        seen.insert(kodeKunci(code));
+        codes.append(code);
+    }
+    if (codes.isEmpty())
+        return;
+    std::sort(codes.begin(), codes.end(),
+              [](const QString &a, const QString &b) { return kodeKunci(a) < kodeKunci(b); });
+    QList<TSqlText> quoted;
+    for (const QString &code : codes)
+        quoted.append(SqlStr(code));
+    lockStatement([&] {
+        QSqlQuery q = c->query(SqlFormat("SELECT kodebarang FROM barang WHERE kodebarang IN (%1) "
+                                         "ORDER BY kodebarang FOR UPDATE", {SqlJoin(quoted, ",")}));
+        while (q.next()) {
+        }
+        return 0;
+    });
+    for (const QString &code : codes)
+        c->noteLock(kunciBarang(code));
+}
+
+QStringList kodeDokumen(const TDokumenStok &dokumen)
+{
+    QStringList codes;
+    for (const TBarisStok &b : dokumen.baris)
+        codes.append(b.kodebarang);
+    return codes;
+}
+
+// The stock rows a document touches, each with its change when the document
+// is posted (sign 1) or unposted (-1).
+QList<TPerubahan> perubahanDokumen(const TDokumenStok &dokumen, int sign)
+{
+    QList<TPerubahan> rows;
+    for (const TBarisStok &b : dokumen.baris) {
+        if (b.kodebarang.isEmpty())
+            continue;
+        const TDecimal change = b.berstok ? b.perubahanStok(dokumen.jenis) : TDecimal();
+        rows.append({b.kodebarang, b.idgudang, sign < 0 ? -change : change});
+        if (dokumen.jenis == dsMutasi)
+            rows.append({b.kodebarang, b.idgudangTujuan, sign < 0 ? change : -change});
+    }
+    return satukan(rows);
+}
+
 void applyStokAkhir(const TDokumenStok &dokumen, int sign, TArConnection *c)
 {
-    // One statement per document: each row of it adds to its own item and
-    // warehouse, lines of the same item included.
-    QList<TSqlText> rows;
-    auto add = [&](const QString &kode, int gudang, const TDecimal &qty) {
-        if (!qty.isZero())
-            rows.append(SqlFormat("(%1,%2,%3)", {SqlStr(kode), SqlInt(gudang), SqlDec(qty)}));
-    };
-    for (const TBarisStok &b : dokumen.baris) {
-        if (!b.berstok)
-            continue;
-        const TDecimal change = b.perubahanStok(dokumen.jenis);
-        add(b.kodebarang, b.idgudang, sign < 0 ? -change : change);
-        if (dokumen.jenis == dsMutasi)
-            add(b.kodebarang, b.idgudangTujuan, sign < 0 ? change : -change);
-    }
-    if (rows.isEmpty())
-        return;
-    c->exec("INSERT INTO `stokakhir` (`kodebarang`,`idgudang`,`stok`) VALUES " + SqlJoin(rows, ",")
-            + " ON DUPLICATE KEY UPDATE stok=stok+VALUES(stok)");
+    if (UbahBarang(dokumen.jenis))
+        kunciBarisBarang(kodeDokumen(dokumen), c);
+    const QList<TPerubahan> rows = perubahanDokumen(dokumen, sign);
+    tulisStokAkhir(rows, !semuaTerkunci(rows, c), c);
 }
 
 } // namespace
@@ -76,39 +210,53 @@ void RethrowLockConflict(const EDatabaseError &error)
                          error.sql(), error.connection());
 }
 
+bool UbahBarang(NDokumenStok jenis)
+{
+    return jenis == dsPembelian || jenis == dsPenyesuaian;
+}
+
+bool KunciStokAkhir(const QList<std::pair<QString, int>> &rows, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    QList<TPerubahan> open;
+    for (const auto &[kode, gudang] : rows) {
+        if (!kode.isEmpty() && !c->holdsLock(kunciStok(kode, gudang)))
+            open.append({kode, gudang, TDecimal()});
+    }
+    if (open.isEmpty())
+        return false;
+    tulisStokAkhir(satukan(open), true, c);
+    return true;
+}
+
 void KunciBarang(const QStringList &kodebarang, TArConnection *connection)
 {
-    QStringList codes = kodebarang;
-    codes.removeAll(QString());
-    if (codes.isEmpty())
-        return;
-    std::sort(codes.begin(), codes.end());
-    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-    QList<TSqlText> quoted;
-    quoted.reserve(codes.size());
-    for (const QString &code : codes)
-        quoted.append(SqlStr(code));
-    // One statement over the primary key: the server takes the row locks in
-    // key order, so two saves never hold each other's items.
-    const TSqlText sql = SqlFormat("SELECT kodebarang FROM barang WHERE kodebarang IN (%1) "
-                                   "ORDER BY kodebarang FOR UPDATE", {SqlJoin(quoted, ",")});
     TArConnection *c = RequireConnection(connection);
-    try {
-        QSqlQuery q = c->query(sql);
-        while (q.next()) {
-        }
-    } catch (const EDatabaseError &e) {
-        if (IsLockConflict(e))
-            RethrowLockConflict(e);
-        throw;
+    QList<TSqlText> quoted;
+    for (const QString &code : kodebarang) {
+        if (!code.isEmpty())
+            quoted.append(SqlStr(code));
     }
+    if (quoted.isEmpty())
+        return;
+    // One statement over the primary key: the server takes the row locks in
+    // key order.
+    lockStatement([&] {
+        QSqlQuery q = c->query(SqlFormat("SELECT kodebarang, idgudang FROM stokakhir WHERE kodebarang IN (%1) "
+                                         "ORDER BY kodebarang, idgudang FOR UPDATE", {SqlJoin(quoted, ",")}));
+        while (q.next())
+            c->noteLock(kunciStok(q.value(0).toString(), q.value(1).toInt()));
+        return 0;
+    });
 }
 
 void KunciBarang(const TDokumenStok &dokumen, TArConnection *connection)
 {
-    QStringList codes;
-    codes.reserve(dokumen.baris.size());
-    for (const TBarisStok &b : dokumen.baris)
-        codes.append(b.kodebarang);
-    KunciBarang(codes, connection);
+    TArConnection *c = RequireConnection(connection);
+    if (UbahBarang(dokumen.jenis))
+        kunciBarisBarang(kodeDokumen(dokumen), c);
+    QList<std::pair<QString, int>> rows;
+    for (const TPerubahan &r : perubahanDokumen(dokumen, 1))
+        rows.append({r.kode, r.gudang});
+    KunciStokAkhir(rows, c);
 }

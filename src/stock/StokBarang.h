@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 class EDatabaseError;
 class TArConnection;
 
@@ -31,21 +33,39 @@ void UbahStokAkhir(const QString &kodebarang, int idgudang, const TDecimal &qty,
 // Applies the lines of a stock document to the stock on hand in the
 // document's direction (a transfer: out of the source, into the target);
 // UnpostStokAkhir applies the opposite. Only items of group "Barang" have
-// stock.
+// stock. The one statement also locks the document's stock rows (see
+// KunciBarang), creating those missing, so that it stands where the lock
+// belongs: before any layer of the items is read.
 void PostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection = nullptr);
 void UnpostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection = nullptr);
 
 // Deletes a document's stock-card rows; jenis 0 deletes every kind.
 void HapusKartuStok(const QString &kodetransaksi, int jenis = 0, TArConnection *connection = nullptr);
 
-// Locks the items (their barang rows) until the transaction ends, in key
-// order, so that saves that take from the same cost layers run one after the
-// other. Call it first in the transaction, before the document's rows are
-// written. A lock wait timeout or deadlock is thrown as EDatabaseError with
-// a message that says the save was cancelled.
+// Item locks: held until the transaction ends and taken in key order, so
+// that saves that take from the same cost layers run one after the other
+// and never hold each other's rows. A stock document locks the stock rows
+// (stokakhir) of its items and warehouses, not the barang rows, which every
+// document line's foreign key holds shared. A lock the transaction holds
+// already is not asked for again. A lock wait timeout or deadlock is thrown
+// as EDatabaseError with a message that says the save was cancelled.
+//
+// The stock rows of the items in every warehouse that has one.
 void KunciBarang(const QStringList &kodebarang, TArConnection *connection = nullptr);
-// The items of the lines of a stored document.
+// The stock rows of a document's lines (a transfer's targets too), created
+// when missing; a document that writes barang itself (a purchase or an
+// adjustment writes the item's cost) locks those rows first. A caller that
+// writes such a document calls it before writing the lines, whose foreign
+// keys would otherwise hold the barang rows shared; the posting then does
+// not lock again. The lines need only item and warehouses.
 void KunciBarang(const TDokumenStok &dokumen, TArConnection *connection = nullptr);
+// Whether a document kind's posting writes the barang rows of its items.
+bool UbahBarang(NDokumenStok jenis);
+
+// The stock rows not yet locked by the transaction, in key order: each is
+// (item, warehouse). Locks them (creating those missing) and returns
+// whether any lock was asked for.
+bool KunciStokAkhir(const QList<std::pair<QString, int>> &rows, TArConnection *connection = nullptr);
 
 // Whether an error is a lock wait timeout (1205) or a deadlock (1213).
 bool IsLockConflict(const EDatabaseError &error);

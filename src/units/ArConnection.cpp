@@ -73,6 +73,7 @@ bool TArConnection::connect()
     m_lost = false;
     m_autoCommit = true;
     m_inTransaction = false;
+    m_locks.clear();
     m_temporaryTables.clear();
     try {
         for (const QString &sql : SessionSetupStatements())
@@ -93,6 +94,7 @@ void TArConnection::disconnect()
     const bool wasOpen = db.isOpen();
     db.close();
     m_inTransaction = false;
+    m_locks.clear();
     m_autoCommit = true;
     m_temporaryTables.clear();
     if (wasOpen)
@@ -143,6 +145,7 @@ void TArConnection::markLost()
     const bool was = isConnected();
     m_lost = true;
     m_inTransaction = false;
+    m_locks.clear();
     m_autoCommit = true;
     if (was)
         Q_EMIT connectedChanged(false);
@@ -243,12 +246,14 @@ void TArConnection::setAutoCommit(bool on)
     m_autoCommit = on;
     if (on)
         m_inTransaction = false;
+    m_locks.clear();
 }
 
 void TArConnection::startTransaction()
 {
     exec(QStringLiteral("START TRANSACTION"));
     m_inTransaction = true;
+    m_locks.clear();
 }
 
 void TArConnection::commit()
@@ -259,15 +264,24 @@ void TArConnection::commit()
         if (e.isLostConnection())
             e.setCommitUncertain(true);
         m_inTransaction = false;
+        m_locks.clear();
         throw;
     }
     m_inTransaction = false;
+    m_locks.clear();
 }
 
 void TArConnection::rollback()
 {
     m_inTransaction = false;
+    m_locks.clear();
     exec(QStringLiteral("ROLLBACK"));
+}
+
+void TArConnection::noteLock(const QString &key)
+{
+    if (m_inTransaction)
+        m_locks.insert(key);
 }
 
 QSqlQuery TArConnection::query(const TSqlText &sql)

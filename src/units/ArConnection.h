@@ -75,6 +75,12 @@ public:
     void commit();
     void rollback();
 
+    // Row locks taken in the open transaction, under a key of the caller's
+    // choosing, so that a lock already held is not asked for again. Noted
+    // only inside a transaction; forgotten when it ends.
+    bool holdsLock(const QString &key) const { return m_locks.contains(key); }
+    void noteLock(const QString &key);
+
     QSqlDatabase database() const;
     const QString &connectionName() const { return m_connectionName; }
 
@@ -100,5 +106,6 @@ private:
     bool m_autoCommit = true;
     bool m_inTransaction = false;
     QSet<QString> m_temporaryTables;
+    QSet<QString> m_locks;
     QStringList m_lostTemporaryTables;
 };

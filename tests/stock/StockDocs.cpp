@@ -32,6 +32,21 @@ QStringList items(const QList<StockDocs::Line> &lines)
     return codes;
 }
 
+// The rows a document's lock needs, before its lines are written; gudang 0:
+// each line's own.
+TDokumenStok kunciDokumen(NDokumenStok jenis, int gudang, const QList<StockDocs::Line> &lines)
+{
+    TDokumenStok dokumen;
+    dokumen.jenis = jenis;
+    for (const StockDocs::Line &l : lines) {
+        TBarisStok b;
+        b.kodebarang = l.item;
+        b.idgudang = gudang ? gudang : l.gudang;
+        dokumen.baris.append(b);
+    }
+    return dokumen;
+}
+
 } // namespace
 
 QString PrepareStockDatabase(const ScratchDatabase &scratch, TArConnection *connection)
@@ -95,11 +110,14 @@ QString StockDocs::price(const Line &line) const
     return (cost * FaktorSatuan(line.item, line.satuan, m_c)).toSql();
 }
 
-QString StockDocs::post(NDokumenStok jenis, const QString &nomor, const QList<Line> &lines,
+QString StockDocs::post(NDokumenStok jenis, const QString &nomor, int gudang, const QList<Line> &lines,
                         const std::function<void()> &write, const TOpsiPosting &opsi)
 {
     TArTransaction tx(m_c);
-    KunciBarang(items(lines), m_c);
+    // Purchases and adjustments write the item's cost: their lock comes
+    // before their lines; the others are locked by the posting.
+    if (UbahBarang(jenis))
+        KunciBarang(kunciDokumen(jenis, gudang, lines), m_c);
     write();
     PostDokumenStok(jenis, nomor, opsi, m_c);
     tx.commit();
@@ -110,7 +128,7 @@ QString StockDocs::post(NDokumenStok jenis, const QString &nomor, const QList<Li
 QString StockDocs::adjustment(const QDate &date, const QList<Line> &lines)
 {
     const QString no = next(QStringLiteral("ST"));
-    return post(dsPenyesuaian, no, lines, [&] {
+    return post(dsPenyesuaian, no, 0, lines, [&] {
         m_c->exec(QStringLiteral("INSERT INTO stoktaking (nostoktaking, tanggal, idtipe, posting) VALUES (")
                   + QuoteSQL(no) + u',' + day(date) + QStringLiteral(",2,0)"));
         int nourut = 0;
@@ -126,7 +144,7 @@ QString StockDocs::adjustment(const QDate &date, const QList<Line> &lines)
 QString StockDocs::purchase(const QDate &date, int gudang, const QList<Line> &lines)
 {
     const QString no = next(QStringLiteral("BL"));
-    return post(dsPembelian, no, lines, [&] {
+    return post(dsPembelian, no, gudang, lines, [&] {
         m_c->exec(QStringLiteral("INSERT INTO beli (nofaktur, tanggal, idsupplier, idgudang, posting) VALUES (")
                   + QuoteSQL(no) + u',' + day(date) + QStringLiteral(",1,") + QString::number(gudang)
                   + QStringLiteral(",0)"));
@@ -145,7 +163,7 @@ QString StockDocs::sale(const QDate &date, int gudang, const QList<Line> &lines,
     TOpsiPosting opsi;
     opsi.tulisHargaPokok = true;
     opsi.metode = metode;
-    return post(dsPenjualan, no, lines, [&] {
+    return post(dsPenjualan, no, gudang, lines, [&] {
         m_c->exec(QStringLiteral("INSERT INTO jual (nonota, tanggal, idgudang, posting) VALUES (") + QuoteSQL(no)
                   + u',' + QuoteSQL(date.toString(Qt::ISODate) + QStringLiteral(" 10:15:00")) + u','
                   + QString::number(gudang) + QStringLiteral(",0)"));
@@ -162,7 +180,7 @@ QString StockDocs::sale(const QDate &date, int gudang, const QList<Line> &lines,
 QString StockDocs::transfer(const QDate &date, int from, int to, const QList<Line> &lines)
 {
     const QString no = next(QStringLiteral("MT"));
-    return post(dsMutasi, no, lines, [&] {
+    return post(dsMutasi, no, from, lines, [&] {
         m_c->exec(QStringLiteral("INSERT INTO mutasistok (nomutasistok, tanggal, idgudang_asal, idgudang_tujuan, posting) "
                                  "VALUES (")
                   + QuoteSQL(no) + u',' + day(date) + u',' + QString::number(from) + u',' + QString::number(to)
@@ -178,7 +196,7 @@ QString StockDocs::purchaseReturn(const QDate &date, int gudang, const QList<Lin
 {
     const QString no = next(QStringLiteral("RB"));
     const QString faktur = purchaseHolding(lines);
-    return post(dsReturBeli, no, lines, [&] {
+    return post(dsReturBeli, no, gudang, lines, [&] {
         m_c->exec(QStringLiteral("INSERT INTO returbeli (noreturbeli, nofaktur, tanggal, idgudang, posting) VALUES (")
                   + QuoteSQL(no) + u',' + (faktur.isEmpty() ? QStringLiteral("NULL") : QuoteSQL(faktur))
                   + u',' + day(date) + u',' + QString::number(gudang) + QStringLiteral(",0)"));
@@ -192,7 +210,7 @@ QString StockDocs::purchaseReturn(const QDate &date, int gudang, const QList<Lin
 QString StockDocs::salesReturn(const QDate &date, int gudang, const QString &nonota, const QList<Line> &lines)
 {
     const QString no = next(QStringLiteral("RJ"));
-    return post(dsReturJual, no, lines, [&] {
+    return post(dsReturJual, no, gudang, lines, [&] {
         m_c->exec(QStringLiteral("INSERT INTO returjual (noreturjual, nonota, tanggal, idgudangretur, posting) VALUES (")
                   + QuoteSQL(no) + u',' + QuoteSQL(nonota) + u',' + day(date) + u',' + QString::number(gudang)
                   + QStringLiteral(",0)"));

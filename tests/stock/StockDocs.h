@@ -22,8 +22,8 @@ class TArConnection;
 QString PrepareStockDatabase(const ScratchDatabase &scratch, TArConnection *connection);
 
 // Stock documents saved and unposted as the stock windows do it, each in one
-// transaction: items locked, the document's rows written (posting 0), then
-// the stock posting of src/stock.
+// transaction: the document's rows written (posting 0), purchases and
+// adjustments after locking their items, then the stock posting of src/stock.
 class StockDocs
 {
 public:
@@ -78,7 +78,7 @@ public:
 private:
     QString next(const QString &prefix);
     QString price(const Line &line) const;
-    QString post(NDokumenStok jenis, const QString &nomor, const QList<Line> &lines,
+    QString post(NDokumenStok jenis, const QString &nomor, int gudang, const QList<Line> &lines,
                  const std::function<void()> &write, const TOpsiPosting &opsi = {});
 
     TArConnection *m_c;

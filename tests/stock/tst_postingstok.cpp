@@ -6,7 +6,10 @@
 #include "StockDocs.h"
 #include "StockInvariants.h"
 
+#include <QSqlQuery>
 #include <QTest>
+
+#include <functional>
 
 #include <optional>
 
@@ -33,8 +36,11 @@ private Q_SLOTS:
     void everyKindWritesAndRemovesItsCard();
     void refusedPostingChangesNothing_data();
     void refusedPostingChangesNothing();
+    void roundTripsOfAFiveLineDocument_data();
+    void roundTripsOfAFiveLineDocument();
 
 private:
+    int questions();
     QString card() const;
     void expectConsistent();
 
@@ -51,6 +57,8 @@ void TestPostingStok::initTestCase()
     m_docs.seed();
     m_docs.addItem(QStringLiteral("A"), QStringLiteral("7"));
     m_docs.addItem(QStringLiteral("B"), QStringLiteral("9"));
+    for (const char *item : {"C", "D", "E"})
+        m_docs.addItem(QString::fromLatin1(item), QStringLiteral("3"));
 }
 
 void TestPostingStok::init()
@@ -142,6 +150,79 @@ void TestPostingStok::refusedPostingChangesNothing()
     QCOMPARE(m_docs.state(), state);
     QCOMPARE(card(), before);
     expectConsistent();
+}
+
+// Statements this connection has sent, the asking one included.
+int TestPostingStok::questions()
+{
+    QSqlQuery q = m_con.query(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"));
+    return q.next() ? q.value(1).toInt() : -1;
+}
+
+void TestPostingStok::roundTripsOfAFiveLineDocument_data()
+{
+    QTest::addColumn<bool>("sale");
+    QTest::addColumn<int>("post");
+    QTest::addColumn<int>("unpost");
+    // Sale: takes across layers, two shortfalls, five line costs.
+    QTest::newRow("sale") << true << 9 << 9;
+    // Purchase: settles a shortfall, writes the items' cost.
+    QTest::newRow("purchase") << false << 8 << 10;
+}
+
+// One statement per kind of change, whatever the number of lines: a
+// statement per line or layer shows here.
+void TestPostingStok::roundTripsOfAFiveLineDocument()
+{
+    QFETCH(bool, sale);
+    QFETCH(int, post);
+    QFETCH(int, unpost);
+
+    m_docs.purchase(d(1), 1, {L{"A", "10", "5"}, L{"B", "10", "5"}, L{"C", "10", "5"}, L{"D", "10", "5"}});
+    m_docs.purchase(d(2), 1, {L{"A", "10", "6"}});
+    m_docs.sale(d(3), 1, {L{"E", "2"}});
+    const QStringList before = m_docs.state();
+    const NDokumenStok jenis = sale ? dsPenjualan : dsPembelian;
+    const QString nomor = QStringLiteral("X1");
+    auto measure = [&](const std::function<void()> &posting) {
+        TArTransaction tx(&m_con);
+        const int start = questions();
+        posting();
+        const int sent = questions() - start - 1;
+        tx.commit();
+        return sent;
+    };
+
+    {
+        TArTransaction tx(&m_con);
+        if (sale) {
+            m_con.exec(QStringLiteral("INSERT INTO jual (nonota, tanggal, idgudang, posting) VALUES ('X1','2026-01-04',1,0)"));
+            m_con.exec(QStringLiteral("INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan, hargajual) VALUES "
+                                      "('X1',1,'A',22,1,0),('X1',2,'B',3,1,0),('X1',3,'C',3,1,0),('X1',4,'D',3,1,0),"
+                                      "('X1',5,'E',1,1,0)"));
+        } else {
+            m_con.exec(QStringLiteral("INSERT INTO beli (nofaktur, tanggal, idsupplier, idgudang, posting) VALUES "
+                                      "('X1','2026-01-04',1,1,0)"));
+            m_con.exec(QStringLiteral("INSERT INTO belidetail (nofaktur, nourut, kodebarang, qty, idsatuan, hargabeli) VALUES "
+                                      "('X1',1,'A',5,1,4),('X1',2,'B',5,1,4),('X1',3,'C',5,1,4),('X1',4,'D',5,1,4),"
+                                      "('X1',5,'E',5,1,4)"));
+        }
+        tx.commit();
+    }
+    TOpsiPosting opsi;
+    opsi.tulisHargaPokok = sale;
+    QCOMPARE(measure([&] { PostDokumenStok(jenis, nomor, opsi, &m_con); }), post);
+    expectConsistent();
+    if (sale) {
+        QCOMPARE(m_db.value(QStringLiteral("SELECT GROUP_CONCAT(hargapokok+0 ORDER BY nourut) FROM jualdetail "
+                                           "WHERE nonota='X1'")).toString(),
+                 QStringLiteral("5.5455,5.0000,5.0000,5.0000,3.0000"));
+    }
+    QCOMPARE(measure([&] { UnpostDokumenStok(jenis, nomor, opsi, &m_con); }), unpost);
+    expectConsistent();
+    QStringList after = m_docs.state();
+    after.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("C X1#")); });
+    QCOMPARE(after, before);
 }
 
 QTEST_GUILESS_MAIN(TestPostingStok)
