@@ -220,11 +220,10 @@ TNota notaAcak(QRandomGenerator &random, const QString &nomor, const std::functi
     return nota;
 }
 
-// The save of a sale, as a sale window does it: lock the items, write
-// header and lines, post.
+// The save of a sale, as a sale window does it: header and lines, then the
+// posting, which locks the stock rows of the items.
 void simpanNota(const TNota &nota, const TOpsiPosting &opsi, TArConnection *con)
 {
-    KunciBarang(nota.items, con);
     con->exec(SqlFormat("INSERT INTO jual (nonota, tanggal, idgudang, posting) VALUES (%1, NOW(), %2, 0)",
                         {SqlStr(nota.nomor), SqlInt(nota.gudang)}));
     QList<TSqlText> rows;

@@ -113,14 +113,14 @@ QString StockDocs::price(const Line &line) const
 QString StockDocs::post(NDokumenStok jenis, const QString &nomor, int gudang, const QList<Line> &lines,
                         const std::function<void()> &write, const TOpsiPosting &opsi)
 {
-    TArTransaction tx(m_c);
     // Purchases and adjustments write the item's cost: their lock comes
     // before their lines; the others are locked by the posting.
-    if (UbahBarang(jenis))
-        KunciBarang(kunciDokumen(jenis, gudang, lines), m_c);
-    write();
-    PostDokumenStok(jenis, nomor, opsi, m_c);
-    tx.commit();
+    RunTransaction([&] {
+        if (UbahBarang(jenis))
+            KunciBarang(kunciDokumen(jenis, gudang, lines), m_c);
+        write();
+        PostDokumenStok(jenis, nomor, opsi, m_c);
+    }, m_c);
     m_kinds.insert(nomor, jenis);
     return nomor;
 }
@@ -236,9 +236,7 @@ QString StockDocs::purchaseHolding(const QList<Line> &lines) const
 
 void StockDocs::unpost(const QString &nomor)
 {
-    TArTransaction tx(m_c);
-    UnpostDokumenStok(m_kinds.value(nomor), nomor, {}, m_c);
-    tx.commit();
+    RunTransaction([&] { UnpostDokumenStok(m_kinds.value(nomor), nomor, {}, m_c); }, m_c);
     m_kinds.remove(nomor);
 }
 
