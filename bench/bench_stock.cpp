@@ -524,7 +524,7 @@ THasil concurrentCase(TArConnection &con, const QString &database, int items, bo
                 j.waktu.ms.append(timer.nsecsElapsed() / 1e6);
             } catch (const std::exception &e) {
                 const auto *db = dynamic_cast<const EDatabaseError *>(&e);
-                if (db && IsLockConflict(*db))
+                if (db && db->isLockConflict())
                     j.retries += 4;
                 if (j.errors++ == 0)
                     j.firstError = QString::fromUtf8(e.what());

@@ -157,23 +157,6 @@ void UbahPostingDokumen(NDokumenStok jenis, const QString &nomor, bool posting, 
                    + (posting ? QStringLiteral(" sudah diposting") : QStringLiteral(" belum diposting")));
 }
 
-bool KunciPostingDokumen(NDokumenStok jenis, const QString &nomor, TArConnection *connection)
-{
-    const TTabelDokumen &t = tabel(jenis);
-    QSqlQuery q = RequireConnection(connection)->query(SqlFormat("SELECT IFNULL(posting,0) FROM `%1`", {t.header})
-                                                 + headerWhere(t, nomor) + " FOR UPDATE");
-    if (!q.next())
-        tidakDitemukan(nomor);
-    return q.value(0).toInt() == 1;
-}
-
-void TulisPostingDokumen(NDokumenStok jenis, const QString &nomor, bool posting, TArConnection *connection)
-{
-    const TTabelDokumen &t = tabel(jenis);
-    RequireConnection(connection)->exec(SqlFormat("UPDATE `%1` SET posting=%2", {t.header, SqlBool(posting)})
-                                  + headerWhere(t, nomor));
-}
-
 TDecimal FaktorSatuan(const QString &kodebarang, const QVariant &idsatuan, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);

@@ -51,11 +51,6 @@ struct TDokumenStok
 // exist and EDatabaseError on a failed query.
 TDokumenStok BacaDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnection *connection = nullptr);
 
-// The document's posting flag (1: its stock effects are applied), read with
-// its header row locked until the transaction ends. Throws EArError when the
-// document does not exist.
-bool KunciPostingDokumen(NDokumenStok jenis, const QString &nomor, TArConnection *connection = nullptr);
-void TulisPostingDokumen(NDokumenStok jenis, const QString &nomor, bool posting, TArConnection *connection = nullptr);
 // Turns the posting flag to `posting` in one statement that locks the header
 // row until the transaction ends. Throws EArError when the flag was that
 // already ("sudah diposting" / "belum diposting") or the document does not

@@ -202,7 +202,7 @@ void jalankan(F &&operation)
     try {
         operation();
     } catch (const EDatabaseError &e) {
-        if (IsLockConflict(e))
+        if (e.isLockConflict())
             RethrowLockConflict(e);
         throw;
     }

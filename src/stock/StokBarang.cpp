@@ -43,7 +43,7 @@ auto lockStatement(F &&statement)
     try {
         return statement();
     } catch (const EDatabaseError &e) {
-        if (IsLockConflict(e))
+        if (e.isLockConflict())
             RethrowLockConflict(e);
         throw;
     }
@@ -195,11 +195,6 @@ void HapusKartuStok(const QString &kodetransaksi, int jenis, TArConnection *conn
     if (jenis != 0)
         sql += " AND `jenistransaksi`=" + SqlInt(jenis);
     RequireConnection(connection)->exec(sql);
-}
-
-bool IsLockConflict(const EDatabaseError &error)
-{
-    return error.code() == 1205 || error.code() == 1213;
 }
 
 void RethrowLockConflict(const EDatabaseError &error)

@@ -67,7 +67,5 @@ bool UbahBarang(NDokumenStok jenis);
 // whether any lock was asked for.
 bool KunciStokAkhir(const QList<std::pair<QString, int>> &rows, TArConnection *connection = nullptr);
 
-// Whether an error is a lock wait timeout (1205) or a deadlock (1213).
-bool IsLockConflict(const EDatabaseError &error);
 // Throws a lock conflict again with the message of a cancelled save.
 [[noreturn]] void RethrowLockConflict(const EDatabaseError &error);
