@@ -3,6 +3,7 @@
 #include "ArAction.h"
 #include "ArControls.h"
 #include "ArDBGrid.h"
+#include "ArEngineListReport.h"
 #include "ArFormServices.h"
 #include "ArForms.h"
 #include "ArFunctions.h"
@@ -289,8 +290,14 @@ void TfrmData::SetReport(const QString &layoutFile, const QString &alias, TArDat
     _Cetak->setVisible(true);
     if (!FReport && FormServices().CreateListReport) {
         FReport = FormServices().CreateListReport(layoutFile, alias, dataset ? dataset : qryDaftar, pnlData);
-        if (FReport)
+        if (FReport) {
             FReport->OnPrepare = [this] { _OnPrepareReport->execute(); };
+            // A list without its own layout prints what its grid shows.
+            FReport->Columns = [this] {
+                return FReport && FReport->dataset() == dbgDaftar->dataset() ? ListColumnsOfGrid(*dbgDaftar)
+                                                                              : QList<TListColumn>();
+            };
+        }
     }
     UpdateActions();
 }
