@@ -148,6 +148,9 @@ TfrmData::TfrmData(QWidget *parent)
             RunGuarded(this, [this] { SetFieldFormats(qryDaftar); });
         m_listOpen = qryDaftar->isActive();
         dbgDaftar->viewport()->update();
+        // The counter leaves out a row being inserted until it is saved.
+        if (m_listOpen)
+            RunGuarded(this, [this] { _OnGetTotal->execute(); });
         UpdateActions();
     });
     qryDaftar->setAfterPost([this](TArDataset &) { afterPost(); });
@@ -247,9 +250,12 @@ void TfrmData::createActions()
         accept();
     });
     _OnGetTotal->setOnExecute([this] {
-        if (qryDaftar->isActive())
-            SetFooter({QString()}, {QString::number(qryDaftar->recordCount()) + QStringLiteral(" data")},
-                      {Qt::AlignLeft | Qt::AlignVCenter}, true);
+        if (!qryDaftar->isActive())
+            return;
+        // A row being inserted is not data until it is saved.
+        const int rows = qryDaftar->recordCount() - (qryDaftar->state() == TArDataset::dsInsert ? 1 : 0);
+        SetFooter({QString()}, {QString::number(rows) + QStringLiteral(" data")},
+                  {Qt::AlignLeft | Qt::AlignVCenter}, true);
     });
     _OnPrepareReport->setOnExecute([this] {
         if (!FReport)

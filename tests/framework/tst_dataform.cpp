@@ -301,6 +301,15 @@ void TestDataForm::footerTexts()
     QCOMPARE(list->dbgDaftar->footerSimpleText(), QStringLiteral("4 data"));
     list->qryDaftar->deleteRecord();
     QCOMPARE(list->dbgDaftar->footerSimpleText(), QStringLiteral("3 data"));
+    // A blank row being inserted is counted once it is saved, not before.
+    list->qryDaftar->append();
+    QCOMPARE(list->dbgDaftar->footerSimpleText(), QStringLiteral("3 data"));
+    list->qryDaftar->cancel();
+    QCOMPARE(list->dbgDaftar->footerSimpleText(), QStringLiteral("3 data"));
+    list->qryDaftar->append();
+    list->qryDaftar->setValue(u"nama", QStringLiteral("Gula Aren"));
+    list->qryDaftar->post();
+    QCOMPARE(list->dbgDaftar->footerSimpleText(), QStringLiteral("4 data"));
 
     // Texts under named columns; lists of different lengths change nothing.
     list->SetFooter({QStringLiteral("NAMA")}, {QStringLiteral("Total")}, {Qt::AlignRight}, false);
