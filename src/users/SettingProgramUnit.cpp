@@ -273,7 +273,7 @@ TfrmSettingProgram::TfrmSettingProgram(QWidget *parent)
     edtToko = new TLookupEdit(pageKasir);
     btnCariToko = edtToko->findChild<QToolButton *>();
     rgUkuranNota = makeRadioGroup(QStringLiteral("Ukuran Nota Kasir POS (cm)"),
-                                  {QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("7.6"), QStringLiteral("8.0"),
+                                  {QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("7,6"), QStringLiteral("8,0"),
                                    QStringLiteral("12")},
                                   pageKasir);
     chkJualRugi = new QCheckBox(QStringLiteral("Bisa jual rugi"), pageKasir);
