@@ -190,6 +190,9 @@ TfrmSettingProgram::TfrmSettingProgram(QWidget *parent)
         form->addRow(QStringLiteral("Fax"), edtFaxKantor);
         form->addRow(QStringLiteral("Email"), edtemail);
         form->addRow(QStringLiteral("Kode Cabang"), edtKodeCabang);
+        for (QWidget *required : {static_cast<QWidget *>(edtKodeCabang), static_cast<QWidget *>(edtNamaKantor),
+                                  static_cast<QWidget *>(mmoAlamatKantor)})
+            MarkRequired(required);
         form->addRow(QString(), fixedText(QStringLiteral("*) Kode Cabang akan tercatat di tiap kode transaksi.\n"
                                                          "Nilai default untuk kode ini adalah \"PST\""),
                                           pageCompany));

@@ -66,6 +66,7 @@ TfrmDataUserLevel::TfrmDataUserLevel(QWidget *parent)
     {
         auto *form = new QFormLayout(pnlDtl);
         form->addRow(QStringLiteral("Nama"), edtNama);
+        MarkRequired(edtNama);
         auto *grp = new QVBoxLayout(grpHakAkses);
         grp->addWidget(dbgDtl);
         auto *detail = static_cast<QVBoxLayout *>(pnlDetail->layout());
