@@ -73,6 +73,20 @@ void wheel(QWidget *over, int delta, Qt::KeyboardModifiers modifiers = Qt::NoMod
     QApplication::sendEvent(over, &event);
 }
 
+// Shows the list with the print right of its menu and prints it on the
+// default list layout; the preview inside the window, or none.
+TReportPreview *printList(TfrmTestList &list, int menu, const QString &alias, QSize size)
+{
+    list.SetHakAkses(menu);
+    list.SetReport(QStringLiteral(KALVONTE_REPORT_DIR "/DaftarUji.fr3"), alias);
+    list.resize(size);
+    list.show();
+    if (!QTest::qWaitForWindowExposed(&list))
+        return nullptr;
+    list._Cetak->trigger();
+    return previewIn(list.pnlData);
+}
+
 int g_designs = 0;
 
 // Records the designer; the previews of these tests are embedded, not modal.
@@ -156,16 +170,9 @@ void TestReportForms::listOfSeveralPages()
         rows.append({QStringLiteral("Barang %1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("rahasia %1").arg(i)});
     FillRows(list.qryDaftar, rows);
     list.qryDaftar->field(1).DisplayLabel = QStringLiteral("Nama Barang");
-    list.SetHakAkses(3);
     // No layout of its own: the default list layout with the visible columns.
-    list.SetReport(QStringLiteral(KALVONTE_REPORT_DIR "/DaftarUji.fr3"), QStringLiteral("Daftar"));
-    list.resize(900, 600);
-    list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
-    list._Cetak->trigger();
+    TReportPreview *preview = printList(list, 3, QStringLiteral("Daftar"), QSize(900, 600));
     QVERIFY2(prompter.messages().isEmpty(), qPrintable(prompter.texts().join(u'\n')));
-
-    TReportPreview *preview = previewIn(list.pnlData);
     QVERIFY(preview);
     QCOMPARE(preview->geometry(), list.pnlData->contentsRect());
     const int pages = preview->pageCount();
@@ -272,14 +279,8 @@ void TestReportForms::listPrintsWhatTheGridShows()
         ds->fieldByName(fields.last()).DisplayLabel = c.section(u':', 1);
     }
     list.dbgDaftar->setColumns(fields);
-    list.SetHakAkses(6);
-    list.SetReport(QStringLiteral(KALVONTE_REPORT_DIR "/DaftarUji.fr3"), QStringLiteral("Pelanggan"));
-    list.resize(1300, 600);
-    list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
-    list._Cetak->trigger();
+    TReportPreview *preview = printList(list, 6, QStringLiteral("Pelanggan"), QSize(1300, 600));
     QVERIFY2(prompter.messages().isEmpty(), qPrintable(prompter.texts().join(u'\n')));
-    TReportPreview *preview = previewIn(list.pnlData);
     QVERIFY(preview);
     const TRenderedReport &report = preview->report();
     const TRenderedPage &page = report.pages.first();
