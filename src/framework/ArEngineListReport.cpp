@@ -1,10 +1,13 @@
 #include "ArEngineListReport.h"
 
+#include "ArDBGrid.h"
+#include "ArDataset.h"
 #include "ArFormServices.h"
 #include "ArReports.h"
 #include "TypeUnit.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QWidget>
 
 TArEngineListReport::TArEngineListReport(const QString &layoutFile, const QString &alias, TArDataset *dataset,
@@ -16,6 +19,7 @@ TArEngineListReport::TArEngineListReport(const QString &layoutFile, const QStrin
     m_report->Dataset = dataset;
     m_report->PreviewIn = previewHost;
     m_report->ListFallback = true;
+    m_report->ListColumns = [this] { return Columns ? Columns() : QList<TListColumn>(); };
     m_report->OnPrepare = [this](TArReport &) {
         if (OnPrepare)
             OnPrepare();
@@ -90,6 +94,24 @@ void TArEngineListReport::scrollPreview(int step, bool sideways, bool zoom)
 void TArEngineListReport::design()
 {
     m_report->Design();
+}
+
+QList<TListColumn> ListColumnsOfGrid(const TArDBGrid &grid)
+{
+    QList<TListColumn> columns;
+    const QHeaderView *titles = grid.horizontalHeader();
+    for (int visual = 0; visual < titles->count(); ++visual) {
+        const int c = titles->logicalIndex(visual);
+        if (c < 0 || grid.isColumnHidden(c) || grid.columnWidth(c) <= 0)
+            continue;
+        const QString field = grid.fieldOfColumn(c);
+        // A field hidden since the grid last took its columns stays out too.
+        const int index = grid.dataset() ? grid.dataset()->fieldIndex(field) : -1;
+        if (index < 0 || !grid.dataset()->field(index).Visible)
+            continue;
+        columns.append({field, grid.model()->headerData(c, Qt::Horizontal).toString(), grid.columnWidth(c)});
+    }
+    return columns;
 }
 
 std::unique_ptr<TListReport> CreateEngineListReport(const QString &layoutFile, const QString &alias,

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QWidget;
+class TArDBGrid;
 class TArReport;
 
 // The list report printed by the report engine. A list whose layout file is
@@ -34,6 +35,10 @@ private:
     QStringList m_names;
     QVariantList m_values;
 };
+
+// The columns the grid shows, in their order on screen, with their captions
+// and widths.
+QList<TListColumn> ListColumnsOfGrid(const TArDBGrid &grid);
 
 // The list-report factory of the form services.
 std::unique_ptr<TListReport> CreateEngineListReport(const QString &layoutFile, const QString &alias,

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFormLayout>
+#include <QLabel>
 #include <QMdiArea>
 #include <QScreen>
 #include <QMdiSubWindow>
@@ -144,4 +146,30 @@ void CenterOnMainWindow(QWidget *window)
     QRect frame = window->frameGeometry();
     frame.moveCenter(area.center());
     window->move(frame.topLeft());
+}
+
+QLabel *MarkRequired(QWidget *control)
+{
+    if (!control)
+        return nullptr;
+    control->setProperty("wajib", true);
+    QLabel *label = nullptr;
+    // The field itself, or the row widget that holds it, is the form's field.
+    for (QWidget *field = control; field && !label; field = field->parentWidget()) {
+        QWidget *holder = field->parentWidget();
+        if (!holder)
+            break;
+        if (auto *form = qobject_cast<QFormLayout *>(holder->layout()))
+            label = qobject_cast<QLabel *>(form->labelForField(field));
+        if (field->isWindow())
+            break;
+    }
+    if (!label || label->property("wajib").toBool())
+        return label;
+    label->setProperty("wajib", true);
+    label->setTextFormat(Qt::RichText);
+    label->setText(label->text().toHtmlEscaped()
+                   + QStringLiteral("<span style=\"color:#c0392b; font-weight:bold\">&nbsp;*</span>"));
+    label->setToolTip(QStringLiteral("Wajib diisi"));
+    return label;
 }

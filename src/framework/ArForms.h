@@ -6,6 +6,7 @@
 #include <functional>
 
 class QDialog;
+class QLabel;
 class QMdiArea;
 class QWidget;
 class TfrmBase;
@@ -56,3 +57,8 @@ T *ShowListForm()
     ActivateForm(form);
     return form;
 }
+
+// Marks a field that must be filled in: its label in the form layout (also
+// when the field sits in a row with a button) ends in a red asterisk, and the
+// field carries the property "wajib". Returns the label, or none.
+QLabel *MarkRequired(QWidget *control);

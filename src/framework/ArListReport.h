@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ArReports.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -41,4 +44,7 @@ public:
 
     // Run before each preparation; the list window binds its _OnPrepareReport here.
     std::function<void()> OnPrepare;
+    // The columns a list without a layout of its own prints, asked at each
+    // preparation; unset: the dataset's visible fields.
+    std::function<QList<TListColumn>()> Columns;
 };

@@ -3,6 +3,7 @@
 #include "ArAction.h"
 #include "ArControls.h"
 #include "ArDBGrid.h"
+#include "ArEngineListReport.h"
 #include "ArFormServices.h"
 #include "ArForms.h"
 #include "ArFunctions.h"
@@ -153,6 +154,9 @@ TfrmData::TfrmData(QWidget *parent)
             RunGuarded(this, [this] { SetFieldFormats(qryDaftar); });
         m_listOpen = qryDaftar->isActive();
         dbgDaftar->viewport()->update();
+        // The counter leaves out a row being inserted until it is saved.
+        if (m_listOpen)
+            RunGuarded(this, [this] { _OnGetTotal->execute(); });
         UpdateActions();
     });
     qryDaftar->setAfterPost([this](TArDataset &) { afterPost(); });
@@ -252,9 +256,12 @@ void TfrmData::createActions()
         accept();
     });
     _OnGetTotal->setOnExecute([this] {
-        if (qryDaftar->isActive())
-            SetFooter({QString()}, {QString::number(qryDaftar->recordCount()) + QStringLiteral(" data")},
-                      {Qt::AlignLeft | Qt::AlignVCenter}, true);
+        if (!qryDaftar->isActive())
+            return;
+        // A row being inserted is not data until it is saved.
+        const int rows = qryDaftar->recordCount() - (qryDaftar->state() == TArDataset::dsInsert ? 1 : 0);
+        SetFooter({QString()}, {QString::number(rows) + QStringLiteral(" data")},
+                  {Qt::AlignLeft | Qt::AlignVCenter}, true);
     });
     _OnPrepareReport->setOnExecute([this] {
         if (!FReport)
@@ -295,8 +302,14 @@ void TfrmData::SetReport(const QString &layoutFile, const QString &alias, TArDat
     _Cetak->setVisible(true);
     if (!FReport && FormServices().CreateListReport) {
         FReport = FormServices().CreateListReport(layoutFile, alias, dataset ? dataset : qryDaftar, pnlData);
-        if (FReport)
+        if (FReport) {
             FReport->OnPrepare = [this] { _OnPrepareReport->execute(); };
+            // A list without its own layout prints what its grid shows.
+            FReport->Columns = [this] {
+                return FReport && FReport->dataset() == dbgDaftar->dataset() ? ListColumnsOfGrid(*dbgDaftar)
+                                                                              : QList<TListColumn>();
+            };
+        }
     }
     UpdateActions();
 }

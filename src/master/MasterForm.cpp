@@ -5,6 +5,7 @@
 #include "ArDB.h"
 #include "ArDBControls.h"
 #include "ArDBGrid.h"
+#include "ArForms.h"
 #include "ArFunctions.h"
 #include "ArQuery.h"
 
@@ -54,6 +55,8 @@ TfrmDataMaster::TfrmDataMaster(const TMasterDef &def, QWidget *parent)
     m_form->setContentsMargins(0, 0, 0, 0);
     for (const TDtlControl &control : def.controls)
         addControl(control);
+    for (const auto &[name, caption] : def.required)
+        MarkRequired(Control(name));
     QList<QWidget *> dates;
     for (const TDtlControl &control : def.controls) {
         if (control.kind == dkDate)

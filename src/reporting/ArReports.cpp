@@ -48,7 +48,14 @@ QString columnFormat(const TArField &f)
 {
     switch (f.Kind) {
     case fkDecimal:
-    case fkFloat: return QStringLiteral("n2");
+    case fkFloat: {
+        // The grid's own format, else two decimals; always the Indonesian comma.
+        const QString format = f.DisplayFormat;
+        const qsizetype point = format.indexOf(u'.');
+        if (!format.isEmpty() && (point < 0 || format.mid(point + 1).count(u'0') <= 4))
+            return QStringLiteral("n%1").arg(point < 0 ? 0 : format.mid(point + 1).count(u'0'));
+        return QStringLiteral("n2");
+    }
     case fkDate: return QStringLiteral("dd/mm/yyyy");
     case fkDateTime: return QStringLiteral("dd/mm/yyyy hh:nn");
     default: return {};
@@ -56,11 +63,22 @@ QString columnFormat(const TArField &f)
 }
 
 constexpr double ColumnGap = 1.5;   // mm between neighbouring columns
+constexpr double CharWidth = 1.6;   // mm of an average character at the list's 8 pt
+constexpr double DigitWidth = 1.9;  // digits are wider, and numbers never wrap
+constexpr double CaptionCharWidth = 1.9;   // the same in bold, with the cell's padding
 
 QString mm(double v)
 {
     return QString::number(v, 'f', 1);
 }
+
+struct TPrintColumn
+{
+    int index;          // field of the dataset
+    QString caption;
+    double weight;      // share of the paper
+    double need;        // mm the values need to stay readable
+};
 
 } // namespace
 
@@ -74,44 +92,107 @@ TReportCompany ReportCompany()
     return companySource() ? companySource()() : TReportCompany();
 }
 
-QByteArray DefaultListLayout(const QByteArray &layout, const TArDataset &dataset, const QString &alias, double width)
+QByteArray DefaultListLayout(const QByteArray &layout, const TArDataset &dataset, const QString &alias,
+                             const QList<TListColumn> &columns)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression widthMarker(QStringLiteral("\\{lebar(?:-(\\d+(?:\\.\\d+)?))?\\}"));
     const QStringList names = TArDatasetSource::fieldNames(dataset);
-    QList<int> fields;
-    int total = 0;
-    for (int i = 0; i < dataset.fieldCount(); ++i) {
-        const TArField &f = dataset.field(i);
-        // Pictures and names an expression cannot spell stay out of a plain list.
-        if (!f.Visible || f.Kind == fkBlob || !identifier.match(names[i]).hasMatch())
-            continue;
-        fields.append(i);
-        total += columnWeight(f);
+    // Pictures and names an expression cannot spell stay out of a plain list.
+    const auto printable = [&](int i) {
+        return i >= 0 && dataset.field(i).Kind != fkBlob && identifier.match(names[i]).hasMatch();
+    };
+    QList<TPrintColumn> list;
+    if (columns.isEmpty()) {
+        for (int i = 0; i < dataset.fieldCount(); ++i) {
+            if (dataset.field(i).Visible && printable(i))
+                list.append({i, dataset.field(i).caption(), double(columnWeight(dataset.field(i))), 0});
+        }
+    } else {
+        for (const TListColumn &c : columns) {
+            const int i = dataset.fieldIndex(c.field);
+            if (!printable(i))
+                continue;
+            const TArField &f = dataset.field(i);
+            list.append({i, c.caption.isEmpty() ? f.caption() : c.caption,
+                         double(c.width > 0 ? c.width : columnWeight(f)), 0});
+        }
     }
+    double weights = 0, need = 0;
+    for (TPrintColumn &c : list) {
+        const TArField &f = dataset.field(c.index);
+        // Texts wrap, so they need less than their longest value.
+        const double values = f.Kind == fkString ? qMin(columnWeight(f), 12) * CharWidth : columnWeight(f) * DigitWidth;
+        // Captions print bold and keep whole words where the paper allows.
+        c.need = qMax(values, c.caption.size() * CaptionCharWidth) + ColumnGap;
+        weights += c.weight;
+        need += c.need;
+    }
+
+    QString text = QString::fromUtf8(layout);
+    // The page as the template has it, read with the width markers at rest.
+    QString probe = text;
+    probe.replace(widthMarker, QStringLiteral("0"));
+    const ReportModel::Page page = TReportLayout::parse(probe.toUtf8(), QString()).model().page;
+    const double sides = page.margins.left() + page.margins.right();
+    double width = page.size.width() - sides;
+    static const QRegularExpression pageTag(QStringLiteral("<page\\b"));
+    if (need > width && !page.roll && page.size.height() > page.size.width()
+        && !probe.contains(QStringLiteral("orientation="))) {
+        text.replace(pageTag, QStringLiteral("<page orientation=\"landscape\""));
+        width = page.size.height() - sides;
+    }
+    // Columns that get less than they need take it from the wider ones.
+    if (need <= width) {
+        double spare = 0, room = 0;
+        for (const TPrintColumn &c : list) {
+            const double share = width * c.weight / weights;
+            if (share < c.need)
+                spare += c.need - share;
+            else
+                room += share - c.need;
+        }
+        for (TPrintColumn &c : list) {
+            const double share = width * c.weight / weights;
+            c.weight = share < c.need ? c.need : share - (room > 0 ? (share - c.need) * spare / room : 0);
+        }
+        weights = width;
+    }
+
     QString heads, cells;
     double left = 0;
-    for (int i : fields) {
-        const TArField *f = &dataset.field(i);
-        const double span = width * columnWeight(*f) / total;
+    for (const TPrintColumn &c : list) {
+        const TArField &f = dataset.field(c.index);
+        const double span = width * c.weight / weights;
         const double w = span - ColumnGap;
-        const bool number = f->isNumeric();
+        const bool number = f.isNumeric();
         const QString align = number ? QStringLiteral(" align=\"right\"") : QString();
-        const QString format = columnFormat(*f);
-        heads += QStringLiteral("    <text left=\"%1\" width=\"%2\" height=\"5\" style=\"JudulKolom\" wrap=\"false\"%3>%4</text>\n")
-                     .arg(mm(left), mm(w), align, f->caption().toHtmlEscaped().replace(u'[', QStringLiteral("[[")));
-        cells += QStringLiteral("    <text left=\"%1\" width=\"%2\" height=\"5\" wrap=\"false\"%3%4>[%5.%6]</text>\n")
-                     .arg(mm(left), mm(w), align,
+        const QString format = columnFormat(f);
+        // Texts wrap onto more lines; numbers and dates stay on one.
+        const QString wrap = f.Kind == fkString ? QStringLiteral(" grow=\"true\"") : QStringLiteral(" wrap=\"false\"");
+        heads += QStringLiteral("    <text left=\"%1\" width=\"%2\" height=\"5\" style=\"JudulKolom\" grow=\"true\"%3>%4</text>\n")
+                     .arg(mm(left), mm(w), align, c.caption.toHtmlEscaped().replace(u'[', QStringLiteral("[[")));
+        cells += QStringLiteral("    <text left=\"%1\" width=\"%2\" height=\"5\"%3%4%5>[%6.%7]</text>\n")
+                     .arg(mm(left), mm(w), wrap, align,
                           format.isEmpty() ? QString() : QStringLiteral(" format=\"%1\"").arg(format), alias.toHtmlEscaped(),
-                          names[i]);
+                          names[c.index]);
         left += span;
     }
     const QString count = QStringLiteral("    <text top=\"1.5\" width=\"%1\" height=\"5\">[COUNT(%2)] data</text>\n")
                               .arg(mm(width), alias.toHtmlEscaped());
-    QString text = QString::fromUtf8(layout);
-    text.replace(QStringLiteral("<!--judul-kolom-->"), heads.trimmed());
-    text.replace(QStringLiteral("<!--kolom-->"), cells.trimmed());
-    text.replace(QStringLiteral("<!--jumlah-->"), count.trimmed());
-    return text.toUtf8();
+    QString filled;
+    qsizetype from = 0;
+    for (auto m = widthMarker.globalMatch(text); m.hasNext();) {
+        const auto match = m.next();
+        filled += text.mid(from, match.capturedStart() - from);
+        filled += mm(qMax(0.0, width - match.captured(1).toDouble()));
+        from = match.capturedEnd();
+    }
+    filled += text.mid(from);
+    filled.replace(QStringLiteral("<!--judul-kolom-->"), heads.trimmed());
+    filled.replace(QStringLiteral("<!--kolom-->"), cells.trimmed());
+    filled.replace(QStringLiteral("<!--jumlah-->"), count.trimmed());
+    return filled.toUtf8();
 }
 
 struct TArReport::TFurther
@@ -251,10 +332,8 @@ TReportLayout TArReport::LoadLayout(QString *listSource) const
         const QString folder = QFileInfo(file).absolutePath();
         QFile templ(QDir(folder).filePath(QString::fromLatin1(ListLayoutName)));
         if (templ.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = templ.readAll();
-            const ReportModel::Page page = TReportLayout::parse(bytes, folder, templ.fileName()).model().page;
-            const double width = page.size.width() - page.margins.left() - page.margins.right();
-            const QByteArray xml = DefaultListLayout(bytes, *Dataset, Alias, width);
+            const QByteArray xml
+                = DefaultListLayout(templ.readAll(), *Dataset, Alias, ListColumns ? ListColumns() : QList<TListColumn>());
             if (listSource)
                 *listSource = QString::fromUtf8(xml);
             return TReportLayout::parse(xml, folder, file);

@@ -36,12 +36,24 @@ TReportCompany ReportCompany();
 // layout is missing (TArReport::ListFallback).
 inline constexpr char ListLayoutName[] = "DaftarData.xml";
 
-// Fills the column markers of the default list layout with the visible
-// fields of `dataset` (read under `alias`), spread over `width` mm:
+// A column of a printed list as its grid shows it: the field, the caption
+// and the width on screen (any unit: the columns share the paper in that
+// proportion; 0 takes a width from the field).
+struct TListColumn
+{
+    QString field;
+    QString caption;
+    int width = 0;
+};
+
+// Fills the markers of the default list layout with `columns` of `dataset`
+// (read under `alias`; none: its visible fields under their captions):
 // <!--judul-kolom--> gets the captions, <!--kolom--> the values and
-// <!--jumlah--> the row count.
+// <!--jumlah--> the row count; {lebar} in an attribute becomes the printable
+// width in mm and {lebar-N} that width less N. A portrait page turns to
+// landscape when the columns need more than its width.
 QByteArray DefaultListLayout(const QByteArray &layout, const TArDataset &dataset, const QString &alias,
-                             double width);
+                             const QList<TListColumn> &columns = {});
 
 // A report: a layout file fed with a main dataset, further datasets and
 // variables, previewed (in a window or embedded in a panel), printed at once
@@ -72,6 +84,9 @@ public:
     QObject *PreviewIn = nullptr;
     // A missing layout prints the main dataset with the default list layout.
     bool ListFallback = false;
+    // The columns that default list layout prints, asked at each preparation;
+    // unset: the dataset's visible fields.
+    std::function<QList<TListColumn>()> ListColumns;
     TNotify OnPrepare;     // at every preparation, before the data is bound
     TNotify OnAfterShow;   // after every Execute that got to the showing
     TNotify OnPreview;     // when a preview has been created

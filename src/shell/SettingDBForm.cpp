@@ -238,6 +238,13 @@ TfrmSettingDB::TfrmSettingDB(QWidget *parent)
     ConnectGuarded(btnRestoreData, &QPushButton::clicked, this, [this] { btnRestoreDataClick(); });
     ConnectGuarded(btnRestoreDataBarang, &QPushButton::clicked, this, [this] { btnRestoreDataBarangClick(); });
     ConnectGuarded(btnRestoreDataPembelian, &QPushButton::clicked, this, [this] { btnRestoreDataPembelianClick(); });
+    // A restore offered for a missing database goes no further than that database.
+    for (QLineEdit *edit : {edtServer, edtPort, edtDatabase}) {
+        connect(edit, &QLineEdit::textChanged, this, [this] {
+            if (!m_missing.isEmpty() && CurrentUser.iduser != 1)
+                enableRestore(mayRestore());
+        });
+    }
 }
 
 void TfrmSettingDB::LoadFromConnection(const TArConnection *connection)
@@ -292,6 +299,7 @@ void TfrmSettingDB::ShowConnectError(const std::exception &error)
     if (code == 18) {
         AddStatus(QStringLiteral("Tidak dapat terkonesi dengan database"));
     } else if (code == 1049) {
+        m_missing = target();
         AddStatus(QStringLiteral("Server terhubung tetapi database tidak ditemukan"));
         btnBuatDB->setEnabled(true);
         enableRestore(true);
@@ -308,6 +316,16 @@ void TfrmSettingDB::enableRestore(bool enable)
     btnRestoreData->setEnabled(enable);
     btnRestoreDataBarang->setEnabled(enable);
     btnRestoreDataPembelian->setEnabled(enable);
+}
+
+QString TfrmSettingDB::target() const
+{
+    return edtServer->text().trimmed() + u'\n' + edtPort->text().trimmed() + u'\n' + edtDatabase->text().trimmed();
+}
+
+bool TfrmSettingDB::mayRestore() const
+{
+    return CurrentUser.iduser == 1 || (!m_missing.isEmpty() && m_missing == target());
 }
 
 int TfrmSettingDB::port() const
@@ -333,6 +351,7 @@ void TfrmSettingDB::btnTestKoneksiClick()
     const int line = AddStatus(kConnecting);
     btnBackupData->setEnabled(false);
     enableRestore(false);
+    m_missing.clear();
     try {
         if (connectWith(edtDatabase->text().trimmed())) {
             AddStatus(kConnected, line);
@@ -473,6 +492,11 @@ void TfrmSettingDB::btnBackupDataClick()
 
 int TfrmSettingDB::restoreFromFile()
 {
+    if (!mayRestore()) {
+        enableRestore(false);
+        throw EArError(QStringLiteral("Restore hanya bisa ke database yang tidak ditemukan saat Test Koneksi.\r\n"
+                                      "Restore ke database yang sudah ada hanya bisa oleh Administrator yang sudah login."));
+    }
     if (!ShowConfirm(QStringLiteral("Proses ini akan mengganti isi database dengan isi file backup.\r\n"
                                     "Data yang sudah ditimpa tidak dapat dikembalikan\r\n"
                                     "Sebaiknya lakukan proses backup terlebih dahulu\r\n"

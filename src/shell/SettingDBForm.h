@@ -83,6 +83,11 @@ private:
     int port() const;
     bool connectWith(const QString &database);
     void enableRestore(bool enable);
+    // Server, port and database name as the edits hold them.
+    QString target() const;
+    // The logged-in administrator restores anywhere; anyone else only into
+    // the database that the last attempt found missing.
+    bool mayRestore() const;
     // Steps 1 to 4 of every restore; the status line, or -1 when the user
     // stopped.
     int restoreFromFile();
@@ -95,6 +100,9 @@ private:
     bool m_busy = false;
     // The database that "Buat Database" made: server, port and name.
     QString m_created;
+    // The database the last connection attempt found missing (error 1049):
+    // server, port and name; empty otherwise.
+    QString m_missing;
 };
 
 // Shows the dialog on the retail connection's values; true when it was

@@ -190,6 +190,9 @@ TfrmSettingProgram::TfrmSettingProgram(QWidget *parent)
         form->addRow(QStringLiteral("Fax"), edtFaxKantor);
         form->addRow(QStringLiteral("Email"), edtemail);
         form->addRow(QStringLiteral("Kode Cabang"), edtKodeCabang);
+        for (QWidget *required : {static_cast<QWidget *>(edtKodeCabang), static_cast<QWidget *>(edtNamaKantor),
+                                  static_cast<QWidget *>(mmoAlamatKantor)})
+            MarkRequired(required);
         form->addRow(QString(), fixedText(QStringLiteral("*) Kode Cabang akan tercatat di tiap kode transaksi.\n"
                                                          "Nilai default untuk kode ini adalah \"PST\""),
                                           pageCompany));
@@ -273,7 +276,7 @@ TfrmSettingProgram::TfrmSettingProgram(QWidget *parent)
     edtToko = new TLookupEdit(pageKasir);
     btnCariToko = edtToko->findChild<QToolButton *>();
     rgUkuranNota = makeRadioGroup(QStringLiteral("Ukuran Nota Kasir POS (cm)"),
-                                  {QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("7.6"), QStringLiteral("8.0"),
+                                  {QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("7,6"), QStringLiteral("8,0"),
                                    QStringLiteral("12")},
                                   pageKasir);
     chkJualRugi = new QCheckBox(QStringLiteral("Bisa jual rugi"), pageKasir);

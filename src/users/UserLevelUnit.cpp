@@ -15,10 +15,12 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,13 +66,14 @@ TfrmDataUserLevel::TfrmDataUserLevel(QWidget *parent)
     {
         auto *form = new QFormLayout(pnlDtl);
         form->addRow(QStringLiteral("Nama"), edtNama);
+        MarkRequired(edtNama);
         auto *grp = new QVBoxLayout(grpHakAkses);
         grp->addWidget(dbgDtl);
         auto *detail = static_cast<QVBoxLayout *>(pnlDetail->layout());
         detail->insertWidget(1, btnSetting);
         detail->insertWidget(2, grpHakAkses, 100);
-        pnlDetail->setFixedWidth(460);
     }
+    fitDetailPane();
     FFocusControl = edtNama;
 
     _SettingHak->setIcon(ilBtn(24));
@@ -184,6 +187,24 @@ void TfrmDataUserLevel::levelChanged()
     RefreshHakAkses();
 }
 
+void TfrmDataUserLevel::fitDetailPane()
+{
+    const QFontMetrics cells(dbgDtl->font());
+    const QFontMetrics titles(dbgDtl->horizontalHeader()->font());
+    const int pad = 2 * dbgDtl->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, dbgDtl) + 12;
+    int names = titles.horizontalAdvance(QStringLiteral("Nama Menu"));
+    for (int menu = 1; menu <= 48; ++menu)
+        names = qMax(names, cells.horizontalAdvance(DaftarMenu(menu)));
+    int grid = names + pad + 2 * dbgDtl->frameWidth() + dbgDtl->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (const QString &right : hakTitles())
+        grid += qMax(titles.horizontalAdvance(right), 16) + pad;
+    const QMargins group = grpHakAkses->layout()->contentsMargins();
+    const int hint = grpHakAkses->fontMetrics().horizontalAdvance(grpHakAkses->title()) + 24;
+    const QMargins pane = pnlDetail->layout()->contentsMargins();
+    const int width = qMax(grid + group.left() + group.right() + 8, hint) + pane.left() + pane.right() + 4;
+    pnlDetail->setFixedWidth(qMax(460, width));
+}
+
 void TfrmDataUserLevel::RefreshHakAkses()
 {
     const int level = CurrentLevel();
@@ -200,7 +221,9 @@ void TfrmDataUserLevel::RefreshHakAkses()
     qryDtl->fieldByName(u"menuname").DisplayLabel = QStringLiteral("Nama Menu");
     QStringList columns{QStringLiteral("menuname")};
     columns += hakTitles();
-    if (dbgDtl->datasetModel() && dbgDtl->fieldOfColumn(0) != columns.first())
+    // idlevel and idmenu stay out of the grid. The query starts with menuname
+    // too, so the column count tells whether the grid took these columns yet.
+    if (dbgDtl->model() && dbgDtl->model()->columnCount() != columns.size())
         dbgDtl->setColumns(columns);
 }
 

@@ -65,6 +65,9 @@ private:
     std::array<bool, 5> FTitleToggle{};
 
     void levelChanged();
+    // Widens the detail pane so that the rights grid's six columns and the
+    // hint above it show whole in the window's font.
+    void fitDetailPane();
     void checkClicked(int row, const QString &field);
     void rowDoubleClicked(int row);
 

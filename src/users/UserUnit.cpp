@@ -96,6 +96,9 @@ TfrmDataUser::TfrmDataUser(QWidget *parent)
         form->addRow(QStringLiteral("Level Akses"), WithButton(cbxLevelAkses, btnCariUserLevel, pnlDtl));
         form->addRow(lblPassword, edtPassword);
         form->addRow(QString(), chkGantiPassword);
+        for (QWidget *required : {static_cast<QWidget *>(edtUsername), static_cast<QWidget *>(edtNama),
+                                  static_cast<QWidget *>(cbxLevelAkses)})
+            MarkRequired(required);
     }
     FFocusControl = edtUsername;
 

@@ -273,7 +273,7 @@ QString FormatFieldText(const TArField &field, const QVariant &value)
         if (!field.DisplayFormat.isEmpty())
             return FormatNumber(field.DisplayFormat, value);
         // Amounts and quantities: grouped, exact, without trailing zeros.
-        if (field.Kind == fkDecimal)
+        if (field.Kind == fkDecimal || field.Kind == fkFloat)
             return FormatNumber(QStringLiteral(",0.####"), value);
     }
     return TArField::text(value);

@@ -8,6 +8,9 @@
 #include "TestForms.h"
 
 #include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -48,6 +51,7 @@ private Q_SLOTS:
     void picker_data();
     void picker();
     void footerTexts();
+    void requiredLabelsAreMarked();
     void listWindowIsReused();
     void closingWindows();
 
@@ -301,6 +305,15 @@ void TestDataForm::footerTexts()
     QCOMPARE(list->dbgDaftar->footerSimpleText(), QStringLiteral("4 data"));
     list->qryDaftar->deleteRecord();
     QCOMPARE(list->dbgDaftar->footerSimpleText(), QStringLiteral("3 data"));
+    // A blank row being inserted is counted once it is saved, not before.
+    list->qryDaftar->append();
+    QCOMPARE(list->dbgDaftar->footerSimpleText(), QStringLiteral("3 data"));
+    list->qryDaftar->cancel();
+    QCOMPARE(list->dbgDaftar->footerSimpleText(), QStringLiteral("3 data"));
+    list->qryDaftar->append();
+    list->qryDaftar->setValue(u"nama", QStringLiteral("Gula Aren"));
+    list->qryDaftar->post();
+    QCOMPARE(list->dbgDaftar->footerSimpleText(), QStringLiteral("4 data"));
 
     // Texts under named columns; lists of different lengths change nothing.
     list->SetFooter({QStringLiteral("NAMA")}, {QStringLiteral("Total")}, {Qt::AlignRight}, false);
@@ -364,6 +377,33 @@ void TestDataForm::closingWindows()
     delete keep.data();
     delete dialog.data();
     SetMdiArea(nullptr);
+}
+
+void TestDataForm::requiredLabelsAreMarked()
+{
+    QWidget pane;
+    auto *form = new QFormLayout(&pane);
+    auto *kode = new QLineEdit(&pane);
+    auto *row = new QWidget(&pane);
+    auto *level = new QLineEdit(row);
+    (new QHBoxLayout(row))->addWidget(level);
+    auto *telp = new QLineEdit(&pane);
+    form->addRow(QStringLiteral("Kode & Nama"), kode);
+    form->addRow(QStringLiteral("Level"), row);   // a field in a row with its search button
+    form->addRow(QStringLiteral("Telp"), telp);
+
+    QLabel *kodeLabel = MarkRequired(kode);
+    QVERIFY(kodeLabel);
+    QCOMPARE(kodeLabel, form->labelForField(kode));
+    QLabel *levelLabel = MarkRequired(level);
+    QCOMPARE(levelLabel, form->labelForField(row));
+    MarkRequired(kode);   // once is enough
+    QCOMPARE(kodeLabel->text().count(u'*'), 1);
+    QVERIFY(kodeLabel->text().startsWith(QStringLiteral("Kode &amp; Nama")));
+    QVERIFY(levelLabel->text().contains(u'*'));
+    QCOMPARE(static_cast<QLabel *>(form->labelForField(telp))->text(), QStringLiteral("Telp"));
+    QVERIFY(kode->property("wajib").toBool() && level->property("wajib").toBool());
+    QVERIFY(!telp->property("wajib").toBool());
 }
 
 QTEST_MAIN(TestDataForm)

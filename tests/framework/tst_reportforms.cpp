@@ -2,10 +2,12 @@
 #include "ArEngineListReport.h"
 #include "ArReportView.h"
 #include "ArReports.h"
+#include "ArDBGrid.h"
 #include "ArDateEdit.h"
 #include "LapForm.h"
 #include "RecordingPrompter.h"
 #include "ReportExport.h"
+#include "ReportMetrics.h"
 #include "ReportPages.h"
 #include "ReportPreview.h"
 #include "ReportTestSupport.h"
@@ -32,6 +34,8 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void listOfSeveralPages();
+    void listPrintsWhatTheGridShows_data();
+    void listPrintsWhatTheGridShows();
     void periodSteps_data();
     void periodSteps();
     void titleFollowsTheChosenReport();
@@ -67,6 +71,20 @@ void wheel(QWidget *over, int delta, Qt::KeyboardModifiers modifiers = Qt::NoMod
     QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(over, &event);
+}
+
+// Shows the list with the print right of its menu and prints it on the
+// default list layout; the preview inside the window, or none.
+TReportPreview *printList(TfrmTestList &list, int menu, const QString &alias, QSize size)
+{
+    list.SetHakAkses(menu);
+    list.SetReport(QStringLiteral(KALVONTE_REPORT_DIR "/DaftarUji.fr3"), alias);
+    list.resize(size);
+    list.show();
+    if (!QTest::qWaitForWindowExposed(&list))
+        return nullptr;
+    list._Cetak->trigger();
+    return previewIn(list.pnlData);
 }
 
 int g_designs = 0;
@@ -152,16 +170,9 @@ void TestReportForms::listOfSeveralPages()
         rows.append({QStringLiteral("Barang %1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("rahasia %1").arg(i)});
     FillRows(list.qryDaftar, rows);
     list.qryDaftar->field(1).DisplayLabel = QStringLiteral("Nama Barang");
-    list.SetHakAkses(3);
     // No layout of its own: the default list layout with the visible columns.
-    list.SetReport(QStringLiteral(KALVONTE_REPORT_DIR "/DaftarUji.fr3"), QStringLiteral("Daftar"));
-    list.resize(900, 600);
-    list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
-    list._Cetak->trigger();
+    TReportPreview *preview = printList(list, 3, QStringLiteral("Daftar"), QSize(900, 600));
     QVERIFY2(prompter.messages().isEmpty(), qPrintable(prompter.texts().join(u'\n')));
-
-    TReportPreview *preview = previewIn(list.pnlData);
     QVERIFY(preview);
     QCOMPARE(preview->geometry(), list.pnlData->contentsRect());
     const int pages = preview->pageCount();
@@ -205,6 +216,113 @@ void TestReportForms::listOfSeveralPages()
     QTRY_VERIFY(!previewIn(list.pnlData));
     list.btnClose->click();
     QVERIFY(!list.isVisible());
+}
+
+void TestReportForms::listPrintsWhatTheGridShows_data()
+{
+    QTest::addColumn<QStringList>("columns");   // field:caption as the grid shows them
+    QTest::addColumn<bool>("landscape");
+
+    QTest::newRow("a few columns: portrait")
+        << QStringList{"nama:Nama", "alamat:Alamat", "telp:Telp", "maxpiutang:Max Piutang"} << false;
+    QTest::newRow("many columns: landscape")
+        << QStringList{"idpelanggan:Id",        "noktp:Nomor KTP",  "nama:Nama",          "alamat:Alamat",
+                       "telp:Telp",             "pekerjaan:Pekerjaan", "idharga:Harga Jual", "maxpiutang:Max Piutang",
+                       "diskon_persen:Diskon (%)", "totalpoin:Total Poin", "tgledit:Diubah"}
+        << true;
+}
+
+void TestReportForms::listPrintsWhatTheGridShows()
+{
+    QFETCH(QStringList, columns);
+    QFETCH(bool, landscape);
+
+    RecordingPrompter prompter;
+    TestRights rights;
+    rights.grant(6, 17);
+    InstallEngineListReports();
+    TfrmTestList list;
+    TArDataset *ds = list.qryDaftar;
+    // The table's columns under their raw names, more than the grid shows.
+    ds->createDataset({TArField(QStringLiteral("idpelanggan"), fkInteger, 11),
+                       TArField(QStringLiteral("noktp"), fkString, 30),
+                       TArField(QStringLiteral("nama"), fkString, 100),
+                       TArField(QStringLiteral("alamat"), fkString, 255),
+                       TArField(QStringLiteral("telp"), fkString, 30),
+                       TArField(QStringLiteral("pekerjaan"), fkString, 50),
+                       TArField(QStringLiteral("idharga"), fkInteger, 11),
+                       TArField(QStringLiteral("maxpiutang"), fkDecimal, 19, 4),
+                       TArField(QStringLiteral("diskon_persen"), fkDecimal, 19, 4),
+                       TArField(QStringLiteral("totalpoin"), fkDecimal, 19, 4),
+                       TArField(QStringLiteral("send_monitoring"), fkInteger, 1),
+                       TArField(QStringLiteral("tgledit"), fkDateTime)});
+    const QString longAddress = QStringLiteral("Jl. Kaliurang Km 5,6 Gang Megatruh nomor 12A, Caturtunggal, Depok, "
+                                               "Sleman, Daerah Istimewa Yogyakarta 55281");
+    for (int i = 1; i <= 3; ++i) {
+        ds->append();
+        ds->setValue(u"idpelanggan", i);
+        ds->setValue(u"noktp", QStringLiteral("3404%1").arg(i));
+        ds->setValue(u"nama", QStringLiteral("Pelanggan %1").arg(i));
+        ds->setValue(u"alamat", longAddress);
+        ds->setValue(u"telp", QStringLiteral("0274-55%1").arg(i));
+        ds->setValue(u"idharga", 2);
+        ds->setValue(u"maxpiutang", QStringLiteral("1250000.5"));
+        ds->setValue(u"diskon_persen", QStringLiteral("7.6"));
+        ds->setValue(u"send_monitoring", 1);
+        ds->setValue(u"tgledit", QDateTime(QDate(2026, 1, 2), QTime(8, 30)));
+        ds->post();
+    }
+    ds->first();
+    QStringList fields;
+    for (const QString &c : columns) {
+        fields.append(c.section(u':', 0, 0));
+        ds->fieldByName(fields.last()).DisplayLabel = c.section(u':', 1);
+    }
+    list.dbgDaftar->setColumns(fields);
+    TReportPreview *preview = printList(list, 6, QStringLiteral("Pelanggan"), QSize(1300, 600));
+    QVERIFY2(prompter.messages().isEmpty(), qPrintable(prompter.texts().join(u'\n')));
+    QVERIFY(preview);
+    const TRenderedReport &report = preview->report();
+    const TRenderedPage &page = report.pages.first();
+
+    QCOMPARE(page.size.width() > page.size.height(), landscape);
+    const QStringList lines = pageLines(page);
+    const QString text = lines.join(u'|');
+    for (const QString &c : columns)
+        QVERIFY2(lines.contains(c.section(u':', 1)), qPrintable(c + QStringLiteral(" missing from ") + text));
+    for (const char *raw : {"noktp", "idharga", "send_monitoring", "maxpiutang"})
+        QVERIFY2(!lines.contains(QLatin1String(raw)), raw);
+    QVERIFY2(lines.contains(QStringLiteral("1.250.000,50")), qPrintable(text));
+    QVERIFY2(lines.contains(QStringLiteral("Halaman 1 dari 1")), qPrintable(text));
+
+    // Nothing runs past the paper or into the next column: numbers stand
+    // right in their cells, long texts wrap inside theirs.
+    const double printable = page.size.width() - 10;
+    QList<QRectF> cells;
+    bool wrapped = false;
+    for (const TReportItem &item : page.items) {
+        const auto *t = std::get_if<TReportTextItem>(&item);
+        if (!t)
+            continue;
+        QVERIFY2(t->rect.right() <= printable + 0.01, qPrintable(t->lines.join(u' ')));
+        if (t->lines.value(0) == QLatin1String("1.250.000,50"))
+            QVERIFY(t->align & Qt::AlignRight);
+        if (t->lines.size() > 1 && longAddress.startsWith(t->lines.first()))
+            wrapped = true;
+        for (const QString &line : t->lines)
+            QVERIFY2(ReportMetrics::textWidth(t->font, line) <= t->rect.width() + 0.5, qPrintable(line));
+    }
+    QVERIFY(wrapped);
+
+    // The exports read the same columns.
+    const QString csv = m_dir.filePath(QStringLiteral("daftar.csv"));
+    QVERIFY(ReportExport::toCsv(report, csv));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString exported = QString::fromUtf8(file.readAll());
+    QVERIFY2(exported.contains(columns.first().section(u':', 1)), qPrintable(exported));
+    QVERIFY2(!exported.contains(QStringLiteral("send_monitoring")), qPrintable(exported));
+    QVERIFY2(exported.contains(longAddress), qPrintable(exported));
 }
 
 void TestReportForms::periodSteps_data()

@@ -213,6 +213,7 @@ void TestMasterLists::insertChangeDelete()
     for (const Field &f : c.fields) {
         QWidget *control = list->Control(f.control);
         QVERIFY2(control, qPrintable(f.control));
+        QCOMPARE(control->property("wajib").toBool(), !f.caption.isEmpty());   // marked as required
         if (!f.caption.isEmpty()) {
             m_prompter->clear();
             list->btnPost->click();

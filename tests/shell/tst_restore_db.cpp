@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void failure_switches_checks_back_on();
     void restore_stok_dan_beli_through_the_dialog();
     void restore_of_another_file_is_reported();
+    void restore_only_into_the_missing_database();
 
 private:
     QStringList tables() const;
@@ -254,6 +256,8 @@ void TestRestore::restore_of_another_file_is_reported()
     QFile(text).open(QIODevice::WriteOnly);
     const QString items = m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang")).toString();
 
+    CurrentUser.iduser = 1;
+    const auto logout = qScopeGuard([] { CurrentUser = TUser(); });
     TfrmSettingDB dialog;
     dialog.LoadFromConnection(m_arDB->FDBCon);
     dialog.ChooseBackupFile = [&](const QString &) { return text; };
@@ -267,6 +271,53 @@ void TestRestore::restore_of_another_file_is_reported()
     QVERIFY(!dialog.StatusLines().contains(QStringLiteral("Restructure table")));
     QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang")).toString(), items);
     QVERIFY(!dialog.isBusy());
+}
+
+void TestRestore::restore_only_into_the_missing_database()
+{
+    // At the login screen (nobody logged in) a missing database offers the
+    // restores; renaming it to the shop's database afterwards must not.
+    QTemporaryDir folder;
+    const QString script = folder.filePath(QStringLiteral("cadangan.sql"));
+    QFile(script).open(QIODevice::WriteOnly);
+    const QString items = m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang")).toString();
+    const auto reconnect = qScopeGuard([&] { ConnectToScratch(m_db); });
+
+    TfrmSettingDB dialog;
+    dialog.LoadFromConnection(m_arDB->FDBCon);
+    dialog.edtDatabase->setText(QStringLiteral("kt_restore_tidak_ada"));
+    dialog.btnTestKoneksi->click();
+    QVERIFY2(dialog.StatusLines().contains(QStringLiteral("Server terhubung tetapi database tidak ditemukan")),
+             qPrintable(dialog.StatusLines().join(u'|')));
+    QVERIFY(dialog.btnRestoreData->isEnabled());
+
+    dialog.edtDatabase->setText(m_db.name());
+    QVERIFY(!dialog.btnRestoreData->isEnabled());
+    QVERIFY(!dialog.btnRestoreDataBarang->isEnabled());
+    QVERIFY(!dialog.btnRestoreDataPembelian->isEnabled());
+
+    int chosen = 0;
+    dialog.ChooseBackupFile = [&](const QString &) {
+        ++chosen;
+        return script;
+    };
+    m_prompter->answer(true);
+    for (auto click : {&TfrmSettingDB::btnRestoreDataClick, &TfrmSettingDB::btnRestoreDataBarangClick,
+                       &TfrmSettingDB::btnRestoreDataPembelianClick})
+        RunGuarded(&dialog, [&] { (dialog.*click)(); });   // as a button still enabled would
+    QCOMPARE(chosen, 0);
+    QCOMPARE(m_prompter->messages().size(), 3);
+    for (const RecordingPrompter::Message &m : m_prompter->messages()) {
+        QCOMPARE(m.kind, mkError);
+        QVERIFY2(m.text.startsWith(QStringLiteral("Restore hanya bisa ke database yang tidak ditemukan")),
+                 qPrintable(m.text));
+    }
+    QVERIFY(!dialog.StatusLines().join(u'|').contains(QStringLiteral("proses restore")));
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang")).toString(), items);
+
+    // Back on the missing name, the new installation may restore again.
+    dialog.edtDatabase->setText(QStringLiteral("kt_restore_tidak_ada"));
+    QVERIFY(dialog.btnRestoreData->isEnabled());
 }
 
 QTEST_MAIN(TestRestore)

@@ -13,9 +13,11 @@
 #include "UserLevelUnit.h"
 #include "UserTestSupport.h"
 
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTest>
 
@@ -38,6 +40,7 @@ private Q_SLOTS:
     void newLevelGetsItsRows();
     void guardsOfTheWindow();
     void pickerReturnsTheChosenLevel();
+    void rightsGridShowsWhole();
 
 private:
     // Every right of a level: "menu:Right" → 0/1.
@@ -392,6 +395,31 @@ void TestUserLevel::pickerReturnsTheChosenLevel()
     const TDataUserLevel added = CariUserLevel(QStringLiteral("NewData"));
     QCOMPARE(added.namalevel, QStringLiteral("Gudang Baru"));
     QVERIFY(added.idlevel.toInt() > 4);
+}
+
+void TestUserLevel::rightsGridShowsWhole()
+{
+    // Maximized in the main window on a 1366x768 screen, and at the least size.
+    for (const QSize size : {QSize(1358, 606), QSize(766, 560)}) {
+        auto form = openOn(3);
+        QVERIFY(form);
+        form->resize(size);
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QApplication::processEvents();
+        TArDBGrid *grid = form->dbgDtl;
+        QStringList shown;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            shown.append(grid->model()->headerData(c, Qt::Horizontal).toString());
+            QVERIFY2(grid->columnViewportPosition(c) + grid->columnWidth(c) <= grid->viewport()->width(),
+                     qPrintable(grid->model()->headerData(c, Qt::Horizontal).toString()));
+        }
+        QCOMPARE(shown, QStringList{QStringLiteral("Nama Menu")} + kRights);   // idlevel, idmenu hidden
+        QVERIFY(!grid->horizontalScrollBar()->isVisible());
+        QVERIFY(form->grpHakAkses->fontMetrics().horizontalAdvance(form->grpHakAkses->title())
+                < form->grpHakAkses->width());
+    }
 }
 
 QTEST_MAIN(TestUserLevel)

@@ -25,6 +25,7 @@ class TestControls : public QObject
 private Q_SLOTS:
     void fieldFormats_data();
     void fieldFormats();
+    void unformattedFractions();
     void namedFormats();
     void numberFormats_data();
     void numberFormats();
@@ -64,6 +65,16 @@ void TestControls::fieldFormats()
     ds.createDataset({TArField(QStringLiteral("f"), NFieldKind(kind), 20, kind == fkDecimal ? 4 : 0)});
     SetFieldFormats(&ds);
     QTEST(FormatFieldText(ds.field(0), value), "shown");
+}
+
+void TestControls::unformattedFractions()
+{
+    // A field without a display format still shows the Indonesian comma.
+    for (NFieldKind kind : {fkFloat, fkDecimal}) {
+        const TArField f(QStringLiteral("ukuran"), kind, 20, 1);
+        QCOMPARE(FormatFieldText(f, kind == fkFloat ? QVariant(7.6) : QVariant(QStringLiteral("7.6"))),
+                 QStringLiteral("7,6"));
+    }
 }
 
 void TestControls::namedFormats()
