@@ -165,6 +165,7 @@ struct TRoutine
     QString name;
     QString sqlMode;
     QString collation;
+    QString databaseCollation;   // of its database when it was made: text parameters follow it
     QString create;   // without definer
 };
 
@@ -230,7 +231,7 @@ QList<TRoutine> routinesOf(TArConnection &c, const QString &database)
         QString create = q.value(2).toString();
         create.replace(definer, QStringLiteral("CREATE "));
         out.append({procedure ? QStringLiteral("PROCEDURE") : QStringLiteral("FUNCTION"), name,
-                    q.value(1).toString(), q.value(4).toString(), create});
+                    q.value(1).toString(), q.value(4).toString(), q.value(5).toString(), create});
     }
     return out;
 }
@@ -240,15 +241,23 @@ TSqlText routineKind(const TRoutine &r)
     return r.type == u"PROCEDURE" ? TSqlText("PROCEDURE") : TSqlText("FUNCTION");
 }
 
-void createRoutines(TArConnection &c, const QString &database, const QList<TRoutine> &routines)
+// The database's collation is switched to a routine's own around it, as the
+// dump does, so that its text parameters keep their character set.
+void createRoutines(TArConnection &c, const QString &database, const QList<TRoutine> &routines,
+                    const TCharset &charset)
 {
     if (routines.isEmpty())
         return;
     c.exec(TSqlText("USE ") + SqlName(database));
     for (const TRoutine &r : routines) {
+        const bool switched = !r.databaseCollation.isEmpty() && r.databaseCollation != charset.collation;
+        if (switched)
+            c.exec(SqlFormat("ALTER DATABASE %1 COLLATE %2", {SqlName(database), SqlName(r.databaseCollation)}));
         c.exec(SqlFormat("SET SESSION sql_mode = %1, collation_connection = %2",
                          {SqlStr(r.sqlMode), SqlStr(r.collation)}));
         c.exec(TSqlText::Raw(r.create));
+        if (switched)
+            c.exec(TSqlText("ALTER DATABASE ") + SqlName(database) + charset.clause());
     }
 }
 
@@ -327,7 +336,7 @@ void swapIn(TArConnection &c, const QString &staging, const QString &target, con
             renameTables(c, {{staging, target, newTables}});
             if (progress)
                 progress(NRestoreStage::Routines);
-            createRoutines(c, target, newRoutines);
+            createRoutines(c, target, newRoutines, newCharset);
         } catch (const EArError &e) {
             try {
                 c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(target));
@@ -347,7 +356,7 @@ void swapIn(TArConnection &c, const QString &staging, const QString &target, con
     // tables in the same statement that brings the new ones in.
     c.exec(TSqlText("CREATE DATABASE ") + SqlName(old) + oldCharset.clause());
     try {
-        createRoutines(c, old, oldRoutines);
+        createRoutines(c, old, oldRoutines, oldCharset);
         if (progress)
             progress(NRestoreStage::Swap);
         renameTables(c, {{target, old, oldTables}, {staging, target, newTables}});
@@ -364,7 +373,7 @@ void swapIn(TArConnection &c, const QString &staging, const QString &target, con
             progress(NRestoreStage::Routines);
         c.exec(TSqlText("ALTER DATABASE ") + SqlName(target) + newCharset.clause());
         dropRoutines(c, target, oldRoutines);
-        createRoutines(c, target, newRoutines);
+        createRoutines(c, target, newRoutines, newCharset);
     } catch (const EArError &e) {
         try {
             if (!c.ping())
@@ -372,7 +381,7 @@ void swapIn(TArConnection &c, const QString &staging, const QString &target, con
             renameTables(c, {{target, staging, newTables}, {old, target, oldTables}});
             c.exec(TSqlText("ALTER DATABASE ") + SqlName(target) + oldCharset.clause());
             dropRoutines(c, target, newRoutines);
-            createRoutines(c, target, oldRoutines);
+            createRoutines(c, target, oldRoutines, oldCharset);
         } catch (const std::exception &) {
             fail(QStringLiteral("Restore terhenti setelah tabel database %1 diganti: prosedurnya mungkin belum "
                                 "lengkap. Database lama tersimpan utuh dengan nama %2.\n%3")

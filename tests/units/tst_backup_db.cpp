@@ -256,6 +256,23 @@ void TestBackupDb::restoreKeepsCharacterSet()
                  QStringLiteral("latin1"));
         m_db.exec(QStringLiteral("ALTER DATABASE kt_backup_latin_copy CHARACTER SET utf8mb4"));
     }
+
+    // A routine made under another character set than the database's now:
+    // the dump switches the database it names around it. The switch goes to
+    // the copy being loaded, never to the database the dump came from.
+    m_db.exec(QStringLiteral("ALTER DATABASE kt_backup_latin CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"));
+    BackupDatabase(script, QStringLiteral("127.0.0.1"), false, ScratchDatabase::port(), source,
+                   ScratchDatabase::password(), ScratchDatabase::user());
+    m_db.exec(QStringLiteral("ALTER DATABASE kt_backup_latin CHARACTER SET latin1 COLLATE latin1_swedish_ci"));
+    QVERIFY(RestoreDatabase(script, QStringLiteral("127.0.0.1"), ScratchDatabase::port(), copy,
+                            ScratchDatabase::password(), ScratchDatabase::user()));
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT GROUP_CONCAT(SCHEMA_NAME, ' ', DEFAULT_CHARACTER_SET_NAME "
+                                              "ORDER BY SCHEMA_NAME) FROM information_schema.SCHEMATA WHERE "
+                                              "SCHEMA_NAME LIKE 'kt\\_backup\\_latin%'")),
+             QStringLiteral("kt_backup_latin latin1,kt_backup_latin_copy utf8mb4"));
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT CHARACTER_SET_NAME FROM information_schema.PARAMETERS "
+                                              "WHERE SPECIFIC_SCHEMA = '%1' AND SPECIFIC_NAME = 'sp_nama'").arg(copy)),
+             QStringLiteral("latin1"));
     m_db.exec(QStringLiteral("DROP DATABASE kt_backup_latin"));
     m_db.exec(QStringLiteral("DROP DATABASE kt_backup_latin_copy"));
 }
