@@ -490,7 +490,7 @@ void TfrmSettingDB::btnBackupDataClick()
     }
 }
 
-int TfrmSettingDB::restoreFromFile()
+int TfrmSettingDB::restoreFromFile(const std::function<void(const QString &staging)> &prepare)
 {
     if (!mayRestore()) {
         enableRestore(false);
@@ -506,11 +506,14 @@ int TfrmSettingDB::restoreFromFile()
     if (file.isEmpty())
         return -1;
     const int line = AddStatus(QStringLiteral("Mencoba proses restore database...."));
+    const QString database = edtDatabase->text().trimmed();
     try {
-        if (!ArDB->RestoreDatabase(file, edtServer->text().trimmed(), port(), edtDatabase->text().trimmed(),
-                                   edtPassword->text(), edtUsername->text()))
+        if (!ArDB->RestoreDatabase(file, edtServer->text().trimmed(), port(), database, edtPassword->text(),
+                                   edtUsername->text(), prepare))
             throw EArError(QStringLiteral("File backup harus berekstensi .qxb atau .sql"));
     } catch (const EArError &e) {
+        if (prepare)
+            reconnectQuietly(database);
         AddStatus(QStringLiteral("Gagal"), line);
         AddStatus(QStringLiteral("Pesan kesalahan : ") + e.message());
         throw;
@@ -519,12 +522,21 @@ int TfrmSettingDB::restoreFromFile()
     return line;
 }
 
-void TfrmSettingDB::reconnectAndUpgrade()
+void TfrmSettingDB::connectAndUpgrade(const QString &database)
 {
-    ArDB->ConnectTo(edtServer->text().trimmed(), port(), edtUsername->text(), edtPassword->text(),
-                    edtDatabase->text().trimmed());
+    ArDB->ConnectTo(edtServer->text().trimmed(), port(), edtUsername->text(), edtPassword->text(), database);
     AddStatus(QStringLiteral("Restructure table"));
     UpgradeDatabase(ArDB->FDBCon->database());
+}
+
+// After a partial restore the retail connection goes back to the database,
+// whatever happened to the staging copy it worked on.
+void TfrmSettingDB::reconnectQuietly(const QString &database)
+{
+    try {
+        ArDB->ConnectTo(edtServer->text().trimmed(), port(), edtUsername->text(), edtPassword->text(), database);
+    } catch (const EArError &) {
+    }
 }
 
 void TfrmSettingDB::btnRestoreDataClick()
@@ -536,18 +548,22 @@ void TfrmSettingDB::btnRestoreDataClick()
     restoreFromFile();
 }
 
+// The partial restores empty the transactions in the staging copy, so the
+// database is replaced only by the finished result.
 void TfrmSettingDB::btnRestoreDataBarangClick()
 {
     if (!ArDB)
         return;
     HandlerEnd end(this, false);
     BusyDialog busy(m_busy, {btnRestoreDataBarang, pnlData, pnlButton});
-    if (restoreFromFile() < 0)
-        return;
-    reconnectAndUpgrade();
-    const int line = AddStatus(QStringLiteral("Membersihkan transaksi"));
-    KosongkanTransaksi(ArDB->FDBCon);
-    AddStatus(kSelesai, line);
+    const int restored = restoreFromFile([this](const QString &staging) {
+        connectAndUpgrade(staging);
+        const int line = AddStatus(QStringLiteral("Membersihkan transaksi"));
+        KosongkanTransaksi(ArDB->FDBCon);
+        AddStatus(kSelesai, line);
+    });
+    if (restored >= 0)
+        reconnectQuietly(edtDatabase->text().trimmed());
 }
 
 void TfrmSettingDB::btnRestoreDataPembelianClick()
@@ -556,17 +572,19 @@ void TfrmSettingDB::btnRestoreDataPembelianClick()
         return;
     HandlerEnd end(this, false);
     BusyDialog busy(m_busy, {btnRestoreDataPembelian, pnlData, pnlButton});
-    if (restoreFromFile() < 0)
-        return;
-    reconnectAndUpgrade();
-    const int line = AddStatus(QStringLiteral("Membersihkan transaksi penjualan dan retur jual...."));
-    try {
-        KosongkanPenjualan(ArDB->FDBCon);
-    } catch (const EArError &) {
-        AddStatus(QStringLiteral("Gagal"), line);
-        throw;
-    }
-    AddStatus(kSelesai, line);
+    const int restored = restoreFromFile([this](const QString &staging) {
+        connectAndUpgrade(staging);
+        const int line = AddStatus(QStringLiteral("Membersihkan transaksi penjualan dan retur jual...."));
+        try {
+            KosongkanPenjualan(ArDB->FDBCon);
+        } catch (const EArError &) {
+            AddStatus(QStringLiteral("Gagal"), line);
+            throw;
+        }
+        AddStatus(kSelesai, line);
+    });
+    if (restored >= 0)
+        reconnectQuietly(edtDatabase->text().trimmed());
 }
 
 // ---- closing -------------------------------------------------------------------

@@ -88,11 +88,13 @@ private:
     // The logged-in administrator restores anywhere; anyone else only into
     // the database that the last attempt found missing.
     bool mayRestore() const;
-    // Steps 1 to 4 of every restore; the status line, or -1 when the user
+    // Steps 1 to 4 of every restore, `prepare` working on the staging copy
+    // before it replaces the database; the status line, or -1 when the user
     // stopped.
-    int restoreFromFile();
-    // Reconnects to the restored database and brings it up to date.
-    void reconnectAndUpgrade();
+    int restoreFromFile(const std::function<void(const QString &staging)> &prepare = {});
+    // Connects the retail connection to the database and brings it up to date.
+    void connectAndUpgrade(const QString &database);
+    void reconnectQuietly(const QString &database);
     void saveBackupFolder();
     void focusNextStep();
 

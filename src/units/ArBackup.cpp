@@ -2,6 +2,8 @@
 #include "ArSqlText.h"
 
 #include "ArBackupArchive.h"
+#include "ArConnection.h"
+#include "ArDBError.h"
 #include "ArErrors.h"
 #include "ArFunctions.h"
 
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -45,28 +48,76 @@ QStringList connectionArguments(const QString &server, int port, const QString &
             QStringLiteral("--user=") + user, QStringLiteral("--protocol=TCP")};
 }
 
+// The tool's last line of error output, cut short: a failing statement can be
+// a million characters long.
+QString lastErrorLine(const QByteArray &output)
+{
+    const QList<QByteArray> lines = output.split('\n');
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const QString line = QString::fromLocal8Bit(*it).trimmed();
+        if (!line.isEmpty())
+            return line.size() > 300 ? line.left(300) + QStringLiteral("...") : line;
+    }
+    return {};
+}
+
 // Runs a tool with the password in its environment; throws with the tool's
-// own error text when it fails.
+// last error line when it fails. Standard output goes to the end of
+// `outputFile` when one is given.
 void runTool(const QString &program, const QStringList &arguments, const QString &password,
-             const QString &inputFile = QString())
+             const QString &inputFile = QString(), const QString &outputFile = QString())
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MYSQL_PWD"), password);
     process.setProcessEnvironment(env);
-    process.setStandardOutputFile(QProcess::nullDevice());
+    if (outputFile.isEmpty())
+        process.setStandardOutputFile(QProcess::nullDevice());
+    else
+        process.setStandardOutputFile(outputFile, QIODevice::Append);
     if (!inputFile.isEmpty())
         process.setStandardInputFile(inputFile);
     const int code = RunProcess(process, program, arguments);
     if (code != 0) {
-        const QString detail = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        const QString detail = lastErrorLine(process.readAllStandardError());
         fail(QStringLiteral("%1 gagal (kode %2)%3").arg(QFileInfo(program).fileName()).arg(code)
                  .arg(detail.isEmpty() ? QString() : QStringLiteral(":\n") + detail));
     }
 }
 
+QString shortMessage(const QString &text)
+{
+    QString out = text.trimmed();
+    return out.size() > 400 ? out.left(400) + QStringLiteral("...") : out;
+}
+
+// Statements at the start of a line that would work on another database than
+// the one the script is loaded into.
+bool namesAnotherDatabase(const QByteArray &line)
+{
+    static const QRegularExpression other(
+        QStringLiteral(R"(^\s*(/\*!\d*\s*)?(USE\s|CREATE\s+(DATABASE|SCHEMA)\b|DROP\s+(DATABASE|SCHEMA)\b))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return other.match(QString::fromLatin1(line.left(64))).hasMatch();
+}
+
+// The dump switches the collation of the database it names around routines
+// created under another one: the switch goes to the loading database instead.
+QByteArray withoutDatabaseName(const QByteArray &line)
+{
+    static const QRegularExpression alter(
+        QStringLiteral(R"(^(\s*(?:/\*!\d*\s*)?ALTER\s+(?:DATABASE|SCHEMA))\s+(?:`(?:[^`]|``)*`|\w+)(\s+(?:DEFAULT\s+)?(?:CHARACTER|CHARSET|COLLATE)))"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!line.trimmed().startsWith("ALTER") && !line.contains("ALTER DATABASE"))
+        return line;
+    QString text = QString::fromUtf8(line);
+    text.replace(alter, QStringLiteral("\\1\\2"));
+    return text.toUtf8();
+}
+
 // Copies the script, leaving out the DEFINER clauses of routines, triggers
-// and views. Data lines are copied untouched.
+// and views. Data lines are copied untouched. A script that works on a
+// database by name is refused: it would not go into the staging copy.
 void copyWithoutDefiners(const QString &from, const QString &to)
 {
     static const QRegularExpression definer(
@@ -79,12 +130,273 @@ void copyWithoutDefiners(const QString &from, const QString &to)
         fail(QStringLiteral("Tidak dapat menulis %1: %2").arg(to, out.errorString()));
     while (!in.atEnd()) {
         QByteArray line = in.readLine();
-        if ((line.startsWith("/*!50003 CREATE") || line.startsWith("/*!50013 DEFINER") || line.startsWith("/*!50001 CREATE")
-             || line.startsWith("CREATE DEFINER")) && line.contains("DEFINER=")) {
-            line = QString::fromUtf8(line).remove(definer).toUtf8();
+        if (!line.startsWith("INSERT ")) {
+            if (namesAnotherDatabase(line))
+                fail(QStringLiteral("File backup berisi perintah untuk database tertentu (%1); file ini tidak dapat "
+                                    "di-restore.").arg(QString::fromUtf8(line.left(60)).trimmed()));
+            if ((line.startsWith("/*!50003 CREATE") || line.startsWith("/*!50013 DEFINER")
+                 || line.startsWith("/*!50001 CREATE") || line.startsWith("CREATE DEFINER"))
+                && line.contains("DEFINER=")) {
+                line = QString::fromUtf8(line).remove(definer).toUtf8();
+            }
+            line = withoutDatabaseName(line);
         }
         if (out.write(line) != line.size())
             fail(QStringLiteral("Tidak dapat menulis %1: %2").arg(to, out.errorString()));
+    }
+}
+
+// ---- the staging copy and the swap ------------------------------------------
+
+struct TCharset
+{
+    QString set;
+    QString collation;
+    TSqlText clause() const
+    {
+        return set.isEmpty() ? TSqlText()
+                             : SqlFormat(" CHARACTER SET %1 COLLATE %2", {SqlName(set), SqlName(collation)});
+    }
+};
+
+struct TRoutine
+{
+    QString type;   // PROCEDURE or FUNCTION
+    QString name;
+    QString sqlMode;
+    QString collation;
+    QString databaseCollation;   // of its database when it was made: text parameters follow it
+    QString create;   // without definer
+};
+
+// A connection of the restore's own, to no database.
+void openAdmin(TArConnection &c, const QString &server, int port, const QString &user, const QString &password)
+{
+    c.setHostName(tcpHost(server));
+    c.setPort(port);
+    c.setUserName(user);
+    c.setPassword(password);
+    c.setDatabaseName(QString());
+    try {
+        c.connect();
+        // Another workstation in a transaction must not hold the swap forever.
+        c.exec(QStringLiteral("SET SESSION lock_wait_timeout = 60"));
+    } catch (const EArError &e) {
+        fail(QStringLiteral("Tidak dapat terkoneksi dengan server database: %1").arg(shortMessage(e.message())));
+    }
+}
+
+QStringList column(TArConnection &c, const TSqlText &sql)
+{
+    QSqlQuery q = c.query(sql);
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+// Empty names when the database does not exist.
+TCharset charsetOf(TArConnection &c, const QString &database)
+{
+    QSqlQuery q = c.query(SqlFormat("SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME "
+                                    "FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = %1",
+                                    {SqlStr(database)}));
+    return q.next() ? TCharset{q.value(0).toString(), q.value(1).toString()} : TCharset{};
+}
+
+QStringList tablesOf(TArConnection &c, const QString &database)
+{
+    return column(c, SqlFormat("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = %1 "
+                               "AND TABLE_TYPE IN ('BASE TABLE', 'SYSTEM VERSIONED') ORDER BY TABLE_NAME",
+                               {SqlStr(database)}));
+}
+
+QList<TRoutine> routinesOf(TArConnection &c, const QString &database)
+{
+    static const QRegularExpression definer(
+        QStringLiteral(R"(^CREATE\s+DEFINER=(`(?:[^`]|``)*`|'[^']*'|\S+?)@(`(?:[^`]|``)*`|'[^']*'|\S+)\s+)"));
+    QList<TRoutine> out;
+    QSqlQuery names = c.query(SqlFormat("SELECT ROUTINE_TYPE, ROUTINE_NAME FROM information_schema.ROUTINES "
+                                        "WHERE ROUTINE_SCHEMA = %1 ORDER BY ROUTINE_TYPE, ROUTINE_NAME",
+                                        {SqlStr(database)}));
+    QList<std::pair<QString, QString>> list;
+    while (names.next())
+        list.append({names.value(0).toString(), names.value(1).toString()});
+    for (const auto &[type, name] : list) {
+        const bool procedure = type.compare(QStringLiteral("PROCEDURE"), Qt::CaseInsensitive) == 0;
+        QSqlQuery q = c.query((procedure ? TSqlText("SHOW CREATE PROCEDURE ") : TSqlText("SHOW CREATE FUNCTION "))
+                              + SqlQualifiedName(database, name));
+        if (!q.next() || q.value(2).isNull())
+            fail(QStringLiteral("Definisi prosedur %1 tidak dapat dibaca").arg(name));
+        QString create = q.value(2).toString();
+        create.replace(definer, QStringLiteral("CREATE "));
+        out.append({procedure ? QStringLiteral("PROCEDURE") : QStringLiteral("FUNCTION"), name,
+                    q.value(1).toString(), q.value(4).toString(), q.value(5).toString(), create});
+    }
+    return out;
+}
+
+TSqlText routineKind(const TRoutine &r)
+{
+    return r.type == u"PROCEDURE" ? TSqlText("PROCEDURE") : TSqlText("FUNCTION");
+}
+
+// The database's collation is switched to a routine's own around it, as the
+// dump does, so that its text parameters keep their character set.
+void createRoutines(TArConnection &c, const QString &database, const QList<TRoutine> &routines,
+                    const TCharset &charset)
+{
+    if (routines.isEmpty())
+        return;
+    c.exec(TSqlText("USE ") + SqlName(database));
+    for (const TRoutine &r : routines) {
+        const bool switched = !r.databaseCollation.isEmpty() && r.databaseCollation != charset.collation;
+        if (switched)
+            c.exec(SqlFormat("ALTER DATABASE %1 COLLATE %2", {SqlName(database), SqlName(r.databaseCollation)}));
+        c.exec(SqlFormat("SET SESSION sql_mode = %1, collation_connection = %2",
+                         {SqlStr(r.sqlMode), SqlStr(r.collation)}));
+        c.exec(TSqlText::Raw(r.create));
+        if (switched)
+            c.exec(TSqlText("ALTER DATABASE ") + SqlName(database) + charset.clause());
+    }
+}
+
+void dropRoutines(TArConnection &c, const QString &database, const QList<TRoutine> &routines)
+{
+    for (const TRoutine &r : routines)
+        c.exec(SqlFormat("DROP %1 IF EXISTS %2", {routineKind(r), SqlQualifiedName(database, r.name)}));
+}
+
+// One RENAME TABLE statement: all or nothing.
+void renameTables(TArConnection &c, const QList<std::tuple<QString, QString, QStringList>> &moves)
+{
+    QList<TSqlText> pairs;
+    for (const auto &[from, to, tables] : moves) {
+        for (const QString &table : tables)
+            pairs << SqlQualifiedName(from, table) + " TO " + SqlQualifiedName(to, table);
+    }
+    if (!pairs.isEmpty())
+        c.exec(TSqlText("RENAME TABLE ") + SqlJoin(pairs, ", "));
+}
+
+// A database name of at most 64 characters: the start of `base` and the suffix.
+QString derivedName(const QString &base, const QString &suffix)
+{
+    return base.left(64 - suffix.size()) + suffix;
+}
+
+// The start of the name the old database is kept under while the tables
+// change places; a timestamp follows.
+QString keptName(const QString &target)
+{
+    return target.left(64 - 23) + QStringLiteral("_lama_");
+}
+
+// A restore cut off before its tables moved leaves the copy of the old
+// routines in a database without tables.
+void dropEmptyKeptCopies(TArConnection &c, const QString &target)
+{
+    const QStringList empty = column(c, SqlFormat(
+        "SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE %1 AND SCHEMA_NAME NOT IN "
+        "(SELECT TABLE_SCHEMA FROM information_schema.TABLES)", {SqlLikePrefix(keptName(target))}));
+    for (const QString &name : empty)
+        c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(name));
+}
+
+void refuseViewsAndTriggers(TArConnection &c, const QString &staging, const QString &target)
+{
+    const QString count = column(c, SqlFormat(
+        "SELECT (SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA IN (%1, %2) "
+        "AND TABLE_TYPE NOT IN ('BASE TABLE', 'SYSTEM VERSIONED')) + (SELECT COUNT(*) FROM "
+        "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA IN (%1, %2))",
+        {SqlStr(staging), SqlStr(target)})).value(0);
+    if (count.toInt() != 0)
+        fail(QStringLiteral("Database atau file backup berisi view atau trigger; restore ini hanya memindahkan "
+                            "tabel dan prosedur."));
+}
+
+// Puts the tables and routines of `staging` in place of those of `target`.
+// Failure before the tables moved leaves the target as it was; a failure
+// after it moves the old tables back when the server still answers. When it
+// cannot, the old database stays whole under the name the error gives.
+void swapIn(TArConnection &c, const QString &staging, const QString &target, const TRestoreProgress &progress)
+{
+    refuseViewsAndTriggers(c, staging, target);
+    const QStringList newTables = tablesOf(c, staging);
+    const TCharset newCharset = charsetOf(c, staging);
+    const QList<TRoutine> newRoutines = routinesOf(c, staging);
+    const TCharset oldCharset = charsetOf(c, target);
+
+    if (oldCharset.set.isEmpty()) {
+        // Nothing to keep: the database is new.
+        c.exec(TSqlText("CREATE DATABASE ") + SqlName(target) + newCharset.clause());
+        try {
+            if (progress)
+                progress(NRestoreStage::Swap);
+            renameTables(c, {{staging, target, newTables}});
+            if (progress)
+                progress(NRestoreStage::Routines);
+            createRoutines(c, target, newRoutines, newCharset);
+        } catch (const EArError &e) {
+            try {
+                c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(target));
+            } catch (const std::exception &) {
+                fail(QStringLiteral("Restore terhenti: database baru %1 mungkin belum lengkap; ulangi restore.\n%2")
+                         .arg(target, shortMessage(e.message())));
+            }
+            throw;
+        }
+        return;
+    }
+
+    const QStringList oldTables = tablesOf(c, target);
+    const QList<TRoutine> oldRoutines = routinesOf(c, target);
+    const QString old = keptName(target) + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+    // The old database, whole, under another name: its routines now, its
+    // tables in the same statement that brings the new ones in.
+    c.exec(TSqlText("CREATE DATABASE ") + SqlName(old) + oldCharset.clause());
+    try {
+        createRoutines(c, old, oldRoutines, oldCharset);
+        if (progress)
+            progress(NRestoreStage::Swap);
+        renameTables(c, {{target, old, oldTables}, {staging, target, newTables}});
+    } catch (...) {
+        try {
+            c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(old));
+        } catch (const EArError &) {
+        }
+        throw;
+    }
+
+    try {
+        if (progress)
+            progress(NRestoreStage::Routines);
+        c.exec(TSqlText("ALTER DATABASE ") + SqlName(target) + newCharset.clause());
+        dropRoutines(c, target, oldRoutines);
+        createRoutines(c, target, newRoutines, newCharset);
+    } catch (const EArError &e) {
+        try {
+            if (!c.ping())
+                c.reconnect();
+            renameTables(c, {{target, staging, newTables}, {old, target, oldTables}});
+            c.exec(TSqlText("ALTER DATABASE ") + SqlName(target) + oldCharset.clause());
+            dropRoutines(c, target, newRoutines);
+            createRoutines(c, target, oldRoutines, oldCharset);
+        } catch (const std::exception &) {
+            fail(QStringLiteral("Restore terhenti setelah tabel database %1 diganti: prosedurnya mungkin belum "
+                                "lengkap. Database lama tersimpan utuh dengan nama %2.\n%3")
+                     .arg(target, old, shortMessage(e.message())));
+        }
+        try {
+            c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(old));
+        } catch (const EArError &) {
+        }
+        throw;
+    }
+    try {
+        c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(old));
+    } catch (const EArError &) {
+        // The restore is done; only the copy of the old data is left over.
     }
 }
 
@@ -123,11 +435,24 @@ void BackupDatabase(const QString &target, const QString &server, bool pack, int
     const QString dump = pack ? work.filePath(QStringLiteral("backupdatabase.sql")) : target + QStringLiteral(".part");
     QStringList arguments = connectionArguments(server, port, user);
     arguments << QStringLiteral("--routines") << QStringLiteral("--quick") << QStringLiteral("--single-transaction")
-              << QStringLiteral("--skip-comments") << QStringLiteral("--result-file=") + dump
+              << QStringLiteral("--skip-comments")
               // The name after "--": one that begins with a dash is no option.
               << QStringLiteral("--") << database;
     try {
-        runTool(tool(DumpTools), arguments, password);
+        // The script begins by giving the database it is loaded into the
+        // character set of this one: routine parameters follow it.
+        {
+            TArConnection c;
+            openAdmin(c, server, port, user, password);
+            const TCharset charset = charsetOf(c, database);
+            if (charset.set.isEmpty())
+                fail(QStringLiteral("Database %1 tidak ditemukan").arg(database));
+            QFile header(dump);
+            const QByteArray line = (TSqlText("/*!40100 ALTER DATABASE") + charset.clause() + " */;\n").text().toUtf8();
+            if (!header.open(QIODevice::WriteOnly | QIODevice::Truncate) || header.write(line) != line.size())
+                fail(QStringLiteral("Tidak dapat menulis %1: %2").arg(dump, header.errorString()));
+        }
+        runTool(tool(DumpTools), arguments, password, {}, dump);
         if (pack) {
             PackFiles({dump}, target + QStringLiteral(".qxb"));
         } else {
@@ -143,7 +468,8 @@ void BackupDatabase(const QString &target, const QString &server, bool pack, int
 }
 
 bool RestoreDatabase(const QString &file, const QString &server, int port, const QString &database,
-                     const QString &password, const QString &user)
+                     const QString &password, const QString &user, const TRestorePrepare &prepare,
+                     const TRestoreProgress &progress)
 {
     const QString suffix = QFileInfo(file).suffix().toLower();
     if (suffix != QStringLiteral("sql") && suffix != QStringLiteral("qxb"))
@@ -152,7 +478,7 @@ bool RestoreDatabase(const QString &file, const QString &server, int port, const
     if (!work.isValid())
         fail(QStringLiteral("Folder sementara tidak dapat dibuat"));
 
-    // Read and check the script before anything is dropped.
+    // Read and check the script before the server is touched.
     QString source = file;
     if (suffix == QStringLiteral("qxb")) {
         const QStringList unpacked = UnpackFiles(file, work.path());
@@ -164,15 +490,51 @@ bool RestoreDatabase(const QString &file, const QString &server, int port, const
     copyWithoutDefiners(source, script);
     if (QFileInfo(script).size() == 0)
         fail(QStringLiteral("File backup kosong: %1").arg(file));
-
     const QString client = tool(ClientTools);
-    const QStringList common = connectionArguments(server, port, user);
-    runTool(client, common + QStringList{QStringLiteral("-e"),
-                                         QStringLiteral("DROP DATABASE IF EXISTS ") + SqlName(database).text()},
-            password);
-    runTool(client, common + QStringList{QStringLiteral("-e"),
-                                         QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + SqlName(database).text()},
-            password);
-    runTool(client, common + QStringList{QStringLiteral("--"), database}, password, script);
+
+    // The script goes into a staging database beside the target; the target
+    // is replaced only when all of it went through.
+    TArConnection c;
+    openAdmin(c, server, port, user, password);
+    const QString staging = derivedName(database, QStringLiteral("_kv_restore"));
+    const QString lock = QStringLiteral("kalvonte_restore:") + database.left(40);
+    if (column(c, SqlFormat("SELECT GET_LOCK(%1, 0)", {SqlStr(lock)})).value(0) != u"1")
+        fail(QStringLiteral("Restore database %1 sedang berjalan dari komputer lain.").arg(database));
+    try {
+        // What a restore that was cut off left behind goes first.
+        c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(staging));
+        dropEmptyKeptCopies(c, database);
+        // The target's character set until the script's own first line says otherwise.
+        c.exec(TSqlText("CREATE DATABASE ") + SqlName(staging) + charsetOf(c, database).clause());
+        if (progress)
+            progress(NRestoreStage::LoadScript);
+        runTool(client, connectionArguments(server, port, user) + QStringList{QStringLiteral("--"), staging}, password,
+                script);
+        if (prepare) {
+            if (progress)
+                progress(NRestoreStage::Prepare);
+            prepare(staging);
+        }
+        swapIn(c, staging, database, progress);
+    } catch (const std::exception &e) {
+        QString reason;
+        if (const auto *ar = dynamic_cast<const EArError *>(&e))
+            reason = ar->message();
+        else
+            reason = QString::fromLocal8Bit(e.what());
+        try {
+            c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(staging));
+        } catch (const std::exception &) {
+            // The server is gone; the next restore drops it.
+        }
+        if (reason.startsWith(QStringLiteral("Restore terhenti")))
+            throw;
+        fail(QStringLiteral("Restore gagal; database %1 tidak berubah.\n%2").arg(database, shortMessage(reason)));
+    }
+    try {
+        c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(staging));
+        c.exec(SqlFormat("DO RELEASE_LOCK(%1)", {SqlStr(lock)}));
+    } catch (const std::exception &) {
+    }
     return true;
 }

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 // Where the database server's command-line tools are looked for: beside the
 // program first, then on the path. Returns the empty text when none is found.
 QString FindDatabaseTool(const QStringList &names);
@@ -11,17 +13,35 @@ QString FindDatabaseTool(const QStringList &names);
 QString BackupFileName(const QString &folder, const QString &server, int port, const QString &database,
                        const QDateTime &when);
 
-// Dumps the database (with its routines) into `target`, or, with pack, into
+// Dumps the database (with its routines, after a first line with its
+// character set) into `target`, or, with pack, into
 // the archive `target` + ".qxb". The dump tool's exit status is checked: on
 // failure nothing is left behind and EArError says why. The password travels
 // in the tool's environment, never on its command line.
 void BackupDatabase(const QString &target, const QString &server, bool pack, int port, const QString &database,
                     const QString &password, const QString &user);
 
+// The steps of a restore, each told before it begins.
+enum class NRestoreStage {
+    LoadScript,   // the script runs into the staging database
+    Prepare,      // the caller's work on the staging database
+    Swap,         // the tables change places in one statement
+    Routines,     // the target gets the routines and character set of the copy
+};
+using TRestoreProgress = std::function<void(NRestoreStage)>;
+// Work on the restored copy before it replaces the database: given the
+// staging database's name. What it throws fails the restore.
+using TRestorePrepare = std::function<void(const QString &staging)>;
+
 // Replaces the database with the content of a ".sql" script or a ".qxb"
 // archive (extension in any letter case); returns false for any other file.
-// The script is read and checked before the database is dropped. Routine
-// definers are left out, so the routines run on any server. Throws EArError
-// when a step fails.
+// The script is loaded into a staging database on the same server (routine
+// definers left out, so the routines run on any server) and `prepare` runs
+// there; only then do all tables change places in one RENAME TABLE, and the
+// routines and the character set follow. Any failure leaves the database as
+// it was and throws EArError with a short message; only when the server goes
+// away after the tables changed places does the message name the database
+// that keeps the old data whole.
 bool RestoreDatabase(const QString &file, const QString &server, int port, const QString &database,
-                     const QString &password, const QString &user);
+                     const QString &password, const QString &user, const TRestorePrepare &prepare = {},
+                     const TRestoreProgress &progress = {});

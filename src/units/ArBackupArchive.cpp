@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <zlib.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -160,10 +162,12 @@ QStringList UnpackFiles(const QString &archivePath, const QString &folder)
     if (!readInt(in, count) || count < 0 || count > MaxEntries)
         damaged(archivePath);
 
-    // Every entry goes to a temporary file first; files are replaced only when
-    // the whole archive has been read.
-    std::vector<std::unique_ptr<QSaveFile>> pending;
-    QStringList targets;
+    // The whole archive is read and checked into a scratch folder beside the
+    // targets, one entry file open at a time; only then are files replaced.
+    QTemporaryDir scratch(dir.filePath(QStringLiteral(".unpack-XXXXXX")));
+    if (!scratch.isValid())
+        fail(QStringLiteral("Tidak dapat menulis di %1: %2").arg(folder, scratch.errorString()));
+    QStringList names;
     for (qint32 i = 0; i < count; ++i) {
         qint32 nameLength = 0;
         if (!readInt(in, nameLength) || nameLength <= 0 || nameLength > MaxNameLength)
@@ -172,22 +176,32 @@ QStringList UnpackFiles(const QString &archivePath, const QString &folder)
         if (rawName.size() != nameLength)
             damaged(archivePath);
         const QString name = QString::fromLatin1(rawName);
-        if (!isPlainName(name) || targets.contains(dir.filePath(name)))
+        if (!isPlainName(name) || names.contains(name, Qt::CaseInsensitive))
             damaged(archivePath);
         qint32 size = 0;
         if (!readInt(in, size) || size < 0)
             damaged(archivePath);
-        const QString target = dir.filePath(name);
-        auto file = std::make_unique<QSaveFile>(target);
-        if (!file->open(QIODevice::WriteOnly))
-            fail(QStringLiteral("Tidak dapat menulis %1: %2").arg(target, file->errorString()));
-        inflateEntry(in, *file, size, archivePath);
-        targets << target;
-        pending.push_back(std::move(file));
+        QFile file(scratch.filePath(QString::number(i)));
+        if (!file.open(QIODevice::WriteOnly))
+            fail(QStringLiteral("Tidak dapat menulis %1: %2").arg(file.fileName(), file.errorString()));
+        inflateEntry(in, file, size, archivePath);
+        if (!file.flush())
+            fail(QStringLiteral("Tidak dapat menulis %1: %2").arg(file.fileName(), file.errorString()));
+        file.close();
+        names << name;
     }
-    for (auto &file : pending) {
-        if (!file->commit())
-            fail(QStringLiteral("Tidak dapat menulis %1: %2").arg(file->fileName(), file->errorString()));
+    if (!in.atEnd())
+        damaged(archivePath);   // bytes after the last entry: the count is wrong
+
+    QStringList targets;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString target = dir.filePath(names[i]);
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(scratch.filePath(QString::number(i))).toStdString(),
+                                QFile::encodeName(target).toStdString(), error);
+        if (error)
+            fail(QStringLiteral("Tidak dapat menulis %1: %2").arg(target, QString::fromLocal8Bit(error.message())));
+        targets << target;
     }
     return targets;
 }

@@ -288,7 +288,8 @@ bool TArDB::BackupDatabase(const QString &target, const QString &server, bool pa
 }
 
 bool TArDB::RestoreDatabase(const QString &file, const QString &server, int port, const QString &database,
-                            const QString &password, const QString &user)
+                            const QString &password, const QString &user,
+                            const std::function<void(const QString &staging)> &prepare)
 {
-    return ::RestoreDatabase(file, server, port, database, password, user);
+    return ::RestoreDatabase(file, server, port, database, password, user, prepare);
 }

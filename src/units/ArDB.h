@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QTimer;
 class TArConnection;
 class TArDataset;
@@ -90,7 +92,8 @@ public:
     bool BackupDatabase(const QString &target, const QString &server, bool pack, int port, const QString &database,
                         const QString &password, const QString &user);
     bool RestoreDatabase(const QString &file, const QString &server, int port, const QString &database,
-                         const QString &password, const QString &user);
+                         const QString &password, const QString &user,
+                         const std::function<void(const QString &staging)> &prepare = {});
 
 private:
     void resyncClock();

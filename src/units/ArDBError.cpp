@@ -14,6 +14,7 @@ const QString kBackAgain = QStringLiteral("Koneksi sudah tersambung kembali.");
 const QString kStillDown = QStringLiteral("Koneksi belum dapat tersambung kembali.");
 const QString kNotSaved = QStringLiteral("Data belum tersimpan, silakan ulangi.");
 const QString kMaybeSaved = QStringLiteral("Data mungkin belum tersimpan; periksa data sebelum mengulang.");
+const QString kStopped = QStringLiteral("Perintah database dihentikan sebelum selesai.");
 const QString kLinesLost = QStringLiteral("Baris transaksi yang belum disimpan hilang, silakan isi ulang.");
 
 // A connection that still answers (an interrupted query) keeps its session,
@@ -127,6 +128,17 @@ bool HandleDBError(QObject *sender, const std::exception &error)
     case 1451:
         text = QStringLiteral("Data tidak dapat dihapus karena sudah digunakan dalam proses");
         break;
+    case 1317:
+        // KILL QUERY stops the statement only: the session and its temporary
+        // tables stay. A connection that no longer answers is a lost one.
+        if (TArConnection *c = db->connection() ? db->connection() : ResolveConnection(nullptr); c && c->ping()) {
+            text = kStopped;
+            if (!qobject_cast<TArDataset *>(sender))
+                text += QStringLiteral("\r\n") + kNotSaved;
+            break;
+        }
+        handleLostConnection(sender, *db);
+        return true;
     default:
         if (db->isLostConnection()) {
             handleLostConnection(sender, *db);

@@ -49,7 +49,8 @@ private:
 };
 
 // Shows the fixed message of a database error by its code as a warning and
-// returns true; returns false (showing nothing) for any other exception.
+// returns true; an interrupted statement (1317) on a connection that still
+// answers is told as stopped, not as a lost connection; returns false (showing nothing) for any other exception.
 // After a lost connection the connection is opened again: a dataset sender
 // is reopened silently; any other sender (a window saving, none) is always
 // told that the work was not saved.

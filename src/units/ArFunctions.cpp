@@ -223,18 +223,28 @@ QString FormatDate(const QString &format, const QDate &value)
     return formatTokens(format, QDateTime(value, QTime(0, 0)));
 }
 
+void CheckSqlDate(const QDate &value)
+{
+    if (value.isValid() && (value.year() < 1000 || value.year() > 9999))
+        throw EArError(QStringLiteral("Tanggal %1 di luar jangkauan database (tahun 1000 sampai 9999)")
+                           .arg(value.toString(Qt::ISODate)));
+}
+
 QString QuoteDate(const QString &format, const QDateTime &value)
 {
+    CheckSqlDate(value.date());
     return QuoteSQL(FormatDate(format, value));
 }
 
 QString QuoteDate(const QString &format, const QDate &value)
 {
+    CheckSqlDate(value);
     return QuoteSQL(FormatDate(format, value));
 }
 
 QString QuoteDateTime(const QDateTime &value)
 {
+    CheckSqlDate(value.date());
     return QuoteSQL(FormatTimestamp(QStringLiteral("yyyy-mm-dd hh:nn:ss"), value));
 }
 

@@ -27,6 +27,10 @@ QString QuoteSQL(const QString &text);
 QString FormatDate(const QString &format, const QDateTime &value);
 QString FormatDate(const QString &format, const QDate &value);
 QString FormatTimestamp(const QString &format, const QDateTime &value);
+// Throws EArError for a valid date outside the server's years 1000 to 9999:
+// the server would read such a literal as another date.
+void CheckSqlDate(const QDate &value);
+// The quoting functions below refuse such dates the same way.
 QString QuoteDate(const QString &format, const QDateTime &value);
 QString QuoteDate(const QString &format, const QDate &value);
 QString QuoteDateTime(const QDateTime &value);

@@ -148,7 +148,7 @@ TArIniFile::TArIniFile(const QString &fileName)
 
 QByteArray TArIniFile::content() const
 {
-    QByteArray out;
+    QByteArray out = m_bom ? QByteArrayLiteral("\xEF\xBB\xBF") : QByteArray();
     for (const Line &l : m_lines)
         out += l.text + l.eol;
     return out;
@@ -157,7 +157,8 @@ QByteArray TArIniFile::content() const
 void TArIniFile::setContent(const QByteArray &content)
 {
     m_lines.clear();
-    qsizetype start = 0;
+    m_bom = content.startsWith("\xEF\xBB\xBF");
+    qsizetype start = m_bom ? 3 : 0;
     while (start < content.size()) {
         qsizetype i = start;
         while (i < content.size() && content[i] != '\r' && content[i] != '\n')

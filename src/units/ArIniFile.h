@@ -12,6 +12,7 @@
 // Values are trimmed of blanks and of one pair of enclosing quotes on reading.
 // Text is stored as Windows-1252 when that round-trips and as UTF-8
 // otherwise; on reading, bytes that form valid UTF-8 are taken as UTF-8.
+// A UTF-8 byte order mark at the start is passed over and written back.
 class TArIniFile
 {
 public:
@@ -65,6 +66,7 @@ private:
 
     QString m_fileName;
     QList<Line> m_lines;
+    bool m_bom = false;
     bool m_exists = false;
     bool m_modified = false;
 };

@@ -53,11 +53,13 @@ TSqlText SqlNull()
 
 TSqlText SqlDate(const QDate &value)
 {
+    CheckSqlDate(value);
     return value.isValid() ? SqlStr(value.toString(QStringLiteral("yyyy-MM-dd"))) : SqlNull();
 }
 
 TSqlText SqlDateTime(const QDateTime &value)
 {
+    CheckSqlDate(value.date());
     return value.isValid() ? SqlStr(value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : SqlNull();
 }
 

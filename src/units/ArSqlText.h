@@ -44,6 +44,7 @@ TSqlText SqlInt(qint64 value);
 TSqlText SqlNum(double value);                   // never an exponent; NaN throws
 TSqlText SqlDec(const TDecimal &value);
 TSqlText SqlBool(bool value);                    // 1 or 0
+// Dates outside the years 1000 to 9999 throw EArError (CheckSqlDate).
 TSqlText SqlDate(const QDate &value);            // 'yyyy-MM-dd', NULL when invalid
 TSqlText SqlDateTime(const QDateTime &value);    // 'yyyy-MM-dd HH:mm:ss', NULL when invalid
 TSqlText SqlTime(const QTime &value);            // 'HH:mm:ss', NULL when invalid

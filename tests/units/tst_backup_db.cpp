@@ -1,6 +1,7 @@
 #include "ArBackup.h"
 #include "ArErrors.h"
 #include "ScratchDatabase.h"
+#include "SqlRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,10 @@ private Q_SLOTS:
     void restoreRefusesBeforeDropping_data();
     void restoreRefusesBeforeDropping();
     void restoreDropsForeignDefiner();
+    void failedScriptLeavesDatabase_data();
+    void failedScriptLeavesDatabase();
+    void restoreKeepsCharacterSet();
+    void failedPreparationLeavesDatabase();
     void databaseNameIsNeverAnOption_data();
     void databaseNameIsNeverAnOption();
 
@@ -176,6 +181,128 @@ void TestBackupDb::restoreDropsForeignDefiner()
     QVERIFY2(q.exec(QStringLiteral("CALL `%1`.sp_jml(@n)").arg(m_copy)), qPrintable(q.lastError().text()));
     QVERIFY(q.exec(QStringLiteral("SELECT @n")) && q.next());
     QCOMPARE(q.value(0).toInt(), 2);
+}
+
+void TestBackupDb::failedScriptLeavesDatabase_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("reason");
+    // A statement of a million characters fails at the end of the script.
+    QTest::newRow("failing statement") << QByteArray("CREATE TABLE gudang (id INT PRIMARY KEY);\n"
+                                                     "INSERT INTO gudang VALUES (7);\n"
+                                                     "INSERT INTO tidak_ada VALUES ('") + QByteArray(1 << 20, 'x')
+                                              + QByteArray("');\n")
+                                       << "ERROR 1146";
+    QTest::newRow("another database by name") << QByteArray("CREATE TABLE a (id INT);\nUSE `lain`;\n")
+                                              << "USE `lain`";
+    QTest::newRow("routine that does not compile")
+        << QByteArray("CREATE TABLE a (id INT);\nDELIMITER ;;\nCREATE PROCEDURE p() BEGIN SELEC 1; END;;\n"
+                      "DELIMITER ;\n")
+        << "ERROR 1064";
+}
+
+// The database stays exactly as it was, routines included, no staging copy
+// is left, and the message is a few lines.
+void TestBackupDb::failedScriptLeavesDatabase()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, reason);
+    const QString path = m_tmp.filePath(QStringLiteral("gagal.sql"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(script);
+    f.close();
+    const QStringList before = checksums(m_db.name());
+    QString message;
+    try {
+        RestoreDatabase(path, QStringLiteral("127.0.0.1"), ScratchDatabase::port(), m_db.name(),
+                        ScratchDatabase::password(), ScratchDatabase::user());
+    } catch (const EArError &e) {
+        message = e.message();
+    }
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QVERIFY2(message.size() < 600 && message.count(u'\n') < 4, qPrintable(message.left(1000)));
+    QCOMPARE(checksums(m_db.name()), before);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = "
+                                       "DATABASE() AND ROUTINE_NAME = 'sp_hitung'")).toInt(), 1);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE "
+                                       "CONCAT(DATABASE(), '\\_%')")).toInt(), 0);
+}
+
+// The copy gets the character set of the database it came from, and with
+// it the routines' text parameters.
+void TestBackupDb::restoreKeepsCharacterSet()
+{
+    const QString source = QStringLiteral("kt_backup_latin");
+    const QString copy = QStringLiteral("kt_backup_latin_copy");
+    for (const QString &sql : {QStringLiteral("DROP DATABASE IF EXISTS kt_backup_latin"),
+                               QStringLiteral("DROP DATABASE IF EXISTS kt_backup_latin_copy"),
+                               QStringLiteral("CREATE DATABASE kt_backup_latin CHARACTER SET latin1 COLLATE latin1_swedish_ci"),
+                               QStringLiteral("CREATE TABLE kt_backup_latin.t (a VARCHAR(10))"),
+                               QStringLiteral("CREATE PROCEDURE kt_backup_latin.sp_nama(IN n VARCHAR(20)) SELECT n")})
+        m_db.exec(sql);
+    const QString script = m_tmp.filePath(QStringLiteral("latin.sql"));
+    BackupDatabase(script, QStringLiteral("127.0.0.1"), false, ScratchDatabase::port(), source,
+                   ScratchDatabase::password(), ScratchDatabase::user());
+    // Into a new database, and over an existing one of another character set.
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(RestoreDatabase(script, QStringLiteral("127.0.0.1"), ScratchDatabase::port(), copy,
+                                ScratchDatabase::password(), ScratchDatabase::user()));
+        QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT CONCAT(DEFAULT_CHARACTER_SET_NAME, ' ', DEFAULT_COLLATION_NAME) "
+                                                  "FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '%1'").arg(copy)),
+                 QStringLiteral("latin1 latin1_swedish_ci"));
+        QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT CHARACTER_SET_NAME FROM information_schema.PARAMETERS "
+                                                  "WHERE SPECIFIC_SCHEMA = '%1' AND SPECIFIC_NAME = 'sp_nama'").arg(copy)),
+                 QStringLiteral("latin1"));
+        m_db.exec(QStringLiteral("ALTER DATABASE kt_backup_latin_copy CHARACTER SET utf8mb4"));
+    }
+
+    // A routine made under another character set than the database's now:
+    // the dump switches the database it names around it. The switch goes to
+    // the copy being loaded, never to the database the dump came from.
+    m_db.exec(QStringLiteral("ALTER DATABASE kt_backup_latin CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"));
+    BackupDatabase(script, QStringLiteral("127.0.0.1"), false, ScratchDatabase::port(), source,
+                   ScratchDatabase::password(), ScratchDatabase::user());
+    m_db.exec(QStringLiteral("ALTER DATABASE kt_backup_latin CHARACTER SET latin1 COLLATE latin1_swedish_ci"));
+    QVERIFY(RestoreDatabase(script, QStringLiteral("127.0.0.1"), ScratchDatabase::port(), copy,
+                            ScratchDatabase::password(), ScratchDatabase::user()));
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT GROUP_CONCAT(SCHEMA_NAME, ' ', DEFAULT_CHARACTER_SET_NAME "
+                                              "ORDER BY SCHEMA_NAME) FROM information_schema.SCHEMATA WHERE "
+                                              "SCHEMA_NAME LIKE 'kt\\_backup\\_latin%'")),
+             QStringLiteral("kt_backup_latin latin1,kt_backup_latin_copy utf8mb4"));
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT CHARACTER_SET_NAME FROM information_schema.PARAMETERS "
+                                              "WHERE SPECIFIC_SCHEMA = '%1' AND SPECIFIC_NAME = 'sp_nama'").arg(copy)),
+             QStringLiteral("latin1"));
+    m_db.exec(QStringLiteral("DROP DATABASE kt_backup_latin"));
+    m_db.exec(QStringLiteral("DROP DATABASE kt_backup_latin_copy"));
+}
+
+// The partial restores empty tables in the staging copy: when that work
+// fails, the database has seen none of it.
+void TestBackupDb::failedPreparationLeavesDatabase()
+{
+    const QString script = m_tmp.filePath(QStringLiteral("siapkan.sql"));
+    BackupDatabase(script, QStringLiteral("127.0.0.1"), false, ScratchDatabase::port(), m_db.name(),
+                   ScratchDatabase::password(), ScratchDatabase::user());
+    const QStringList before = checksums(m_db.name());
+    QString staged;
+    QString message;
+    try {
+        RestoreDatabase(script, QStringLiteral("127.0.0.1"), ScratchDatabase::port(), m_db.name(),
+                        ScratchDatabase::password(), ScratchDatabase::user(), [&](const QString &staging) {
+                            staged = staging;
+                            QSqlQuery q(m_db.db());
+                            QVERIFY(q.exec(QStringLiteral("DELETE FROM `%1`.stok").arg(staging)));
+                            throw EArError(QStringLiteral("Tabel tidak dapat dikosongkan"));
+                        });
+    } catch (const EArError &e) {
+        message = e.message();
+    }
+    QVERIFY(!staged.isEmpty() && staged != m_db.name());
+    QVERIFY2(message.contains(QStringLiteral("Tabel tidak dapat dikosongkan")), qPrintable(message));
+    QCOMPARE(checksums(m_db.name()), before);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '%1'")
+                            .arg(staged)).toInt(), 0);
 }
 
 void TestBackupDb::databaseNameIsNeverAnOption_data()

@@ -11,6 +11,8 @@
 
 #include <zlib.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 QByteArray le32(qint32 v)
@@ -58,6 +60,7 @@ private Q_SLOTS:
     void oneEntryLayout();
     void roundTripSeveralEntries();
     void emptyListWritesNothing();
+    void manyEntriesUnderAFileLimit();
     void hostileArchives_data();
     void hostileArchives();
     void unpackMode_data();
@@ -125,6 +128,39 @@ void TestBackupArchive::emptyListWritesNothing()
     QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("y.qxb"))));
 }
 
+// 1,024 entries (the most an archive holds) unpack with far fewer files
+// allowed open at once.
+void TestBackupArchive::manyEntriesUnderAFileLimit()
+{
+    QTemporaryDir tmp;
+    const QString out = tmp.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    QByteArray archive = le32(1024);
+    for (int i = 0; i < 1024; ++i) {
+        const QByteArray data = QByteArray::number(i);
+        archive += entry("f" + QByteArray::number(i) + ".txt", qint32(data.size()), zlibOf(data));
+    }
+    const QString path = tmp.filePath(QStringLiteral("banyak.qxb"));
+    writeFile(path, archive);
+
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = 128;
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
+    QStringList written;
+    QString error;
+    try {
+        written = UnpackFiles(path, out);
+    } catch (const EArError &e) {
+        error = e.message();
+    }
+    setrlimit(RLIMIT_NOFILE, &old);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(written.size(), 1024);
+    QCOMPARE(readFile(out + QStringLiteral("/f1023.txt")), QByteArray("1023"));
+}
+
 void TestBackupArchive::hostileArchives_data()
 {
     QTest::addColumn<QByteArray>("archive");
@@ -153,6 +189,9 @@ void TestBackupArchive::hostileArchives_data()
     QTest::newRow("truncated stream") << le32(1) + entry("ok.sql", n, z.left(z.size() - 3));
     QTest::newRow("garbage stream") << le32(1) + entry("ok.sql", n, QByteArray(40, '\x55'));
     QTest::newRow("good then bad") << le32(2) + good + entry("b.sql", n, QByteArray(10, '\x01'));
+    QTest::newRow("later name over 255 bytes") << le32(2) + good + entry(QByteArray(256, 'b'), n, z);
+    QTest::newRow("trailing bytes") << le32(1) + good + QByteArray("\0", 1);
+    QTest::newRow("count below entries") << le32(1) + good + entry("b.sql", n, z);
 }
 
 void TestBackupArchive::hostileArchives()
@@ -165,9 +204,13 @@ void TestBackupArchive::hostileArchives()
     const QString path = base + QStringLiteral("/x.qxb");
     writeFile(path, archive);
 
+    writeFile(out + QStringLiteral("/ok.sql"), "lama");
+
     QVERIFY_THROWS_EXCEPTION(EArError, UnpackFiles(path, out));
-    // Nothing written: not in the folder, not beside it.
-    QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    // Nothing written or replaced: not in the folder, not beside it.
+    QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("ok.sql")});
+    QCOMPARE(readFile(out + QStringLiteral("/ok.sql")), QByteArray("lama"));
     QCOMPARE(QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              (QStringList{QStringLiteral("out"), QStringLiteral("x.qxb")}));
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/evil.sql")));

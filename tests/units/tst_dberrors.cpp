@@ -311,8 +311,9 @@ void TestDbErrors::interruptedStatementDuringSave()
         ShowDBError(&window, e);
     }
     killer.join();
-    QCOMPARE(prompter.texts(), QStringList{kLost + QStringLiteral("\r\nKoneksi sudah tersambung kembali.\r\n"
-                                                                  "Data belum tersimpan, silakan ulangi.")});
+    // The connection still answers: the statement was stopped, nothing was lost.
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Perintah database dihentikan sebelum selesai.\r\n"
+                                                          "Data belum tersimpan, silakan ulangi.")});
     QVERIFY(ArDB->Connected());
     QCOMPARE(ArDB->GetValue(QStringLiteral("SELECT @@autocommit"), gvInteger).toInt(), 1);
     {

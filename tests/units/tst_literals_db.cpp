@@ -1,3 +1,4 @@
+#include "ArErrors.h"
 #include "ArFunctions.h"
 #include "ArSqlText.h"
 #include "ScratchDatabase.h"
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void textRoundTrip();
     void dateRoundTrip_data();
     void dateRoundTrip();
+    void dateOutOfRange_data();
+    void dateOutOfRange();
     void floatRoundTrip_data();
     void floatRoundTrip();
 
@@ -100,6 +103,8 @@ void TestLiteralsDb::dateRoundTrip_data()
     QTest::newRow("ordinary") << QDateTime(QDate(2019, 7, 19), QTime(14, 5, 9));
     QTest::newRow("leap day") << QDateTime(QDate(2020, 2, 29), QTime(23, 59, 59));
     QTest::newRow("year end") << QDateTime(QDate(2026, 12, 31), QTime(0, 0, 0));
+    QTest::newRow("first year") << QDateTime(QDate(1000, 1, 1), QTime(0, 0, 0));
+    QTest::newRow("last day") << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59));
 }
 
 void TestLiteralsDb::dateRoundTrip()
@@ -108,6 +113,30 @@ void TestLiteralsDb::dateRoundTrip()
     QCOMPARE(selectOne(QStringLiteral("CAST(%1 AS DATE)").arg(QuoteDate(QStringLiteral("yyyy-mm-dd"), value))).toDate(),
              value.date());
     QCOMPARE(selectOne(QStringLiteral("CAST(%1 AS DATETIME)").arg(QuoteDateTime(value))).toDateTime(), value);
+    QCOMPARE(selectOne(SqlFormat("CAST(%1 AS DATE)", {SqlDate(value.date())}).text()).toDate(), value.date());
+    QCOMPARE(selectOne(SqlFormat("CAST(%1 AS DATETIME)", {SqlDateTime(value)}).text()).toDateTime(), value);
+}
+
+// The server would read these as other dates (year -1 as 2000-01-05):
+// every builder refuses them.
+void TestLiteralsDb::dateOutOfRange_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("year -1") << QDate(-1, 1, 5);
+    QTest::newRow("year 999") << QDate(999, 12, 31);
+    QTest::newRow("year 10000") << QDate(10000, 1, 1);
+}
+
+void TestLiteralsDb::dateOutOfRange()
+{
+    QFETCH(QDate, date);
+    const QDateTime moment(date, QTime(8, 0));
+    QVERIFY_THROWS_EXCEPTION(EArError, SqlDate(date));
+    QVERIFY_THROWS_EXCEPTION(EArError, SqlDateTime(moment));
+    QVERIFY_THROWS_EXCEPTION(EArError, SqlValue(QVariant(date)));
+    QVERIFY_THROWS_EXCEPTION(EArError, QuoteDate(QStringLiteral("yyyy-mm-dd"), date));
+    QVERIFY_THROWS_EXCEPTION(EArError, QuoteDateTime(moment));
+    QCOMPARE(SqlDate(QDate()).text(), QStringLiteral("NULL"));   // no date stays NULL
 }
 
 void TestLiteralsDb::floatRoundTrip_data()

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void savingUnchangedKeepsBytes();
     void savingChangesOnlyChangedLines();
     void newSectionGoesAtTheEnd();
+    void byteOrderMarkIsKept();
     void missingFileOrKeys();
     void valueRoundTrip_data();
     void valueRoundTrip();
@@ -153,6 +154,24 @@ void TestSettingsFile::newSectionGoesAtTheEnd()
     m_db->SaveConnection({}, QStringLiteral("database"), c);
     QCOMPARE(readFile(), QByteArray("[backup]\ndirectory=C:\\kas\n[database]\nserver=localhost\nusername=root\npassword=")
                              + InvertChars("ab") + QByteArray("\ndatabasename=toko\nport=9393\n"));
+}
+
+// Windows editors put a UTF-8 mark before the first section.
+void TestSettingsFile::byteOrderMarkIsKept()
+{
+    const QByteArray bom("\xEF\xBB\xBF");
+    const QByteArray body = handWritten().mid(handWritten().indexOf('['));   // the mark right before [database]
+    writeFile(bom + body);
+    TArConnection *c = m_db->FDBCon;
+    QVERIFY(m_db->LoadConnection(QStringLiteral("database"), c));
+    QCOMPARE(c->hostName(), QStringLiteral("192.168.1.10"));
+    QCOMPARE(c->port(), 3307);
+    m_db->SaveConnection({}, QStringLiteral("database"), c);
+    QCOMPARE(readFile(), bom + body);
+
+    c->setPort(3308);
+    m_db->SaveConnection({}, QStringLiteral("database"), c);
+    QCOMPARE(readFile(), bom + QByteArray(body).replace("port=3307", "port=3308"));
 }
 
 void TestSettingsFile::missingFileOrKeys()

@@ -1,0 +1,316 @@
+#include "ArBackup.h"
+#include "ArErrors.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+// A restore whose server is killed at different moments: the database is
+// afterwards either the old one or the new one, never a mixture. Runs a
+// private server of its own (it is killed). KALVONTE_RESTORE_KILL_ROWS sets
+// the size of the stock card that is restored (default 60,000).
+namespace {
+
+const int kPort = 9423;
+const QString kPassword = QStringLiteral("pulih-uji");
+const QString kTarget = QStringLiteral("toko");
+
+struct TOutcome
+{
+    bool threw = false;
+    QString message;
+};
+
+} // namespace
+
+class TestRestoreKill : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void killedRestore_data();
+    void killedRestore();
+
+private:
+    bool serverUp();
+    bool killServer();
+    QSqlDatabase db();
+    QString exec(const QString &sql);
+    QStringList rows(const QString &sql);
+    // Tables with their checksums, routines with their text and parameter
+    // character sets, and the database's character set.
+    QStringList fingerprint(const QString &database);
+    QStringList checksums(const QString &database);
+    TOutcome restore(const QString &archive, const std::function<void(NRestoreStage)> &progress = {});
+
+    QString m_dir;
+    QTemporaryDir m_files;
+    QString m_oldArchive;
+    QString m_newArchive;
+    QStringList m_old;
+    QStringList m_new;
+    qint64 m_loadMs = 0;
+    int m_rows = 60000;
+};
+
+bool TestRestoreKill::serverUp()
+{
+    QSqlDatabase::removeDatabase(QStringLiteral("kill"));
+    QProcess up;
+    up.setProcessChannelMode(QProcess::MergedChannels);
+    up.start(QStringLiteral(KALVONTE_SOURCE_DIR "/scripts/db-up"),
+             {QStringLiteral("--port"), QString::number(kPort), QStringLiteral("--dir"), m_dir,
+              QStringLiteral("--password"), kPassword});
+    if (!up.waitForFinished(120000) || up.exitCode() != 0) {
+        qWarning("%s", up.readAll().constData());
+        return false;
+    }
+    return db().isOpen();
+}
+
+// SIGKILL to the server process, then wait until it is gone.
+bool TestRestoreKill::killServer()
+{
+    QFile pidFile(m_dir + QStringLiteral("/mysqld.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return false;
+    const pid_t pid = pid_t(pidFile.readAll().trimmed().toLong());
+    if (pid <= 0 || ::kill(pid, SIGKILL) != 0)
+        return false;
+    for (int i = 0; i < 200; ++i) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z "))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+QSqlDatabase TestRestoreKill::db()
+{
+    QSqlDatabase d = QSqlDatabase::database(QStringLiteral("kill"), false);
+    if (!d.isValid()) {
+        d = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("kill"));
+        d.setHostName(QStringLiteral("127.0.0.1"));
+        d.setPort(kPort);
+        d.setUserName(QStringLiteral("root"));
+        d.setPassword(kPassword);
+    }
+    if (!d.isOpen())
+        d.open();
+    return d;
+}
+
+QString TestRestoreKill::exec(const QString &sql)
+{
+    QSqlQuery q(db());
+    return q.exec(sql) ? QString() : q.lastError().text() + QStringLiteral(" in ") + sql.left(200);
+}
+
+QStringList TestRestoreKill::rows(const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q(db());
+    if (!q.exec(sql))
+        return {QStringLiteral("<error> ") + q.lastError().text()};
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << q.value(i).toString();
+        out << values.join(u'|');
+    }
+    return out;
+}
+
+QStringList TestRestoreKill::fingerprint(const QString &database)
+{
+    QStringList out;
+    const QString name = u'\'' + database + u'\'';
+    out << rows(QStringLiteral("SELECT DEFAULT_CHARACTER_SET_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ")
+                + name);
+    out << checksums(database);
+    out << rows(QStringLiteral("SELECT ROUTINE_NAME, ROUTINE_DEFINITION FROM information_schema.ROUTINES WHERE "
+                               "ROUTINE_SCHEMA = %1 ORDER BY ROUTINE_NAME").arg(name));
+    out << rows(QStringLiteral("SELECT SPECIFIC_NAME, PARAMETER_NAME, CHARACTER_SET_NAME FROM "
+                               "information_schema.PARAMETERS WHERE SPECIFIC_SCHEMA = %1 ORDER BY 1, 2").arg(name));
+    return out;
+}
+
+QStringList TestRestoreKill::checksums(const QString &database)
+{
+    QStringList out;
+    for (const QString &table : rows(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE "
+                                                    "TABLE_SCHEMA = '%1' ORDER BY TABLE_NAME").arg(database)))
+        out << table + u'=' + rows(QStringLiteral("CHECKSUM TABLE `%1`.`%2`").arg(database, table)).value(0).section(u'|', 1);
+    return out;
+}
+
+TOutcome TestRestoreKill::restore(const QString &archive, const std::function<void(NRestoreStage)> &progress)
+{
+    TOutcome out;
+    try {
+        RestoreDatabase(archive, QStringLiteral("127.0.0.1"), kPort, kTarget, kPassword, QStringLiteral("root"), {},
+                        progress);
+    } catch (const EArError &e) {
+        out.threw = true;
+        out.message = e.message();
+    }
+    return out;
+}
+
+void TestRestoreKill::initTestCase()
+{
+    m_rows = qEnvironmentVariableIntValue("KALVONTE_RESTORE_KILL_ROWS");
+    if (m_rows <= 0)
+        m_rows = 60000;
+    m_dir = QStringLiteral("/dev/shm/kalvonte-restore-kill-%1").arg(QCoreApplication::applicationPid());
+    QDir(m_dir).removeRecursively();
+    QVERIFY2(serverUp(), "the private server did not start");
+
+    // The old shop (utf8mb4, a small stock card) and the one in the backup
+    // (latin1, a table more, another routine, the large stock card).
+    const auto shop = [&](const QString &name, const QString &charset, int cards, const QString &routineBody) {
+        const QString d = u'`' + name + u'`';
+        for (const QString &sql : {
+                 QStringLiteral("DROP DATABASE IF EXISTS %1").arg(d),
+                 QStringLiteral("CREATE DATABASE %1 CHARACTER SET %2").arg(d, charset),
+                 QStringLiteral("CREATE TABLE %1.gudang (idgudang INT PRIMARY KEY, nama VARCHAR(50)) ENGINE=InnoDB").arg(d),
+                 QStringLiteral("CREATE TABLE %1.barang (kodebarang VARCHAR(20) PRIMARY KEY, nama VARCHAR(80)) "
+                                "ENGINE=InnoDB").arg(d),
+                 QStringLiteral("CREATE TABLE %1.kartu_stok (id INT AUTO_INCREMENT PRIMARY KEY, kodebarang VARCHAR(20), "
+                                "idgudang INT, qty DECIMAL(19,4), tanggal DATETIME, keterangan VARCHAR(100), "
+                                "FOREIGN KEY (kodebarang) REFERENCES barang (kodebarang) ON UPDATE CASCADE, "
+                                "FOREIGN KEY (idgudang) REFERENCES gudang (idgudang)) ENGINE=InnoDB").arg(d),
+                 QStringLiteral("INSERT INTO %1.gudang SELECT seq, CONCAT('Gudang ', seq) FROM %1.seq_1_to_5").arg(d),
+                 QStringLiteral("INSERT INTO %1.barang SELECT CONCAT('B', seq), CONCAT('%2 ', seq) FROM %1.seq_1_to_500")
+                     .arg(d, name),
+                 QStringLiteral("INSERT INTO %1.kartu_stok (kodebarang, idgudang, qty, tanggal, keterangan) "
+                                "SELECT CONCAT('B', 1 + MOD(seq, 500)), 1 + MOD(seq, 5), seq / 7, "
+                                "'2024-01-01' + INTERVAL seq MINUTE, CONCAT('%2 ', seq) FROM %1.seq_1_to_%3")
+                     .arg(d, name).arg(cards),
+                 QStringLiteral("CREATE PROCEDURE %1.sp_stok(IN kode VARCHAR(20), OUT n DECIMAL(19,4)) %2")
+                     .arg(d, routineBody),
+             })
+            QCOMPARE(exec(sql), QString());
+    };
+    shop(QStringLiteral("src_old"), QStringLiteral("utf8mb4"), 1000,
+         QStringLiteral("SELECT SUM(qty) INTO n FROM kartu_stok WHERE kodebarang = kode"));
+    shop(QStringLiteral("src_new"), QStringLiteral("latin1"), m_rows,
+         QStringLiteral("SELECT COUNT(*) INTO n FROM kartu_stok WHERE kodebarang = kode"));
+    QCOMPARE(exec(QStringLiteral("CREATE TABLE src_new.baru (id INT PRIMARY KEY) ENGINE=InnoDB")), QString());
+
+    for (const auto &[source, archive] : {std::pair{QStringLiteral("src_old"), &m_oldArchive},
+                                          std::pair{QStringLiteral("src_new"), &m_newArchive}}) {
+        const QString target = m_files.filePath(source + QStringLiteral(".sql"));
+        try {
+            BackupDatabase(target, QStringLiteral("127.0.0.1"), true, kPort, source, kPassword, QStringLiteral("root"));
+        } catch (const EArError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        *archive = target + QStringLiteral(".qxb");
+    }
+    m_old = fingerprint(QStringLiteral("src_old"));
+    m_new = fingerprint(QStringLiteral("src_new"));
+    QVERIFY(m_old != m_new);
+}
+
+void TestRestoreKill::cleanupTestCase()
+{
+    QSqlDatabase::removeDatabase(QStringLiteral("kill"));
+    if (m_dir.isEmpty())
+        return;
+    QProcess::execute(QStringLiteral(KALVONTE_SOURCE_DIR "/scripts/db-down"),
+                      {QStringLiteral("--port"), QString::number(kPort), QStringLiteral("--dir"), m_dir});
+    QDir(m_dir).removeRecursively();
+}
+
+void TestRestoreKill::killedRestore_data()
+{
+    // When the server is killed: a share of the script's measured load
+    // time, or the moment a step begins.
+    QTest::addColumn<double>("share");
+    QTest::addColumn<int>("stage");
+    QTest::newRow("not killed") << -1.0 << -1;
+    QTest::newRow("early in the script") << 0.15 << -1;
+    QTest::newRow("late in the script") << 0.8 << -1;
+    QTest::newRow("before the tables change places") << -1.0 << int(NRestoreStage::Swap);
+    QTest::newRow("after the tables changed places") << -1.0 << int(NRestoreStage::Routines);
+}
+
+void TestRestoreKill::killedRestore()
+{
+    QFETCH(double, share);
+    QFETCH(int, stage);
+
+    // The shop as it was; a staging copy left by a killed run goes too.
+    const TOutcome first = restore(m_oldArchive);
+    QVERIFY2(!first.threw, qPrintable(first.message));
+    QCOMPARE(fingerprint(kTarget), m_old);
+    QCOMPARE(rows(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE "
+                                 "'toko\\_%'")),
+             QStringList());
+
+    QElapsedTimer loading;
+    std::thread killer;
+    std::atomic<bool> killed = false;
+    const TOutcome outcome = restore(m_newArchive, [&](NRestoreStage s) {
+        if (s == NRestoreStage::LoadScript) {
+            loading.start();
+            if (share > 0) {
+                killer = std::thread([this, &killed, delay = qint64(m_loadMs * share)] {
+                    QThread::msleep(delay);
+                    killed = killServer();
+                });
+            }
+        } else if (s == NRestoreStage::Swap && share < 0 && stage < 0) {
+            m_loadMs = loading.elapsed();
+        }
+        if (int(s) == stage)
+            killed = killServer();
+    });
+    if (killer.joinable())
+        killer.join();
+    if (killed)
+        QVERIFY2(serverUp(), "the server did not come back");
+
+    const QStringList now = fingerprint(kTarget);
+    if (!outcome.threw) {
+        QVERIFY(!killed || share > 0);   // a timed kill may come after the end
+        QCOMPARE(now, m_new);
+        return;
+    }
+    QVERIFY(killed);
+    qInfo("%s", qPrintable(outcome.message));
+    QVERIFY2(outcome.message.size() < 600 && outcome.message.count(u'\n') < 4, qPrintable(outcome.message));
+    static const QRegularExpression keptAs(QStringLiteral("dengan nama (\\S+)\\.$"), QRegularExpression::MultilineOption);
+    const QString kept = keptAs.match(outcome.message).captured(1);
+    if (stage == int(NRestoreStage::Routines)) {
+        // The server died between the two steps: the tables are the new
+        // ones, the old database is whole under the name given.
+        QVERIFY2(!kept.isEmpty(), qPrintable(outcome.message));
+        QCOMPARE(fingerprint(kept), m_old);
+        QCOMPARE(checksums(kTarget), checksums(QStringLiteral("src_new")));
+        QCOMPARE(exec(QStringLiteral("DROP DATABASE `%1`").arg(kept)), QString());
+        return;
+    }
+    QVERIFY2(kept.isEmpty(), qPrintable(outcome.message));
+    QCOMPARE(now, m_old);
+}
+
+QTEST_GUILESS_MAIN(TestRestoreKill)
+#include "tst_restore_kill_db.moc"
