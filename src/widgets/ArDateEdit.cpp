@@ -86,35 +86,25 @@ void TDateEdit::keyPressEvent(QKeyEvent *event)
         m_typed.clear();
     }
     if (m_typing) {
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_F4:
-            if (!commitTyped()) {
-                ShowWarning(QStringLiteral("Tanggal tidak dikenal, ketik seperti ") + textFromDateTime(dateTime()));
-                event->accept();
-                return;
-            }
-            break;
-        case Qt::Key_Escape:
+        // The characters go into the text as they are, spaces included; the
+        // edit's own parts do not see them. Any other key reads the text first.
+        if (printable || event->key() == Qt::Key_Backspace) {
+            if (printable)
+                m_typed += text;
+            else
+                m_typed.chop(1);
+            showTyped();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape) {
             m_typing = false;
             edit->setText(textFromDateTime(dateTime()));
             event->accept();
             return;
-        default:
-            // The characters go into the text as they are, spaces included;
-            // the edit's own parts do not see them.
-            if (event->key() == Qt::Key_Backspace)
-                m_typed.chop(1);
-            else if (printable)
-                m_typed += text;
-            showTyped();
+        }
+        if (!commitTyped()) {
+            ShowWarning(QStringLiteral("Tanggal tidak dikenal, ketik seperti ") + textFromDateTime(dateTime()));
             event->accept();
             return;
         }
@@ -126,6 +116,19 @@ void TDateEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDateTimeEdit::keyPressEvent(event);
+}
+
+bool TDateEdit::event(QEvent *event)
+{
+    // A shortcut (Ctrl+S saves) sees the typed date, not the one before it.
+    if (event->type() == QEvent::ShortcutOverride && m_typing) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool shortcut = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            || (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35 && key->key() != Qt::Key_F4);
+        if (shortcut)
+            commitTyped();
+    }
+    return QDateTimeEdit::event(event);
 }
 
 void TDateEdit::focusOutEvent(QFocusEvent *event)

@@ -24,6 +24,7 @@ public:
     bool typing() const { return m_typing; }
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     QValidator::State validate(QString &input, int &pos) const override;
