@@ -99,7 +99,7 @@ void CloseForms(const QString &className, QObject *owner, bool sameOwner)
     }
 }
 
-void CloseAllForms(QWidget *keep)
+bool CloseAllForms(QWidget *keep)
 {
     QWidget *main = MdiArea() ? MdiArea()->window() : nullptr;
     const auto spared = [&](QWidget *w) {
@@ -116,10 +116,12 @@ void CloseAllForms(QWidget *keep)
     for (const QPointer<QWidget> &w : std::as_const(windows)) {
         if (!w || spared(w))
             continue;
-        w->close();
+        if (!w->close())
+            return false;
         if (w)
             w->deleteLater();
     }
+    return true;
 }
 
 void SetModalRunner(TModalRunner runner)

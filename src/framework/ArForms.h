@@ -28,8 +28,10 @@ TfrmBase *FindForm(const QString &className, QObject *owner = qApp, bool sameOwn
 bool IsFormOpen(const QString &className, QObject *owner = qApp, bool sameOwner = true);
 // Asks every such window to close; each handles the request as it would a click on its close box.
 void CloseForms(const QString &className, QObject *owner = qApp, bool sameOwner = true);
-// Closes and releases every window but the main window and `keep`.
-void CloseAllForms(QWidget *keep);
+// Closes and releases every window but the main window and `keep`. A window
+// that refuses (the user keeps a pending edit) stays, and so do the ones not
+// yet asked: false then.
+bool CloseAllForms(QWidget *keep);
 
 // Runs a window modally and returns its result. The runner is replaceable
 // (tests drive modal windows without a nested event loop); the default is

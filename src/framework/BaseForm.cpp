@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -280,6 +281,20 @@ TfrmBase::TWheelStep TfrmBase::WheelStep(const QWheelEvent *event)
 void TfrmBase::btnCloseClick()
 {
     close();
+}
+
+bool TfrmBase::canClose()
+{
+    return true;
+}
+
+void TfrmBase::closeEvent(QCloseEvent *event)
+{
+    if (isVisible() && !canClose()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TfrmBase::done(int result)

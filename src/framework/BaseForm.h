@@ -6,6 +6,7 @@
 
 class QAbstractButton;
 class QAction;
+class QCloseEvent;
 class QFrame;
 class QKeyEvent;
 class QKeySequence;
@@ -99,6 +100,12 @@ protected:
     virtual bool handleEnter(QWidget *focus, bool backward);
     // Base handler of btnClose: closes the window.
     virtual void btnCloseClick();
+    // Asked before the window closes by its title bar, by the program
+    // (logout, exit) or by close(): false keeps it open. A window with
+    // pending work asks what to do with it; the base has none.
+    virtual bool canClose();
+
+    void closeEvent(QCloseEvent *event) override;
 
     void done(int result) override;
 

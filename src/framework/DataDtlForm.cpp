@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
@@ -204,10 +205,6 @@ QList<QDateTimeEdit *> TfrmDataDtl::makePickers(const QList<QWidget *> &edits, b
     for (QWidget *edit : edits) {
         QDateTimeEdit *picker = time ? static_cast<QDateTimeEdit *>(new TTimeEdit(edit->parentWidget()))
                                      : new TDateEdit(edit->parentWidget());
-        if (!time) {
-            picker->setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia));
-            picker->setDisplayFormat(QStringLiteral("dd MMMM yyyy"));
-        }
         picker->setObjectName(edit->objectName() + QStringLiteral("Picker"));
         picker->setGeometry(edit->geometry());
         picker->hide();
@@ -268,6 +265,26 @@ void TfrmDataDtl::DetailBeforePost()
     });
 }
 
+void TfrmDataDtl::matchViewFormat(QWidget *edit, QDateTimeEdit *picker) const
+{
+    // The picker shows the date as the edit under it does: the field's
+    // display format, with the month names the formatter uses (long ones
+    // Indonesian, short ones the system's).
+    const int f = qryDaftar->fieldIndex(DBControlField(edit));
+    QString format = f < 0 ? QString() : qryDaftar->field(f).DisplayFormat;
+    if (format.isEmpty())
+        format = QStringLiteral("dd/mm/yyyy");
+    if (const qsizetype hour = format.indexOf(QRegularExpression(QStringLiteral("[hH]"))); hour >= 0)
+        format = format.left(hour).trimmed();
+    format.replace(u'm', u'M');
+    const QLocale lang = format.contains(QLatin1String("MMMM")) ? QLocale(QLocale::Indonesian, QLocale::Indonesia)
+                                                                   : QLocale();
+    if (picker->displayFormat() != format || picker->locale() != lang) {
+        picker->setLocale(lang);
+        picker->setDisplayFormat(format);
+    }
+}
+
 void TfrmDataDtl::syncPickers()
 {
     if (!Editing())
@@ -298,7 +315,9 @@ void TfrmDataDtl::applyState()
     {
         const QScopedValueRollback<bool> syncing(m_syncing, true);
         const QDateTime now = QDateTime::currentDateTime();
-        forEachPicker([&](QWidget *edit, QDateTimeEdit *picker, bool) {
+        forEachPicker([&](QWidget *edit, QDateTimeEdit *picker, bool time) {
+            if (!time)
+                matchViewFormat(edit, picker);
             picker->setEnabled(edit->isEnabled());
             picker->setPalette(edit->palette());
             picker->setDateTime(now);

@@ -77,6 +77,7 @@ private:
     QList<QDateTimeEdit *> makePickers(const QList<QWidget *> &edits, bool time);
     void applyState();
     void syncPickers();
+    void matchViewFormat(QWidget *edit, QDateTimeEdit *picker) const;
     void forEachPicker(const std::function<void(QWidget *edit, QDateTimeEdit *picker, bool time)> &visit) const;
     void pickerChanged(QWidget *edit, QDateTimeEdit *picker, bool time);
     QVariant pickedValue(QWidget *edit, QDateTimeEdit *picker, bool time) const;

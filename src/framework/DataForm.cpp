@@ -530,6 +530,22 @@ void TfrmData::btnCloseClick()
     close();
 }
 
+bool TfrmData::canClose()
+{
+    if (qryDaftar->state() != TArDataset::dsEdit && qryDaftar->state() != TArDataset::dsInsert)
+        return true;
+    switch (ShowConfirmCancel(QStringLiteral("Simpan perubahan data?"))) {
+    case chYes:
+        return RunGuarded(this, [this] { qryDaftar->post(); });
+    case chNo:
+        qryDaftar->cancel();
+        return true;
+    case chCancel:
+        break;
+    }
+    return false;
+}
+
 void TfrmData::showEvent(QShowEvent *event)
 {
     TfrmBase::showEvent(event);

@@ -119,6 +119,10 @@ protected:
     // Cancels a pending edit of the list, else closes the report preview,
     // else closes the window.
     void btnCloseClick() override;
+    // A pending edit of the list asks "Simpan perubahan data?": Yes posts
+    // it (a failed post keeps the window open), No cancels it, Cancel keeps
+    // the window open.
+    bool canClose() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     // A wheel turn that no control took scrolls an open preview (zooms with Ctrl).

@@ -2,6 +2,7 @@
 
 #include "ArFunctions.h"
 #include "MasterForms.h"
+#include "TypeUnit.h"
 
 namespace {
 
@@ -23,6 +24,12 @@ TMasterDef gudangDef()
     d.checksFirst = true;
     d.focus = QStringLiteral("edtasalgudang");
     d.usedAs = QStringLiteral("idgudang");
+    d.kept = [](const QVariant &key) {
+        return TArField::text(key) == TempatTransaksiAktif()
+            ? QStringLiteral("Tempat penyimpanan ini adalah toko transaksi komputer ini (Pengaturan Kasir) "
+                             "dan tidak dapat dihapus")
+            : QString();
+    };
     return d;
 }
 
@@ -47,6 +54,12 @@ void ShowDataGudang()
 TDataGudang CariGudang(const QString &keyword)
 {
     return PickRecord<TfrmDataGudang>(fill, keyword);
+}
+
+QString TempatTransaksiAktif()
+{
+    const QString id = IdTempatTransaksi.trimmed();
+    return id.isEmpty() || id.compare(u"null", Qt::CaseInsensitive) == 0 ? QStringLiteral("1") : id;
 }
 
 TDataGudang GetGudangById(const QVariant &id)

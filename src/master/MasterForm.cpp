@@ -67,8 +67,8 @@ TfrmDataMaster::TfrmDataMaster(const TMasterDef &def, QWidget *parent)
     FFocusControl = Control(def.focus);
 
     qryDaftar->setBeforePost([this](TArDataset &) { beforePost(); });
-    if (!def.usedAs.isEmpty())
-        qryDaftar->setBeforeDelete([this](TArDataset &) { refuseWhileUsed(); });
+    if (!def.usedAs.isEmpty() || def.kept)
+        qryDaftar->setBeforeDelete([this](TArDataset &) { refuseDelete(); });
 }
 
 QWidget *TfrmDataMaster::Control(const QString &name) const
@@ -139,6 +139,17 @@ void TfrmDataMaster::beforePost()
     }
     if (m_def.checksFirst)
         DetailBeforePost();
+}
+
+void TfrmDataMaster::refuseDelete()
+{
+    if (m_def.kept) {
+        const QString refusal = m_def.kept(qryDaftar->value(m_def.key));
+        if (!refusal.isEmpty())
+            ShowWarning(refusal, true);
+    }
+    if (!m_def.usedAs.isEmpty())
+        refuseWhileUsed();
 }
 
 void TfrmDataMaster::refuseWhileUsed()

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -57,6 +58,9 @@ struct TMasterDef
     // Columns of other tables that refer to a row start with this name; a
     // row still referred to is not deleted.
     QString usedAs;
+    // A row the program or the settings rely on: its key gives the refusal
+    // shown instead of deleting it, empty for any other row.
+    std::function<QString(const QVariant &key)> kept;
     QSize minimumSize;
 };
 
@@ -96,6 +100,7 @@ protected:
 private:
     void addControl(const TDtlControl &control);
     void applyColumns();
+    void refuseDelete();
     void refuseWhileUsed();
 
     TMasterDef m_def;

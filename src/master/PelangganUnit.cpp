@@ -57,6 +57,12 @@ TMasterDef pelangganDef()
     d.checksFirst = true;
     d.focus = QStringLiteral("edtnoktp");
     d.usedAs = QStringLiteral("idpelanggan");
+    // The walk-in customer of the seed, with which the cash register opens.
+    d.kept = [](const QVariant &key) {
+        return TArField::text(key) == u"1"
+            ? QStringLiteral("Pelanggan ini adalah pelanggan umum yang dipakai kasir dan tidak dapat dihapus")
+            : QString();
+    };
     d.minimumSize = QSize(893, 500);
     return d;
 }

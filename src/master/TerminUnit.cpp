@@ -26,6 +26,12 @@ TMasterDef terminDef()
     d.checksFirst = true;
     d.focus = QStringLiteral("edttermin");
     d.usedAs = QStringLiteral("idtermin");
+    // The cash term of the seed, with which the cash register opens.
+    d.kept = [](const QVariant &key) {
+        return TArField::text(key) == u"1"
+            ? QStringLiteral("Termin ini adalah termin tunai yang dipakai kasir dan tidak dapat dihapus")
+            : QString();
+    };
     return d;
 }
 

@@ -344,7 +344,8 @@ void TfrmMenuUtama::bindOwnActions()
         SetMenuAkses(ok);
     });
     Action(QStringLiteral("_Logout"))->setOnExecute([this] {
-        if (ShowConfirm(QStringLiteral("Anda yakin untuk logout?")))
+        // A window whose user keeps a pending edit stops the logout.
+        if (ShowConfirm(QStringLiteral("Anda yakin untuk logout?")) && CloseAllForms(nullptr))
             SetMenuAkses(false);
     });
     Action(QStringLiteral("_GantiPassword"))->setOnExecute([] { ShowGantiPassword(); });
@@ -592,7 +593,10 @@ void TfrmMenuUtama::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    if (!CloseAllForms(nullptr)) {
+        event->ignore();
+        return;
+    }
     tmrMain->stop();
-    CloseAllForms(nullptr);
     event->accept();
 }

@@ -108,6 +108,21 @@ bool Reconnect(TArConnection *connection)
     return ok;
 }
 
+namespace {
+
+TDuplicateCaption &duplicateCaption()
+{
+    static TDuplicateCaption caption;
+    return caption;
+}
+
+} // namespace
+
+void SetDuplicateCaption(TDuplicateCaption caption)
+{
+    duplicateCaption() = std::move(caption);
+}
+
 bool HandleDBError(QObject *sender, const std::exception &error)
 {
     const auto *db = dynamic_cast<const EDatabaseError *>(&error);
@@ -124,6 +139,10 @@ bool HandleDBError(QObject *sender, const std::exception &error)
         break;
     case 1062:
         text = QStringLiteral("Terjadi duplikasi data\r\nPesan : ") + db->message();
+        if (duplicateCaption()) {
+            if (const QString caption = duplicateCaption()(sender, *db); !caption.isEmpty())
+                text += QStringLiteral("\r\nKolom : ") + caption;
+        }
         break;
     case 1451:
         text = QStringLiteral("Data tidak dapat dihapus karena sudah digunakan dalam proses");

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <exception>
+#include <functional>
 
 class QObject;
 class QSqlError;
@@ -48,9 +49,17 @@ private:
     bool m_commitUncertain = false;
 };
 
+// The caption of the field a duplicate-key error (1062) is about, as the
+// window of the sender shows it; empty when it cannot be told. Installed by
+// the data-aware controls.
+using TDuplicateCaption = std::function<QString(QObject *sender, const EDatabaseError &error)>;
+void SetDuplicateCaption(TDuplicateCaption caption);
+
 // Shows the fixed message of a database error by its code as a warning and
 // returns true; an interrupted statement (1317) on a connection that still
-// answers is told as stopped, not as a lost connection; returns false (showing nothing) for any other exception.
+// answers is told as stopped, not as a lost connection; returns false
+// (showing nothing) for any other exception. A duplicate key adds a line
+// "Kolom : " with the caption of its field.
 // After a lost connection the connection is opened again: a dataset sender
 // is reopened silently; any other sender (a window saving, none) is always
 // told that the work was not saved.

@@ -26,6 +26,11 @@ bool ShowConfirm(const QString &message)
     return Prompter()->message(mkConfirm, QStringLiteral("Confirm"), message);
 }
 
+NChoice ShowConfirmCancel(const QString &message)
+{
+    return Prompter()->choose(QStringLiteral("Confirm"), message);
+}
+
 void ShowInfo(const QString &message)
 {
     Prompter()->message(mkInfo, QStringLiteral("Information"), message);

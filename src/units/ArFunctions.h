@@ -6,11 +6,15 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "ArPrompter.h"
+
 class QObject;
 class QProcess;
 
 // Message boxes, all through the installed prompter (ArPrompter.h).
 bool ShowConfirm(const QString &message);
+// A question with Yes, No and Cancel.
+NChoice ShowConfirmCancel(const QString &message);
 void ShowInfo(const QString &message);
 void ShowWarning(const QString &message, bool abort = false);
 void ShowError(const QString &message, bool abort = true);

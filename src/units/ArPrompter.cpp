@@ -6,6 +6,12 @@ TPrompter::~TPrompter() = default;
 
 void TPrompter::focusControl(QObject *) {}
 
+NChoice TPrompter::choose(const QString &caption, const QString &text)
+{
+    message(mkInfo, caption, text);
+    return chCancel;
+}
+
 namespace {
 
 class StdErrPrompter final : public TPrompter

@@ -9,6 +9,7 @@ TAmountEdit::TAmountEdit(QWidget *parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setText(format(m_value, m_decimals));
+    m_accepted = text();
     connect(this, &QLineEdit::textEdited, this, &TAmountEdit::reformat);
 }
 
@@ -42,8 +43,17 @@ void TAmountEdit::setValue(TDecimal value)
     const bool changed = value != m_value;
     m_value = value;
     setText(format(m_value, m_decimals));
+    m_accepted = text();
+    m_acceptedCursor = cursorPosition();
     if (changed)
         Q_EMIT valueChanged(m_value);
+}
+
+void TAmountEdit::setRange(TDecimal minimum, TDecimal maximum)
+{
+    m_hasRange = true;
+    m_minimum = minimum;
+    m_maximum = maximum;
 }
 
 void TAmountEdit::setDecimals(int decimals)
@@ -82,6 +92,8 @@ void TAmountEdit::keyPressEvent(QKeyEvent *event)
 void TAmountEdit::focusOutEvent(QFocusEvent *event)
 {
     setText(format(m_value, m_decimals));
+    m_accepted = text();
+    m_acceptedCursor = int(m_accepted.size());
     QLineEdit::focusOutEvent(event);
 }
 
@@ -131,6 +143,14 @@ void TAmountEdit::reformat()
     setCursorPosition(pos);
 
     TDecimal v;
+    if (parse(out, &v) && m_hasRange && (v < m_minimum || v > m_maximum)) {
+        setText(m_accepted);
+        setCursorPosition(qMin(m_acceptedCursor, int(m_accepted.size())));
+        m_reformatting = false;
+        return;
+    }
+    m_accepted = out;
+    m_acceptedCursor = pos;
     if (parse(out, &v) && v != m_value) {
         m_value = v;
         Q_EMIT valueChanged(m_value);

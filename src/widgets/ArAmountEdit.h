@@ -21,6 +21,12 @@ public:
     void setDecimals(int decimals);          // 0 to 4
     bool allowNegative() const { return m_allowNegative; }
     void setAllowNegative(bool allow) { m_allowNegative = allow; }
+    // Typing that would leave the range is refused; a value set by the
+    // program is shown as it is.
+    void setRange(TDecimal minimum, TDecimal maximum);
+    bool hasRange() const { return m_hasRange; }
+    TDecimal minimum() const { return m_minimum; }
+    TDecimal maximum() const { return m_maximum; }
 
     // Text of a value as this edit shows it.
     static QString format(TDecimal value, int decimals);
@@ -41,4 +47,10 @@ private:
     int m_decimals = 0;
     bool m_allowNegative = false;
     bool m_reformatting = false;
+    bool m_hasRange = false;
+    TDecimal m_minimum;
+    TDecimal m_maximum;
+    // The text and cursor after the last accepted keystroke.
+    QString m_accepted;
+    int m_acceptedCursor = 0;
 };

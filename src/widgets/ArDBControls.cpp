@@ -1,6 +1,8 @@
 #include "ArDBControls.h"
 
 #include "ArAmountEdit.h"
+#include "ArColumnLimits.h"
+#include "ArDBError.h"
 #include "ArControls.h"
 #include "ArDataset.h"
 #include "ArDecimal.h"
@@ -10,6 +12,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -20,6 +24,37 @@
 namespace {
 
 const QLatin1String kLinkName("arDBLink");
+
+QString duplicateCaption(QObject *sender, const EDatabaseError &error);
+
+// Whole numbers within a column's range, typed digit by digit.
+class TRangeValidator : public QValidator
+{
+public:
+    TRangeValidator(TDecimal minimum, TDecimal maximum, QObject *parent)
+        : QValidator(parent)
+        , m_minimum(minimum)
+        , m_maximum(maximum)
+    {
+    }
+
+    State validate(QString &input, int &) const override
+    {
+        static const QRegularExpression digits(QStringLiteral("^-?\\d*$"));
+        if (!digits.match(input).hasMatch())
+            return Invalid;
+        if (input.startsWith(u'-') && !m_minimum.isNegative())
+            return Invalid;
+        if (input.isEmpty() || input == u"-")
+            return Intermediate;
+        const TDecimal value = TDecimal::fromString(input);
+        return value < m_minimum || value > m_maximum ? Invalid : Acceptable;
+    }
+
+private:
+    TDecimal m_minimum;
+    TDecimal m_maximum;
+};
 
 // Keeps one control and one field of a dataset's current row in step.
 class TDBLink : public QObject
@@ -52,13 +87,11 @@ public:
         const QScopedValueRollback<bool> showing(m_showing, true);
         const TArField *f = fieldDef();
         const QVariant v = current();
+        if (f && !m_limited && m_dataset->isActive())
+            applyLimits(*f);
         if (auto *amount = qobject_cast<TAmountEdit *>(m_control)) {
             amount->setValue(TDecimal::fromVariant(v));
         } else if (auto *edit = qobject_cast<QLineEdit *>(m_control)) {
-            if (f && f->Kind == fkString && f->Size > 0)
-                edit->setMaxLength(f->Size);
-            if (f && f->isInteger() && !edit->validator())
-                edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*")), edit));
             const bool shownOnly = f && (f->Kind == fkDate || f->Kind == fkTime || f->Kind == fkDateTime);
             const QString text = f && shownOnly ? FormatFieldText(*f, v) : TArField::text(v);
             if (edit->text() != text)
@@ -120,6 +153,27 @@ public:
     bool showing() const { return m_showing; }
 
 private:
+    // What the control takes comes from the column, once the field is known.
+    void applyLimits(const TArField &f)
+    {
+        m_limited = true;
+        const TColumnLimits limits = FieldLimits(*m_dataset, m_field);
+        if (auto *amount = qobject_cast<TAmountEdit *>(m_control)) {
+            if (limits.numeric)
+                amount->setRange(limits.minimum, limits.maximum);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(m_control)) {
+            if (f.Kind == fkString && limits.maxChars > 0)
+                edit->setMaxLength(limits.maxChars);
+            if (f.isInteger() && !edit->validator()) {
+                if (limits.integer)
+                    edit->setValidator(new TRangeValidator(limits.minimum, limits.maximum, edit));
+                else
+                    edit->setValidator(
+                        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*")), edit));
+            }
+        }
+    }
+
     const TArField *fieldDef() const
     {
         const int i = m_dataset->fieldIndex(m_field);
@@ -138,6 +192,7 @@ private:
     QString m_field;
     bool m_showing = false;
     bool m_writing = false;
+    bool m_limited = false;
 };
 
 TDBLink *linkOf(const QWidget *control)
@@ -147,6 +202,8 @@ TDBLink *linkOf(const QWidget *control)
 
 TDBLink *makeLink(QWidget *control, TArDataset *dataset, const QString &field)
 {
+    static const bool captions = (SetDuplicateCaption(duplicateCaption), true);
+    Q_UNUSED(captions);
     delete linkOf(control);
     return new TDBLink(control, dataset, field);
 }
@@ -156,6 +213,59 @@ void setBase(QWidget *w, bool editing)
     QPalette p = w->palette();
     p.setColor(QPalette::Base, editing ? kEditingColor : QApplication::palette(w).color(QPalette::Base));
     w->setPalette(p);
+}
+
+QString plainCaption(QString text)
+{
+    text.remove(u'&');
+    text = text.trimmed();
+    if (text.endsWith(u':'))
+        text.chop(1);
+    return text.trimmed();
+}
+
+// The caption a window shows for a control: the label of its form row, a
+// label naming it as buddy, or its own text.
+QString controlCaption(QWidget *window, QWidget *control)
+{
+    for (QFormLayout *form : window->findChildren<QFormLayout *>()) {
+        if (auto *label = qobject_cast<QLabel *>(form->labelForField(control)))
+            return plainCaption(label->text());
+    }
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->buddy() == control)
+            return plainCaption(label->text());
+    }
+    if (auto *check = qobject_cast<QCheckBox *>(control))
+        return plainCaption(check->text());
+    return {};
+}
+
+QString duplicateCaption(QObject *sender, const EDatabaseError &error)
+{
+    const QStringList columns = DuplicateKeyColumns(error);
+    if (columns.isEmpty())
+        return {};
+    QWidget *window = nullptr;
+    for (QObject *o = sender; o && !window; o = o->parent()) {
+        if (auto *w = qobject_cast<QWidget *>(o))
+            window = w->window();
+    }
+    QStringList captions;
+    for (const QString &column : columns) {
+        QString caption;
+        if (window) {
+            for (QWidget *w : window->findChildren<QWidget *>()) {
+                if (DBControlField(w).compare(column, Qt::CaseInsensitive) == 0) {
+                    caption = controlCaption(window, w);
+                    if (!caption.isEmpty())
+                        break;
+                }
+            }
+        }
+        captions.append(caption.isEmpty() ? column : caption);
+    }
+    return captions.join(QStringLiteral(", "));
 }
 
 bool isBoundLookup(const QWidget *w)

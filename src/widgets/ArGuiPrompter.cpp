@@ -36,6 +36,23 @@ bool TGuiPrompter::message(NMsgKind kind, const QString &caption, const QString 
     return false;
 }
 
+NChoice TGuiPrompter::choose(const QString &caption, const QString &text)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    box.setText(text);
+    box.setIcon(QMessageBox::Question);
+    QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return chYes;
+    return box.clickedButton() == no ? chNo : chCancel;
+}
+
 void TGuiPrompter::focusControl(QObject *control)
 {
     auto *widget = qobject_cast<QWidget *>(control);

@@ -8,6 +8,8 @@ class TGuiPrompter final : public TPrompter
 {
 public:
     bool message(NMsgKind kind, const QString &caption, const QString &text) override;
+    // "&Yes", "&No" and "&Cancel"; Esc and the title bar answer Cancel.
+    NChoice choose(const QString &caption, const QString &text) override;
     // Makes every tab page on the way to the control current, then focuses it.
     void focusControl(QObject *control) override;
 };

@@ -257,10 +257,22 @@ void TestDataDtl::datePickers()
     QDateTimeEdit *picker = list->DatePickers().first();
 
     // Picking a date keeps the field's time of day.
+    const QString shown = list->edtTanggal->text();
     press(Qt::Key_F2);
     QVERIFY(picker->isVisible());
     QVERIFY(list->edtTanggal->isHidden());
     QCOMPARE(picker->date(), QDate(2024, 5, 6));
+    // The date reads the same while it is edited as while it is viewed.
+    QVERIFY2(shown.startsWith(picker->text() + u' '), qPrintable(shown + QStringLiteral(" / ") + picker->text()));
+
+    // A date typed over the whole picker is taken as typed, also by Ctrl+S.
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(picker, QStringLiteral("15/3/1990"));
+    press(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(list->qryDaftar->state(), TArDataset::dsBrowse);
+    QCOMPARE(list->qryDaftar->asDateTime(u"tanggal"), QDateTime(QDate(1990, 3, 15), QTime(10, 30)));
+    press(Qt::Key_F2);
     picker->setDate(QDate(2024, 6, 1));
     press(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(list->qryDaftar->asDateTime(u"tanggal"), QDateTime(QDate(2024, 6, 1), QTime(10, 30)));

@@ -1,6 +1,8 @@
 #include "ArDB.h"
+#include "ArDBControls.h"
 #include "ArDBGrid.h"
 #include "ArForms.h"
+#include "ArAmountEdit.h"
 #include "ArGuard.h"
 #include "ArModules.h"
 #include "MasterForms.h"
@@ -9,8 +11,12 @@
 #include "RetailSchema.h"
 #include "ScratchDatabase.h"
 #include "TestForms.h"
+#include "TypeUnit.h"
 
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -121,6 +127,20 @@ QList<std::pair<const char *, MasterCase>> cases()
     };
 }
 
+// A master list by its table.
+TfrmDataMaster *makeList(const QString &table)
+{
+    if (table == u"gudang")
+        return new TfrmDataGudang;
+    if (table == u"satuan")
+        return new TfrmDataSatuan;
+    if (table == u"supplier")
+        return new TfrmDataSupplier;
+    if (table == u"pelanggan")
+        return new TfrmDataPelanggan;
+    return new TfrmDataTermin;
+}
+
 // Types into a control of the edit pane as a user does, replacing its text.
 void type(QWidget *control, const QString &text)
 {
@@ -129,6 +149,8 @@ void type(QWidget *control, const QString &text)
         edit->selectAll();
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
         memo->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(control, Qt::Key_Delete);
     QTest::keyClicks(control, text);
 }
 
@@ -145,8 +167,17 @@ private Q_SLOTS:
     void insertChangeDelete_data();
     void insertChangeDelete();
     void showRoutines();
+    void closeWithPendingEdit_data();
+    void closeWithPendingEdit();
+    void keptRowsRefused_data();
+    void keptRowsRefused();
+    void limitsFromColumns_data();
+    void limitsFromColumns();
+    void duplicateNamesField();
 
 private:
+    // The list open on the row of the key, shown and active.
+    void openOn(TfrmDataMaster *list, const QVariant &key);
     QString column(const TMasterDef &def, const QString &name, const QVariant &key) const;
 
     ScratchDatabase m_db;
@@ -161,6 +192,10 @@ void TestMasterLists::initTestCase()
     SCRATCH_OPEN(m_db);
     const QString error = OpenRetailDatabase(m_db, m_arDB);
     QVERIFY2(error.isEmpty(), qPrintable(error));
+    // The rows of the seed that the cash register opens with.
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO gudang (idgudang, asalgudang) VALUES (1, 'Etalase')"));
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO pelanggan (idpelanggan, noktp, nama) VALUES (1, 'Umum', 'Pelanggan Umum')"));
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO termin (idtermin, termin) VALUES (1, 'Tunai')"));
 }
 
 void TestMasterLists::init()
@@ -289,6 +324,201 @@ void TestMasterLists::showRoutines()
     QCOMPARE(FindForm(QStringLiteral("TfrmDataGudang")), open);
     open->close();
     QTRY_VERIFY(!IsFormOpen(QStringLiteral("TfrmDataGudang")));
+}
+
+void TestMasterLists::openOn(TfrmDataMaster *list, const QVariant &key)
+{
+    list->show();
+    QApplication::setActiveWindow(list->window());
+    QVERIFY(QTest::qWaitForWindowActive(list->window()));
+    QVERIFY(list->qryDaftar->locate(list->Def().key, key));
+    list->dbgDaftar->setFocus();
+}
+
+void TestMasterLists::closeWithPendingEdit_data()
+{
+    QTest::addColumn<QString>("how");        // "title bar", "program" (logout, exit) or "Esc"
+    QTest::addColumn<int>("answer");         // NChoice; -1: nothing is asked
+    QTest::addColumn<bool>("clearName");     // the edit cannot post: a required field is empty
+    QTest::addColumn<QString>("telp");       // in the table afterwards
+    QTest::addColumn<bool>("open");
+    QTest::newRow("title bar, Yes saves") << "title bar" << int(chYes) << false << "0274-9" << false;
+    QTest::newRow("title bar, No discards") << "title bar" << int(chNo) << false << "0274-1" << false;
+    QTest::newRow("title bar, Cancel stays") << "title bar" << int(chCancel) << false << "0274-1" << true;
+    QTest::newRow("title bar, Yes that fails stays") << "title bar" << int(chYes) << true << "0274-1" << true;
+    QTest::newRow("program, Yes saves") << "program" << int(chYes) << false << "0274-9" << false;
+    QTest::newRow("program, Cancel stops it") << "program" << int(chCancel) << false << "0274-1" << true;
+    QTest::newRow("Esc cancels the edit only") << "Esc" << -1 << false << "0274-1" << true;
+}
+
+void TestMasterLists::closeWithPendingEdit()
+{
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(bool, clearName);
+    m_db.exec(QStringLiteral("INSERT INTO supplier (nama, penanggungjawab, alamat, telp, hppenanggungjawab) "
+                             "VALUES ('CV Tutup', 'Pak Joko', 'Jl. Solo 9', '0274-1', '0813')"));
+    const QString id = m_db.value(QStringLiteral("SELECT MAX(idsupplier) FROM supplier")).toString();
+
+    // Hosted as the program hosts it, so that the title bar is the sub-window's.
+    QMdiArea area;
+    area.resize(1000, 700);
+    SetMdiArea(&area);
+    const auto unset = qScopeGuard([] { SetMdiArea(nullptr); });
+    auto *list = new TfrmDataSupplier;
+    list->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<TfrmDataSupplier> alive(list);
+    QMdiSubWindow *sub = area.addSubWindow(list);
+    area.show();
+    sub->show();
+    openOn(list, id.toInt());
+
+    press(Qt::Key_F2);
+    type(list->Control(QStringLiteral("edttelp")), QStringLiteral("0274-9"));
+    if (clearName)
+        type(list->Control(QStringLiteral("edtnama")), QString());
+    QCOMPARE(list->qryDaftar->state(), TArDataset::dsEdit);
+    m_prompter->clear();
+    if (answer >= 0)
+        m_prompter->answerChoice(NChoice(answer));
+    if (how == u"title bar")
+        sub->close();
+    else if (how == u"program")
+        QCOMPARE(CloseAllForms(nullptr), answer != chCancel);
+    else
+        press(Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    if (answer >= 0)
+        QCOMPARE(m_prompter->texts().value(0), QStringLiteral("Simpan perubahan data?"));
+    else
+        QVERIFY(m_prompter->texts().isEmpty());
+    if (clearName)
+        QCOMPARE(m_prompter->texts().value(1), QStringLiteral("Nama Supplier harus diisi"));
+    QTEST(m_db.value(QStringLiteral("SELECT telp FROM supplier WHERE idsupplier = ") + id).toString(), "telp");
+    QFETCH(bool, open);
+    QCOMPARE(!alive.isNull() && alive->isVisible(), open);
+    if (open) {
+        // Nothing typed was lost: the edit is still pending, or was cancelled on purpose.
+        QCOMPARE(list->qryDaftar->state(), how == u"Esc" ? TArDataset::dsBrowse : TArDataset::dsEdit);
+        if (list->qryDaftar->state() == TArDataset::dsEdit)
+            QCOMPARE(list->qryDaftar->asString(u"telp"), QStringLiteral("0274-9"));
+        list->qryDaftar->cancel();
+    }
+    delete alive.data();
+}
+
+void TestMasterLists::keptRowsRefused_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("key");          // "new": a row made for the case
+    QTest::addColumn<QString>("tempat");       // IdTempatTransaksi; "new": the new row
+    QTest::addColumn<QString>("refusal");      // empty: deleted
+    const QString gudang = QStringLiteral("Tempat penyimpanan ini adalah toko transaksi komputer ini "
+                                          "(Pengaturan Kasir) dan tidak dapat dihapus");
+    QTest::newRow("this workstation's warehouse") << "gudang" << "new" << "new" << gudang;
+    QTest::newRow("warehouse 1 when none is set") << "gudang" << "1" << "" << gudang;
+    QTest::newRow("warehouse 1 when set to null") << "gudang" << "1" << "null" << gudang;
+    QTest::newRow("another warehouse") << "gudang" << "new" << "1" << "";
+    QTest::newRow("walk-in customer")
+        << "pelanggan" << "1" << "" << "Pelanggan ini adalah pelanggan umum yang dipakai kasir dan tidak dapat dihapus";
+    QTest::newRow("cash term") << "termin" << "1" << ""
+                               << "Termin ini adalah termin tunai yang dipakai kasir dan tidak dapat dihapus";
+    QTest::newRow("another term") << "termin" << "new" << "" << "";
+}
+
+void TestMasterLists::keptRowsRefused()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, key);
+    QFETCH(QString, tempat);
+    QFETCH(QString, refusal);
+    m_form.reset(makeList(list));
+    const TMasterDef &def = m_form->Def();
+    if (key == u"new") {
+        m_db.exec(list == u"gudang" ? QStringLiteral("INSERT INTO gudang (asalgudang) VALUES ('Rak Baru')")
+                                    : QStringLiteral("INSERT INTO termin (termin) VALUES ('Tempo Baru')"));
+        key = m_db.value(QStringLiteral("SELECT MAX(%1) FROM %2").arg(def.key, def.table)).toString();
+    }
+    const QString saved = IdTempatTransaksi;
+    IdTempatTransaksi = tempat == u"new" ? key : tempat;
+    openOn(m_form.get(), key.toInt());
+
+    m_prompter->answer(true);
+    press(Qt::Key_Delete, Qt::ShiftModifier);
+    IdTempatTransaksi = saved;
+    if (refusal.isEmpty()) {
+        QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Yakin ingin menghapus data?")});
+        QVERIFY(column(def, def.key, key).isEmpty());
+    } else {
+        QCOMPARE(m_prompter->lastText(), refusal);
+        QCOMPARE(m_prompter->messages().last().kind, mkWarning);
+        QCOMPARE(column(def, def.key, key), key);
+        QCOMPARE(m_form->qryDaftar->value(def.key).toString(), key);
+    }
+}
+
+void TestMasterLists::limitsFromColumns_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");   // what the table holds after the post
+    const QString longText = QStringLiteral("Gudang Belakang Dekat Parkiran Timur Pasar");
+    QTest::newRow("warehouse name, varchar(20)") << "gudang" << "edtasalgudang" << longText << longText.left(20);
+    QTest::newRow("unit code, varchar(5)") << "satuan" << "edtkode" << "KARTON" << "KARTO";
+    QTest::newRow("supplier name, varchar(50)") << "supplier" << "edtnama" << longText + longText << (longText + longText).left(50);
+    QTest::newRow("customer discount, 0-100 %") << "pelanggan" << "edtdiskon_persen" << "150" << "15.0000";
+    QTest::newRow("term days, int(11)") << "termin" << "edthari" << "99999999999" << "999999999";
+    QTest::newRow("supplier credit limit, decimal(19,4)")
+        << "supplier" << "edtmaxhutang" << "99999999999999999" << "999999999999999.0000";
+}
+
+void TestMasterLists::limitsFromColumns()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    m_form.reset(makeList(list));
+    const TMasterDef &def = m_form->Def();
+    // A row with every required field filled, then the field under test typed as a user does.
+    const QMap<QString, QString> rows{
+        {"gudang", "INSERT INTO gudang (asalgudang) VALUES ('Rak')"},
+        {"satuan", "INSERT INTO satuan (kode, satuan) VALUES (CONCAT('L', (SELECT COUNT(*) FROM satuan s)), 'Lusin')"},
+        {"supplier", "INSERT INTO supplier (nama, penanggungjawab, alamat, telp, hppenanggungjawab) "
+                     "VALUES ('CV Batas', 'Pak Joko', 'Jl. Solo 9', '0274', '0813')"},
+        {"pelanggan", "INSERT INTO pelanggan (noktp, nama) VALUES (CONCAT('B-', (SELECT COUNT(*) FROM pelanggan p)), 'Ani')"},
+        {"termin", "INSERT INTO termin (termin) VALUES ('Tempo')"}};
+    m_db.exec(rows.value(list));
+    const QString key = m_db.value(QStringLiteral("SELECT MAX(%1) FROM %2").arg(def.key, def.table)).toString();
+    openOn(m_form.get(), key.toInt());
+    press(Qt::Key_F2);
+    QWidget *w = m_form->Control(control);
+    QVERIFY(w);
+    type(w, typed);
+    m_prompter->clear();
+    press(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(m_prompter->lastText()));
+    QCOMPARE(m_form->qryDaftar->state(), TArDataset::dsBrowse);
+    const QString column = DBControlField(w);
+    QTEST(this->column(def, column, key), "stored");
+}
+
+void TestMasterLists::duplicateNamesField()
+{
+    m_db.exec(QStringLiteral("INSERT INTO satuan (kode, satuan) VALUES ('DUP', 'Lusin')"));
+    m_form.reset(new TfrmDataSatuan);
+    openOn(m_form.get(), m_db.value(QStringLiteral("SELECT idsatuan FROM satuan WHERE kode = 'DUP'")));
+    press(Qt::Key_Insert);
+    type(m_form->Control(QStringLiteral("edtkode")), QStringLiteral("DUP"));
+    type(m_form->Control(QStringLiteral("edtsatuan")), QStringLiteral("Lusin Lagi"));
+    m_prompter->clear();
+    press(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_prompter->texts(),
+             QStringList{QStringLiteral("Terjadi duplikasi data\r\nPesan : Duplicate entry 'DUP' for key 'kode'"
+                                        "\r\nKolom : Kode")});
+    QCOMPARE(m_form->qryDaftar->state(), TArDataset::dsInsert);   // nothing typed is lost
+    m_form->qryDaftar->cancel();
 }
 
 QTEST_MAIN(TestMasterLists)

@@ -20,6 +20,12 @@ bool RecordingPrompter::message(NMsgKind kind, const QString &caption, const QSt
     return m_answers.isEmpty() ? false : m_answers.takeFirst();
 }
 
+NChoice RecordingPrompter::choose(const QString &caption, const QString &text)
+{
+    m_messages.append({mkConfirm, caption, text});
+    return m_choices.isEmpty() ? chCancel : m_choices.takeFirst();
+}
+
 void RecordingPrompter::focusControl(QObject *control)
 {
     m_focused = control;
@@ -29,6 +35,7 @@ void RecordingPrompter::clear()
 {
     m_messages.clear();
     m_answers.clear();
+    m_choices.clear();
     m_focused = nullptr;
 }
 

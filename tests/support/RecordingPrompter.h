@@ -23,8 +23,11 @@ public:
 
     bool message(NMsgKind kind, const QString &caption, const QString &text) override;
     void focusControl(QObject *control) override;
+    // Recorded as a mkConfirm message; answered from its own queue, Cancel when empty.
+    NChoice choose(const QString &caption, const QString &text) override;
 
     void answer(bool yes) { m_answers.append(yes); }
+    void answerChoice(NChoice choice) { m_choices.append(choice); }
     void clear();
 
     const QList<Message> &messages() const { return m_messages; }
@@ -35,6 +38,7 @@ public:
 private:
     QList<Message> m_messages;
     QList<bool> m_answers;
+    QList<NChoice> m_choices;
     QPointer<QObject> m_focused;
     TPrompter *m_previous = nullptr;
 };

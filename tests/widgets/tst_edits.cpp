@@ -1,8 +1,11 @@
 #include "ArAmountEdit.h"
+#include "ArDateEdit.h"
 #include "ArFunctions.h"
 #include "ArGuiPrompter.h"
 #include "ArLookupEdit.h"
+#include "RecordingPrompter.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -18,6 +21,9 @@ private Q_SLOTS:
     void typing_data();
     void typing();
     void setValueRounds();
+    void dateTypedWhole_data();
+    void dateTypedWhole();
+    void dateSectionTyping();
     void lookupEdit();
     void focusControlShowsHiddenPage();
 };
@@ -49,22 +55,35 @@ void TestEdits::typing_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("value");
-    QTest::newRow("groups while typing") << 0 << "1250000" << "1.250.000" << "1250000";
-    QTest::newRow("letters ignored") << 0 << "12x3" << "123" << "123";
-    QTest::newRow("comma starts decimals") << 2 << "1234,5" << "1.234,5" << "1234.5";
-    QTest::newRow("point at end is comma") << 2 << "99.25" << "99,25" << "99.25";
-    QTest::newRow("decimals cut to places") << 2 << "1,999" << "1,99" << "1.99";
-    QTest::newRow("no decimals allowed") << 0 << "5,5" << "55" << "55";
-    QTest::newRow("leading zeros dropped") << 0 << "007" << "7" << "7";
-    QTest::newRow("minus refused") << 0 << "-5" << "5" << "5";
+    QTest::addColumn<QString>("minimum");   // a range when not empty
+    QTest::addColumn<QString>("maximum");
+    QTest::newRow("groups while typing") << 0 << "1250000" << "1.250.000" << "1250000" << "" << "";
+    QTest::newRow("letters ignored") << 0 << "12x3" << "123" << "123" << "" << "";
+    QTest::newRow("comma starts decimals") << 2 << "1234,5" << "1.234,5" << "1234.5" << "" << "";
+    QTest::newRow("point at end is comma") << 2 << "99.25" << "99,25" << "99.25" << "" << "";
+    QTest::newRow("decimals cut to places") << 2 << "1,999" << "1,99" << "1.99" << "" << "";
+    QTest::newRow("no decimals allowed") << 0 << "5,5" << "55" << "55" << "" << "";
+    QTest::newRow("leading zeros dropped") << 0 << "007" << "7" << "7" << "" << "";
+    QTest::newRow("minus refused") << 0 << "-5" << "5" << "5" << "" << "";
+    // A percentage column: 0 to 100.
+    QTest::newRow("percent over 100 refused") << 2 << "150" << "15" << "15" << "0" << "100";
+    QTest::newRow("percent 100 taken") << 2 << "100" << "100" << "100" << "0" << "100";
+    QTest::newRow("percent decimals past 100 refused") << 2 << "100,5" << "100," << "100" << "0" << "100";
+    // DECIMAL(5,2): at most 999,99.
+    QTest::newRow("column range") << 2 << "12345" << "123" << "123" << "-999.99" << "999.99";
+    QTest::newRow("column range decimals") << 2 << "999,99" << "999,99" << "999.99" << "-999.99" << "999.99";
 }
 
 void TestEdits::typing()
 {
     QFETCH(int, decimals);
     QFETCH(QString, keys);
+    QFETCH(QString, minimum);
+    QFETCH(QString, maximum);
     TAmountEdit edit;
     edit.setDecimals(decimals);
+    if (!maximum.isEmpty())
+        edit.setRange(TDecimal::fromString(minimum), TDecimal::fromString(maximum));
     edit.clear();
     edit.show();
     edit.setFocus();
@@ -94,6 +113,70 @@ void TestEdits::setValueRounds()
     QTest::keyClick(&edit, Qt::Key_Backspace);
     QCOMPARE(edit.text(), QStringLiteral("100"));
     QCOMPARE(edit.value(), TDecimal(100));
+}
+
+void TestEdits::dateTypedWhole_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");   // invalid: the date stays as it was
+    const QString longFormat = QStringLiteral("dd MMMM yyyy");
+    const QString shortFormat = QStringLiteral("dd/MM/yyyy");
+    QTest::newRow("shown format") << longFormat << "15 Maret 1990" << QDate(1990, 3, 15);
+    QTest::newRow("small letters, one digit day") << longFormat << "5 agustus 2024" << QDate(2024, 8, 5);
+    QTest::newRow("short month") << longFormat << "1 Des 1999" << QDate(1999, 12, 1);
+    QTest::newRow("numbers in a long format") << longFormat << "15/3/1990" << QDate(1990, 3, 15);
+    QTest::newRow("numbers") << shortFormat << "15/03/1990" << QDate(1990, 3, 15);
+    QTest::newRow("dashes, two-digit year") << shortFormat << "15-3-90" << QDate(1990, 3, 15);
+    QTest::newRow("points, recent year") << shortFormat << "1.2.05" << QDate(2005, 2, 1);
+    QTest::newRow("no such day") << longFormat << "31 Februari 2024" << QDate();
+    QTest::newRow("no date") << shortFormat << "kemarin" << QDate();
+}
+
+void TestEdits::dateTypedWhole()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    RecordingPrompter prompter;
+    TDateEdit edit;
+    edit.setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+    edit.setDisplayFormat(format);
+    const QDate before(2024, 6, 12);
+    edit.setDate(before);
+    edit.show();
+    edit.setFocus();
+    QLineEdit *line = edit.findChild<QLineEdit *>();
+    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(line->selectedText(), line->text());
+    QTest::keyClicks(&edit, typed);
+    QCOMPARE(line->text(), typed);   // kept as typed until it is read
+    QTest::keyClick(&edit, Qt::Key_Return);
+    const QDate expected = date.isValid() ? date : before;
+    QCOMPARE(edit.date(), expected);
+    QCOMPARE(line->text(), edit.locale().toString(expected, format));
+    QCOMPARE(prompter.messages().size(), date.isValid() ? 0 : 1);
+
+    // Leaving the edit reads the text too.
+    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&edit, QStringLiteral("2/1/2023"));
+    QLineEdit other;
+    other.show();
+    other.setFocus();
+    QTRY_COMPARE(edit.date(), QDate(2023, 1, 2));
+}
+
+void TestEdits::dateSectionTyping()
+{
+    // Typing over the day alone still changes the day alone.
+    TDateEdit edit;
+    edit.setDate(QDate(2024, 6, 12));
+    edit.show();
+    edit.setFocus();
+    edit.setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(&edit, QStringLiteral("25"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QCOMPARE(edit.date(), QDate(2024, 6, 25));
 }
 
 void TestEdits::lookupEdit()
