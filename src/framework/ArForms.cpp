@@ -169,6 +169,7 @@ QLabel *MarkRequired(QWidget *control)
     if (!label || label->property("wajib").toBool())
         return label;
     label->setProperty("wajib", true);
+    label->setProperty("caption", label->text());
     label->setTextFormat(Qt::RichText);
     label->setText(label->text().toHtmlEscaped()
                    + QStringLiteral("<span style=\"color:#c0392b; font-weight:bold\">&nbsp;*</span>"));

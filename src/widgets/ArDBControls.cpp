@@ -224,17 +224,25 @@ QString plainCaption(QString text)
     return text.trimmed();
 }
 
+// A label's caption without the marks a window added to it (the required
+// field's star keeps the plain text in the property "caption").
+QString labelCaption(const QLabel *label)
+{
+    const QVariant plain = label->property("caption");
+    return plainCaption(plain.isValid() ? plain.toString() : label->text());
+}
+
 // The caption a window shows for a control: the label of its form row, a
 // label naming it as buddy, or its own text.
 QString controlCaption(QWidget *window, QWidget *control)
 {
     for (QFormLayout *form : window->findChildren<QFormLayout *>()) {
         if (auto *label = qobject_cast<QLabel *>(form->labelForField(control)))
-            return plainCaption(label->text());
+            return labelCaption(label);
     }
     for (QLabel *label : window->findChildren<QLabel *>()) {
         if (label->buddy() == control)
-            return plainCaption(label->text());
+            return labelCaption(label);
     }
     if (auto *check = qobject_cast<QCheckBox *>(control))
         return plainCaption(check->text());
