@@ -65,7 +65,7 @@ class TDaftarKunci
 public:
     qsizetype tambah(const QString &kode, int gudang)
     {
-        const TKunci folded{kode.toCaseFolded(), gudang};
+        const TKunci folded{KodeBanding(kode), gudang};
         const auto it = m_index.constFind(folded);
         if (it != m_index.cend())
             return *it;

@@ -13,13 +13,7 @@
 
 #include <algorithm>
 
-namespace {
-
-using TBarisStokAkhir = std::pair<QString, int>; // item, warehouse
-
-// The keys under which the connection remembers a held lock. The database
-// compares codes without case and trailing blanks.
-QString kodeKunci(const QString &kode)
+QString KodeBanding(const QString &kode)
 {
     QString folded = kode.toCaseFolded();
     while (folded.endsWith(u' '))
@@ -27,14 +21,18 @@ QString kodeKunci(const QString &kode)
     return folded;
 }
 
+namespace {
+
+using TBarisStokAkhir = std::pair<QString, int>; // item, warehouse
+
 QString kunciBarang(const QString &kode)
 {
-    return QStringLiteral("barang:") + kodeKunci(kode);
+    return QStringLiteral("barang:") + KodeBanding(kode);
 }
 
 QString kunciStok(const QString &kode, int gudang)
 {
-    return QStringLiteral("stokakhir:") + kodeKunci(kode) + u'\x1f' + QString::number(gudang);
+    return QStringLiteral("stokakhir:") + KodeBanding(kode) + u'\x1f' + QString::number(gudang);
 }
 
 template<class F>
@@ -59,7 +57,7 @@ struct TPerubahan
 
 bool urutKunci(const TPerubahan &a, const TPerubahan &b)
 {
-    const int order = kodeKunci(a.kode).compare(kodeKunci(b.kode));
+    const int order = KodeBanding(a.kode).compare(KodeBanding(b.kode));
     return order != 0 ? order < 0 : a.gudang < b.gudang;
 }
 
@@ -115,15 +113,15 @@ void kunciBarisBarang(const QStringList &kodebarang, TArConnection *c)
     QStringList codes;
     QSet<QString> seen;
     for (const QString &code : kodebarang) {
-        if (code.isEmpty() || c->holdsLock(kunciBarang(code)) || seen.contains(kodeKunci(code)))
+        if (code.isEmpty() || c->holdsLock(kunciBarang(code)) || seen.contains(KodeBanding(code)))
             continue;
-        seen.insert(kodeKunci(code));
+        seen.insert(KodeBanding(code));
         codes.append(code);
     }
     if (codes.isEmpty())
         return;
     std::sort(codes.begin(), codes.end(),
-              [](const QString &a, const QString &b) { return kodeKunci(a) < kodeKunci(b); });
+              [](const QString &a, const QString &b) { return KodeBanding(a) < KodeBanding(b); });
     QList<TSqlText> quoted;
     for (const QString &code : codes)
         quoted.append(SqlStr(code));

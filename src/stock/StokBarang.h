@@ -24,6 +24,10 @@ enum NJenisTransaksi {
     jtPenukaranKePelanggan = 10,
 };
 
+// An item code as the database compares it: without case and trailing
+// blanks ("ABC " and "abc" are one item).
+QString KodeBanding(const QString &kode);
+
 // Adds a signed quantity in base units to the stock on hand of an item in a
 // warehouse, creating the row: one additive upsert, never read and written
 // back, so that saves on several workstations each add their own.

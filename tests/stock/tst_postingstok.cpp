@@ -38,6 +38,7 @@ private Q_SLOTS:
     void refusedPostingChangesNothing();
     void roundTripsOfAFiveLineDocument_data();
     void roundTripsOfAFiveLineDocument();
+    void oneItemUnderTwoSpellings();
 
 private:
     int questions();
@@ -223,6 +224,17 @@ void TestPostingStok::roundTripsOfAFiveLineDocument()
     QStringList after = m_docs.state();
     after.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("C X1#")); });
     QCOMPARE(after, before);
+}
+
+// The database reads "a " as item A: both lines take from A's layers, and
+// nothing is short while the layer has pieces.
+void TestPostingStok::oneItemUnderTwoSpellings()
+{
+    m_docs.purchase(d(1), 1, {L{"A", "10", "5"}});
+    m_docs.sale(d(2), 1, {L{"A", "3"}, L{"a ", "3"}});
+    QCOMPARE(m_db.value(QStringLiteral("SELECT CAST(qtypakai AS SIGNED) FROM barang_hpp WHERE notrans='BL0001'")).toInt(), 6);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang_hpp_minus")).toInt(), 0);
+    expectConsistent();
 }
 
 QTEST_GUILESS_MAIN(TestPostingStok)
