@@ -92,11 +92,13 @@ QString shortMessage(const QString &text)
 }
 
 // Statements at the start of a line that would work on another database than
-// the one the script is loaded into.
+// the one the script is loaded into, and commands of the client itself
+// (another connection or database, a shell, another file).
 bool namesAnotherDatabase(const QByteArray &line)
 {
     static const QRegularExpression other(
-        QStringLiteral(R"(^\s*(/\*!\d*\s*)?(USE\s|CREATE\s+(DATABASE|SCHEMA)\b|DROP\s+(DATABASE|SCHEMA)\b))"),
+        QStringLiteral(R"(^\s*((/\*!\d*\s*)?(USE\s|CREATE\s+(DATABASE|SCHEMA)\b|DROP\s+(DATABASE|SCHEMA)\b))"
+                       R"(|\\[A-Za-z.!]|(CONNECT|SYSTEM|SOURCE)\b))"),
         QRegularExpression::CaseInsensitiveOption);
     return other.match(QString::fromLatin1(line.left(64))).hasMatch();
 }
@@ -278,6 +280,9 @@ void renameTables(TArConnection &c, const QList<std::tuple<QString, QString, QSt
     if (!pairs.isEmpty())
         c.exec(TSqlText("RENAME TABLE ") + SqlJoin(pairs, ", "));
 }
+
+// Marks the staging database, so that only a restore's own leftover is dropped.
+const QString kStagingComment = QStringLiteral("kalvonte restore staging");
 
 // A database name of at most 64 characters: the start of `base` and the suffix.
 QString derivedName(const QString &base, const QString &suffix)
@@ -500,16 +505,29 @@ bool RestoreDatabase(const QString &file, const QString &server, int port, const
     const QString lock = QStringLiteral("kalvonte_restore:") + database.left(40);
     if (column(c, SqlFormat("SELECT GET_LOCK(%1, 0)", {SqlStr(lock)})).value(0) != u"1")
         fail(QStringLiteral("Restore database %1 sedang berjalan dari komputer lain.").arg(database));
+    bool staged = false;
     try {
-        // What a restore that was cut off left behind goes first.
+        // What a restore that was cut off left behind goes first; a database
+        // of that name that no restore made is the shop's, and stays.
+        if (staging.compare(database, Qt::CaseInsensitive) == 0)
+            fail(QStringLiteral("Nama database %1 tidak dapat dipakai untuk restore.").arg(database));
+        const QStringList existing = column(c, SqlFormat(
+            "SELECT SCHEMA_COMMENT FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = %1", {SqlStr(staging)}));
+        if (!existing.isEmpty() && existing.first() != kStagingComment)
+            fail(QStringLiteral("Database %1 sudah ada dan bukan sisa restore; restore dibatalkan.").arg(staging));
         c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(staging));
         dropEmptyKeptCopies(c, database);
         // The target's character set until the script's own first line says otherwise.
-        c.exec(TSqlText("CREATE DATABASE ") + SqlName(staging) + charsetOf(c, database).clause());
+        c.exec(TSqlText("CREATE DATABASE ") + SqlName(staging) + charsetOf(c, database).clause() + " COMMENT "
+               + SqlStr(kStagingComment));
+        staged = true;
         if (progress)
             progress(NRestoreStage::LoadScript);
-        runTool(client, connectionArguments(server, port, user) + QStringList{QStringLiteral("--"), staging}, password,
-                script);
+        // --sandbox: a client command in the file cannot reach the file system.
+        runTool(client,
+                connectionArguments(server, port, user)
+                    + QStringList{QStringLiteral("--sandbox"), QStringLiteral("--"), staging},
+                password, script);
         if (prepare) {
             if (progress)
                 progress(NRestoreStage::Prepare);
@@ -523,7 +541,8 @@ bool RestoreDatabase(const QString &file, const QString &server, int port, const
         else
             reason = QString::fromLocal8Bit(e.what());
         try {
-            c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(staging));
+            if (staged)
+                c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(staging));
         } catch (const std::exception &) {
             // The server is gone; the next restore drops it.
         }

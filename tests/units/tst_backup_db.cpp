@@ -29,6 +29,7 @@ private Q_SLOTS:
     void failedScriptLeavesDatabase();
     void restoreKeepsCharacterSet();
     void failedPreparationLeavesDatabase();
+    void stagingNameOfTheShopStays();
     void databaseNameIsNeverAnOption_data();
     void databaseNameIsNeverAnOption();
 
@@ -195,6 +196,10 @@ void TestBackupDb::failedScriptLeavesDatabase_data()
                                        << "ERROR 1146";
     QTest::newRow("another database by name") << QByteArray("CREATE TABLE a (id INT);\nUSE `lain`;\n")
                                               << "USE `lain`";
+    QTest::newRow("shell command of the client") << QByteArray("CREATE TABLE a (id INT);\n\\! touch /tmp/kv_x\n")
+                                                 << "\\! touch";
+    QTest::newRow("other connection of the client") << QByteArray("CREATE TABLE a (id INT);\nconnect lain\n")
+                                                    << "connect lain";
     QTest::newRow("routine that does not compile")
         << QByteArray("CREATE TABLE a (id INT);\nDELIMITER ;;\nCREATE PROCEDURE p() BEGIN SELEC 1; END;;\n"
                       "DELIMITER ;\n")
@@ -303,6 +308,33 @@ void TestBackupDb::failedPreparationLeavesDatabase()
     QCOMPARE(checksums(m_db.name()), before);
     QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '%1'")
                             .arg(staged)).toInt(), 0);
+}
+
+// A database that happens to carry the staging name and was made by no
+// restore is never dropped: the restore is refused and both stay.
+void TestBackupDb::stagingNameOfTheShopStays()
+{
+    const QString staging = m_db.name() + QStringLiteral("_kv_restore");
+    m_db.exec(QStringLiteral("CREATE DATABASE `") + staging + QStringLiteral("`"));
+    m_db.exec(QStringLiteral("CREATE TABLE `") + staging + QStringLiteral("`.milik_toko (id INT)"));
+    const QString path = m_tmp.filePath(QStringLiteral("baik.sql"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("CREATE TABLE a (id INT);\n");
+    f.close();
+    const QStringList before = checksums(m_db.name());
+    QString message;
+    try {
+        RestoreDatabase(path, QStringLiteral("127.0.0.1"), ScratchDatabase::port(), m_db.name(),
+                        ScratchDatabase::password(), ScratchDatabase::user());
+    } catch (const EArError &e) {
+        message = e.message();
+    }
+    QVERIFY2(message.contains(QStringLiteral("bukan sisa restore")), qPrintable(message));
+    QCOMPARE(checksums(m_db.name()), before);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '")
+                        + staging + QStringLiteral("' AND TABLE_NAME = 'milik_toko'")).toInt(), 1);
+    m_db.exec(QStringLiteral("DROP DATABASE `") + staging + QStringLiteral("`"));
 }
 
 void TestBackupDb::databaseNameIsNeverAnOption_data()
