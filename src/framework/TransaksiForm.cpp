@@ -1,6 +1,8 @@
 #include "TransaksiForm.h"
 
 #include "ArAction.h"
+#include "ArConnection.h"
+#include "ArDB.h"
 #include "ArDBError.h"
 #include "ArErrors.h"
 #include "ArFunctions.h"
@@ -105,6 +107,10 @@ bool TfrmTransaksi::Save(const std::function<void()> &statements, const TSaveSte
     {
         TSaving saving(btnSimpan);
         try {
+            // Joined to a transaction someone else commits, "saved" and the
+            // receipt would come before the commit.
+            if (RequireConnection(steps.Connection)->inTransaction())
+                throw EArError(QStringLiteral("Penyimpanan tidak dapat berjalan di dalam transaksi lain."));
             RunTransaction(statements, steps.Connection);
         } catch (...) {
             failure = std::current_exception();

@@ -365,12 +365,26 @@ void swapIn(TArConnection &c, const QString &staging, const QString &target, con
         if (progress)
             progress(NRestoreStage::Swap);
         renameTables(c, {{target, old, oldTables}, {staging, target, newTables}});
-    } catch (...) {
+    } catch (const EArError &e) {
+        // A connection lost during the rename does not tell whether the
+        // server did it: where the old tables are does.
+        bool renamed = false;
         try {
-            c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(old));
-        } catch (const EArError &) {
+            if (!c.ping())
+                c.reconnect();
+            renamed = !oldTables.isEmpty() && !tablesOf(c, old).isEmpty();
+        } catch (const std::exception &) {
+            fail(QStringLiteral("Restore terhenti saat tabel database %1 ditukar. Jika isinya sudah berganti, "
+                                "data lama tersimpan dengan nama %2.\n%3")
+                     .arg(target, old, shortMessage(e.message())));
         }
-        throw;
+        if (!renamed) {
+            try {
+                c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(old));
+            } catch (const EArError &) {
+            }
+            throw;
+        }
     }
 
     try {
@@ -380,14 +394,20 @@ void swapIn(TArConnection &c, const QString &staging, const QString &target, con
         dropRoutines(c, target, oldRoutines);
         createRoutines(c, target, newRoutines, newCharset);
     } catch (const EArError &e) {
+        bool tablesBack = false;
         try {
             if (!c.ping())
                 c.reconnect();
             renameTables(c, {{target, staging, newTables}, {old, target, oldTables}});
+            tablesBack = true;
             c.exec(TSqlText("ALTER DATABASE ") + SqlName(target) + oldCharset.clause());
             dropRoutines(c, target, newRoutines);
             createRoutines(c, target, oldRoutines, oldCharset);
         } catch (const std::exception &) {
+            if (tablesBack)
+                fail(QStringLiteral("Restore terhenti: tabel database %1 sudah kembali seperti semula, tetapi "
+                                    "prosedurnya mungkin belum lengkap; prosedur lama tersimpan di database %2.\n%3")
+                         .arg(target, old, shortMessage(e.message())));
             fail(QStringLiteral("Restore terhenti setelah tabel database %1 diganti: prosedurnya mungkin belum "
                                 "lengkap. Database lama tersimpan utuh dengan nama %2.\n%3")
                      .arg(target, old, shortMessage(e.message())));

@@ -1,5 +1,6 @@
 #include "ArConnection.h"
 #include "ArDB.h"
+#include "ArTransaction.h"
 #include "ArErrors.h"
 #include "ArFunctions.h"
 #include "ArGuard.h"
@@ -142,6 +143,17 @@ void TestFormsDB::failingSaveWritesNothing()
 
     // The connection is usable for the next try.
     QVERIFY(entry.Save([] { ExecSQL(kInsertKopi); }));
+    QCOMPARE(rows(), 1);
+
+    // Inside a transaction of someone else's the save would say "saved"
+    // before any commit: it is refused and nothing is written.
+    {
+        TArTransaction outer(ArDB->FDBCon);
+        prompter.seen.clear();
+        QVERIFY(!entry.Save([] { ExecSQL(QStringLiteral("DELETE FROM barang")); }));
+        QCOMPARE(prompter.seen.size(), 1);
+        QVERIFY(!prompter.seen[0].text.contains(QStringLiteral("Data telah disimpan")));
+    }
     QCOMPARE(rows(), 1);
 }
 

@@ -308,7 +308,11 @@ void TestRestoreKill::killedRestore()
         QCOMPARE(exec(QStringLiteral("DROP DATABASE `%1`").arg(kept)), QString());
         return;
     }
-    QVERIFY2(kept.isEmpty(), qPrintable(outcome.message));
+    // A connection lost during the exchange cannot tell whether the server
+    // made it: the message names where the old tables would be. They were
+    // not moved: the target is the old database and that name holds none.
+    if (!kept.isEmpty())
+        QCOMPARE(checksums(kept), QStringList());
     QCOMPARE(now, m_old);
 }
 
