@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -30,12 +31,13 @@ const QString kQuestion = QStringLiteral("Ganti setting database kemudian mencob
 
 // Holds a read lock on the table from another connection until the
 // upgrade's ALTER of it waits, then kills the upgrading connection.
-std::thread killWhenAlterWaits(const QString &database, const QString &table)
+std::thread killWhenAlterWaits(const QString &database, const QString &table, std::atomic_bool &locked)
 {
-    return std::thread([database, table] {
-        ScratchDatabase::withOtherConnection(database, [&table](QSqlDatabase &db) {
+    return std::thread([database, table, &locked] {
+        ScratchDatabase::withOtherConnection(database, [&table, &locked](QSqlDatabase &db) {
             QSqlQuery q(db);
             q.exec(QStringLiteral("LOCK TABLES `") + table + QStringLiteral("` READ"));
+            locked = true;
             for (int tries = 0; tries < 200; ++tries) {
                 q.exec(QStringLiteral("SELECT id FROM information_schema.processlist WHERE db = DATABASE() "
                                       "AND state LIKE 'Waiting for table metadata lock' "
@@ -279,7 +281,12 @@ void TestStartup::lost_connection_during_the_upgrade_connects_again()
               + QStringLiteral("' WHERE aid = 1"));
     QVERIFY(UpgradeSteps().last().statements().first().sql.startsWith(QStringLiteral("ALTER TABLE `setting`")));
 
-    std::thread killer = killWhenAlterWaits(m_db.name(), QStringLiteral("setting"));
+    std::atomic_bool locked = false;
+    std::thread killer = killWhenAlterWaits(m_db.name(), QStringLiteral("setting"), locked);
+    // The ALTER must find the table locked, or it would not wait.
+    for (int i = 0; i < 500 && !locked; ++i)
+        QThread::msleep(10);
+    QVERIFY(locked);
     // As the program runs it: the start-up under the slot guard.
     const bool ran = RunGuarded(m_menu.get(), [this] { m_menu->StartUp(); });
     killer.join();
