@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTcpServer>
 #include <QTest>
 #include <QThread>
 
@@ -24,7 +25,20 @@
 // the size of the stock card that is restored (default 60,000).
 namespace {
 
-const int kPort = 9423;
+// A free port of the loopback, so that two runs of the suite never share
+// the server this test kills.
+int freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+int serverPort()
+{
+    static const int port = freePort();
+    return port;
+}
 const QString kPassword = QStringLiteral("pulih-uji");
 const QString kTarget = QStringLiteral("toko");
 
@@ -74,7 +88,7 @@ bool TestRestoreKill::serverUp()
     QProcess up;
     up.setProcessChannelMode(QProcess::MergedChannels);
     up.start(QStringLiteral(KALVONTE_SOURCE_DIR "/scripts/db-up"),
-             {QStringLiteral("--port"), QString::number(kPort), QStringLiteral("--dir"), m_dir,
+             {QStringLiteral("--port"), QString::number(serverPort()), QStringLiteral("--dir"), m_dir,
               QStringLiteral("--password"), kPassword});
     if (!up.waitForFinished(120000) || up.exitCode() != 0) {
         qWarning("%s", up.readAll().constData());
@@ -107,7 +121,7 @@ QSqlDatabase TestRestoreKill::db()
     if (!d.isValid()) {
         d = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("kill"));
         d.setHostName(QStringLiteral("127.0.0.1"));
-        d.setPort(kPort);
+        d.setPort(serverPort());
         d.setUserName(QStringLiteral("root"));
         d.setPassword(kPassword);
     }
@@ -164,7 +178,7 @@ TOutcome TestRestoreKill::restore(const QString &archive, const std::function<vo
 {
     TOutcome out;
     try {
-        RestoreDatabase(archive, QStringLiteral("127.0.0.1"), kPort, kTarget, kPassword, QStringLiteral("root"), {},
+        RestoreDatabase(archive, QStringLiteral("127.0.0.1"), serverPort(), kTarget, kPassword, QStringLiteral("root"), {},
                         progress);
     } catch (const EArError &e) {
         out.threw = true;
@@ -218,7 +232,7 @@ void TestRestoreKill::initTestCase()
                                           std::pair{QStringLiteral("src_new"), &m_newArchive}}) {
         const QString target = m_files.filePath(source + QStringLiteral(".sql"));
         try {
-            BackupDatabase(target, QStringLiteral("127.0.0.1"), true, kPort, source, kPassword, QStringLiteral("root"));
+            BackupDatabase(target, QStringLiteral("127.0.0.1"), true, serverPort(), source, kPassword, QStringLiteral("root"));
         } catch (const EArError &e) {
             QFAIL(qPrintable(e.message()));
         }
@@ -235,7 +249,7 @@ void TestRestoreKill::cleanupTestCase()
     if (m_dir.isEmpty())
         return;
     QProcess::execute(QStringLiteral(KALVONTE_SOURCE_DIR "/scripts/db-down"),
-                      {QStringLiteral("--port"), QString::number(kPort), QStringLiteral("--dir"), m_dir});
+                      {QStringLiteral("--port"), QString::number(serverPort()), QStringLiteral("--dir"), m_dir});
     QDir(m_dir).removeRecursively();
 }
 
