@@ -86,6 +86,7 @@ void TestBarang::initTestCase()
 
 void TestBarang::init()
 {
+    m_db.exec(QStringLiteral("DROP TRIGGER IF EXISTS stop_detail"));
     m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
     for (const char *t : {"barang_hpp", "barang_hpp_pakai", "barang_hpp_minus", "stokakhir", "barang_harga_pelanggan",
                           "merk", "ukuran", "warna", "tipe"})
@@ -322,6 +323,11 @@ void TestBarang::failedSaveLeavesNothing_data()
     QTest::newRow("code routine yields no code") << QStringList{"DELETE FROM tempnomor WHERE tabel='Barang'"} << 0
                                                  << "Kode barang baru tidak dapat dibuat";
     // Fails after the item row, its prices and units were written.
+    // Stopped at the last statements, once the item and its document stand.
+    QTest::newRow("killed statement") << QStringList{"CREATE TRIGGER stop_detail BEFORE INSERT ON stoktaking_detail "
+                                                     "FOR EACH ROW SIGNAL SQLSTATE '70100' SET MYSQL_ERRNO = 1317, "
+                                                     "MESSAGE_TEXT = 'Query execution was interrupted'"}
+                                      << 1317 << "interrupted";
     QTest::newRow("refused storage place") << QStringList{"INSERT INTO barang_stoktemp (idgudang) VALUES (99)"} << 1452
                                            << "foreign key";
 }
