@@ -244,6 +244,7 @@ TfrmTambahBarang::TfrmTambahBarang(QWidget *parent)
     grids->addWidget(dbgridHarga, 1);
     grids->addWidget(grpPelanggan, 1);
     harga->addLayout(grids);
+    harga->addWidget(new QLabel(QStringLiteral("F3 / klik ganda: pilih satuan, Delete: kosongkan harga"), tsHarga));
     auto *pel = new QVBoxLayout(grpPelanggan);
     auto *pelRow = new QHBoxLayout;
     pelRow->addWidget(edtPelanggan);
@@ -256,8 +257,12 @@ TfrmTambahBarang::TfrmTambahBarang(QWidget *parent)
     dbgridSatuan = static_cast<TArDBGrid *>(named(new TArDBGrid(tsSatuan), "dbgridSatuan"));
     dbgridPenyimpanan = static_cast<TArDBGrid *>(named(new TArDBGrid(tsPenyimpanan), "dbgridPenyimpanan"));
     dbgStokAwal = static_cast<TArDBGrid *>(named(new TArDBGrid(tsStokAwal), "dbgStokAwal"));
-    (new QVBoxLayout(tsSatuan))->addWidget(dbgridSatuan);
-    (new QVBoxLayout(tsPenyimpanan))->addWidget(dbgridPenyimpanan);
+    const QString petunjuk = QStringLiteral("Insert: tambah baris, F3 / klik ganda: pilih, Delete: hapus baris");
+    for (auto [tab, grid] : {std::pair<QWidget *, TArDBGrid *>{tsSatuan, dbgridSatuan}, {tsPenyimpanan, dbgridPenyimpanan}}) {
+        auto *box = new QVBoxLayout(tab);
+        box->addWidget(grid);
+        box->addWidget(new QLabel(petunjuk, tab));
+    }
     (new QVBoxLayout(tsStokAwal))->addWidget(dbgStokAwal);
 
     BuatTabelKerjaBarang(retail());
@@ -527,7 +532,7 @@ void TfrmTambahBarang::hargaPokokExit()
         edtHargaPokok->setValue(floor);
 }
 
-void TfrmTambahBarang::pickGridValue(TArDBGrid *grid)
+void TfrmTambahBarang::pickGridValue(TArDBGrid *grid, bool baru)
 {
     TArDataset *q = grid->dataset();
     if (q->isEmpty() && grid != dbgridSatuan && grid != dbgridPenyimpanan)
@@ -554,12 +559,12 @@ void TfrmTambahBarang::pickGridValue(TArDBGrid *grid)
         }
         m_pilihSatuan = false;
     } else if (grid == dbgridSatuan) {
-        const TDataSatuan s = CariSatuan(q->isEmpty() ? QString() : q->asString(u"satuan_konv"));
+        const TDataSatuan s = CariSatuan(baru || q->isEmpty() ? QString() : q->asString(u"satuan_konv"));
         if (s.idsatuan.isNull()) {
             q->cancel();
             return;
         }
-        if (q->isEmpty() || grid->currentIndex().row() < 0)
+        if (baru || q->isEmpty() || grid->currentIndex().row() < 0)
             q->append();
         else
             q->edit();
@@ -572,14 +577,14 @@ void TfrmTambahBarang::pickGridValue(TArDBGrid *grid)
         q->setValue(u"satuan_asli", edtSatuan->text());
         q->post();
     } else if (grid == dbgridPenyimpanan) {
-        if (!q->isEmpty() && q->asDecimal(u"stok") > TDecimal())
+        if (!baru && !q->isEmpty() && q->asDecimal(u"stok") > TDecimal())
             return;
-        const TDataGudang g = CariGudang(q->isEmpty() ? QString() : q->asString(u"asalgudang"));
+        const TDataGudang g = CariGudang(baru || q->isEmpty() ? QString() : q->asString(u"asalgudang"));
         if (g.idgudang.isNull()) {
             q->cancel();
             throw SilentAbort();
         }
-        if (q->isEmpty() || grid->currentIndex().row() < 0)
+        if (baru || q->isEmpty() || grid->currentIndex().row() < 0)
             q->append();
         else
             q->edit();
@@ -659,6 +664,10 @@ bool TfrmTambahBarang::eventFilter(QObject *watched, QEvent *event)
         }
         if (grid && key->key() == Qt::Key_F3) {
             RunGuarded(this, [&] { pickGridValue(grid); });
+            return true;
+        }
+        if ((grid == dbgridSatuan || grid == dbgridPenyimpanan) && key->key() == Qt::Key_Insert) {
+            RunGuarded(this, [&] { pickGridValue(grid, true); });
             return true;
         }
     }

@@ -50,8 +50,9 @@ public:
     const QString &savedCode() const { return m_saved; }
 
     void btnSimpanClick();
-    // The grid pickers (the ellipsis of a unit or place cell).
-    void pickGridValue(TArDBGrid *grid);
+    // The grid pickers (the ellipsis of a unit or place cell); `baru`: into
+    // a new row of the conversions or places.
+    void pickGridValue(TArDBGrid *grid, bool baru = false);
     void TambahHargaPelangganExecute();
     void btnCariPelangganClick(const QString &keyword);
     void HapusHargaPelangganExecute();

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void typedCellIsSaved();
+    void openingStockOfEveryPlace();
     void refusalFocusesItsField();
     void openerNeedsTheRight_data();
     void openerNeedsTheRight();
@@ -60,6 +61,10 @@ void TestTambahBarang::initTestCase()
 
 void TestTambahBarang::init()
 {
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    for (const char *t : {"barang_hpp", "barang_hpp_minus", "stokakhir"})
+        m_db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
     RunSqlScript(m_db.db(), TDatabaseScripts::BuiltIn().kosongkan);
     m_db.exec(QStringLiteral("INSERT INTO satuan (idsatuan, kode, satuan) VALUES (1,'PCS','Pcs'),(2,'BOX','Box'),(3,'CTN','Karton')"));
     m_db.exec(QStringLiteral("INSERT INTO kategori (idkategori, kategori, tipe) VALUES (1,'Makanan','Barang')"));
@@ -109,6 +114,38 @@ void TestTambahBarang::typedCellIsSaved()
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kodebarang, idharga, hargajual, idsatuan FROM barang_harga")),
              QStringList{QStringLiteral("B0000001|1|4500.0000|1")});
     QCOMPARE(form->savedCode(), QStringLiteral("B0000001"));
+}
+
+void TestTambahBarang::openingStockOfEveryPlace()
+{
+    auto form = newForm();
+    form->edtkodebarang->setText(QStringLiteral("GULA"));
+    form->edtnama->setText(QStringLiteral("Gula Pasir"));
+    SetLookupKey(form->edtKategori, 1, QStringLiteral("Makanan"));
+    SetLookupKey(form->edtSatuan, 1, QStringLiteral("Pcs"));
+    form->edtHargaPokok->setValue(TDecimal::fromString(u"14000"));
+    con()->exec(QStringLiteral("INSERT INTO barang_stoktemp (idgudang, asalgudang) VALUES (1,'Etalase'),(2,'Gudang Stok')"));
+    form->pgcBarang->setCurrentWidget(form->tsPenyimpanan);
+    QCOMPARE(form->qryPenyimpanan->recordCount(), 2);
+    form->pgcBarang->setCurrentWidget(form->tsStokAwal);
+    QCOMPARE(form->qryStokAwal->recordCount(), 2);
+
+    TArDBGrid *grid = form->dbgStokAwal;
+    const QModelIndex cell = grid->model()->index(1, grid->columnOfField(QStringLiteral("stok")));
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("7"));
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("Data telah disimpan."));
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT nourut, idgudang, qty FROM stoktaking_detail ORDER BY nourut")),
+             (QStringList{"1|1|0.0000", "2|2|7.0000"}));
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT idgudang, stok FROM stokakhir WHERE stok <> 0")),
+             QStringList{QStringLiteral("2|7.0000")});
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT total FROM stoktaking")), QStringLiteral("98000.0000"));
 }
 
 void TestTambahBarang::refusalFocusesItsField()
