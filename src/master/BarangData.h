@@ -1,0 +1,107 @@
+#pragma once
+
+#include "ArCheck.h"
+#include "ArDecimal.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <utility>
+
+class TArConnection;
+
+// The working tables of the item entry, temporary tables of the connection:
+// price levels, unit conversions, storage places, customer prices and the
+// opening stock per storage place.
+extern const char *const kBarangHargaTemp;
+extern const char *const kBarangSatuanTemp;
+extern const char *const kBarangStokTemp;
+extern const char *const kBarangHargaPelangganTemp;
+extern const char *const kStokAwalTemp;
+
+// The item row of `barang` as the item entry writes it. A null key is
+// stored as none.
+struct TBarangRecord
+{
+    QVariant kodebarang;   // null for a new item: the save takes a new code
+    QString kode;
+    QString barcode;
+    QString nama;
+    QString memo;
+    QString grup = QStringLiteral("Barang");
+    QVariant idkategori;
+    QVariant idtipe;
+    QVariant idmerk;
+    QVariant idwarna;
+    QVariant idukuran;
+    QVariant idsatuan;     // the base unit
+    TDecimal hargapokok;   // per base unit
+    TDecimal limitstok;
+    bool berpajak = false;
+    bool multisatuan = false;
+    bool konsinyasi = false;
+    bool tutup = false;
+    bool bonus = false;
+};
+
+// What the save takes besides the item: who saves and the date of the
+// opening-stock document.
+struct TOpsiSimpanBarang
+{
+    QVariant iduser;
+    QVariant idkaryawan;
+    QDate tanggal;
+};
+
+struct TBarangTersimpan
+{
+    QString kodebarang;
+    QString nostoktaking; // the opening-stock document
+};
+
+// Creates the five working tables when missing and empties them.
+void BuatTabelKerjaBarang(TArConnection *connection = nullptr);
+
+// Reads an item into a record and its price levels, conversions, places
+// (with their stock on hand) and customer prices into the emptied working
+// tables; `totalStok` gets the stock on hand over all places. Throws EArError
+// when the item does not exist.
+TBarangRecord MuatBarang(const QString &kodebarang, TDecimal *totalStok = nullptr,
+                         TArConnection *connection = nullptr);
+
+// The first refusal, in the window's order: "Kode", "Nama", "Grup",
+// "Kategori" (not for "Jasa"), "Satuan" (fields "kode", "nama", "grup",
+// "idkategori", "idsatuan").
+TCheckResult CheckBarang(const TBarangRecord &barang);
+
+// Writes the whole item in one transaction (run again after a deadlock):
+// the item row (a new code from sp_kode for a new item), its price levels
+// with a price and a unit, its conversions (only with multisatuan), its
+// places, its customer prices, and an opening-stock adjustment of type 1
+// from the opening-stock table, posted through the stock engine. Only reads
+// the working tables. Throws EArError or EDatabaseError; nothing is then
+// written.
+TBarangTersimpan SimpanBarang(const TBarangRecord &barang, const TOpsiSimpanBarang &opsi,
+                              TArConnection *connection = nullptr);
+
+// Working-table edits of the window.
+// The sixteen price levels, keeping the existing ones.
+void PastikanLevelHarga(TArConnection *connection = nullptr);
+// A level without price and unit: not saved.
+void KosongkanLevelHarga(int idharga, TArConnection *connection = nullptr);
+// Every storage place not yet in the opening-stock table, with its stock.
+void IsiStokAwal(TArConnection *connection = nullptr);
+// Every customer without a price yet, at price 0 in the unit.
+void TambahSemuaPelanggan(const QVariant &idsatuan, const QString &satuan, TArConnection *connection = nullptr);
+// A customer's row at price 0 in the unit, unless the customer has one;
+// returns whether a row was added.
+bool TambahHargaPelanggan(int idpelanggan, const QString &nama, const QVariant &idsatuan, const QString &satuan,
+                          TArConnection *connection = nullptr);
+// All customer prices in the unit (a new base unit).
+void UbahSatuanHargaPelanggan(const QVariant &idsatuan, const QString &satuan, TArConnection *connection = nullptr);
+// Customers whose name or id contains the typed text, as (id, name).
+QList<std::pair<int, QString>> CariPelangganTeks(const QString &text, TArConnection *connection = nullptr);
+// The highest unit cost of the item's open layers; 0 without any.
+TDecimal HargaPokokMinimal(const QVariant &kodebarang, TArConnection *connection = nullptr);

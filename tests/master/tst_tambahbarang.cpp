@@ -1,0 +1,228 @@
+#include "ArAction.h"
+#include "ArAmountEdit.h"
+#include "ArConnection.h"
+#include "ArControls.h"
+#include "ArDB.h"
+#include "ArDBGrid.h"
+#include "ArDataset.h"
+#include "ArErrors.h"
+#include "ArLookupEdit.h"
+#include "BarangData.h"
+#include "DatabaseScripts.h"
+#include "RecordingPrompter.h"
+#include "RetailSchema.h"
+#include "ScratchDatabase.h"
+#include "SqlRows.h"
+#include "SqlScript.h"
+#include "TambahBarangUnit.h"
+#include "TypeUnit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+// The item entry window: what it hands to the save, the focus of a refusal,
+// the rights of its opener.
+class TestTambahBarang : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void typedCellIsSaved();
+    void openingStockOfEveryPlace();
+    void refusalFocusesItsField();
+    void openerNeedsTheRight_data();
+    void openerNeedsTheRight();
+    void secondItemShownAndSaved();
+
+private:
+    TArConnection *con() const { return m_arDB->FDBCon; }
+    std::unique_ptr<TfrmTambahBarang> newForm();
+
+    ScratchDatabase m_db;
+    std::unique_ptr<TArDB> m_arDB;
+    std::unique_ptr<RecordingPrompter> m_prompter;
+};
+
+void TestTambahBarang::initTestCase()
+{
+    SCRATCH_OPEN(m_db);
+    const QString opened = OpenRetailDatabase(m_db, m_arDB);
+    QVERIFY2(opened.isEmpty(), qPrintable(opened));
+}
+
+void TestTambahBarang::init()
+{
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    for (const char *t : {"barang_hpp", "barang_hpp_minus", "stokakhir"})
+        m_db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
+    RunSqlScript(m_db.db(), TDatabaseScripts::BuiltIn().kosongkan);
+    m_db.exec(QStringLiteral("INSERT INTO satuan (idsatuan, kode, satuan) VALUES (1,'PCS','Pcs'),(2,'BOX','Box'),(3,'CTN','Karton')"));
+    m_db.exec(QStringLiteral("INSERT INTO kategori (idkategori, kategori, tipe) VALUES (1,'Makanan','Barang')"));
+    CurrentUser = TUser();
+    CurrentUser.iduser = 1;
+    CurrentUser.hakakses[14] = 1 | 2 | 4;
+    m_prompter = std::make_unique<RecordingPrompter>();
+}
+
+void TestTambahBarang::cleanup()
+{
+    m_prompter.reset();
+    CurrentUser = TUser();
+}
+
+std::unique_ptr<TfrmTambahBarang> TestTambahBarang::newForm()
+{
+    auto form = std::make_unique<TfrmTambahBarang>();
+    form->_OnClearForm->execute();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    return form;
+}
+
+void TestTambahBarang::typedCellIsSaved()
+{
+    auto form = newForm();
+    form->edtkodebarang->setText(QStringLiteral("TEH"));
+    form->edtnama->setText(QStringLiteral("Teh Celup"));
+    SetLookupKey(form->edtKategori, 1, QStringLiteral("Makanan"));
+    SetLookupKey(form->edtSatuan, 1, QStringLiteral("Pcs"));
+    form->pgcBarang->setCurrentWidget(form->tsHarga);
+    QCOMPARE(form->qryHarga->recordCount(), 16);
+
+    // A price typed into level 1 and still in its editor when Ctrl+S comes.
+    TArDBGrid *grid = form->dbgridHarga;
+    const QModelIndex cell = grid->model()->index(0, grid->columnOfField(QStringLiteral("hargajual")));
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("4500"));
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Data telah disimpan."));
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kodebarang, idharga, hargajual, idsatuan FROM barang_harga")),
+             QStringList{QStringLiteral("B0000001|1|4500.0000|1")});
+    QCOMPARE(form->savedCode(), QStringLiteral("B0000001"));
+}
+
+void TestTambahBarang::openingStockOfEveryPlace()
+{
+    auto form = newForm();
+    form->edtkodebarang->setText(QStringLiteral("GULA"));
+    form->edtnama->setText(QStringLiteral("Gula Pasir"));
+    SetLookupKey(form->edtKategori, 1, QStringLiteral("Makanan"));
+    SetLookupKey(form->edtSatuan, 1, QStringLiteral("Pcs"));
+    form->edtHargaPokok->setValue(TDecimal::fromString(u"14000"));
+    con()->exec(QStringLiteral("INSERT INTO barang_stoktemp (idgudang, asalgudang) VALUES (1,'Etalase'),(2,'Gudang Stok')"));
+    form->pgcBarang->setCurrentWidget(form->tsPenyimpanan);
+    QCOMPARE(form->qryPenyimpanan->recordCount(), 2);
+    form->pgcBarang->setCurrentWidget(form->tsStokAwal);
+    QCOMPARE(form->qryStokAwal->recordCount(), 2);
+
+    TArDBGrid *grid = form->dbgStokAwal;
+    const QModelIndex cell = grid->model()->index(1, grid->columnOfField(QStringLiteral("stok")));
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("7"));
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("Data telah disimpan."));
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT nourut, idgudang, qty FROM stoktaking_detail ORDER BY nourut")),
+             (QStringList{"1|1|0.0000", "2|2|7.0000"}));
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT idgudang, stok FROM stokakhir WHERE stok <> 0")),
+             QStringList{QStringLiteral("2|7.0000")});
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT total FROM stoktaking")), QStringLiteral("98000.0000"));
+}
+
+void TestTambahBarang::refusalFocusesItsField()
+{
+    auto form = newForm();
+    form->edtkodebarang->setText(QStringLiteral("TEH"));
+    SetLookupKey(form->edtSatuan, 1, QStringLiteral("Pcs"));
+    form->pgcBarang->setCurrentWidget(form->tsHarga);
+    form->btnSimpan->click();
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("Nama harus diisi"));
+    QCOMPARE(m_prompter->focused(), form->edtnama);
+
+    form->edtnama->setText(QStringLiteral("Teh"));
+    form->btnSimpan->click();
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("Kategori harus diisi"));
+    QCOMPARE(m_prompter->focused(), form->edtKategori);
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM barang")), QStringLiteral("0"));
+    QVERIFY(form->isVisible());
+}
+
+void TestTambahBarang::openerNeedsTheRight_data()
+{
+    QTest::addColumn<QVariant>("key");
+    QTest::addColumn<int>("rights");
+    QTest::newRow("add without the add right") << QVariant() << (1 | 4);
+    QTest::newRow("change without the change right") << QVariant(QStringLiteral("B0000001")) << (1 | 2);
+}
+
+void TestTambahBarang::openerNeedsTheRight()
+{
+    QFETCH(QVariant, key);
+    QFETCH(int, rights);
+    CurrentUser.hakakses[14] = rights;
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, ShowTambahBarang(key));
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("Anda tidak diperkenankan mengakses menu ini"));
+}
+
+void TestTambahBarang::secondItemShownAndSaved()
+{
+    auto form = newForm();
+    form->resize(900, 600);
+    form->edtkodebarang->setText(QStringLiteral("MIE-01"));
+    form->edtbarcode->setText(QStringLiteral("8991002101"));
+    form->edtnama->setText(QStringLiteral("Mie Goreng Spesial"));
+    SetLookupKey(form->edtKategori, 1, QStringLiteral("Makanan"));
+    SetLookupKey(form->edtSatuan, 1, QStringLiteral("Pcs"));
+    form->chkmultisatuan->setChecked(true);
+    form->edtHargaPokok->setValue(TDecimal::fromString(u"2500"));
+    QVERIFY(form->pgcBarang->isTabVisible(form->pgcBarang->indexOf(form->tsSatuan)));
+    form->pgcBarang->setCurrentWidget(form->tsHarga);
+    con()->exec(QStringLiteral("UPDATE barang_hargatemp SET hargajual=CASE idharga WHEN 1 THEN 3000 WHEN 2 THEN 2900 "
+                               "WHEN 3 THEN 33000 ELSE 320000 END, idsatuan=CASE idharga WHEN 3 THEN 2 WHEN 4 THEN 3 ELSE 1 END, "
+                               "satuan=CASE idharga WHEN 3 THEN 'Box' WHEN 4 THEN 'Karton' ELSE 'Pcs' END WHERE idharga <= 4"));
+    con()->exec(QStringLiteral("INSERT INTO barang_satuantemp (jumlahkonv, idsatuan_konv, satuan_konv, tanda, jumlahasli, "
+                               "idsatuan_asli, satuan_asli) VALUES (1,2,'Box','=',12,1,'Pcs'),(1,3,'Karton','=',120,1,'Pcs')"));
+    form->pgcBarang->setCurrentWidget(form->tsSatuan);
+    QCOMPARE(form->qrySatuan->recordCount(), 2);
+    form->pgcBarang->setCurrentWidget(form->tsHarga);
+    QCOMPARE(form->qryHarga->asString(u"satuan"), QStringLiteral("Pcs"));
+
+    const QString dir = qEnvironmentVariable("KALVONTE_SHOTS");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        QVERIFY(form->grab().save(dir + QStringLiteral("/item-harga.png")));
+        form->pgcBarang->setCurrentWidget(form->tsSatuan);
+        QVERIFY(form->grab().save(dir + QStringLiteral("/item-satuan.png")));
+        form->pgcBarang->setCurrentWidget(form->tsUmum);
+        QVERIFY(form->grab().save(dir + QStringLiteral("/item-umum.png")));
+    }
+
+    form->btnSimpan->click();
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("Data telah disimpan."));
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT idharga, hargajual, idsatuan FROM barang_harga ORDER BY idharga")),
+             (QStringList{"1|3000.0000|1", "2|2900.0000|1", "3|33000.0000|2", "4|320000.0000|3"}));
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT idsatuan_konv, jumlahasli FROM barang_satuan ORDER BY 1")),
+             (QStringList{"2|12.0000", "3|120.0000"}));
+}
+
+QTEST_MAIN(TestTambahBarang)
+#include "tst_tambahbarang.moc"
