@@ -241,6 +241,12 @@ void TestLayouts::receipts_data()
         << 2 << "nonota" << QStringList{company, QStringLiteral("namabarang 1"), QStringLiteral("namabarang 2")};
     QTest::newRow("barcode labels") << "NotaBarcode" << "kode barcode nama" << 3 << "kode"
                                     << QStringList{key, QStringLiteral("nama 1"), QStringLiteral("nama 3")};
+    for (const char *columns : {"2", "3"}) {
+        QTest::newRow(qPrintable(QStringLiteral("barcode labels, %1 columns").arg(QLatin1String(columns))))
+            << QStringLiteral("NotaBarcode%1kolom").arg(QLatin1String(columns))
+            << "barcode kode nama supplier harga:n" << 3 << "kode"
+            << QStringList{key, QStringLiteral("nama 1"), QStringLiteral("supplier 3"), QStringLiteral("Rp 3.000")};
+    }
     QTest::newRow("price label")
         << "NotaLabelBarang"
         << "kodebarang kode Barcode nama memo grup idkategori:i idtipe:i idmerk:i idsatuan:i hargapokok:n berpajak:i "
