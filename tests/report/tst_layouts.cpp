@@ -21,6 +21,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void receipts_data();
     void receipts();
+    void itemReport();
     void everyLayoutIsCovered();
     void saleTotalsComeFromTheSale();
     void cashRegisterWithoutPrices();
@@ -311,6 +312,21 @@ void TestLayouts::everyLayoutIsCovered()
     files.sort();
     m_rendered.sort();
     QCOMPARE(m_rendered, files);
+}
+
+void TestLayouts::itemReport()
+{
+    // One row per item and place, in place order.
+    auto rows = dataset(QStringLiteral("kode nama kategori satuan hargajual:n totalstok:n asalgudang"), 3, QString());
+    TArReport report;
+    report.FileName = m_folder.filePath(QStringLiteral("DataBarang.fr3"));
+    report.Dataset = rows.get();
+    report.Alias = QStringLiteral("Barang");
+    report.AddCompanyDataset();
+    const QString text = pageTexts(report.Render()).join(u'\n');
+    m_rendered.append(QStringLiteral("DataBarang"));
+    for (const QString &s : {QStringLiteral("Tempat: asalgudang 1"), QStringLiteral("nama 3"), QStringLiteral("3.000")})
+        QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" in ") + text));
 }
 
 void TestLayouts::saleTotalsComeFromTheSale()
