@@ -108,7 +108,7 @@ int main(int argc, char *argv[])
              "INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) "
              "SELECT b.kodebarang, l.seq, 2000 - l.seq * 50, IF(l.seq = 4, 2, 1) FROM barang b JOIN seq_1_to_4 l",
              "INSERT INTO stokakhir (kodebarang, idgudang, stok) "
-             "SELECT b.kodebarang, g.seq, CAST(SUBSTRING(b.kodebarang, 2) AS UNSIGNED) % 40 - 5 FROM barang b "
+             "SELECT b.kodebarang, g.seq, CAST(SUBSTRING(b.kodebarang, 2) AS SIGNED) % 40 - 5 FROM barang b "
              "JOIN seq_1_to_3 g",
              "SET FOREIGN_KEY_CHECKS=1", "ANALYZE TABLE barang, barang_stok, barang_harga, stokakhir"})
         db.exec(s);
@@ -127,8 +127,9 @@ int main(int argc, char *argv[])
                                            : QStringLiteral("B%1").arg(id, 7, 10, QChar(u'0'));
             t.restart();
             QSqlQuery q = c->query(GetBarangByKodeSQL(text, 1, 2));
+            const int columns = q.record().count();
             while (q.next())
-                for (int f = 0; f < q.record().count(); ++f)
+                for (int f = 0; f < columns; ++f)
                     q.value(f);
             floor.push_back(ms(t));
             t.restart();
@@ -142,8 +143,17 @@ int main(int argc, char *argv[])
         line(byBarcode ? "GetBarangByKode by barcode" : "GetBarangByKode by code", median(reader), median(floor), 2);
     }
 
-    // ---- the list window
+    // ---- the list window, beside its statement fetched alone
     {
+        t.restart();
+        {
+            QSqlQuery q = c->query(DaftarBarangSQL(TFilterBarang()));
+            const int columns = q.record().count();
+            while (q.next())
+                for (int f = 0; f < columns; ++f)
+                    q.value(f);
+        }
+        const double fetch = ms(t);
         t.restart();
         TfrmDataBarang list;
         list.resize(1366, 700);
@@ -156,7 +166,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "the list has %d rows\n", list.qryDaftar->recordCount());
             return 1;
         }
-        line("item list open and shown", open, 0, 1000);
+        line("item list open and shown", open, fetch, 1000);
         list.edtKeyword->setFocus();
         std::vector<double> later;
         double first = 0;

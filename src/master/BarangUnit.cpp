@@ -37,8 +37,10 @@
 
 namespace {
 
+// Only the columns the window shows or reads: the list holds every item.
 const char *const kBase =
-    " SELECT b.*,  m.merk, t.tipe,  s.satuan, k.kategori,  bh.idharga,"
+    " SELECT b.kodebarang, b.kode, b.Barcode, b.nama, b.hargapokok, b.grup, b.berpajak, b.multisatuan,"
+    " b.konsinyasi, b.tutup, b.bonus, b.limitstok, b.idkategori, b.idmerk,  m.merk, t.tipe,  s.satuan, k.kategori,  bh.idharga,"
     "  COALESCE(IF(b.idsatuan=bh.idsatuan, bh.hargajual, bh.hargajual/bt.jumlahasli),0) hargajual,"
     "  IFNULL(SUM(sa.`stok`),0) totalstok, w.warna, u.ukuran"
     "  FROM barang b  LEFT JOIN satuan s ON s.idsatuan=b.idsatuan"
