@@ -34,6 +34,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -286,29 +288,27 @@ TfrmDataBarang::TfrmDataBarang(QWidget *parent)
     pasangan(chkOptAllJenisTransaksi, cbxJenisTransaksi, nullptr);
     pasangan(chkNilaiNol, seMinStok, nullptr);
     // A picker's choice, or none, then the list again.
-    connect(edtKategori, &TLookupEdit::pickRequested, this, [this](const QString &keyword) {
-        RunGuarded(this, [&] {
-            const TDataKategoriBarang k = CariKategoriBarang(keyword.isEmpty() ? edtKategori->text() : keyword);
-            if (!k.idkategori.isNull())
-                edtKategori->setLookup(k.idkategori, k.kategori);
-            btnFilterClick();
+    auto pilih = [this](TLookupEdit *edit, std::function<std::pair<QVariant, QString>(const QString &)> cari) {
+        connect(edit, &TLookupEdit::pickRequested, this, [this, edit, cari](const QString &keyword) {
+            RunGuarded(this, [&] {
+                const auto [key, text] = cari(keyword.isEmpty() ? edit->text() : keyword);
+                if (!key.isNull())
+                    edit->setLookup(key, text);
+                btnFilterClick();
+            });
         });
+    };
+    pilih(edtKategori, [](const QString &keyword) {
+        const TDataKategoriBarang d = CariKategoriBarang(keyword);
+        return std::pair{d.idkategori, d.kategori};
     });
-    connect(edtMerk, &TLookupEdit::pickRequested, this, [this](const QString &keyword) {
-        RunGuarded(this, [&] {
-            const TDataMerk m = CariMerk(keyword.isEmpty() ? edtMerk->text() : keyword);
-            if (!m.idmerk.isNull())
-                edtMerk->setLookup(m.idmerk, m.merk);
-            btnFilterClick();
-        });
+    pilih(edtMerk, [](const QString &keyword) {
+        const TDataMerk d = CariMerk(keyword);
+        return std::pair{d.idmerk, d.merk};
     });
-    connect(edtOptGudang, &TLookupEdit::pickRequested, this, [this](const QString &keyword) {
-        RunGuarded(this, [&] {
-            const TDataGudang d = CariGudang(keyword.isEmpty() ? edtOptGudang->text() : keyword);
-            if (!d.idgudang.isNull())
-                edtOptGudang->setLookup(d.idgudang, d.asalgudang);
-            btnFilterClick();
-        });
+    pilih(edtOptGudang, [](const QString &keyword) {
+        const TDataGudang d = CariGudang(keyword);
+        return std::pair{d.idgudang, d.asalgudang};
     });
     ConnectGuarded(btnFilter, &QPushButton::clicked, this, [this] { btnFilterClick(); });
 
@@ -486,33 +486,25 @@ TfrmDataBarang::TfrmDataBarang(QWidget *parent)
         if (!kode.isEmpty())
             PrintNota(20, kode, srPreview);
     });
-    auto *stokKey = new TArAction(QStringLiteral("_StokGudang"), btnStokGudang->text(), this);
-    stokKey->setShortcut(QKeySequence(Qt::Key_F6));
-    stokKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(stokKey, &QAction::triggered, btnStokGudang, &QPushButton::toggle);
-    addAction(stokKey);
-    auto *layoutLabel = new TArAction(QStringLiteral("_LayoutCetakLabel"), QStringLiteral("Layout Label"), this);
-    layoutLabel->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9));
-    layoutLabel->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(layoutLabel, &QAction::triggered, this, [this] {
-        RunGuarded(this, [this] {
-            const QString kode = qryDaftar->asString(u"kodebarang").trimmed();
-            if (!kode.isEmpty())
-                PrintNota(20, kode, srDesign);
-        });
-    });
-    addAction(layoutLabel);
-    auto *layoutBarcode = new TArAction(QStringLiteral("_LayoutBarcode"), QStringLiteral("Layout Barcode"), this);
-    layoutBarcode->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
-    layoutBarcode->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(layoutBarcode, &QAction::triggered, this, [this] {
-        RunGuarded(this, [this] {
-            const QString kode = qryDaftar->asString(u"kodebarang").trimmed();
-            if (!kode.isEmpty())
-                PrintNota(17, kode, srDesign);
-        });
-    });
-    addAction(layoutBarcode);
+    // Keys of the window without a button of their own.
+    auto tombolKunci = [this](const char *name, const QString &caption, const QKeySequence &key,
+                              std::function<void()> run) {
+        auto *action = new TArAction(QLatin1String(name), caption, this);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, [this, run] { RunGuarded(this, run); });
+        addAction(action);
+    };
+    tombolKunci("_StokGudang", btnStokGudang->text(), QKeySequence(Qt::Key_F6), [this] { btnStokGudang->toggle(); });
+    auto nota = [this](int kind) {
+        const QString kode = qryDaftar->asString(u"kodebarang").trimmed();
+        if (!kode.isEmpty())
+            PrintNota(kind, kode, srDesign);
+    };
+    tombolKunci("_LayoutCetakLabel", QStringLiteral("Layout Label"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9),
+                [nota] { nota(20); });
+    tombolKunci("_LayoutBarcode", QStringLiteral("Layout Barcode"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11),
+                [nota] { nota(17); });
 }
 
 TFilterBarang TfrmDataBarang::Filter() const
