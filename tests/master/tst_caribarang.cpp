@@ -11,7 +11,9 @@
 #include "ScratchDatabase.h"
 #include "SqlRows.h"
 #include "SqlScript.h"
+#include "TestForms.h"
 #include "TypeUnit.h"
+#include "ArDBGrid.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -40,6 +42,8 @@ private Q_SLOTS:
     void pickerRows_data();
     void pickerRows();
     void pickerChoosesARow();
+    void priceOnlyForSalesInvoiceUsers_data();
+    void priceOnlyForSalesInvoiceUsers();
     void deleteRefusedWhileUsed_data();
     void deleteRefusedWhileUsed();
     void deleteUnusedItem();
@@ -188,6 +192,33 @@ void TestCariBarang::pickerChoosesARow()
     QCOMPARE(d.hargajual, 3000.0);
     QCOMPARE(d.totalstok, 2.0);
     QVERIFY(!d.kodecocok);
+}
+
+void TestCariBarang::priceOnlyForSalesInvoiceUsers_data()
+{
+    QTest::addColumn<bool>("invoices");
+    QTest::newRow("with the sales invoices") << true;
+    QTest::newRow("without") << false;
+}
+
+void TestCariBarang::priceOnlyForSalesInvoiceUsers()
+{
+    QFETCH(bool, invoices);
+    TestRights rights;
+    rights.grant(15, 0xFFFF);
+    if (invoices)
+        rights.grant(24, 0xFFFF);
+    QStringList shown;
+    m_script = [&](TfrmData *form) {
+        for (int c = 0; c < form->dbgDaftar->model()->columnCount(); ++c) {
+            if (!form->dbgDaftar->isColumnHidden(c))
+                shown.append(form->dbgDaftar->fieldOfColumn(c));
+        }
+        form->reject();
+    };
+    CariBarang(QString());
+    QVERIFY(shown.contains(QStringLiteral("nama")));
+    QCOMPARE(shown.contains(QStringLiteral("hargajual")), invoices);
 }
 
 QStringList TestCariBarang::rowsOf(const QString &k) const
