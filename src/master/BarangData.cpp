@@ -349,3 +349,43 @@ TDecimal HargaPokokMinimal(const QVariant &kodebarang, TArConnection *connection
         SqlFormat("SELECT MAX(hpp) FROM barang_hpp WHERE kodebarang=%1 AND habis=0", {SqlStr(kodebarang.toString())}));
     return q.next() ? TDecimal::fromVariant(q.value(0)) : TDecimal();
 }
+
+const char *const kBarangDipakai =
+    "Data tidak dapat dihapus karena sudah digunakan dalam proses.\n"
+    "Barang yang tidak dipakai lagi dapat ditandai \"Tutup\".";
+
+void HapusBarang(const QString &kodebarang, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    const TSqlText k = SqlStr(kodebarang);
+    const QStringList milik = {QStringLiteral("barang"), QStringLiteral("barang_harga"),
+                               QStringLiteral("barang_satuan"), QStringLiteral("barang_stok"),
+                               QStringLiteral("barang_harga_pelanggan")};
+    RunTransaction([&] {
+        // The item row locked first: a document saved meanwhile waits on it
+        // through its foreign key or is seen by the check below.
+        QSqlQuery ada = c->query(SqlFormat("SELECT kodebarang FROM barang WHERE kodebarang=%1 FOR UPDATE", {k}));
+        if (!ada.next())
+            return;
+        QSqlQuery kolom = c->query(TSqlText(
+            "SELECT c.TABLE_NAME, c.COLUMN_NAME FROM information_schema.COLUMNS c "
+            "JOIN information_schema.TABLES t ON t.TABLE_SCHEMA=c.TABLE_SCHEMA AND t.TABLE_NAME=c.TABLE_NAME "
+            "WHERE c.TABLE_SCHEMA=DATABASE() AND t.TABLE_TYPE='BASE TABLE' AND c.COLUMN_NAME='kodebarang' "
+            "ORDER BY c.TABLE_NAME"));
+        QList<TSqlText> dipakai;
+        while (kolom.next()) {
+            const QString tabel = kolom.value(0).toString();
+            if (milik.contains(tabel, Qt::CaseInsensitive))
+                continue;
+            dipakai.append(SqlFormat("EXISTS (SELECT 1 FROM %1 WHERE %2=%3)",
+                                     {SqlName(tabel), SqlName(kolom.value(1).toString()), k}));
+        }
+        if (!dipakai.isEmpty()) {
+            QSqlQuery q = c->query("SELECT " + SqlJoin(dipakai, " OR "));
+            if (q.next() && q.value(0).toInt() != 0)
+                throw EArError(QString::fromUtf8(kBarangDipakai));
+        }
+        for (const char *t : {"barang_harga_pelanggan", "barang_stok", "barang_satuan", "barang_harga", "barang"})
+            c->exec(SqlFormat("DELETE FROM %1 WHERE kodebarang=%2", {SqlName(QString::fromLatin1(t)), k}));
+    }, c);
+}

@@ -105,3 +105,12 @@ void UbahSatuanHargaPelanggan(const QVariant &idsatuan, const QString &satuan, T
 QList<std::pair<int, QString>> CariPelangganTeks(const QString &text, TArConnection *connection = nullptr);
 // The highest unit cost of the item's open layers; 0 without any.
 TDecimal HargaPokokMinimal(const QVariant &kodebarang, TArConnection *connection = nullptr);
+
+// The refusal of deleting an item still in use.
+extern const char *const kBarangDipakai;
+// Deletes an item with its own rows (price levels, conversions, places,
+// customer prices) in one transaction. An item that any other table names
+// (documents, stock card, cost layers, stock on hand, settings) is refused
+// with EArError kBarangDipakai and nothing is deleted; a missing item
+// deletes nothing.
+void HapusBarang(const QString &kodebarang, TArConnection *connection = nullptr);

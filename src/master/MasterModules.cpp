@@ -1,6 +1,7 @@
 #include "MasterModules.h"
 
 #include "ArModules.h"
+#include "BarangUnit.h"
 #include "GudangUnit.h"
 #include "JabatanUnit.h"
 #include "KaryawanUnit.h"
@@ -24,4 +25,5 @@ void RegisterMasterModules()
     RegisterModule(QStringLiteral("_Satuan"), ShowDataSatuan);
     RegisterModule(QStringLiteral("_Merk"), ShowDataMerk);
     RegisterModule(QStringLiteral("_Tipe"), ShowDataTipe);
+    RegisterModule(QStringLiteral("_Barang"), ShowDataBarang);
 }

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void receipts_data();
     void receipts();
+    void itemReport();
     void everyLayoutIsCovered();
     void saleTotalsComeFromTheSale();
     void cashRegisterWithoutPrices();
@@ -241,6 +242,12 @@ void TestLayouts::receipts_data()
         << 2 << "nonota" << QStringList{company, QStringLiteral("namabarang 1"), QStringLiteral("namabarang 2")};
     QTest::newRow("barcode labels") << "NotaBarcode" << "kode barcode nama" << 3 << "kode"
                                     << QStringList{key, QStringLiteral("nama 1"), QStringLiteral("nama 3")};
+    for (const char *columns : {"2", "3"}) {
+        QTest::newRow(qPrintable(QStringLiteral("barcode labels, %1 columns").arg(QLatin1String(columns))))
+            << QStringLiteral("NotaBarcode%1kolom").arg(QLatin1String(columns))
+            << "barcode kode nama supplier harga:n" << 3 << "kode"
+            << QStringList{key, QStringLiteral("nama 1"), QStringLiteral("supplier 3"), QStringLiteral("Rp 3.000")};
+    }
     QTest::newRow("price label")
         << "NotaLabelBarang"
         << "kodebarang kode Barcode nama memo grup idkategori:i idtipe:i idmerk:i idsatuan:i hargapokok:n berpajak:i "
@@ -305,6 +312,21 @@ void TestLayouts::everyLayoutIsCovered()
     files.sort();
     m_rendered.sort();
     QCOMPARE(m_rendered, files);
+}
+
+void TestLayouts::itemReport()
+{
+    // One row per item and place, in place order.
+    auto rows = dataset(QStringLiteral("kode nama kategori satuan hargajual:n totalstok:n asalgudang"), 3, QString());
+    TArReport report;
+    report.FileName = m_folder.filePath(QStringLiteral("DataBarang.fr3"));
+    report.Dataset = rows.get();
+    report.Alias = QStringLiteral("Barang");
+    report.AddCompanyDataset();
+    const QString text = pageTexts(report.Render()).join(u'\n');
+    m_rendered.append(QStringLiteral("DataBarang"));
+    for (const QString &s : {QStringLiteral("Tempat: asalgudang 1"), QStringLiteral("nama 3"), QStringLiteral("3.000")})
+        QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" in ") + text));
 }
 
 void TestLayouts::saleTotalsComeFromTheSale()

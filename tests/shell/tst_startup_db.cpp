@@ -275,11 +275,17 @@ void TestStartup::good_connection_goes_straight_to_login()
 void TestStartup::lost_connection_during_the_upgrade_connects_again()
 {
     writeSettings(m_db.name(), ScratchDatabase::password());
-    // The last step is due again; its first statement alters `setting`.
-    const QDate last = UpgradeSteps().last().date;
+    // The last step whose first statement alters `setting` is due again,
+    // with every step after it.
+    QDate last;
+    for (const TUpgradeStep &step : UpgradeSteps()) {
+        const QList<TSqlStatement> statements = step.statements();
+        if (!statements.isEmpty() && statements.first().sql.startsWith(QStringLiteral("ALTER TABLE `setting`")))
+            last = step.date;
+    }
+    QVERIFY(last.isValid());
     m_db.exec(QStringLiteral("UPDATE applog SET aupdate = '") + last.addDays(-1).toString(Qt::ISODate)
               + QStringLiteral("' WHERE aid = 1"));
-    QVERIFY(UpgradeSteps().last().statements().first().sql.startsWith(QStringLiteral("ALTER TABLE `setting`")));
 
     std::atomic_bool locked = false;
     std::thread killer = killWhenAlterWaits(m_db.name(), QStringLiteral("setting"), locked);
@@ -298,7 +304,7 @@ void TestStartup::lost_connection_during_the_upgrade_connects_again()
     // Connected again, and the step is still due for the next start.
     QVERIFY(m_arDB->FDBCon->ping());
     QCOMPARE(m_db.value(QStringLiteral("SELECT DATE(aupdate) FROM applog WHERE aid = 1")).toDate(), last.addDays(-1));
-    m_db.exec(QStringLiteral("UPDATE applog SET aupdate = '") + last.toString(Qt::ISODate)
+    m_db.exec(QStringLiteral("UPDATE applog SET aupdate = '") + UpgradeSteps().last().date.toString(Qt::ISODate)
               + QStringLiteral("' WHERE aid = 1"));
 }
 

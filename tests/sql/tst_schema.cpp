@@ -94,7 +94,7 @@ void TestSchema::upgradeSteps()
         "2018-06-27:3", "2018-07-05:1", "2018-10-15:3", "2018-11-16:3", "2018-11-19:1", "2018-11-22:4",
         "2018-11-28:3", "2018-12-18:2", "2018-12-26:5", "2019-01-24:0", "2019-02-11:6", "2019-03-14:3",
         "2019-03-18:3", "2019-04-04:2", "2019-04-10:1", "2019-05-21:4", "2019-07-04:7", "2019-07-12:2",
-        "2019-07-15:6", "2019-07-19:5", "2026-12-12:6", "2026-12-13:21"};
+        "2019-07-15:6", "2019-07-19:5", "2026-12-12:6", "2026-12-13:21", "2026-12-14:1"};
     QStringList got;
     for (const TUpgradeStep &step : UpgradeSteps())
         got.append(step.date.toString(Qt::ISODate) + u':' + QString::number(step.statements().size()));
@@ -127,8 +127,9 @@ void TestSchema::diffNamesTheFault_data()
 
     QTest::newRow("column removed")
         << QStringList{"ALTER TABLE barang DROP COLUMN Barcode"}
-        << QStringList{"ALTER TABLE barang ADD COLUMN Barcode VARCHAR(50) DEFAULT NULL AFTER kode"}
-        << QStringList{"barang: column Barcode: missing"};
+        << QStringList{"ALTER TABLE barang ADD COLUMN Barcode VARCHAR(50) DEFAULT NULL AFTER kode, "
+                       "ADD INDEX `Barcode` (Barcode)"}
+        << QStringList{"barang: column Barcode: missing", "barang: index Barcode: missing"};
     QTest::newRow("type changed")
         << QStringList{"ALTER TABLE barang MODIFY hargapokok DECIMAL(19,4) DEFAULT NULL "
                        "COMMENT 'Harga Pokok Penjualan / HPP'"}

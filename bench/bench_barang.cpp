@@ -1,0 +1,202 @@
+// The item catalogue at shop size: 100,000 items, each kept in 3 places and
+// priced on 4 levels. Prints each figure beside its floor:
+//   GetBarangByKode   the reader's own statement run alone on the same connection
+//   list open         (absolute limit) window made, filtered, shown
+//   keystrokes        (absolute limit) the search box's first and later keys
+//   labels            (absolute limit) 1,000 barcode labels rendered to PDF
+//
+//   KALVONTE_TEST_DB_PORT=<port> QT_QPA_PLATFORM=offscreen build/bench/bench_barang [items] [lookups]
+
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDataset.h"
+#include "ArFormServices.h"
+#include "ArQuery.h"
+#include "ArReports.h"
+#include "BarangUnit.h"
+#include "CariBarangUnit.h"
+#include "ReportExport.h"
+#include "ReportPages.h"
+#include "RetailSchema.h"
+#include "ScratchDatabase.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+bool ok = true;
+
+void line(const char *name, double value, double floor, double limitMs, double limitRatio = 0)
+{
+    const double ratio = floor > 0 ? value / floor : 0;
+    bool within = true;
+    QString limit;
+    if (limitRatio > 0) {
+        limit += QStringLiteral("ratio <= %1 ").arg(limitRatio);
+        within = ratio <= limitRatio;
+    }
+    if (limitMs > 0) {
+        limit += QStringLiteral("<= %1 ms").arg(limitMs);
+        within = within && value <= limitMs;
+    }
+    limit += within ? QStringLiteral("  ok") : QStringLiteral("  OVER");
+    ok = ok && within;
+    std::printf("%-34s %10.2f %10.2f %7.2f  %s\n", name, value, floor, ratio, qPrintable(limit));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const int items = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+    const int lookups = argc > 2 ? QByteArray(argv[2]).toInt() : 2000;
+
+    ScratchDatabase db(QStringLiteral("kt_bench_barang"));
+    if (const QString e = db.open(); !e.isEmpty()) {
+        std::fprintf(stderr, "no test server: %s\n", qPrintable(e));
+        return 1;
+    }
+    std::unique_ptr<TArDB> arDB;
+    if (const QString e = OpenRetailDatabase(db, arDB); !e.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(e));
+        return 1;
+    }
+    TFormServices services;
+    services.CheckHakAkses = [](int, int) { return true; };
+    SetFormServices(services);
+
+    QElapsedTimer t;
+    t.start();
+    const QString n = QString::number(items);
+    for (const QString &s : QStringList{
+             "SET FOREIGN_KEY_CHECKS=0",
+             "DELETE FROM gudang", "DELETE FROM satuan",
+             "INSERT INTO gudang (idgudang, asalgudang) VALUES (1,'Etalase'),(2,'Gudang'),(3,'Cabang')",
+             "INSERT INTO satuan (idsatuan, kode, satuan) VALUES (1,'PCS','Pcs'),(2,'BOX','Box')",
+             "INSERT INTO barang (kodebarang, kode, Barcode, nama, grup, idsatuan, hargapokok, multisatuan, limitstok) "
+             "SELECT CONCAT('B', LPAD(seq, 7, '0')), CONCAT('K', seq), CONCAT('899', LPAD(seq, 9, '0')), "
+             "CONCAT(ELT(1 + seq % 7, 'Kopi', 'Teh', 'Gula', 'Susu', 'Beras', 'Sabun', 'Mie'), ' ', "
+             "ELT(1 + seq % 5, 'Bubuk', 'Celup', 'Pasir', 'Kental', 'Instan'), ' ', seq % 997), "
+             "'Barang', 1, 1000 + seq % 500, 1, seq % 10 FROM seq_1_to_" + n,
+             "INSERT INTO barang_satuan (kodebarang, jumlahkonv, idsatuan_konv, jumlahasli, idsatuan_asli) "
+             "SELECT kodebarang, 1, 2, 12, 1 FROM barang",
+             "INSERT INTO barang_stok (kodebarang, idgudang) SELECT b.kodebarang, g.seq FROM barang b JOIN seq_1_to_3 g",
+             "INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) "
+             "SELECT b.kodebarang, l.seq, 2000 - l.seq * 50, IF(l.seq = 4, 2, 1) FROM barang b JOIN seq_1_to_4 l",
+             "INSERT INTO stokakhir (kodebarang, idgudang, stok) "
+             "SELECT b.kodebarang, g.seq, CAST(SUBSTRING(b.kodebarang, 2) AS SIGNED) % 40 - 5 FROM barang b "
+             "JOIN seq_1_to_3 g",
+             "SET FOREIGN_KEY_CHECKS=1", "ANALYZE TABLE barang, barang_stok, barang_harga, stokakhir"})
+        db.exec(s);
+    std::printf("%d items x 3 places x 4 levels generated in %.1f s; %d lookups each\n\n", items, ms(t) / 1000,
+                lookups);
+    std::printf("%-34s %10s %10s %7s  %s\n", "figure (median)", "ms", "floor ms", "ratio", "limit");
+
+    // ---- the reader, beside its statement alone
+    TArConnection *c = arDB->FDBCon;
+    for (const bool byBarcode : {false, true}) {
+        std::vector<double> reader, floor;
+        QRandomGenerator rng(7);
+        for (int i = 0; i < lookups; ++i) {
+            const int id = 1 + int(rng.bounded(items));
+            const QString text = byBarcode ? QStringLiteral("899%1").arg(id, 9, 10, QChar(u'0'))
+                                           : QStringLiteral("B%1").arg(id, 7, 10, QChar(u'0'));
+            t.restart();
+            QSqlQuery q = c->query(GetBarangByKodeSQL(text, 1, 2));
+            const int columns = q.record().count();
+            while (q.next())
+                for (int f = 0; f < columns; ++f)
+                    q.value(f);
+            floor.push_back(ms(t));
+            t.restart();
+            const TDataBarang d = GetBarangByKode(text, 1, 2, c);
+            reader.push_back(ms(t));
+            if (d.kodebarang.isEmpty() || d.hargajual != 1900) {
+                std::fprintf(stderr, "%s: not found or a wrong price\n", qPrintable(text));
+                return 1;
+            }
+        }
+        line(byBarcode ? "GetBarangByKode by barcode" : "GetBarangByKode by code", median(reader), median(floor), 2);
+    }
+
+    // ---- the list window, beside its statement fetched alone
+    {
+        t.restart();
+        {
+            QSqlQuery q = c->query(DaftarBarangSQL(TFilterBarang()));
+            const int columns = q.record().count();
+            while (q.next())
+                for (int f = 0; f < columns; ++f)
+                    q.value(f);
+        }
+        const double fetch = ms(t);
+        t.restart();
+        TfrmDataBarang list;
+        list.resize(1366, 700);
+        list.btnFilterClick();
+        list.show();
+        QTest::qWaitForWindowExposed(&list);
+        QCoreApplication::processEvents();
+        const double open = ms(t);
+        if (list.qryDaftar->recordCount() != items) {
+            std::fprintf(stderr, "the list has %d rows\n", list.qryDaftar->recordCount());
+            return 1;
+        }
+        line("item list open and shown", open, fetch, 1000);
+        list.edtKeyword->setFocus();
+        std::vector<double> later;
+        double first = 0;
+        const QString keyword = QStringLiteral("kopi instan 12");
+        for (int i = 0; i < keyword.size(); ++i) {
+            t.restart();
+            QTest::keyClick(list.edtKeyword, keyword.at(i).toLatin1());
+            QCoreApplication::processEvents();
+            (i == 0 ? first : later.emplace_back()) = ms(t);
+        }
+        line("first keystroke", first, 0, 100);
+        line("later keystrokes", median(later), 0, 100);
+        list.tmrCari->stop();
+    }
+
+    // ---- 1,000 labels to PDF
+    {
+        QTemporaryDir dir;
+        t.restart();
+        IsiKolomBarcode(QStringLiteral("B0000001"), 1000, c);
+        auto rows = OpenQuery(TSqlText("select * from kolombarcode "), c);
+        TArReport report;
+        report.FileName = QStringLiteral(KALVONTE_SOURCE_REPORT_DIR "/NotaBarcode3kolom.fr3");
+        report.Dataset = rows.get();
+        report.Alias = QStringLiteral("Nota");
+        if (rows->recordCount() != 1000 || !ReportExport::toPdf(report.Render(), dir.filePath(QStringLiteral("l.pdf")))) {
+            std::fprintf(stderr, "the labels did not render\n");
+            return 1;
+        }
+        line("1,000 labels to PDF", ms(t), 0, 5000);
+    }
+    return ok ? 0 : 2;
+}

@@ -1,0 +1,230 @@
+#include "CariBarangUnit.h"
+
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDataset.h"
+#include "ArFormServices.h"
+#include "ArAction.h"
+#include "DataForm.h"
+#include "GudangUnit.h"
+#include "TambahBarangUnit.h"
+#include "TypeUnit.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "ArDBGrid.h"
+
+namespace {
+
+const char *const kKolom =
+    "SELECT b.kodebarang,b.kode,b.Barcode,b.nama,b.memo,b.grup,b.idkategori,b.idtipe,b.idmerk,b.idsatuan,b.hargapokok,\n"
+    "b.berpajak,b.multisatuan,b.konsinyasi,b.tutup,b.iduser,b.tgledit,b.bonus,m.merk, t.tipe,\n"
+    "s.satuan, k.kategori, bs.idgudang, bh.idharga, g.asalgudang,\n"
+    "COALESCE(IF(b.idsatuan=bh.idsatuan, bh.hargajual, bh.hargajual/bt.jumlahasli),0) hargajual,\n";
+
+// Reads a column of a dataset row or of a query row by name.
+template <class Read>
+void isi(TDataBarang &d, Read read)
+{
+    // A NULL of the driver keeps its type; the record holds a plain Null.
+    auto get = [&](const char *c) {
+        const QVariant v = read(c);
+        return v.isNull() ? QVariant() : v;
+    };
+    auto text = [&](const char *c) { return get(c).toString(); };
+    auto number = [&](const char *c) { return get(c).toDouble(); };
+    auto asText = [&](const char *c) {
+        const QVariant v = get(c);
+        return v.isNull() ? QVariant() : QVariant(v.toString());
+    };
+    d.kodebarang = text("kodebarang");
+    d.kode = text("kode");
+    d.barcode = text("Barcode");
+    d.nama = text("nama");
+    d.memo = text("memo");
+    d.grup = text("grup");
+    d.satuan = text("satuan");
+    d.asalgudang = text("asalgudang");
+    d.merk = text("merk");
+    d.tipe = text("tipe");
+    d.idkategori = get("idkategori");
+    d.idgudang = get("idgudang");
+    d.idsatuan = get("idsatuan");
+    d.berpajak = get("berpajak");
+    d.idmerk = asText("idmerk");
+    d.idtipe = asText("idtipe");
+    d.multisatuan = get("multisatuan");
+    d.konsinyasi = get("konsinyasi");
+    d.tutup = get("tutup");
+    d.idharga = get("idharga");
+    d.hargapokok = number("hargapokok");
+    d.hargajual = number("hargajual");
+    d.totalstok = number("totalstok");
+}
+
+// A warehouse key as SQL: the number, or the quoted text of anything else.
+TSqlText gudang(const QVariant &idgudang)
+{
+    const QString id = idgudang.isNull() ? TempatTransaksiAktif() : idgudang.toString().trimmed();
+    bool ok = false;
+    const qint64 n = id.toLongLong(&ok);
+    return ok ? SqlInt(n) : SqlStr(id);
+}
+
+class TfrmCariBarang : public TfrmData
+{
+public:
+    explicit TfrmCariBarang(QWidget *parent = nullptr)
+        : TfrmData(parent)
+    {
+        setWindowTitle(QStringLiteral("Cari Barang"));
+        SetTitle(pnlTitle, QStringLiteral("Cari Barang"), FormActionIcon(QStringLiteral("_Barang")));
+        SetHakAkses(15);
+        SetBaseSQL(CariBarangSQL().text());
+        const QList<std::pair<QString, QString>> kolom = {
+            {QStringLiteral("Kode Barang"), QStringLiteral("kode")},
+            {QStringLiteral("Nama"), QStringLiteral("nama")},
+            {QStringLiteral("Gudang"), QStringLiteral("asalgudang")},
+            {QStringLiteral("Harga Jual"), QStringLiteral("hargajual")},
+            {QStringLiteral("Stok"), QStringLiteral("totalstok")},
+            {QStringLiteral("Satuan"), QStringLiteral("satuan")},
+            {QStringLiteral("Merk"), QStringLiteral("merk")},
+            {QStringLiteral("Tipe"), QStringLiteral("tipe")},
+            {QStringLiteral("Kategori"), QStringLiteral("kategori")},
+            {QStringLiteral("Warna"), QStringLiteral("warna")},
+            {QStringLiteral("Ukuran"), QStringLiteral("ukuran")}};
+        QStringList fields;
+        for (const auto &[title, field] : kolom)
+            fields.append(field);
+        // The selling price only for users of the sales invoices.
+        if (!FormHakAkses(24, haStatus))
+            fields.removeAll(QStringLiteral("hargajual"));
+        dbgDaftar->setColumns(fields);
+        connect(qryDaftar, &TArDataset::resetDone, this, [this, kolom] {
+            for (const auto &[title, field] : kolom) {
+                if (const int i = qryDaftar->fieldIndex(field); i >= 0)
+                    qryDaftar->field(i).DisplayLabel = title;
+            }
+        });
+
+        // "&Tambah" beside the search box; the button panel stays hidden.
+        btnTambahBarang = new QPushButton(QStringLiteral("&Tambah"), pnlCari);
+        btnTambahBarang->setObjectName(QStringLiteral("btnTambahBarang"));
+        if (auto *row = qobject_cast<QHBoxLayout *>(pnlCari->layout()))
+            row->addWidget(btnTambahBarang);
+        connect(btnTambahBarang, &QPushButton::clicked, this, [this] { _Insert->execute(); });
+        _Insert->setOnExecute([this] {
+            if (!FCanAdd)
+                RefuseAccess();
+            ShowTambahBarang(QVariant(), [this] { _Refresh->execute(); });
+        });
+        edtKeyword->installEventFilter(this);
+    }
+
+    QPushButton *btnTambahBarang;
+
+protected:
+    // The framework's button panel is not part of this window.
+    void showEvent(QShowEvent *event) override
+    {
+        TfrmData::showEvent(event);
+        pnlButton->hide();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool handled = TfrmData::eventFilter(watched, event);
+        // A typed "(" goes on into the grid.
+        if (watched == edtKeyword && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->text() == QLatin1String("(")) {
+            dbgDaftar->setFocus();
+            return true;
+        }
+        return handled;
+    }
+};
+
+} // namespace
+
+TSqlText CariBarangSQL()
+{
+    return TSqlText::Raw(QString::fromUtf8(kKolom))
+        + "IFNULL((SELECT sa.stok FROM stokakhir sa WHERE sa.kodebarang=b.`kodebarang` AND sa.idgudang=bs.idgudang),0) totalstok\n"
+          ",w.warna,u.ukuran\n"
+          "FROM barang b\n"
+          "LEFT JOIN satuan s ON s.idsatuan=b.idsatuan\n"
+          "LEFT JOIN kategori k ON k.idkategori=b.idkategori\n"
+          "LEFT JOIN barang_stok bs ON bs.kodebarang=b.kodebarang\n"
+          "LEFT JOIN barang_harga bh ON bh.kodebarang=b.kodebarang\n"
+          "LEFT JOIN gudang g ON g.idgudang=bs.idgudang\n"
+          "LEFT JOIN merk m ON m.idmerk=b.idmerk\n"
+          "LEFT JOIN tipe t ON t.idtipe=b.idtipe\n"
+          "LEFT JOIN `warna` w ON w.idwarna = b.`idwarna`\n"
+          "LEFT JOIN `ukuran` u ON u.`idukuran` = b.`idukuran`\n"
+          "LEFT JOIN barang_satuan bt ON bt.kodebarang=b.kodebarang AND bt.idsatuan_konv=bh.idsatuan\n"
+          "WHERE TRUE\n";
+}
+
+void IsiDataBarang(TDataBarang &data, const TArDataset &row)
+{
+    isi(data, [&row](const char *c) { return row.value(QString::fromLatin1(c)); });
+}
+
+TDataBarang CariBarang(const QString &keyword, const TSqlText &extraSQL)
+{
+    TDataBarang data;
+    TfrmCariBarang form;
+    form.qryDaftar->close();
+    form.qryDaftar->setSQL(CariBarangSQL() + extraSQL);
+    if (RunListPickerForm(&form, 15, keyword, {}))
+        IsiDataBarang(data, *form.qryDaftar);
+    return data;
+}
+
+TSqlText GetBarangByKodeSQL(const QString &text, const QVariant &idgudang, int idharga)
+{
+    const TSqlText t = SqlStr(text);
+    const TSqlText g = gudang(idgudang);
+    // Only the given place and level are joined, so the row is defined; a
+    // kodebarang match comes before another item's equal barcode.
+    return SqlFormat(
+        "SELECT b.kodebarang,b.kode,b.Barcode,b.nama,b.memo,b.grup,b.idkategori,b.idtipe,b.idmerk,b.idsatuan,"
+        "b.hargapokok,b.berpajak,b.multisatuan,b.konsinyasi,b.tutup,b.iduser,b.tgledit,m.merk,t.tipe,"
+        "s.satuan,k.kategori,bs.idgudang,bh.idharga,g.asalgudang,"
+        "COALESCE(IF(b.idsatuan=bh.idsatuan, bh.hargajual, bh.hargajual/bt.jumlahasli),0) hargajual,"
+        "IF(b.grup='Barang',IFNULL((SELECT SUM(sa.stok) FROM stokakhir sa WHERE sa.kodebarang=b.kodebarang "
+        "AND sa.idgudang=%2),0),0) totalstok,w.warna,u.ukuran "
+        "FROM barang b "
+        "LEFT JOIN satuan s ON s.idsatuan=b.idsatuan "
+        "LEFT JOIN kategori k ON k.idkategori=b.idkategori "
+        "LEFT JOIN barang_stok bs ON bs.kodebarang=b.kodebarang AND bs.idgudang=%2 "
+        "LEFT JOIN barang_harga bh ON bh.kodebarang=b.kodebarang AND bh.idharga=%3 "
+        "LEFT JOIN gudang g ON g.idgudang=bs.idgudang "
+        "LEFT JOIN merk m ON m.idmerk=b.idmerk "
+        "LEFT JOIN tipe t ON t.idtipe=b.idtipe "
+        "LEFT JOIN `warna` w ON w.idwarna=b.idwarna "
+        "LEFT JOIN `ukuran` u ON u.idukuran=b.idukuran "
+        "LEFT JOIN barang_satuan bt ON bt.kodebarang=b.kodebarang AND bt.idsatuan_konv=bh.idsatuan "
+        "WHERE b.kodebarang=%1 OR b.Barcode=%1 "
+        "ORDER BY b.kodebarang=%1 DESC, b.kodebarang LIMIT 1",
+        {t, g, SqlInt(idharga)});
+}
+
+TDataBarang GetBarangByKode(const QString &text, const QVariant &idgudang, int idharga, TArConnection *connection)
+{
+    TDataBarang data;
+    if (text.trimmed().isEmpty())
+        return data;
+    TArConnection *c = RequireConnection(connection);
+    QSqlQuery q = c->query(GetBarangByKodeSQL(text, idgudang, idharga));
+    if (!q.next())
+        return data;
+    isi(data, [&q](const char *col) { return q.value(QString::fromLatin1(col)); });
+    data.kodecocok = text == data.kodebarang;
+    return data;
+}

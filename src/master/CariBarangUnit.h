@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ArSqlText.h"
+
+#include <QString>
+#include <QVariant>
+
+class TArConnection;
+class TArDataset;
+
+// An item as the pickers and readers return it, read from one row of the
+// item, one of its storage places and one of its price levels. The key is
+// empty when nothing was chosen or found.
+struct TDataBarang
+{
+    QString kodebarang;
+    QString kode;
+    QString barcode;
+    QString nama;
+    QString memo;
+    QString grup;
+    QString satuan;       // base unit name
+    QString asalgudang;
+    QString merk;
+    QString tipe;
+    QVariant idkategori;
+    QVariant idgudang;    // Null when the item is not kept in the row's place
+    QVariant idsatuan;    // base unit
+    QVariant berpajak;
+    QVariant idmerk;      // as text
+    QVariant idtipe;      // as text
+    QVariant multisatuan;
+    QVariant konsinyasi;
+    QVariant tutup;
+    QVariant idharga;     // the row's price level; Null without a price row
+    double hargapokok = 0;  // last cost per base unit
+    double hargajual = 0;   // the level's price per base unit
+    double totalstok = 0;   // stock on hand in the row's place; 0 for a service
+    bool kodecocok = false; // GetBarangByKode: found by kodebarang, not by barcode
+};
+
+// The picker's list: one row per item, storage place and price level. It
+// ends in "WHERE TRUE" and a line break, so that a caller's extra SQL
+// continues the WHERE clause or adds GROUP BY, HAVING or a UNION with the
+// same 29 columns.
+TSqlText CariBarangSQL();
+
+// Fills the record from a row of the picker's list (or of a caller's union).
+void IsiDataBarang(TDataBarang &data, const TArDataset &row);
+
+// The item picker: the keyword in its search, the extra SQL after the
+// list's "WHERE TRUE". The chosen row, or an empty kodebarang.
+TDataBarang CariBarang(const QString &keyword, const TSqlText &extraSQL = {});
+
+// The item whose kodebarang or barcode is the text, with its price of the
+// level and its stock and place row in the warehouse (none given: the
+// transaction warehouse of this workstation). A kodebarang match wins over
+// another item's barcode. Blank text finds nothing; empty kodebarang when
+// nothing matches.
+TDataBarang GetBarangByKode(const QString &text, const QVariant &idgudang = {}, int idharga = 1,
+                            TArConnection *connection = nullptr);
+// Its statement, for a benchmark beside the bare select.
+TSqlText GetBarangByKodeSQL(const QString &text, const QVariant &idgudang, int idharga);
