@@ -132,7 +132,8 @@ TfrmPenyesuaianStok::TfrmPenyesuaianStok(QWidget *parent)
                                         QStringLiteral("Memo")});
     dbgTemp->setColumnHidden(colQtyAdj, true);
     dbgTemp->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgTemp->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    dbgTemp->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::AnyKeyPressed);
     dbgTemp->horizontalHeader()->setSectionResizeMode(colNama, QHeaderView::Stretch);
     for (int c : {colKode, colGudang, colQty, colQtyAda, colSatuan, colHarga})
         dbgTemp->setColumnWidth(c, c == colKode || c == colGudang ? 110 : 90);
@@ -172,12 +173,15 @@ TfrmPenyesuaianStok::TfrmPenyesuaianStok(QWidget *parent)
         m_dok.namakaryawan = k.nama;
         edtKaryawan->setText(k.nama);
     });
-    // Handled after the grid finished with its item: the handler rebuilds
-    // the rows.
+    // A typed cell is handled after the grid finished with its item: the
+    // handler rebuilds the rows. The window's own filling is no change.
     connect(dbgTemp, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (!m_mengisi)
+        if (m_mengisi)
+            return;
+        QMetaObject::invokeMethod(this, [this, row, column] {
             RunGuarded(this, [&] { cellChanged(row, column); });
-    }, Qt::QueuedConnection);
+        }, Qt::QueuedConnection);
+    });
     dtpTglPenyesuaian->installEventFilter(this);
     connect(dtpTglPenyesuaian, &QDateEdit::editingFinished, this,
             [this] { RunGuarded(this, [this] { tanggalBerubah(); }); });
@@ -428,7 +432,8 @@ void TfrmPenyesuaianStok::btnSimpanClick()
     // taken before the record is read.
     if (QWidget *focus = QApplication::focusWidget(); focus && focus != dbgTemp && dbgTemp->isAncestorOf(focus))
         btnSimpan->setFocus();
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    for (int i = 0; i < 2; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     tanggalBerubah();
     const TPenyesuaianStok d = record();
     const TCheckPenyesuaian check = CheckPenyesuaian(d);
