@@ -138,6 +138,9 @@ void TestStockWindows::adjustmentTypedByKeyboard()
     QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Data telah disimpan."));
     const QString nomor = form->savedNumber();
     QVERIFY(!nomor.isEmpty());
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT tanggal, idtipe FROM stoktaking WHERE nostoktaking='") + nomor
+                                    + u'\''),
+             QStringList{"2026-03-03|5"});
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kodebarang, idgudang, CAST(qty AS SIGNED), idsatuan FROM "
                                                "stoktaking_detail WHERE nostoktaking='") + nomor
                                    + QStringLiteral("' ORDER BY nourut")),

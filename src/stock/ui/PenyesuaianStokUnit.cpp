@@ -198,6 +198,8 @@ void TfrmPenyesuaianStok::OnClearFormExecute()
     }
     edtMemo->clear();
     edtTipe->setCurrentIndex(-1);
+    dtpTglPenyesuaian->setDate(m_dok.tanggal);
+    m_tanggalLama = m_dok.tanggal;
     tampilkan();
     dbgTemp->setCurrentCell(0, colKode);
 }
@@ -207,6 +209,8 @@ void TfrmPenyesuaianStok::LoadPenyesuaian(const QString &nomor)
     m_dok = MuatPenyesuaian(nomor, retail());
     edtMemo->setText(m_dok.memo);
     edtTipe->setCurrentIndex(edtTipe->findData(m_dok.idtipe));
+    dtpTglPenyesuaian->setDate(m_dok.tanggal);
+    m_tanggalLama = m_dok.tanggal;
     tampilkan();
 }
 
@@ -226,8 +230,6 @@ TPenyesuaianStok TfrmPenyesuaianStok::record() const
 void TfrmPenyesuaianStok::tampilkan()
 {
     m_mengisi = true;
-    dtpTglPenyesuaian->setDate(m_dok.tanggal);
-    m_tanggalLama = m_dok.tanggal;
     edtKaryawan->setText(m_dok.namakaryawan);
     dbgTemp->setRowCount(int(m_dok.baris.size()) + 1);
     const auto set = [&](int row, int col, const QString &text, bool editable) {
@@ -398,6 +400,7 @@ void TfrmPenyesuaianStok::tanggalBerubah()
         m_dok.baris.clear();
     }
     m_dok.tanggal = baru;
+    m_tanggalLama = baru;
     tampilkan();
 }
 
@@ -434,7 +437,6 @@ void TfrmPenyesuaianStok::btnSimpanClick()
         btnSimpan->setFocus();
     for (int i = 0; i < 2; ++i)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    tanggalBerubah();
     const TPenyesuaianStok d = record();
     const TCheckPenyesuaian check = CheckPenyesuaian(d);
     if (!check.ok() && check.baris >= 0)
