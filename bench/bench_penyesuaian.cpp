@@ -21,6 +21,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <cstdio>
@@ -105,8 +106,17 @@ int main(int argc, char **argv)
     }
 
     // 50-line adjustments, alternately in and out, on stock that has layers.
+    // The last save's statements are taken from the server's general log.
     QList<double> saves;
+    QStringList statements;
+    QString lastNumber;
     for (int run = 0; run < 9; ++run) {
+        const bool last = run == 8;
+        if (last) {
+            con.exec(TSqlText("SET GLOBAL log_output='TABLE'"));
+            con.exec(TSqlText("TRUNCATE mysql.general_log"));
+            con.exec(TSqlText("SET GLOBAL general_log=1"));
+        }
         TPenyesuaianStok d;
         d.tanggal = QDate(2026, 12, 1);
         d.idtipe = 2;
@@ -120,8 +130,41 @@ int main(int argc, char **argv)
         }
         QElapsedTimer t;
         t.start();
-        SimpanPenyesuaian(d, {}, &con);
+        lastNumber = SimpanPenyesuaian(d, {}, &con);
         saves.append(t.nsecsElapsed() / 1e6);
+        if (last) {
+            con.exec(TSqlText("SET GLOBAL general_log=0"));
+            QSqlQuery q = con.query(TSqlText(
+                "SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log WHERE thread_id=CONNECTION_ID() "
+                "AND command_type IN ('Query','Execute') ORDER BY event_time"));
+            while (q.next())
+                statements.append(q.value(0).toString());
+        }
+    }
+    // The same statements alone, the commit turned into a rollback so that
+    // every replay starts from the same state.
+    while (!statements.isEmpty() && !statements.first().startsWith(QLatin1String("SET autocommit"), Qt::CaseInsensitive)
+           && !statements.first().startsWith(QLatin1String("START"), Qt::CaseInsensitive)
+           && !statements.first().startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive))
+        statements.removeFirst();
+    while (!statements.isEmpty() && !statements.last().startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive))
+        statements.removeLast();
+    QList<double> replays;
+    if (statements.size() > 2) {
+        for (int run = 0; run < 9; ++run) {
+            QElapsedTimer t;
+            t.start();
+            // Under a number of its own: the saved document holds the old one.
+            for (qsizetype i = 0; i + 1 < statements.size(); ++i)
+                con.exec(TSqlText::Raw(QString(statements.at(i)).replace(lastNumber, QStringLiteral("RPL%1").arg(run))));
+            replays.append(t.nsecsElapsed() / 1e6);
+            con.exec(TSqlText("ROLLBACK"));
+            con.exec(TSqlText("SET autocommit=1"));
+        }
+        say(QStringLiteral("Its %1 statements replayed alone: median %2 ms").arg(statements.size())
+                .arg(median(replays), 0, 'f', 1));
+    } else {
+        say(QStringLiteral("No statements from the general log (needs the SUPER privilege)"));
     }
     say(QStringLiteral("Saving a 50-line adjustment: median %1 ms over %2 saves").arg(median(saves), 0, 'f', 1)
             .arg(saves.size()));
