@@ -12,6 +12,7 @@
 #include "PrintNota.h"
 #include "ReportWidgetView.h"
 #include "SettingProgramUnit.h"
+#include "StockModules.h"
 #include "TypeUnit.h"
 #include "UserModules.h"
 #include "UserUnit.h"
@@ -53,6 +54,7 @@ void wireModules(TfrmMenuUtama *menu)
 
     RegisterMasterModules();
     RegisterUserModules();
+    RegisterStockModules();
 
     const auto toko = [](const TDataGudang &g) { return TTokoTransaksi{g.idgudang, g.asalgudang}; };
     SetSettingProgramServices({

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void receipts_data();
     void receipts();
     void itemReport();
+    void stockCardBalances();
     void everyLayoutIsCovered();
     void saleTotalsComeFromTheSale();
     void cashRegisterWithoutPrices();
@@ -300,6 +301,65 @@ void TestLayouts::receipts()
             }
         }
     }
+}
+
+// Rows given as "|"-separated values in the order of the columns.
+std::unique_ptr<TArDataset> rows(const QList<TArField> &fields, const QStringList &values)
+{
+    auto ds = std::make_unique<TArDataset>();
+    ds->createDataset(fields);
+    for (const QString &row : values) {
+        ds->append();
+        const QStringList v = row.split(u'|');
+        for (int f = 0; f < fields.size(); ++f) {
+            if (fields[f].Kind == fkDateTime)
+                ds->setValue(f, QDateTime::fromString(v[f], Qt::ISODate));
+            else
+                ds->setValue(f, v[f]);
+        }
+        ds->post();
+    }
+    ds->first();
+    return ds;
+}
+
+// The stock card prints the list's rows with their opening balance and,
+// per item and warehouse, opening, in, out and closing balance.
+void TestLayouts::stockCardBalances()
+{
+    const auto dec = [](const char *name) { return TArField(QString::fromLatin1(name), fkDecimal, 19, 4); };
+    const auto str = [](const char *name) { return TArField(QString::fromLatin1(name), fkString, 50); };
+    auto laporan = rows({str("kodebarang"), str("kode"), str("nama"), str("asalgudang"),
+                         TArField(QStringLiteral("tanggal"), fkDateTime), str("kodetransaksi"),
+                         str("namajenistransaksi"), dec("stokawal"), dec("stok_in"), dec("stok_out")},
+                        {"A|A-01|Gula Pasir|Etalase|2026-01-05T00:00:00|ST0002|Penyesuaian|12|4|0",
+                         "A|A-01|Gula Pasir|Etalase|2026-01-10T10:15:00|JL0003|Penjualan|12|0|3"});
+    auto kartu = rows({str("kodebarang"), str("kode"), str("nama"), str("asalgudang"), dec("stokawal"),
+                       dec("stok_in"), dec("stok_out"), dec("stokakhir")},
+                      {"A|A-01|Gula Pasir|Etalase|12|4|3|13"});
+    TArReport report;
+    report.FileName = m_folder.filePath(QStringLiteral("KartuStok.fr3"));
+    report.Dataset = laporan.get();
+    report.Alias = QStringLiteral("Laporan");
+    report.AddDataset(kartu.get(), QStringLiteral("KartuStok"));
+    report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("Tgl1"), QStringLiteral("Tgl2")},
+                        {QStringLiteral("Toko Uji"), QDate(2026, 1, 5), QDate(2026, 1, 10)});
+    report.AddCompanyDataset();
+    TRenderedReport rendered;
+    try {
+        rendered = report.Render();
+    } catch (const EArError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    m_rendered.append(QStringLiteral("KartuStok"));
+    const QStringList lines = pageTexts(rendered);
+    const QString text = lines.join(u'\n');
+    for (const char *shown : {"KARTU STOK", "JL0003", "10/01/2026", "Gudang: Etalase", "Stok Akhir"})
+        QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(text));
+    // The item's balance row after the table's title and its seven column titles.
+    const qsizetype at = lines.lastIndexOf(QStringLiteral("SALDO PER BARANG DAN GUDANG"));
+    QVERIFY2(at >= 0, qPrintable(text));
+    QCOMPARE(lines.mid(at + 8, 7), (QStringList{"A-01", "Gula Pasir", "Etalase", "12,00", "4,00", "3,00", "13,00"}));
 }
 
 void TestLayouts::everyLayoutIsCovered()

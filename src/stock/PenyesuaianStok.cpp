@@ -1,0 +1,240 @@
+#include "PenyesuaianStok.h"
+
+#include "DokumenStok.h"
+#include "PostingStok.h"
+#include "StokBarang.h"
+
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArErrors.h"
+#include "ArSqlText.h"
+#include "ArTransaction.h"
+#include "TypeUnit.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+
+TSqlText kunci(const QVariant &v)
+{
+    return v.isNull() || !v.isValid() ? SqlNull() : SqlInt(v.toLongLong());
+}
+
+// Lines that carry an item; a row left empty in the grid is no line.
+QList<TBarisPenyesuaian> barisIsi(const TPenyesuaianStok &d)
+{
+    QList<TBarisPenyesuaian> isi;
+    for (const TBarisPenyesuaian &b : d.baris) {
+        if (!b.kodebarang.trimmed().isEmpty())
+            isi.append(b);
+    }
+    return isi;
+}
+
+void tulisHeader(const TPenyesuaianStok &d, const QString &nomor, bool baru, TArConnection *c)
+{
+    const TSqlText nilai[] = {SqlDate(d.tanggal), kunci(d.idtipe), SqlStr(d.memo), SqlDec(TotalPenyesuaian(d)),
+                              kunci(d.idkaryawan), kunci(d.iduser)};
+    if (baru) {
+        c->exec(SqlFormat("INSERT INTO stoktaking (nostoktaking, tanggal, idtipe, memo, total, idkaryawan, iduser, "
+                          "posting) VALUES (%1,%2,%3,%4,%5,%6,%7,0)",
+                          {SqlStr(nomor), nilai[0], nilai[1], nilai[2], nilai[3], nilai[4], nilai[5]}));
+        return;
+    }
+    // Another workstation may have posted or deleted the document since it
+    // was loaded: read its flag under lock before replacing anything.
+    QSqlQuery q = c->query(SqlFormat("SELECT posting FROM stoktaking WHERE nostoktaking=%1 FOR UPDATE",
+                                     {SqlStr(nomor)}));
+    if (!q.next())
+        throw EArError(QStringLiteral("Penyesuaian %1 tidak ditemukan, mungkin sudah dihapus di komputer lain.")
+                           .arg(nomor));
+    if (q.value(0).toInt() == 1)
+        throw EArError(QStringLiteral("Penyesuaian %1 sudah diposting di komputer lain.\r\n"
+                                      "Batalkan posting di daftar penyesuaian dulu sebelum mengubahnya.")
+                           .arg(nomor));
+    c->exec(SqlFormat("UPDATE stoktaking SET tanggal=%2, idtipe=%3, memo=%4, total=%5, idkaryawan=%6, iduser=%7, "
+                      "posting=0 WHERE nostoktaking=%1",
+                      {SqlStr(nomor), nilai[0], nilai[1], nilai[2], nilai[3], nilai[4], nilai[5]}));
+    c->exec(SqlFormat("DELETE FROM stoktaking_detail WHERE nostoktaking=%1", {SqlStr(nomor)}));
+    HapusKartuStok(nomor, 0, c);
+}
+
+void tulisBaris(const QList<TBarisPenyesuaian> &baris, const QString &nomor, TArConnection *c)
+{
+    // The stock rows are locked before the lines hold the items' rows.
+    TDokumenStok kunciDok;
+    kunciDok.jenis = dsPenyesuaian;
+    QList<TSqlText> rows;
+    int nourut = 0;
+    for (const TBarisPenyesuaian &b : baris) {
+        TBarisStok s;
+        s.kodebarang = b.kodebarang;
+        s.idgudang = b.idgudang;
+        kunciDok.baris.append(s);
+        rows.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7,%8,%9)",
+                              {SqlStr(nomor), SqlInt(++nourut), SqlStr(b.kodebarang), SqlInt(b.idgudang),
+                               SqlStr(b.namabarang), SqlDec(b.qtyadj()),
+                               b.idsatuan > 0 ? SqlInt(b.idsatuan) : SqlNull(), SqlDec(b.harga), SqlStr(b.memo)}));
+    }
+    KunciBarang(kunciDok, c);
+    c->exec(TSqlText("INSERT INTO stoktaking_detail (nostoktaking, nourut, kodebarang, idgudang, namabarang, qty, "
+                     "idsatuan, harga, memo) VALUES ")
+            + SqlJoin(rows, TSqlText(",")));
+}
+
+} // namespace
+
+TDecimal TotalPenyesuaian(const TPenyesuaianStok &dokumen)
+{
+    TDecimal total;
+    for (const TBarisPenyesuaian &b : dokumen.baris)
+        total += b.qty * b.harga;
+    return total;
+}
+
+TCheckPenyesuaian CheckPenyesuaian(const TPenyesuaianStok &d)
+{
+    TCheckPenyesuaian r;
+    auto tolak = [&](const QString &message, const QString &field, int baris = -1) {
+        r.message = message;
+        r.field = field;
+        r.baris = baris;
+        return r;
+    };
+    if (d.idtipe.isNull() || !d.idtipe.isValid())
+        return tolak(QStringLiteral("Tipe harus diisi"), QStringLiteral("idtipe"));
+    if (d.idtipe.toInt() == 8)
+        return tolak(QStringLiteral("Tipe konsinyasi tidak bisa disimpan sebagai penyesuaian stok"),
+                     QStringLiteral("idtipe"));
+    if (d.idkaryawan.isNull() || !d.idkaryawan.isValid())
+        return tolak(QStringLiteral("Karyawan harus diisi"), QStringLiteral("idkaryawan"));
+    if (!d.tanggal.isValid())
+        return tolak(QStringLiteral("Tanggal harus diisi"), QStringLiteral("tanggal"));
+    QSet<QPair<QString, int>> ada;
+    bool adaBaris = false;
+    for (int i = 0; i < d.baris.size(); ++i) {
+        const TBarisPenyesuaian &b = d.baris.at(i);
+        if (b.kodebarang.trimmed().isEmpty())
+            continue;
+        adaBaris = true;
+        if (b.idgudang <= 0)
+            return tolak(QStringLiteral("Penyimpanan barang %1 harus diisi").arg(b.kode), QStringLiteral("baris"), i);
+        if (b.harga.isNegative())
+            return tolak(QStringLiteral("Harga pokok barang %1 tidak boleh minus").arg(b.kode), QStringLiteral("baris"),
+                         i);
+        const QPair<QString, int> kunciBaris{KodeBanding(b.kodebarang), b.idgudang};
+        if (ada.contains(kunciBaris))
+            return tolak(QStringLiteral("Barang %1 di penyimpanan %2 sudah ada di baris lain")
+                             .arg(b.kode, b.asalgudang),
+                         QStringLiteral("baris"), i);
+        ada.insert(kunciBaris);
+    }
+    if (!adaBaris)
+        return tolak(QStringLiteral("Detail data barang belum diisi"), QStringLiteral("baris"));
+    return r;
+}
+
+QString SimpanPenyesuaian(const TPenyesuaianStok &dokumen, const QDate &tanggalSesuai, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    const TCheckPenyesuaian check = CheckPenyesuaian(dokumen);
+    if (!check.ok())
+        throw EArError(check.message);
+    const QList<TBarisPenyesuaian> baris = barisIsi(dokumen);
+    TOpsiPosting opsi;
+    opsi.tanggalSesuai = tanggalSesuai;
+    QString hasil;
+    RunTransaction([&] {
+        const bool baru = dokumen.nomor.isEmpty();
+        const QString nomor = baru ? GetNomorTransaksi(3, QStringLiteral("stoktaking"), QStringLiteral("nostoktaking"),
+                                                       dokumen.tanggal, QStringLiteral("tanggal"), c)
+                                   : dokumen.nomor;
+        tulisHeader(dokumen, nomor, baru, c);
+        tulisBaris(baris, nomor, c);
+        PostDokumenStok(dsPenyesuaian, nomor, opsi, c);
+        hasil = nomor;
+    }, c);
+    return hasil;
+}
+
+TPenyesuaianStok MuatPenyesuaian(const QString &nomor, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    QSqlQuery h = c->query(SqlFormat(
+        "SELECT s.nostoktaking, s.tanggal, s.idtipe, st.tipe, s.memo, s.idkaryawan, k.nama FROM stoktaking s "
+        "LEFT JOIN stoktaking_tipe st ON st.id=s.idtipe LEFT JOIN karyawan k ON k.idkaryawan=s.idkaryawan "
+        "WHERE s.nostoktaking=%1",
+        {SqlStr(nomor)}));
+    if (!h.next())
+        throw EArError(QStringLiteral("Data tidak ditemukan"));
+    TPenyesuaianStok d;
+    d.nomor = h.value(0).toString();
+    d.tanggal = h.value(1).toDate();
+    d.idtipe = h.value(2);
+    d.tipe = h.value(3).toString();
+    d.memo = h.value(4).toString();
+    d.idkaryawan = h.value(5);
+    d.namakaryawan = h.value(6).toString();
+    // On hand as the card has it to the end of the document's day, in the
+    // line's unit like the line's quantity.
+    QSqlQuery q = c->query(SqlFormat(
+        "SELECT sd.kodebarang, b.kode, COALESCE(sd.namabarang, b.nama), sd.idgudang, g.asalgudang, sd.qty, "
+        "sd.idsatuan, ss.satuan, sd.harga, sd.memo, "
+        "(SELECT COALESCE(SUM(ks.stok_in-ks.stok_out),0) FROM kartu_stok ks WHERE ks.kodebarang=sd.kodebarang "
+        " AND ks.idgudang=sd.idgudang AND ks.tanggal < %2 + INTERVAL 1 DAY) / "
+        "COALESCE((SELECT bs.jumlahasli FROM barang_satuan bs WHERE bs.kodebarang=sd.kodebarang "
+        " AND bs.idsatuan_konv=sd.idsatuan AND sd.idsatuan<>b.idsatuan LIMIT 1),1) "
+        "FROM stoktaking_detail sd LEFT JOIN barang b ON b.kodebarang=sd.kodebarang "
+        "LEFT JOIN gudang g ON g.idgudang=sd.idgudang LEFT JOIN satuan ss ON ss.idsatuan=sd.idsatuan "
+        "WHERE sd.nostoktaking=%1 ORDER BY sd.nourut",
+        {SqlStr(nomor), SqlDate(d.tanggal)}));
+    while (q.next()) {
+        TBarisPenyesuaian b;
+        b.kodebarang = q.value(0).toString();
+        b.kode = q.value(1).toString();
+        b.namabarang = q.value(2).toString();
+        b.idgudang = q.value(3).toInt();
+        b.asalgudang = q.value(4).toString();
+        b.idsatuan = q.value(6).toInt();
+        b.satuan = q.value(7).toString();
+        b.harga = TDecimal::fromVariant(q.value(8));
+        b.memo = q.value(9).toString();
+        b.qtyada = TDecimal::fromVariant(q.value(10));
+        b.qty = b.qtyada + TDecimal::fromVariant(q.value(5));
+        d.baris.append(b);
+    }
+    return d;
+}
+
+std::optional<TBarisPenyesuaian> BacaBarangPenyesuaian(const QString &kode, int idgudang, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    QSqlQuery q = c->query(SqlFormat(
+        "SELECT b.kodebarang, b.kode, b.nama, b.idsatuan, s.satuan, b.hargapokok, "
+        "(SELECT COALESCE(SUM(sa.stok),0) FROM stokakhir sa WHERE sa.kodebarang=b.kodebarang AND sa.idgudang=%2), "
+        "(SELECT g.asalgudang FROM gudang g WHERE g.idgudang=%2) "
+        "FROM barang b LEFT JOIN satuan s ON s.idsatuan=b.idsatuan "
+        "WHERE (b.kode=%1 OR b.kodebarang=%1) AND b.grup='Barang' ORDER BY b.kode=%1 DESC LIMIT 1",
+        {SqlStr(kode.trimmed()), SqlInt(idgudang)}));
+    if (!q.next())
+        return std::nullopt;
+    TBarisPenyesuaian b;
+    b.kodebarang = q.value(0).toString();
+    b.kode = q.value(1).toString();
+    b.namabarang = q.value(2).toString();
+    b.idsatuan = q.value(3).toInt();
+    b.satuan = q.value(4).toString();
+    b.harga = TDecimal::fromVariant(q.value(5));
+    b.qtyada = TDecimal::fromVariant(q.value(6));
+    b.idgudang = idgudang;
+    b.asalgudang = q.value(7).toString();
+    return b;
+}
+
+bool BolehUbahPenyesuaian(const QString &nomor, TArConnection *connection)
+{
+    QSqlQuery q = RequireConnection(connection)->query(
+        SqlFormat("SELECT COALESCE(posting,0) FROM stoktaking WHERE nostoktaking=%1", {SqlStr(nomor)}));
+    return q.next() && q.value(0).toInt() != 1;
+}

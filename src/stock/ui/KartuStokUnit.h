@@ -1,0 +1,52 @@
+#pragma once
+
+#include "DataDtlOptForm.h"
+#include "KartuStok.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// The stock card: the card's rows of a date range with each item's opening
+// balance per warehouse, filtered through the sort panel.
+class TfrmKartuStok : public TfrmDataDtlOpt
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmKartuStok(QWidget *parent = nullptr);
+
+    QToolButton *btnSortir;
+    QFrame *pnlSort;
+    QCheckBox *chkGudang, *chkKategori, *chkMerk, *chkTipe, *chkJenisTransaksi, *chkBarang;
+    QLineEdit *edtGudang, *edtMerk, *edtTipe, *edtBarang;
+    QComboBox *edtKategori, *cbxJenisTransaksi;
+    QPushButton *btnSortirPerGudang, *btnSortirKategori, *btnSortirPerMerk, *btnSortirPertipe, *btnSortirPerBarang;
+    QPushButton *btnFilterLap;
+    TArDataset *qryKartuStok; // one row per item and warehouse, for the layout
+
+    // The filter of the range with the sort panel's values (`saring`: their
+    // route).
+    TFilterKartuStok filter(bool saring) const;
+    // The unfiltered and the filtered reload.
+    void FilterExecute();
+    void btnFilterLapClick();
+    // Takes an item code into the item filter (the picker's result or a
+    // typed code); empty clears it.
+    void SetBarang(const QString &kode);
+
+private:
+    void reload(bool saring);
+    void checkClicked(QCheckBox *box);
+    void prepareReport();
+    void applyLabels();
+
+    QVariant m_idgudang, m_idmerk, m_idtipe;
+    QString m_kodebarang;
+    bool m_saring = false; // the route of the last reload
+};
+
+// Opens (or brings up) the stock card: right of menu 19 needed.
+void ShowKartuStok();

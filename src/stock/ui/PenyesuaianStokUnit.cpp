@@ -1,0 +1,479 @@
+#include "PenyesuaianStokUnit.h"
+
+#include "ArAction.h"
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArErrors.h"
+#include "ArFormServices.h"
+#include "ArForms.h"
+#include "ArFunctions.h"
+#include "ArGuard.h"
+#include "GudangUnit.h"
+#include "KaryawanUnit.h"
+#include "PrintNota.h"
+#include "TypeUnit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+TPilihBarang &pilihBarang()
+{
+    static TPilihBarang pilih;
+    return pilih;
+}
+
+TArConnection *retail()
+{
+    return ArDB->FDBCon;
+}
+
+QString angka(const TDecimal &d)
+{
+    return d.toLocaleString(QLocale(), 2);
+}
+
+// A quantity or price as typed: the workstation's separators or a plain
+// "12.5"; empty is 0.
+std::optional<TDecimal> bacaAngka(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return TDecimal();
+    bool ok = false;
+    const QLocale locale;
+    QString plain = t;
+    plain.remove(locale.groupSeparator());
+    plain.replace(locale.decimalPoint(), QStringLiteral("."));
+    TDecimal d = TDecimal::fromString(plain, &ok);
+    if (ok)
+        return d;
+    d = TDecimal::fromString(t, &ok);
+    return ok ? std::optional<TDecimal>(d) : std::nullopt;
+}
+
+QDate hariIni()
+{
+    const QDate server = ArDB->ServerTime().date();
+    return server.isValid() ? server : QDate::currentDate();
+}
+
+} // namespace
+
+void SetPilihBarangStok(TPilihBarang pilih)
+{
+    pilihBarang() = std::move(pilih);
+}
+
+const TPilihBarang &PilihBarangStok()
+{
+    return pilihBarang();
+}
+
+TfrmPenyesuaianStok::TfrmPenyesuaianStok(QWidget *parent)
+    : TfrmTransaksi(parent)
+    , dtpTglPenyesuaian(new QDateEdit(pnlTrans))
+    , edtKaryawan(new QLineEdit(pnlTrans))
+    , btnCariKaryawan(new QPushButton(QStringLiteral("..."), pnlTrans))
+    , edtTipe(new QComboBox(pnlTrans))
+    , edtMemo(new QLineEdit(pnlTrans))
+    , cbxGudang(new QComboBox(pnlTrans))
+    , dbgTemp(new QTableWidget(0, colCount, pnlTrans))
+    , edtSubTotal(new QLineEdit(pnlTrans))
+    , chkCetakNota(new QCheckBox(QStringLiteral("Cetak Nota"), pnlTrans))
+{
+    setObjectName(QStringLiteral("frmPenyesuaianStok"));
+    setWindowTitle(QStringLiteral("Penyesuaian Stok"));
+    resize(980, 600);
+    SetTitle(pnlTitle, windowTitle(), FormActionIcon(QStringLiteral("_PenyesuaianStok")));
+
+    auto *group = new QGroupBox(QStringLiteral("Data Penyesuaian"), pnlTrans);
+    auto *form = new QFormLayout;
+    dtpTglPenyesuaian->setObjectName(QStringLiteral("dtpTglPenyesuaian"));
+    dtpTglPenyesuaian->setDisplayFormat(QStringLiteral("dd MMMM yyyy"));
+    dtpTglPenyesuaian->setCalendarPopup(true);
+    form->addRow(QStringLiteral("Tanggal"), dtpTglPenyesuaian);
+    auto *karyawan = new QHBoxLayout;
+    edtKaryawan->setObjectName(QStringLiteral("edtKaryawan"));
+    edtKaryawan->setReadOnly(true);
+    btnCariKaryawan->setObjectName(QStringLiteral("btnCariKaryawan"));
+    btnCariKaryawan->setFixedWidth(28);
+    karyawan->addWidget(edtKaryawan);
+    karyawan->addWidget(btnCariKaryawan);
+    form->addRow(QStringLiteral("Karyawan"), karyawan);
+    edtTipe->setObjectName(QStringLiteral("edtTipe"));
+    form->addRow(QStringLiteral("Tipe"), edtTipe);
+    edtMemo->setObjectName(QStringLiteral("edtMemo"));
+    edtMemo->setMaxLength(100);
+    form->addRow(QStringLiteral("Memo"), edtMemo);
+    cbxGudang->setObjectName(QStringLiteral("cbxGudang"));
+    form->addRow(QStringLiteral("Penyimpanan baris baru"), cbxGudang);
+    group->setLayout(form);
+
+    dbgTemp->setObjectName(QStringLiteral("dbgTemp"));
+    dbgTemp->setHorizontalHeaderLabels({QStringLiteral("Kode"), QStringLiteral("Nama Barang"),
+                                        QStringLiteral("Penyimpanan"), QStringLiteral("Qty\nSekarang"),
+                                        QStringLiteral("Qty\nSebelum"), QStringLiteral("Qty\nAdjust"),
+                                        QStringLiteral("Satuan"), QStringLiteral("Harga Pokok"),
+                                        QStringLiteral("Memo")});
+    dbgTemp->setColumnHidden(colQtyAdj, true);
+    dbgTemp->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgTemp->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::AnyKeyPressed);
+    dbgTemp->horizontalHeader()->setSectionResizeMode(colNama, QHeaderView::Stretch);
+    for (int c : {colKode, colGudang, colQty, colQtyAda, colSatuan, colHarga})
+        dbgTemp->setColumnWidth(c, c == colKode || c == colGudang ? 110 : 90);
+    dbgTemp->verticalHeader()->setDefaultSectionSize(22);
+    dbgTemp->installEventFilter(this);
+
+    auto *total = new QHBoxLayout;
+    chkCetakNota->setObjectName(QStringLiteral("chkCetakNota"));
+    edtSubTotal->setObjectName(QStringLiteral("edtSubTotal"));
+    edtSubTotal->setReadOnly(true);
+    edtSubTotal->setAlignment(Qt::AlignRight);
+    edtSubTotal->setMaximumWidth(180);
+    total->addWidget(chkCetakNota);
+    total->addStretch();
+    total->addWidget(new QLabel(QStringLiteral("Total"), pnlTrans));
+    total->addWidget(edtSubTotal);
+
+    auto *layout = new QVBoxLayout(pnlTrans);
+    layout->addWidget(group);
+    layout->addWidget(dbgTemp, 1);
+    layout->addLayout(total);
+
+    QSqlQuery tipe = retail()->query(TSqlText("SELECT id, tipe FROM stoktaking_tipe WHERE id<>8 ORDER BY id"));
+    while (tipe.next())
+        edtTipe->addItem(tipe.value(1).toString(), tipe.value(0));
+    QSqlQuery gudang = retail()->query(TSqlText("SELECT idgudang, asalgudang FROM gudang ORDER BY idgudang"));
+    while (gudang.next())
+        cbxGudang->addItem(gudang.value(1).toString(), gudang.value(0));
+
+    _OnClearForm->setOnExecute([this] { OnClearFormExecute(); });
+    ConnectGuarded(btnSimpan, &QPushButton::clicked, this, [this] { btnSimpanClick(); });
+    ConnectGuarded(btnCariKaryawan, &QPushButton::clicked, this, [this] {
+        const TDataKaryawan k = CariKaryawan(edtKaryawan->text());
+        if (k.idkaryawan.isNull())
+            return;
+        m_dok.idkaryawan = k.idkaryawan;
+        m_dok.namakaryawan = k.nama;
+        edtKaryawan->setText(k.nama);
+    });
+    // A typed cell is handled after the grid finished with its item: the
+    // handler rebuilds the rows. The window's own filling is no change.
+    connect(dbgTemp, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (m_mengisi)
+            return;
+        QMetaObject::invokeMethod(this, [this, row, column] {
+            RunGuarded(this, [&] { cellChanged(row, column); });
+        }, Qt::QueuedConnection);
+    });
+    dtpTglPenyesuaian->installEventFilter(this);
+    connect(dtpTglPenyesuaian, &QDateEdit::editingFinished, this,
+            [this] { RunGuarded(this, [this] { tanggalBerubah(); }); });
+}
+
+void TfrmPenyesuaianStok::OnClearFormExecute()
+{
+    m_dok = TPenyesuaianStok();
+    m_dok.tanggal = hariIni();
+    if (CurrentUser.idkaryawan) {
+        const TDataKaryawan k = GetKaryawanById(CurrentUser.idkaryawan);
+        m_dok.idkaryawan = k.idkaryawan;
+        m_dok.namakaryawan = k.nama;
+    }
+    edtMemo->clear();
+    edtTipe->setCurrentIndex(-1);
+    dtpTglPenyesuaian->setDate(m_dok.tanggal);
+    m_tanggalLama = m_dok.tanggal;
+    tampilkan();
+    dbgTemp->setCurrentCell(0, colKode);
+}
+
+void TfrmPenyesuaianStok::LoadPenyesuaian(const QString &nomor)
+{
+    m_dok = MuatPenyesuaian(nomor, retail());
+    edtMemo->setText(m_dok.memo);
+    edtTipe->setCurrentIndex(edtTipe->findData(m_dok.idtipe));
+    dtpTglPenyesuaian->setDate(m_dok.tanggal);
+    m_tanggalLama = m_dok.tanggal;
+    tampilkan();
+}
+
+TPenyesuaianStok TfrmPenyesuaianStok::record() const
+{
+    TPenyesuaianStok d = m_dok;
+    d.tanggal = dtpTglPenyesuaian->date();
+    d.idtipe = edtTipe->currentIndex() >= 0 ? edtTipe->currentData() : QVariant();
+    d.tipe = edtTipe->currentText();
+    d.memo = edtMemo->text();
+    d.iduser = CurrentUser.iduser ? QVariant(CurrentUser.iduser) : QVariant();
+    return d;
+}
+
+// The record into the controls; the grid ends with an empty row for the
+// next line.
+void TfrmPenyesuaianStok::tampilkan()
+{
+    m_mengisi = true;
+    edtKaryawan->setText(m_dok.namakaryawan);
+    dbgTemp->setRowCount(int(m_dok.baris.size()) + 1);
+    const auto set = [&](int row, int col, const QString &text, bool editable) {
+        auto *item = new QTableWidgetItem(text);
+        if (!editable)
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        if ((col >= colQty && col <= colQtyAdj) || col == colHarga)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        dbgTemp->setItem(row, col, item);
+    };
+    for (int r = 0; r <= m_dok.baris.size(); ++r) {
+        const bool ada = r < m_dok.baris.size();
+        const TBarisPenyesuaian b = ada ? m_dok.baris.at(r) : TBarisPenyesuaian();
+        set(r, colKode, b.kode, true);
+        set(r, colNama, b.namabarang, false);
+        set(r, colGudang, b.asalgudang, ada);
+        set(r, colQty, ada ? angka(b.qty) : QString(), ada);
+        set(r, colQtyAda, ada ? angka(b.qtyada) : QString(), false);
+        set(r, colQtyAdj, ada ? angka(b.qtyadj()) : QString(), false);
+        set(r, colSatuan, b.satuan, false);
+        set(r, colHarga, ada ? angka(b.harga) : QString(), ada);
+        set(r, colMemo, b.memo, ada);
+    }
+    m_mengisi = false;
+    hitungTotal();
+}
+
+void TfrmPenyesuaianStok::hitungTotal()
+{
+    edtSubTotal->setText(angka(TotalPenyesuaian(m_dok)));
+}
+
+bool TfrmPenyesuaianStok::IsiBarang(int row, const QString &kode)
+{
+    const bool baru = row >= m_dok.baris.size();
+    const int idgudang = baru ? cbxGudang->currentData().toInt() : m_dok.baris.at(row).idgudang;
+    std::optional<TBarisPenyesuaian> b = BacaBarangPenyesuaian(kode, idgudang, retail());
+    if (!b)
+        return false;
+    // A freshly taken line counts nothing yet: its adjustment is minus the
+    // stock on hand until the count is typed.
+    if (baru)
+        m_dok.baris.append(*b);
+    else
+        m_dok.baris[row] = *b;
+    tampilkan();
+    dbgTemp->setCurrentCell(row, colQty);
+    return true;
+}
+
+void TfrmPenyesuaianStok::PilihBarang(int row)
+{
+    if (!pilihBarang())
+        return;
+    const QString keyword = row < m_dok.baris.size() ? m_dok.baris.at(row).kode : QString();
+    const QString kode = pilihBarang()(keyword);
+    if (!kode.isEmpty())
+        IsiBarang(row, kode);
+}
+
+void TfrmPenyesuaianStok::PilihGudang(int row)
+{
+    if (row >= m_dok.baris.size())
+        return;
+    const TDataGudang g = CariGudang(m_dok.baris.at(row).asalgudang);
+    if (g.idgudang.isNull())
+        return;
+    TBarisPenyesuaian &b = m_dok.baris[row];
+    if (g.idgudang.toInt() != b.idgudang) {
+        // Stock on hand belongs to the place.
+        const std::optional<TBarisPenyesuaian> ada = BacaBarangPenyesuaian(b.kodebarang, g.idgudang.toInt(), retail());
+        b.idgudang = g.idgudang.toInt();
+        b.asalgudang = g.asalgudang;
+        if (ada)
+            b.qtyada = ada->qtyada;
+    }
+    tampilkan();
+    dbgTemp->setCurrentCell(row, colQty);
+}
+
+void TfrmPenyesuaianStok::cellChanged(int row, int column)
+{
+    const QString text = dbgTemp->item(row, column) ? dbgTemp->item(row, column)->text() : QString();
+    const bool baru = row >= m_dok.baris.size();
+    if (column == colKode) {
+        if (text.trimmed().isEmpty()) {
+            tampilkan();
+            return;
+        }
+        if (!IsiBarang(row, text)) {
+            tampilkan();
+            dbgTemp->setCurrentCell(row, colKode);
+            ShowWarning(QStringLiteral("Barang dengan kode %1 tidak ditemukan").arg(text.trimmed()), true);
+        }
+        return;
+    }
+    if (baru)
+        return;
+    TBarisPenyesuaian &b = m_dok.baris[row];
+    if (column == colGudang) {
+        const int i = cbxGudang->findText(text.trimmed(), Qt::MatchFixedString);
+        if (i < 0) {
+            tampilkan();
+            ShowWarning(QStringLiteral("Penyimpanan %1 tidak ditemukan").arg(text.trimmed()), true);
+        }
+        const std::optional<TBarisPenyesuaian> ada =
+            BacaBarangPenyesuaian(b.kodebarang, cbxGudang->itemData(i).toInt(), retail());
+        b.idgudang = cbxGudang->itemData(i).toInt();
+        b.asalgudang = cbxGudang->itemText(i);
+        if (ada)
+            b.qtyada = ada->qtyada;
+    } else if (column == colQty || column == colHarga) {
+        const std::optional<TDecimal> d = bacaAngka(text);
+        if (!d || (column == colHarga && d->isNegative())) {
+            tampilkan();
+            dbgTemp->setCurrentCell(row, column);
+            ShowWarning(QStringLiteral("%1 bukan angka yang benar").arg(text.trimmed()), true);
+        }
+        (column == colQty ? b.qty : b.harga) = *d;
+    } else if (column == colMemo) {
+        b.memo = text.left(50);
+    }
+    tampilkan();
+}
+
+// Enter moves on through the cells that take input, then to the next row.
+void TfrmPenyesuaianStok::nextCell()
+{
+    const int row = dbgTemp->currentRow();
+    const int col = dbgTemp->currentColumn();
+    if (row < 0)
+        return;
+    if (row >= m_dok.baris.size()) {
+        if (col == colKode)
+            PilihBarang(row);
+        return;
+    }
+    static const int urutan[] = {colKode, colGudang, colQty, colHarga, colMemo};
+    for (int i = 0; i < 4; ++i) {
+        if (urutan[i] == col) {
+            dbgTemp->setCurrentCell(row, urutan[i + 1]);
+            return;
+        }
+    }
+    dbgTemp->setCurrentCell(row + 1, colKode);
+}
+
+void TfrmPenyesuaianStok::hapusBaris(int row)
+{
+    if (row < 0 || row >= m_dok.baris.size())
+        return;
+    m_dok.baris.removeAt(row);
+    tampilkan();
+    dbgTemp->setCurrentCell(qMin(row, int(m_dok.baris.size())), colKode);
+}
+
+void TfrmPenyesuaianStok::tanggalBerubah()
+{
+    const QDate baru = dtpTglPenyesuaian->date();
+    if (baru == m_tanggalLama)
+        return;
+    if (!m_dok.baris.isEmpty()) {
+        if (!ShowConfirm(QStringLiteral("Data detail akan dikosongkan jika tanggal berubah. Lanjutkan?"))) {
+            dtpTglPenyesuaian->setDate(m_tanggalLama);
+            dtpTglPenyesuaian->setFocus();
+            return;
+        }
+        m_dok.baris.clear();
+    }
+    m_dok.tanggal = baru;
+    m_tanggalLama = baru;
+    tampilkan();
+}
+
+bool TfrmPenyesuaianStok::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == dbgTemp && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const int row = dbgTemp->currentRow();
+        const int col = dbgTemp->currentColumn();
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            RunGuarded(this, [this] { nextCell(); });
+            return true;
+        }
+        if (key->key() == Qt::Key_F3) {
+            RunGuarded(this, [&] { col == colGudang ? PilihGudang(row) : PilihBarang(row); });
+            return true;
+        }
+        // Keys of an open cell editor go to the editor, not here.
+        if (key->key() == Qt::Key_Delete) {
+            RunGuarded(this, [&] { hapusBaris(row); });
+            return true;
+        }
+    }
+    if (watched == dtpTglPenyesuaian && event->type() == QEvent::FocusIn)
+        m_tanggalLama = m_dok.tanggal;
+    return TfrmTransaksi::eventFilter(watched, event);
+}
+
+void TfrmPenyesuaianStok::btnSimpanClick()
+{
+    // An open cell editor commits when it loses the focus; its change is
+    // taken before the record is read.
+    if (QWidget *focus = QApplication::focusWidget(); focus && focus != dbgTemp && dbgTemp->isAncestorOf(focus))
+        btnSimpan->setFocus();
+    for (int i = 0; i < 2; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    const TPenyesuaianStok d = record();
+    const TCheckPenyesuaian check = CheckPenyesuaian(d);
+    if (!check.ok() && check.baris >= 0)
+        dbgTemp->setCurrentCell(check.baris, colKode);
+    ShowCheck(check, {{QStringLiteral("idtipe"), edtTipe},
+                      {QStringLiteral("idkaryawan"), btnCariKaryawan},
+                      {QStringLiteral("tanggal"), dtpTglPenyesuaian},
+                      {QStringLiteral("baris"), dbgTemp}});
+    QString nomor;
+    TSaveSteps steps;
+    steps.Connection = retail();
+    if (chkCetakNota->isChecked())
+        steps.Print = [&nomor] { PrintNota(3, nomor, srPreview); };
+    const QDate sesuai = hariIni();
+    if (Save([&] { nomor = SimpanPenyesuaian(d, sesuai, retail()); }, steps))
+        m_saved = nomor;
+}
+
+void TfrmPenyesuaianStok::btnBatalClick()
+{
+    TfrmTransaksi::btnBatalClick();
+    reject();
+}
+
+void ShowPenyesuaianStok(const QVariant &key, const std::function<void()> &afterSaved)
+{
+    if (!key.isNull() && !BolehUbahPenyesuaian(key.toString(), retail()))
+        throw EArError(QStringLiteral("Penyesuaian %1 sudah diposting atau tidak ada lagi; hanya dokumen yang "
+                                      "belum diposting yang bisa diubah.").arg(key.toString()));
+    CloseForms(QStringLiteral("TfrmPenyesuaianStok"), qApp, false);
+    TfrmPenyesuaianStok form(QApplication::activeWindow());
+    if (afterSaved)
+        form._OnAfterSaved->setOnExecute(afterSaved);
+    form.SetKey(key);
+    form._OnClearForm->execute();
+    if (!key.isNull())
+        form.LoadPenyesuaian(key.toString());
+    CenterOnMainWindow(&form);
+    ExecModal(&form);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "PenyesuaianStok.h"
+#include "TransaksiForm.h"
+
+#include <QVariant>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// The item picker of the stock windows: the keyword in, the chosen item's
+// code out (empty: nothing chosen). Unset, F3 does nothing and items are
+// taken by the code typed.
+using TPilihBarang = std::function<QString(const QString &keyword)>;
+void SetPilihBarangStok(TPilihBarang pilih);
+const TPilihBarang &PilihBarangStok();
+
+// Modal entry of a stock adjustment: the count per item and storage place
+// against the stock on hand, in the item's base unit. The lines live in the
+// window's record; the save is SimpanPenyesuaian.
+class TfrmPenyesuaianStok : public TfrmTransaksi
+{
+    Q_OBJECT
+
+public:
+    // Grid columns.
+    enum { colKode, colNama, colGudang, colQty, colQtyAda, colQtyAdj, colSatuan, colHarga, colMemo, colCount };
+
+    explicit TfrmPenyesuaianStok(QWidget *parent = nullptr);
+
+    QDateEdit *dtpTglPenyesuaian;
+    QLineEdit *edtKaryawan;
+    QPushButton *btnCariKaryawan;
+    QComboBox *edtTipe;
+    QLineEdit *edtMemo;
+    QComboBox *cbxGudang;      // the place of a new line
+    QTableWidget *dbgTemp;
+    QLineEdit *edtSubTotal;
+    QCheckBox *chkCetakNota;
+
+    // The document as the window holds it.
+    TPenyesuaianStok record() const;
+    void LoadPenyesuaian(const QString &nomor);
+    // The last saved document's number.
+    const QString &savedNumber() const { return m_saved; }
+
+    void btnSimpanClick();
+    // Takes the item of this code into a row (the empty row at the end:
+    // a new line at the chosen place). False when there is no such item.
+    bool IsiBarang(int row, const QString &kode);
+    void PilihBarang(int row);
+    void PilihGudang(int row);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void btnBatalClick() override;
+
+private:
+    void OnClearFormExecute();
+    void tampilkan();
+    void cellChanged(int row, int column);
+    void nextCell();
+    void hapusBaris(int row);
+    void tanggalBerubah();
+    void hitungTotal();
+
+    TPenyesuaianStok m_dok;
+    QDate m_tanggalLama;
+    QString m_saved;
+    bool m_mengisi = false;
+};
+
+// Opens the entry modally for a document number, or Null for a new
+// document; `afterSaved` (the list's reload) runs after each save. A posted
+// or missing document is refused with a message.
+void ShowPenyesuaianStok(const QVariant &key, const std::function<void()> &afterSaved = {});

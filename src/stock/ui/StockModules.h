@@ -1,0 +1,4 @@
+#pragma once
+
+// Binds the stock windows to their menu actions.
+void RegisterStockModules();

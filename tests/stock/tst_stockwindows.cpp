@@ -1,0 +1,236 @@
+#include "ArAction.h"
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBGrid.h"
+#include "ArDataset.h"
+#include "DatabaseScripts.h"
+#include "KartuStokUnit.h"
+#include "PenyesuaianStokUnit.h"
+#include "RecordingPrompter.h"
+#include "RetailSchema.h"
+#include "ScratchDatabase.h"
+#include "SqlRows.h"
+#include "SqlScript.h"
+#include "StockDocs.h"
+#include "TypeUnit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+// The stock windows: keyboard flow of the adjustment entry, what a failed
+// save keeps, the stock card's filters and rights. With KALVONTE_SHOTS set,
+// each window is saved as a picture in that folder.
+class TestStockWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void adjustmentTypedByKeyboard();
+    void failedSaveKeepsTheLines();
+    void unknownCodeIsRefused();
+    void stockCardFiltersAndRights();
+
+private:
+    TArConnection *con() const { return m_arDB->FDBCon; }
+    std::unique_ptr<TfrmPenyesuaianStok> entry();
+    void type(QTableWidget *grid, int row, int column, const QString &text);
+    void shot(QWidget *w, const QString &name);
+
+    ScratchDatabase m_db;
+    std::unique_ptr<TArDB> m_arDB;
+    std::unique_ptr<RecordingPrompter> m_prompter;
+};
+
+void TestStockWindows::initTestCase()
+{
+    SCRATCH_OPEN(m_db);
+    const QString opened = OpenRetailDatabase(m_db, m_arDB);
+    QVERIFY2(opened.isEmpty(), qPrintable(opened));
+}
+
+void TestStockWindows::init()
+{
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    for (const char *t : {"barang_hpp", "barang_hpp_pakai", "barang_hpp_minus", "stokakhir", "kartu_stok",
+                          "stoktaking_detail", "stoktaking", "jualdetail", "jual", "barang_satuan", "barang"})
+        m_db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
+    RunSqlScript(m_db.db(), TDatabaseScripts::BuiltIn().kosongkan);
+    m_db.exec(QStringLiteral("INSERT INTO satuan (idsatuan, kode, satuan) VALUES (1,'PCS','Pcs'),(2,'BOX','Box')"));
+    m_db.exec(QStringLiteral("INSERT INTO karyawan (idkaryawan, nik, nama) VALUES (1,'K1','Sari Dewi')"));
+    StockDocs docs(con());
+    docs.addItem(QStringLiteral("GULA"), QStringLiteral("14000"));
+    docs.addItem(QStringLiteral("TEH"), QStringLiteral("3500"));
+    m_db.exec(QStringLiteral("UPDATE barang SET nama=IF(kodebarang='GULA','Gula Pasir 1 kg','Teh Celup isi 25')"));
+    docs.adjustment(QDate(2026, 3, 1), {StockDocs::Line{"GULA", "10"}, StockDocs::Line{"TEH", "2", {}, 2, 1}});
+    docs.sale(QDate(2026, 3, 2), 1, {StockDocs::Line{"GULA", "2", "15500"}});
+    CurrentUser = TUser();
+    CurrentUser.iduser = 1;
+    CurrentUser.idkaryawan = 1;
+    m_prompter = std::make_unique<RecordingPrompter>();
+}
+
+void TestStockWindows::cleanup()
+{
+    m_prompter.reset();
+    CurrentUser = TUser();
+}
+
+std::unique_ptr<TfrmPenyesuaianStok> TestStockWindows::entry()
+{
+    auto form = std::make_unique<TfrmPenyesuaianStok>();
+    form->_OnClearForm->execute();
+    form->dtpTglPenyesuaian->setDate(QDate(2026, 3, 3));
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    return form;
+}
+
+// A cell's text as a committed editor leaves it; the window takes it in a
+// queued call.
+void TestStockWindows::type(QTableWidget *grid, int row, int column, const QString &text)
+{
+    grid->setCurrentCell(row, column);
+    grid->item(row, column)->setText(text);
+    QCoreApplication::processEvents();
+}
+
+void TestStockWindows::shot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("KALVONTE_SHOTS");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    QVERIFY(w->grab().save(QDir(dir).filePath(name)));
+}
+
+void TestStockWindows::adjustmentTypedByKeyboard()
+{
+    auto form = entry();
+    QCOMPARE(form->edtKaryawan->text(), QStringLiteral("Sari Dewi"));
+    QCOMPARE(form->edtTipe->findText(QStringLiteral("Stok Awal")), 0);
+    QCOMPARE(form->edtTipe->count(), 7); // consignment (8) is not offered
+    form->edtTipe->setCurrentIndex(form->edtTipe->findText(QStringLiteral("Stok Opname")));
+    QTableWidget *grid = form->dbgTemp;
+    type(grid, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("gula"));
+    QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colNama)->text(), QStringLiteral("Gula Pasir 1 kg"));
+    QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colQtyAda)->text(), QLocale().toString(8.0, 'f', 2));
+    QCOMPARE(grid->currentColumn(), int(TfrmPenyesuaianStok::colQty));
+    type(grid, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("7"));
+    type(grid, 1, TfrmPenyesuaianStok::colKode, QStringLiteral("TEH"));
+    type(grid, 1, TfrmPenyesuaianStok::colQty, QStringLiteral("30"));
+    QCOMPARE(grid->rowCount(), 3);
+    QCOMPARE(form->edtSubTotal->text(), QLocale().toString(7 * 14000.0 + 30 * 3500.0, 'f', 2));
+    shot(form.get(), QStringLiteral("penyesuaian-stok.png"));
+
+    QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Data telah disimpan."));
+    const QString nomor = form->savedNumber();
+    QVERIFY(!nomor.isEmpty());
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT tanggal, idtipe FROM stoktaking WHERE nostoktaking='") + nomor
+                                    + u'\''),
+             QStringList{"2026-03-03|5"});
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kodebarang, idgudang, CAST(qty AS SIGNED), idsatuan FROM "
+                                               "stoktaking_detail WHERE nostoktaking='") + nomor
+                                   + QStringLiteral("' ORDER BY nourut")),
+             (QStringList{"GULA|1|-1|1", "TEH|1|6|1"}));
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kodebarang, CAST(stok AS SIGNED) FROM stokakhir ORDER BY 1")),
+             (QStringList{"GULA|7", "TEH|30"}));
+    // Cleared for the next document.
+    QCOMPARE(grid->rowCount(), 1);
+    QVERIFY(grid->item(0, TfrmPenyesuaianStok::colKode)->text().isEmpty());
+
+    // Delete removes the line under the cursor.
+    type(grid, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("TEH"));
+    QCOMPARE(grid->rowCount(), 2);
+    grid->setCurrentCell(0, TfrmPenyesuaianStok::colNama);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(grid->rowCount(), 1);
+}
+
+void TestStockWindows::failedSaveKeepsTheLines()
+{
+    auto form = entry();
+    form->edtTipe->setCurrentIndex(1);
+    type(form->dbgTemp, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("GULA"));
+    type(form->dbgTemp, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("12"));
+    const QStringList numbering = SqlRows(m_db.db(), QStringLiteral("SELECT noakhir FROM tempnomor WHERE idnomor=3"));
+    m_db.exec(QStringLiteral("CREATE TRIGGER stop_kartu BEFORE INSERT ON kartu_stok FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='kartu penuh'"));
+    form->btnSimpan->click();
+    m_db.exec(QStringLiteral("DROP TRIGGER stop_kartu"));
+    QVERIFY(m_prompter->texts().join(u'\n').contains(QStringLiteral("kartu penuh")));
+    QVERIFY(form->savedNumber().isEmpty());
+    QCOMPARE(form->dbgTemp->rowCount(), 2);
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT noakhir FROM tempnomor WHERE idnomor=3")), numbering);
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM stoktaking")), QStringList{"1"});
+    // The same window saves it afterwards as a new document.
+    m_prompter->clear();
+    form->btnSimpan->click();
+    QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Data telah disimpan."));
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CAST(stok AS SIGNED) FROM stokakhir WHERE kodebarang='GULA'")),
+             QStringList{"12"});
+}
+
+void TestStockWindows::unknownCodeIsRefused()
+{
+    auto form = entry();
+    type(form->dbgTemp, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("KOPI"));
+    QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Barang dengan kode KOPI tidak ditemukan"));
+    QCOMPARE(form->dbgTemp->rowCount(), 1);
+    // Saving without lines says so and writes nothing.
+    m_prompter->clear();
+    form->edtTipe->setCurrentIndex(1);
+    form->btnSimpan->click();
+    QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Detail data barang belum diisi"));
+}
+
+void TestStockWindows::stockCardFiltersAndRights()
+{
+    QVERIFY_THROWS_EXCEPTION(std::exception, ShowKartuStok());
+    CurrentUser.hakakses[18] = 1 | 16;
+    TfrmKartuStok form;
+    form.resize(1280, 700);
+    form.dtp1->setDate(QDate(2026, 3, 1));
+    form.dtp2->setDate(QDate(2026, 3, 2));
+    form._Filter->execute();
+    // Both adjustment lines and the sale of the 2nd, which carries a time.
+    QCOMPARE(form.qryDaftar->recordCount(), 3);
+    form.chkJenisTransaksi->click();
+    QCOMPARE(form.cbxJenisTransaksi->currentIndex(), 0);
+    QCOMPARE(form.qryDaftar->recordCount(), 1);
+    form.chkJenisTransaksi->click();
+    QCOMPARE(form.qryDaftar->recordCount(), 3);
+    // The "Filter" button lists every row while a box stays checked.
+    form.chkBarang->click();
+    form.SetBarang(QStringLiteral("TEH"));
+    form.btnFilterLapClick();
+    QCOMPARE(form.qryDaftar->recordCount(), 1);
+    form._Filter->execute();
+    QCOMPARE(form.qryDaftar->recordCount(), 3);
+    QVERIFY(form.chkBarang->isChecked());
+    form.dtp1->setDate(QDate(2026, 3, 2));
+    form._Filter->execute();
+    QCOMPARE(form.qryDaftar->recordCount(), 1);
+    QCOMPARE(TDecimal::fromVariant(form.qryDaftar->value(u"stokawal")).toSql(), QStringLiteral("10"));
+    form.dtp1->setDate(QDate(2026, 3, 1));
+    form._Filter->execute();
+    form.btnSortir->setChecked(true);
+    form.show();
+    QCoreApplication::processEvents();
+    shot(&form, QStringLiteral("kartu-stok.png"));
+}
+
+QTEST_MAIN(TestStockWindows)
+#include "tst_stockwindows.moc"
