@@ -1,3 +1,4 @@
+#include "ArDateEdit.h"
 #include "ArAction.h"
 #include "ArConnection.h"
 #include "ArDB.h"
@@ -125,13 +126,13 @@ void TestStockWindows::adjustmentTypedByKeyboard()
     QTableWidget *grid = form->dbgTemp;
     type(grid, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("gula"));
     QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colNama)->text(), QStringLiteral("Gula Pasir 1 kg"));
-    QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colQtyAda)->text(), QLocale().toString(8.0, 'f', 2));
+    QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colQtyAda)->text(), QStringLiteral("8"));
     QCOMPARE(grid->currentColumn(), int(TfrmPenyesuaianStok::colQty));
     type(grid, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("7"));
     type(grid, 1, TfrmPenyesuaianStok::colKode, QStringLiteral("TEH"));
     type(grid, 1, TfrmPenyesuaianStok::colQty, QStringLiteral("30"));
     QCOMPARE(grid->rowCount(), 3);
-    QCOMPARE(form->edtSubTotal->text(), QLocale().toString(7 * 14000.0 + 30 * 3500.0, 'f', 2));
+    QCOMPARE(form->edtSubTotal->text(), QStringLiteral("203.000"));
     shot(form.get(), QStringLiteral("penyesuaian-stok.png"));
 
     QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);

@@ -1,7 +1,9 @@
 #include "PenyesuaianStokUnit.h"
 
 #include "ArAction.h"
+#include "ArAmountEdit.h"
 #include "ArConnection.h"
+#include "ArDateEdit.h"
 #include "ArDB.h"
 #include "ArErrors.h"
 #include "ArFormServices.h"
@@ -16,7 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,28 +44,20 @@ TArConnection *retail()
     return ArDB->FDBCon;
 }
 
+// An amount or quantity the Indonesian way, with the decimals it has.
 QString angka(const TDecimal &d)
 {
-    return d.toLocaleString(QLocale(), 2);
+    int decimals = 0;
+    while (decimals < TDecimal::Places && d.roundHalfUp(decimals) != d)
+        ++decimals;
+    return TAmountEdit::format(d, decimals);
 }
 
-// A quantity or price as typed: the workstation's separators or a plain
-// "12.5"; empty is 0.
+// A quantity or price as typed ("1.250,5"); empty is 0.
 std::optional<TDecimal> bacaAngka(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return TDecimal();
-    bool ok = false;
-    const QLocale locale;
-    QString plain = t;
-    plain.remove(locale.groupSeparator());
-    plain.replace(locale.decimalPoint(), QStringLiteral("."));
-    TDecimal d = TDecimal::fromString(plain, &ok);
-    if (ok)
-        return d;
-    d = TDecimal::fromString(t, &ok);
-    return ok ? std::optional<TDecimal>(d) : std::nullopt;
+    TDecimal d;
+    return TAmountEdit::parse(text, &d) ? std::optional<TDecimal>(d) : std::nullopt;
 }
 
 QDate hariIni()
@@ -86,7 +80,7 @@ const TPilihBarang &PilihBarangStok()
 
 TfrmPenyesuaianStok::TfrmPenyesuaianStok(QWidget *parent)
     : TfrmTransaksi(parent)
-    , dtpTglPenyesuaian(new QDateEdit(pnlTrans))
+    , dtpTglPenyesuaian(new TDateEdit(pnlTrans))
     , edtKaryawan(new QLineEdit(pnlTrans))
     , btnCariKaryawan(new QPushButton(QStringLiteral("..."), pnlTrans))
     , edtTipe(new QComboBox(pnlTrans))
@@ -104,6 +98,7 @@ TfrmPenyesuaianStok::TfrmPenyesuaianStok(QWidget *parent)
     auto *group = new QGroupBox(QStringLiteral("Data Penyesuaian"), pnlTrans);
     auto *form = new QFormLayout;
     dtpTglPenyesuaian->setObjectName(QStringLiteral("dtpTglPenyesuaian"));
+    dtpTglPenyesuaian->setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia));
     dtpTglPenyesuaian->setDisplayFormat(QStringLiteral("dd MMMM yyyy"));
     dtpTglPenyesuaian->setCalendarPopup(true);
     form->addRow(QStringLiteral("Tanggal"), dtpTglPenyesuaian);
@@ -183,7 +178,7 @@ TfrmPenyesuaianStok::TfrmPenyesuaianStok(QWidget *parent)
         }, Qt::QueuedConnection);
     });
     dtpTglPenyesuaian->installEventFilter(this);
-    connect(dtpTglPenyesuaian, &QDateEdit::editingFinished, this,
+    connect(dtpTglPenyesuaian, &QDateTimeEdit::editingFinished, this,
             [this] { RunGuarded(this, [this] { tanggalBerubah(); }); });
 }
 

@@ -9,7 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class TDateEdit;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -34,7 +34,7 @@ public:
 
     explicit TfrmPenyesuaianStok(QWidget *parent = nullptr);
 
-    QDateEdit *dtpTglPenyesuaian;
+    TDateEdit *dtpTglPenyesuaian;
     QLineEdit *edtKaryawan;
     QPushButton *btnCariKaryawan;
     QComboBox *edtTipe;
