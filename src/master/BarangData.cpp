@@ -62,18 +62,6 @@ QVariant nilai(const QSqlQuery &q, const char *column)
     return q.value(QString::fromLatin1(column));
 }
 
-QString kodeBaru(TArConnection *c)
-{
-    c->exec(TSqlText("SET @kode_barang_baru := NULL"));
-    c->exec(TSqlText("CALL sp_kode('Barang', @kode_barang_baru)"));
-    QSqlQuery q = c->query(TSqlText("SELECT @kode_barang_baru"));
-    const QString kode = q.next() ? q.value(0).toString().trimmed() : QString();
-    // Never an empty key: the series may be missing from tempnomor.
-    if (kode.isEmpty())
-        throw EArError(QStringLiteral("Kode barang baru tidak dapat dibuat: penomoran \"Barang\" tidak ada "
-                                      "di tabel tempnomor."));
-    return kode;
-}
 
 void tulisBarang(const TBarangRecord &b, const QString &kode, const TOpsiSimpanBarang &opsi, TArConnection *c)
 {
@@ -155,6 +143,20 @@ void tulisStokAwal(const TBarangRecord &b, const QString &kode, const QString &n
 }
 
 } // namespace
+
+QString KodeBarangBaru(TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    c->exec(TSqlText("SET @kode_barang_baru := NULL"));
+    c->exec(TSqlText("CALL sp_kode('Barang', @kode_barang_baru)"));
+    QSqlQuery q = c->query(TSqlText("SELECT @kode_barang_baru"));
+    const QString kode = q.next() ? q.value(0).toString().trimmed() : QString();
+    // Never an empty key: the series may be missing from tempnomor.
+    if (kode.isEmpty())
+        throw EArError(QStringLiteral("Kode barang baru tidak dapat dibuat: penomoran \"Barang\" tidak ada "
+                                      "di tabel tempnomor."));
+    return kode;
+}
 
 void BuatTabelKerjaBarang(TArConnection *connection)
 {
@@ -247,7 +249,7 @@ TBarangTersimpan SimpanBarang(const TBarangRecord &barang, const TOpsiSimpanBara
         throw EArError(check.message);
     TBarangTersimpan hasil;
     RunTransaction([&] {
-        const QString kode = barang.kodebarang.isNull() ? kodeBaru(c) : barang.kodebarang.toString();
+        const QString kode = barang.kodebarang.isNull() ? KodeBarangBaru(c) : barang.kodebarang.toString();
         const TSqlText k = SqlStr(kode);
         tulisBarang(barang, kode, opsi, c);
 

@@ -64,6 +64,10 @@ struct TBarangTersimpan
 // Creates the five working tables when missing and empties them.
 void BuatTabelKerjaBarang(TArConnection *connection = nullptr);
 
+// The next internal item code from the item-code counter (sp_kode), inside
+// the caller's transaction. Throws EArError when the counter is missing.
+QString KodeBarangBaru(TArConnection *connection = nullptr);
+
 // Reads an item into a record and its price levels, conversions, places
 // (with their stock on hand) and customer prices into the emptied working
 // tables; `totalStok` gets the stock on hand over all places. Throws EArError

@@ -15,6 +15,7 @@
 #include "ArQuery.h"
 #include "BarangData.h"
 #include "GudangUnit.h"
+#include "ImportForm.h"
 #include "KategoriBarangUnit.h"
 #include "MerkUnit.h"
 #include "PrintNota.h"
@@ -333,9 +334,11 @@ TfrmDataBarang::TfrmDataBarang(QWidget *parent)
     btnLabel = tombol(QStringLiteral("Label"), "btnLabel");
     btnLabel->setToolTip(QStringLiteral("Layout Shift+Ctrl+F9"));
     btnImportStok = tombol(QStringLiteral("&Import Stok Awal"), "btnImportStok");
-    // The imports are attached by their own unit.
-    btnImport->hide();
-    btnImportStok->hide();
+    _import->setVisible(true);
+    _import->setEnabled(true);
+    _import->setOnExecute([this] { ShowImportBarang({}, [this] { _Refresh->execute(); }); });
+    ConnectGuarded(btnImportStok, &QPushButton::clicked, this,
+                   [this] { ShowStokAwal({}, [this] { _Refresh->execute(); }); });
 
     auto *data = qobject_cast<QVBoxLayout *>(pnlData->layout());
     data->insertWidget(0, pnlAksi);

@@ -8,10 +8,12 @@
 #include "ArForms.h"
 #include "ArFunctions.h"
 #include "ArQuery.h"
+#include "ImportForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -67,6 +69,18 @@ TfrmDataMaster::TfrmDataMaster(const TMasterDef &def, QWidget *parent)
     FFocusControl = Control(def.focus);
 
     qryDaftar->setBeforePost([this](TArDataset &) { beforePost(); });
+    // The tables a spreadsheet import fills offer Import; the list shows
+    // what was imported.
+    static const QHash<QString, NJenisImpor> impor = {
+        {QStringLiteral("karyawan"), jiKaryawan}, {QStringLiteral("pelanggan"), jiPelanggan},
+        {QStringLiteral("supplier"), jiSuplier},  {QStringLiteral("kategori"), jiKategori},
+        {QStringLiteral("satuan"), jiSatuan},     {QStringLiteral("merk"), jiMerk},
+        {QStringLiteral("tipe"), jiTipe}};
+    if (const auto it = impor.constFind(def.table); it != impor.cend()) {
+        _import->setVisible(true);
+        _import->setEnabled(true);
+        _import->setOnExecute([this, jenis = *it] { ShowImport(jenis, {}, [this] { _Refresh->execute(); }); });
+    }
     if (!def.usedAs.isEmpty() || def.kept)
         qryDaftar->setBeforeDelete([this](TArDataset &) { refuseDelete(); });
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ArDecimal.h"
+
+#include <QDate>
+#include <QString>
+
+struct TXlsCell;
+struct TXlsSheet;
+
+// One row of an import sheet, read by heading. A cell that does not convert
+// throws EArError with the reason.
+class TBarisImpor
+{
+public:
+    TBarisImpor(const TXlsSheet &sheet, int row)
+        : m_sheet(sheet), m_row(row) {}
+
+    const TXlsCell &sel(const QString &judul) const;
+    // The cell's text; numbers with every digit.
+    QString teks(const QString &judul) const;
+    // A number; an empty cell is 0.
+    TDecimal angka(const QString &judul) const;
+    // A whole number; an empty cell is 0.
+    qint64 bulat(const QString &judul) const;
+    // A date; invalid for an empty cell.
+    QDate tanggal(const QString &judul) const;
+    // The row number in the sheet.
+    int nomor() const;
+
+private:
+    [[noreturn]] void tolak(const QString &judul, const QString &bukan) const;
+
+    const TXlsSheet &m_sheet;
+    int m_row;
+};

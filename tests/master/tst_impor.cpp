@@ -1,0 +1,394 @@
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArErrors.h"
+#include "DatabaseScripts.h"
+#include "ImporData.h"
+#include "RetailSchema.h"
+#include "ScratchDatabase.h"
+#include "SqlRows.h"
+#include "SqlScript.h"
+#include "StockInvariants.h"
+#include "XlsSheet.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString workbook(const QString &name)
+{
+    return QStringLiteral(KALVONTE_WORKBOOKS) + u'/' + name;
+}
+
+// Every table an import writes, one list per table.
+const char *const kTables[] = {
+    "SELECT idkaryawan, nik, noktp, nama, jnskelamin, alamat, tptlahir, tgllahir, notelp, goldarah FROM karyawan "
+    "ORDER BY idkaryawan",
+    "SELECT idpelanggan, noktp, nama, jeniskelamin, alamat, telp, pekerjaan, maxpiutang, member, diskon_persen "
+    "FROM pelanggan ORDER BY idpelanggan",
+    "SELECT * FROM supplier ORDER BY idsupplier",
+    "SELECT * FROM kategori ORDER BY idkategori",
+    "SELECT * FROM satuan ORDER BY idsatuan",
+    "SELECT * FROM merk ORDER BY idmerk",
+    "SELECT * FROM tipe ORDER BY idtipe",
+    "SELECT kodebarang, kode, Barcode, nama, memo, grup, hargapokok, berpajak, multisatuan, konsinyasi, tutup, "
+    "idkategori, idtipe, idmerk, idsatuan FROM barang ORDER BY kodebarang",
+    "SELECT * FROM barang_harga ORDER BY kodebarang, idharga",
+    "SELECT nostoktaking, tanggal, idtipe, memo, total, posting FROM stoktaking ORDER BY nostoktaking",
+    "SELECT * FROM stoktaking_detail ORDER BY nostoktaking, nourut",
+    "SELECT kodebarang, idgudang, stok_in, stok_out, jenistransaksi FROM kartu_stok ORDER BY kodebarang, idgudang",
+    "SELECT kodebarang, idgudang, stok FROM stokakhir ORDER BY kodebarang, idgudang",
+    "SELECT kodebarang, idgudang, qtybrg, hpp FROM barang_hpp ORDER BY kodebarang, idgudang",
+    "SELECT idnomor, noakhir FROM tempnomor ORDER BY idnomor",
+};
+
+} // namespace
+
+// The imports against a real database: each from its own filled template,
+// the refused workbooks, the failing row and the opening stock's checks.
+class TestImpor : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void readsCells_data();
+    void readsCells();
+    void importsTemplate_data();
+    void importsTemplate();
+    void refusesWorkbook_data();
+    void refusesWorkbook();
+    void stopsAtFailingRow_data();
+    void stopsAtFailingRow();
+    void stokAwalRefusesWholeSheet_data();
+    void stokAwalRefusesWholeSheet();
+
+private:
+    TArConnection *con() const { return m_arDB->FDBCon; }
+    QStringList snapshot() const;
+    // Reads the workbook and imports it; the opening stock dated 2026-12-01.
+    void impor(NJenisImpor jenis, const QString &file, const QString &sheet = QStringLiteral("Sheet1"));
+
+    ScratchDatabase m_db;
+    std::unique_ptr<TArDB> m_arDB;
+};
+
+void TestImpor::initTestCase()
+{
+    SCRATCH_OPEN(m_db);
+    const QString opened = OpenRetailDatabase(m_db, m_arDB);
+    QVERIFY2(opened.isEmpty(), qPrintable(opened));
+}
+
+void TestImpor::init()
+{
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    for (const char *t : {"barang_hpp", "barang_hpp_pakai", "barang_hpp_minus", "stokakhir", "karyawan", "supplier",
+                          "merk", "tipe", "kategori", "satuan"})
+        m_db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
+    RunSqlScript(m_db.db(), TDatabaseScripts::BuiltIn().kosongkan);
+    m_db.exec(QStringLiteral("DELETE FROM pelanggan"));
+    m_db.exec(QStringLiteral("DELETE FROM gudang"));
+    for (const char *t : {"karyawan", "pelanggan", "supplier", "merk", "tipe", "kategori", "satuan"})
+        m_db.exec(QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT=1").arg(QLatin1String(t)));
+    m_db.exec(QStringLiteral("INSERT INTO satuan (idsatuan, kode, satuan) VALUES (1,'PCS','Pcs')"));
+    m_db.exec(QStringLiteral("INSERT INTO kategori (idkategori, KodeKategori, kategori, tipe) "
+                             "VALUES (1,'MKN','Makanan','Barang'),(2,'JSA','Servis','Jasa')"));
+    m_db.exec(QStringLiteral("INSERT INTO merk (idmerk, merk) VALUES (4,'Indofood')"));
+    m_db.exec(QStringLiteral("INSERT INTO tipe (idtipe, tipe) VALUES (3,'Reguler')"));
+    m_db.exec(QStringLiteral("INSERT INTO gudang (idgudang, asalgudang) VALUES (1,'Etalase'),(2,'Gudang \\\\ Belakang')"));
+    m_db.exec(QStringLiteral("INSERT INTO karyawan (idkaryawan, nik, noktp, nama, jnskelamin, alamat, tptlahir, tgllahir, "
+                             "notelp, goldarah) VALUES (1,'LAMA','111','Pegawai Lama','Laki-laki','Jl. Lama','Medan',"
+                             "'1980-01-01','0811','B'),(2,'K-002',NULL,'Budi Lama','Laki-laki','','','1990-01-01','','')"));
+    m_db.exec(QStringLiteral("INSERT INTO pelanggan (idpelanggan, noktp, nama) VALUES (5,'3273010101900002','Wati')"));
+    m_db.exec(QStringLiteral("INSERT INTO barang (kodebarang, kode, nama, grup, idkategori, idsatuan, hargapokok) "
+                             "VALUES ('B0000009','BRG-002','Teh Lama','Barang',1,1,2000)"));
+    m_db.exec(QStringLiteral("INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) "
+                             "VALUES ('B0000009',1,2500,1),('B0000009',2,2400,1)"));
+}
+
+QStringList TestImpor::snapshot() const
+{
+    QStringList all;
+    for (const char *sql : kTables)
+        all.append(SqlRows(m_db.db(), QString::fromUtf8(sql)).join(u'\n'));
+    return all;
+}
+
+void TestImpor::impor(NJenisImpor jenis, const QString &file, const QString &sheet)
+{
+    const TXlsSheet data = ReadXlsSheet(file, sheet);
+    if (jenis == jiStokAwal)
+        ImporStokAwal(data, {QDate(2026, 12, 1), 1, 1}, con());
+    else
+        ImporMaster(jenis, data, {}, con());
+}
+
+void TestImpor::readsCells_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("text");
+
+    // Numbers come back with every digit, text stays text.
+    QTest::newRow("NIK stored as a number") << "karyawan.xls" << 0 << "NIK" << "19870512";
+    QTest::newRow("16-digit NoKTP stored as a number") << "karyawan.xls" << 0 << "NoKTP" << "3201234567890123";
+    QTest::newRow("telephone stored as a number") << "karyawan.xls" << 0 << "Telp" << "81234567890";
+    QTest::newRow("date cell") << "karyawan.xls" << 0 << "Tanggal Lahir" << "1987-05-12";
+    QTest::newRow("NoKTP as text") << "karyawan.xls" << 1 << "NoKTP" << "3273010101900002";
+    QTest::newRow("telephone as text") << "karyawan.xls" << 1 << "Telp" << "0812-3456-7890";
+    QTest::newRow("after a blank row") << "karyawan.xls" << 2 << "NIK" << "K-003";
+    QTest::newRow("item code stored as a number") << "barang.xls" << 0 << "Kode Barang" << "1001";
+    QTest::newRow("13-digit barcode stored as a number") << "barang.xls" << 0 << "Barcode" << "8991234567890";
+    QTest::newRow("barcode with a leading zero as text") << "barang.xls" << 1 << "Barcode" << "0089686010947";
+    QTest::newRow("fraction") << "barang.xls" << 0 << "Harga Jual" << "15000.5";
+    QTest::newRow("heading in lower case") << "pelanggan.xls" << 0 << "NoKTP" << "3201234567890123";
+}
+
+void TestImpor::readsCells()
+{
+    QFETCH(QString, file);
+    QFETCH(int, row);
+    QFETCH(QString, heading);
+    QFETCH(QString, text);
+    const TXlsSheet sheet = ReadXlsSheet(workbook(file), QStringLiteral("sheet1"));
+    QVERIFY(sheet.column(heading) >= 0);
+    QCOMPARE(sheet.cell(row, sheet.column(heading)).asText(), text);
+    if (file == QLatin1String("karyawan.xls"))
+        QCOMPARE(sheet.rowNumbers, (QList<int>{2, 3, 5}));   // the blank row 4 is no record
+}
+
+void TestImpor::importsTemplate_data()
+{
+    QTest::addColumn<int>("jenis");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("rows");
+
+    // Employees are matched on NIK: the sheet's NO 1 leaves employee 1 alone.
+    QTest::newRow("employees") << int(jiKaryawan) << "karyawan.xls"
+        << "SELECT IF(idkaryawan<=2, idkaryawan, 'baru'), nik, noktp, nama, jnskelamin, alamat, tptlahir, tgllahir, "
+           "notelp, goldarah FROM karyawan ORDER BY nik"
+        << QStringList{"baru|19870512|3201234567890123|Siti Nur'aini|Perempuan|Jl. Merdeka No. 5 \\ Blok C|Bandung|"
+                       "1987-05-12|81234567890|O",
+                       "2|K-002|3273010101900002|Budi \"Bubu\" Santoso|Laki-laki|Gg. Kenari, RT 03/RW 07|Surabaya|"
+                       "1990-01-01|0812-3456-7890|AB",
+                       "baru|K-003|NULL|Ayu Ningsih|NULL|Desa Sukamaju|Yogyakarta|NULL||A",
+                       "1|LAMA|111|Pegawai Lama|Laki-laki|Jl. Lama|Medan|1980-01-01|0811|B"};
+    // Headings in another order and an extra column.
+    QTest::newRow("customers") << int(jiPelanggan) << "pelanggan.xls"
+        << "SELECT IF(idpelanggan=5, '5', 'baru'), noktp, nama, jeniskelamin, alamat, telp, pekerjaan, maxpiutang, "
+           "member, diskon_persen FROM pelanggan ORDER BY noktp"
+        << QStringList{"baru|3201234567890123|Toko Sumber Rezeki|Laki-laki|Jl. Pasar Baru \\ 12|2112345678|Pedagang|"
+                       "1500000.0000|1|2.5000",
+                       "5|3273010101900002|Ibu Wati 'Warung'|Perempuan|Gg. \"Melati\"|022-7654321|Ibu rumah tangga|"
+                       "0.0000|0|0.0000"};
+    QTest::newRow("suppliers") << int(jiSuplier) << "suplier.xls"
+        << "SELECT nama, alamat, penanggungjawab, hppenanggungjawab, telp, fax, maxhutang FROM supplier ORDER BY nama"
+        << QStringList{"CV Maju Jaya|Jl. Industri 7|Pak Darto|81311112222|021-555|021-556|25000000.0000",
+                       "PT O'Brien \\ Sons|Kawasan \"Berikat\" Blok A|Bu Rina|0813-0000-1111|215550000||0.0000"};
+    QTest::newRow("categories") << int(jiKategori) << "kategori.xls"
+        << "SELECT KodeKategori, kategori, tipe FROM kategori ORDER BY KodeKategori"
+        << QStringList{"101|Makanan & Minuman|Barang", "JS-01|Servis \"Kilat\"|Jasa", "JSA|Servis|Jasa",
+                       "MKN|Makanan|Barang", "OB\\1|Obat O'Brien|Barang"};
+    QTest::newRow("units") << int(jiSatuan) << "satuan.xls"
+        << "SELECT IF(idsatuan=1, '1', 'baru'), kode, satuan FROM satuan ORDER BY kode"
+        << QStringList{"baru|12|Lusin \"12\" \\ pak", "baru|BOX|Kotak 'isi 12'", "1|PCS|Pieces"};
+    // A name twice is added once.
+    QTest::newRow("brands") << int(jiMerk) << "merk.xls"
+        << "SELECT IF(idmerk=4, '4', 'baru'), merk FROM merk ORDER BY merk"
+        << QStringList{"baru|C:\\Merk", "4|Indofood", "baru|O'Neil"};
+    QTest::newRow("types") << int(jiTipe) << "tipe.xls"
+        << "SELECT IF(idtipe=3, '3', 'baru'), tipe FROM tipe ORDER BY tipe"
+        << QStringList{"baru|Promo \\ 2026", "3|Reguler", "baru|Ukuran \"Jumbo\""};
+    // A known code keeps its internal code; new ones take the next codes of
+    // the counter; an empty brand or type is NULL; level 2 stays.
+    QTest::newRow("items") << int(jiBarang) << "barang.xls"
+        << "SELECT b.kodebarang, kode, Barcode, nama, memo, grup, hargapokok, berpajak, multisatuan, konsinyasi, tutup, "
+           "idkategori, idtipe, idmerk, b.idsatuan, h.idharga, h.hargajual, h.idsatuan FROM barang b "
+           "LEFT JOIN barang_harga h ON h.kodebarang=b.kodebarang ORDER BY kode, h.idharga"
+        << QStringList{"B0000001|1001|8991234567890|Kopi \"Kapal\" Api|Sachet \\ 25g|Barang|12500|1|0|0|0|1|NULL|4|1|"
+                       "1|15000.5000|1",
+                       "B0000009|BRG-002|0089686010947|Teh O'Sosro||Barang|3000|0|1|0|0|1|3|NULL|1|1|4500.0000|1",
+                       "B0000009|BRG-002|0089686010947|Teh O'Sosro||Barang|3000|0|1|0|0|1|3|NULL|1|2|2400.0000|1",
+                       "B0000002|JS-1||Servis Kipas|Ganti dinamo|Jasa|0|0|0|0|0|2|NULL|NULL|1|1|50000.0000|1"};
+    // One posted document of kind 1 through the stock posting.
+    const QString stok =
+        "SELECT s.idtipe, s.memo, s.total, s.posting, s.idkaryawan, s.iduser, d.nourut, d.kodebarang, d.idgudang, "
+        "d.namabarang, d.qty, d.idsatuan, d.harga, d.memo, "
+        "(SELECT stok FROM stokakhir a WHERE a.kodebarang=d.kodebarang AND a.idgudang=d.idgudang), "
+        "(SELECT CONCAT(qtybrg, '@', hpp) FROM barang_hpp h WHERE h.kodebarang=d.kodebarang AND h.idgudang=d.idgudang), "
+        "(SELECT SUM(stok_in) FROM kartu_stok k WHERE k.kodebarang=d.kodebarang AND k.idgudang=d.idgudang "
+        " AND k.jenistransaksi=4) FROM stoktaking s JOIN stoktaking_detail d ON d.nostoktaking=s.nostoktaking "
+        "ORDER BY d.nourut";
+    QTest::newRow("opening stock") << int(jiStokAwal) << "stokawal.xls" << stok
+        << QStringList{"1|Penyesuaian stok awal|73650.0000|1|1|1|1|B0000009|1|Teh Lama|10.0000|1|3000.0000|awal 'rak 1'|"
+                       "10.0000|10.0000@3000.0000|10.0000",
+                       "1|Penyesuaian stok awal|73650.0000|1|1|1|2|B0000001|2|Kopi Lama|2.5000|1|12500.0000|"
+                       "kardus \"besar\"|2.5000|2.5000@12500.0000|2.5000",
+                       "1|Penyesuaian stok awal|73650.0000|1|1|1|3|B0000009|2|Teh Lama|4.0000|1|3100.0000||"
+                       "4.0000|4.0000@3100.0000|4.0000"};
+    // The same item and place twice: one line of the later row.
+    QTest::newRow("opening stock, a line twice") << int(jiStokAwal) << "stokawal_ganda.xls" << stok
+        << QStringList{"1|Penyesuaian stok awal|22400.0000|1|1|1|1|B0000009|1|Teh Lama|7.0000|1|3200.0000|kedua|"
+                       "7.0000|7.0000@3200.0000|7.0000"};
+}
+
+void TestImpor::importsTemplate()
+{
+    QFETCH(int, jenis);
+    QFETCH(QString, file);
+    QFETCH(QString, query);
+    QFETCH(QStringList, rows);
+    if (jenis == jiStokAwal || jenis == jiBarang)
+        m_db.exec(QStringLiteral("UPDATE tempnomor SET noakhir=0 WHERE tabel='Barang'"));
+    if (jenis == jiStokAwal)
+        m_db.exec(QStringLiteral("INSERT INTO barang (kodebarang, kode, nama, grup, idkategori, idsatuan, hargapokok) "
+                                 "VALUES ('B0000001','1001','Kopi Lama','Barang',1,1,10000)"));
+    try {
+        impor(NJenisImpor(jenis), workbook(file));
+    } catch (const EArError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QCOMPARE(SqlRows(m_db.db(), query), rows);
+    if (jenis == jiStokAwal)
+        QCOMPARE(CheckStockInvariants(m_db.db()), QStringList());
+    // Importing again changes nothing.
+    const QStringList once = snapshot();
+    if (jenis != jiStokAwal) {
+        impor(NJenisImpor(jenis), workbook(file));
+        QCOMPARE(snapshot(), once);
+    }
+}
+
+void TestImpor::refusesWorkbook_data()
+{
+    QTest::addColumn<int>("jenis");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("not a workbook") << int(jiMerk) << "bukan.xls" << "Sheet1"
+        << "File \"bukan.xls\" bukan file Excel 97-2003 (.xls) yang bisa dibaca.\r\n"
+           "Simpan file dengan format \"Excel 97-2003 Workbook (*.xls)\" lalu ulangi.";
+    QTest::newRow("no such file") << int(jiMerk) << "tidakada.xls" << "Sheet1"
+        << "File \"" + workbook("tidakada.xls") + "\" tidak ditemukan.";
+    QTest::newRow("no such sheet") << int(jiMerk) << "merk.xls" << "Data"
+        << "Sheet \"Data\" tidak ada di file \"merk.xls\".\r\nSheet yang ada: Sheet1";
+    QTest::newRow("columns missing") << int(jiBarang) << "barang_tanpakolom.xls" << "Sheet1"
+        << "Kolom \"Harga Jual\", \"Merk\" tidak ada di baris judul sheet \"Sheet1\".\r\n"
+           "Gunakan judul kolom seperti pada format import (Download Format Import).";
+    QTest::newRow("opening stock, columns missing") << int(jiStokAwal) << "barang.xls" << "Sheet1"
+        << "Kolom \"TempatWadah\", \"Jumlah Ada\" tidak ada di baris judul sheet \"Sheet1\".\r\n"
+           "Gunakan judul kolom seperti pada format import (Download Format Import).";
+    QTest::newRow("headings only") << int(jiMerk) << "kosong.xls" << "Sheet1"
+        << "Sheet \"Sheet1\" tidak berisi data di bawah baris judul.";
+    QTest::newRow("empty sheet") << int(jiMerk) << "kosong.xls" << "Sheet2"
+        << "Kolom \"Merk\" tidak ada di baris judul sheet \"Sheet2\".\r\n"
+           "Gunakan judul kolom seperti pada format import (Download Format Import).";
+}
+
+void TestImpor::refusesWorkbook()
+{
+    QFETCH(int, jenis);
+    QFETCH(QString, file);
+    QFETCH(QString, sheet);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QString path = workbook(file);
+    if (file == QLatin1String("bukan.xls")) {
+        path = dir.filePath(file);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Kode;Nama\n1;Bukan Excel\n");
+    }
+    const QStringList before = snapshot();
+    try {
+        impor(NJenisImpor(jenis), path, sheet);
+        QFAIL("the workbook was imported");
+    } catch (const EArError &e) {
+        QCOMPARE(e.message(), message);
+    }
+    QCOMPARE(snapshot(), before);
+}
+
+void TestImpor::stopsAtFailingRow_data()
+{
+    QTest::addColumn<int>("jenis");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("text in a number column") << int(jiBarang) << "barang_angka.xls"
+        << "SELECT kode FROM barang ORDER BY kode" << QStringList{"BRG-002", "G-1"}
+        << "Menemukan kesalahan pada data barang = Gula 2kg\r\nBaris ke-3 pada sheet \"Sheet1\"\r\n"
+           "Pesan : Kolom \"Harga Pokok\" berisi \"dua ribu\", bukan angka.\r\n1 baris sebelumnya sudah tersimpan.";
+    QTest::newRow("unknown brand") << int(jiBarang) << "barang_merk.xls"
+        << "SELECT kode FROM barang ORDER BY kode" << QStringList{"BRG-002", "M-1"}
+        << "Menemukan kesalahan pada data barang = Mie Kuah\r\nBaris ke-3 pada sheet \"Sheet1\"\r\n"
+           "Pesan : Merk \"TidakAda\" tidak ditemukan.\r\n1 baris sebelumnya sudah tersimpan.";
+    QTest::newRow("a value the table refuses") << int(jiKategori) << "kategori_gagal.xls"
+        << "SELECT KodeKategori FROM kategori ORDER BY KodeKategori" << QStringList{"JSA", "K1", "MKN"}
+        << "Menemukan kesalahan pada data kategori = Rokok\r\nBaris ke-3 pada sheet \"Sheet1\"\r\n"
+           "Pesan : Data truncated for column 'tipe' at row 1 (kode 1265)\r\n1 baris sebelumnya sudah tersimpan.";
+}
+
+void TestImpor::stopsAtFailingRow()
+{
+    QFETCH(int, jenis);
+    QFETCH(QString, file);
+    QFETCH(QString, query);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, message);
+    const QString counter = SqlValue(m_db.db(), QStringLiteral("SELECT noakhir FROM tempnomor WHERE tabel='Barang'"));
+    try {
+        impor(NJenisImpor(jenis), workbook(file));
+        QFAIL("the import did not stop");
+    } catch (const EImporBaris &e) {
+        QCOMPARE(e.message(), message);
+        QCOMPARE(e.baris(), 3);
+        QCOMPARE(e.tersimpan(), 1);
+    }
+    QCOMPARE(SqlRows(m_db.db(), query), rows);
+    // The failing row's new item code is given back with its row.
+    if (jenis == jiBarang)
+        QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT noakhir FROM tempnomor WHERE tabel='Barang'")).toInt(),
+                 counter.toInt() + 1);
+}
+
+void TestImpor::stokAwalRefusesWholeSheet_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("unknown item codes") << "stokawal_kode.xls"
+        << "Stok awal tidak disimpan: ada baris yang harus diperbaiki dulu.\r\n"
+           "- Baris 3: kode barang \"XX-1\" tidak ditemukan\r\n"
+           "- Baris 5: kode barang \"77\" tidak ditemukan";
+    QTest::newRow("unknown storage place") << "stokawal_tempat.xls"
+        << "Stok awal tidak disimpan: ada baris yang harus diperbaiki dulu.\r\n"
+           "- Baris 3: tempat \"Rak Hilang\" tidak ditemukan";
+}
+
+void TestImpor::stokAwalRefusesWholeSheet()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    m_db.exec(QStringLiteral("INSERT INTO barang (kodebarang, kode, nama, grup, idkategori, idsatuan, hargapokok) "
+                             "VALUES ('B0000001','1001','Kopi Lama','Barang',1,1,10000)"));
+    const QStringList before = snapshot();
+    try {
+        impor(jiStokAwal, workbook(file));
+        QFAIL("the sheet was imported");
+    } catch (const EArError &e) {
+        QCOMPARE(e.message(), message);
+    }
+    QCOMPARE(snapshot(), before);
+}
+
+QTEST_GUILESS_MAIN(TestImpor)
+#include "tst_impor.moc"
