@@ -125,7 +125,7 @@ TfrmImport::TfrmImport(NJenisImpor jenis, QWidget *parent)
     SetGlyph(btnLoad, 16);
     btnAmbilContoh = new QPushButton(QStringLiteral("&Download Format Import"), pnlFile);
     btnAmbilContoh->setObjectName(QStringLiteral("btnAmbilContoh"));
-    SetGlyph(btnAmbilContoh, 16 + 7);
+    SetGlyph(btnAmbilContoh, 7);
     auto *file = new QHBoxLayout(pnlFile);
     file->setContentsMargins(0, 0, 0, 0);
     file->addWidget(edtFileExcel, 1);
@@ -153,6 +153,7 @@ TfrmImport::TfrmImport(NJenisImpor jenis, QWidget *parent)
     dbgData->setAlternatingRowColors(true);
     dbgData->verticalHeader()->setDefaultSectionSize(22);
     dbgData->horizontalHeader()->setDefaultSectionSize(120);
+    dbgData->horizontalHeader()->setStretchLastSection(true);
     m_model = new TImportSheetModel(m_def, this);
     dbgData->setModel(m_model);
     m_model->setSheet(nullptr);
@@ -173,6 +174,7 @@ TfrmImport::TfrmImport(NJenisImpor jenis, QWidget *parent)
 
     ClearControls(pnlFile);
     edtSheet->setText(QStringLiteral("Sheet1"));
+    btnCariFileExcel->setFocus();
 
     ConnectGuarded(btnCariFileExcel, &QPushButton::clicked, this, [this] { btnCariFileExcelClick(); });
     ConnectGuarded(btnLoad, &QPushButton::clicked, this, [this] { btnLoadClick(); });
@@ -187,6 +189,12 @@ void TfrmImport::setSheet(std::unique_ptr<TXlsSheet> sheet)
     m_model->setSheet(nullptr);
     m_sheet = std::move(sheet);
     m_model->setSheet(m_sheet.get());
+}
+
+void TfrmImport::btnBatalClick()
+{
+    if (ViewOnly() || !Entered() || ShowConfirm(QStringLiteral("Anda yakin ingin membatalkan transaksi?")))
+        reject();
 }
 
 void TfrmImport::btnCariFileExcelClick()

@@ -41,6 +41,9 @@ public:
     QTableView *dbgData;
     QProgressBar *prg;
 
+protected:
+    void btnBatalClick() override;
+
 private:
     void btnCariFileExcelClick();
     void btnLoadClick();
