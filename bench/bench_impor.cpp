@@ -1,0 +1,129 @@
+// Importing a 10,000-row item sheet, beside the same INSERT statements sent
+// alone on one connection.
+//
+//   bench_impor [--database NAME] [--rows N]
+//
+// Builds its shop in its own database (kalvonte_bench_impor, dropped first)
+// on the server of KALVONTE_TEST_DB_HOST/PORT/USER/PASSWORD; the sheet is
+// written by scripts/make-workbooks --bench.
+
+#include "ArConnection.h"
+#include "ArSqlText.h"
+#include "DatabaseScripts.h"
+#include "ImporData.h"
+#include "RetailSchema.h"
+#include "ScratchDatabase.h"
+#include "SqlScript.h"
+#include "XlsSheet.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+void say(const QString &text)
+{
+    std::fprintf(stdout, "%s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+void emptyItems(TArConnection &con)
+{
+    con.exec(TSqlText("DELETE FROM barang_harga"));
+    con.exec(TSqlText("DELETE FROM barang"));
+    con.exec(TSqlText("UPDATE tempnomor SET noakhir=0 WHERE tabel='Barang'"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("database"), QStringLiteral("Database to build."), QStringLiteral("name"),
+                      QStringLiteral("kalvonte_bench_impor")});
+    parser.addOption({QStringLiteral("rows"), QStringLiteral("Rows of the item sheet."), QStringLiteral("n"),
+                      QStringLiteral("10000")});
+    parser.process(app);
+    const QString database = parser.value(QStringLiteral("database"));
+    const int rows = parser.value(QStringLiteral("rows")).toInt();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("barang.xls"));
+    const int made = QProcess::execute(QStringLiteral(KALVONTE_SOURCE_DIR "/scripts/make-workbooks"),
+                                       {QStringLiteral("--bench"), file, QString::number(rows)});
+    if (made != 0) {
+        say(QStringLiteral("scripts/make-workbooks --bench failed"));
+        return 1;
+    }
+
+    TArConnection con;
+    con.setHostName(ScratchDatabase::host());
+    con.setPort(ScratchDatabase::port());
+    con.setUserName(ScratchDatabase::user());
+    con.setPassword(ScratchDatabase::password());
+    con.connect();
+    con.exec(SqlFormat("DROP DATABASE IF EXISTS %1", {SqlName(database)}));
+    con.exec(SqlFormat("CREATE DATABASE %1 CHARACTER SET utf8 COLLATE utf8_general_ci", {SqlName(database)}));
+    con.disconnect();
+    con.setDatabaseName(database);
+    con.connect();
+    const QString error = BuildRetailSchema(con.database());
+    if (!error.isEmpty()) {
+        say(error);
+        return 1;
+    }
+    RunSqlScript(con.database(), TDatabaseScripts::BuiltIn().kosongkan);
+    con.exec(TSqlText("INSERT INTO satuan (idsatuan, kode, satuan) VALUES (1,'PCS','Pcs')"));
+    con.exec(TSqlText("INSERT INTO kategori (idkategori, KodeKategori, kategori, tipe) VALUES (1,'MKN','Makanan','Barang')"));
+    con.exec(TSqlText("INSERT INTO merk (idmerk, merk) VALUES (1,'Indofood')"));
+    con.exec(TSqlText("INSERT INTO tipe (idtipe, tipe) VALUES (1,'Reguler')"));
+
+    QElapsedTimer t;
+    t.start();
+    const TXlsSheet sheet = ReadXlsSheet(file, QStringLiteral("Sheet1"));
+    const double read = t.nsecsElapsed() / 1e9;
+    t.restart();
+    const int written = ImporMaster(jiBarang, sheet, {}, &con);
+    const double baru = t.nsecsElapsed() / 1e9;
+    t.restart();
+    ImporMaster(jiBarang, sheet, {}, &con);
+    const double ubah = t.nsecsElapsed() / 1e9;
+
+    // The INSERTs of a new import, from the server's general log.
+    emptyItems(con);
+    con.exec(TSqlText("SET GLOBAL log_output='TABLE'"));
+    con.exec(TSqlText("TRUNCATE mysql.general_log"));
+    con.exec(TSqlText("SET GLOBAL general_log=1"));
+    ImporMaster(jiBarang, sheet, {}, &con);
+    con.exec(TSqlText("SET GLOBAL general_log=0"));
+    QStringList inserts;
+    QSqlQuery q = con.query(TSqlText("SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log "
+                                     "WHERE thread_id=CONNECTION_ID() AND command_type IN ('Query','Execute') "
+                                     "AND argument LIKE 'INSERT%' ORDER BY event_time"));
+    while (q.next())
+        inserts.append(q.value(0).toString());
+    con.exec(TSqlText("TRUNCATE mysql.general_log"));
+    emptyItems(con);
+    t.restart();
+    for (const QString &sql : std::as_const(inserts))
+        con.exec(TSqlText::Raw(sql));
+    const double floor = t.nsecsElapsed() / 1e9;
+
+    say(QStringLiteral("Reading the %1-row sheet: %2 s").arg(sheet.rows.size()).arg(read, 0, 'f', 2));
+    say(QStringLiteral("Importing %1 new items: %2 s (limit 15 s)").arg(written).arg(baru, 0, 'f', 2));
+    say(QStringLiteral("Importing them again (every row an update): %1 s").arg(ubah, 0, 'f', 2));
+    say(QStringLiteral("Its %1 INSERT statements sent alone on one connection: %2 s")
+            .arg(inserts.size())
+            .arg(floor, 0, 'f', 2));
+    if (floor > 0)
+        say(QStringLiteral("Ratio of the new-item import to its INSERTs alone: %1").arg(baru / floor, 0, 'f', 2));
+    return baru <= 15 ? 0 : 1;
+}
