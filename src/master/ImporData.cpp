@@ -282,11 +282,16 @@ TImporBaris imporBaris(NJenisImpor jenis)
     throw EArError(QStringLiteral("Import stok awal tidak ditulis baris per baris."));
 }
 
-QString alasan(std::exception_ptr error)
+QString alasan(std::exception_ptr error, bool *putus)
 {
     try {
         std::rethrow_exception(error);
     } catch (const EDatabaseError &e) {
+        *putus = e.isLostConnection();
+        // A commit lost on its way may have reached the server.
+        if (e.commitUncertain())
+            return QStringLiteral("Koneksi database terputus saat menyimpan; periksa apakah baris ini sudah "
+                                  "tersimpan sebelum mengulang.");
         return e.message() + QStringLiteral(" (kode ") + QString::number(e.code()) + u')';
     } catch (const EArError &e) {
         return e.message();
@@ -334,14 +339,15 @@ int ImporMaster(NJenisImpor jenis, const TXlsSheet &sheet, const TProgresImpor &
         try {
             RunTransaction([&] { impor.tulis(baris, c, cari); }, c);
         } catch (...) {
-            const std::exception_ptr error = std::current_exception();
+            bool putus = false;
+            const QString pesan = alasan(std::current_exception(), &putus);
             throw EImporBaris(impor.pesan + sheet.cell(i, sheet.column(impor.kunci)).asText()
                                   + QStringLiteral("\r\nBaris ke-%1 pada sheet \"%2\"\r\nPesan : %3\r\n"
                                                    "%4 baris sebelumnya sudah tersimpan.")
                                         .arg(baris.nomor())
-                                        .arg(sheet.sheetName, alasan(error))
+                                        .arg(sheet.sheetName, pesan)
                                         .arg(tersimpan),
-                              baris.nomor(), tersimpan);
+                              baris.nomor(), tersimpan, putus);
         }
         ++tersimpan;
         if (progres)

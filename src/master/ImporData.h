@@ -52,14 +52,17 @@ using TProgresImpor = std::function<void(int done)>;
 class EImporBaris : public EArError
 {
 public:
-    EImporBaris(const QString &message, int baris, int tersimpan)
-        : EArError(message), m_baris(baris), m_tersimpan(tersimpan) {}
+    EImporBaris(const QString &message, int baris, int tersimpan, bool koneksiPutus = false)
+        : EArError(message), m_baris(baris), m_tersimpan(tersimpan), m_koneksiPutus(koneksiPutus) {}
     int baris() const { return m_baris; }          // row number in the sheet
     int tersimpan() const { return m_tersimpan; }  // rows written before it
+    // The connection was lost on this row: it must be opened again.
+    bool koneksiPutus() const { return m_koneksiPutus; }
 
 private:
     int m_baris;
     int m_tersimpan;
+    bool m_koneksiPutus;
 };
 
 // Imports a master-data sheet (every kind but jiStokAwal) row by row, each

@@ -305,6 +305,8 @@ void TfrmImport::btnSimpanClick()
             std::rethrow_exception(failure);
         } catch (const EImporBaris &e) {
             ShowError(e.message(), false);
+            if (e.koneksiPutus())
+                Reconnect(ResolveConnection(nullptr));
         } catch (const std::exception &e) {
             ShowDBError(this, e);
         }

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void refusesWorkbook();
     void stopsAtFailingRow_data();
     void stopsAtFailingRow();
+    void lostConnectionIsTold();
     void stokAwalRefusesWholeSheet_data();
     void stokAwalRefusesWholeSheet();
 
@@ -358,6 +359,28 @@ void TestImpor::stopsAtFailingRow()
     if (jenis == jiBarang)
         QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT noakhir FROM tempnomor WHERE tabel='Barang'")).toInt(),
                  counter.toInt() + 1);
+}
+
+void TestImpor::lostConnectionIsTold()
+{
+    // The connection is killed once the first row is written.
+    const QString id = SqlValue(con()->database(), QStringLiteral("SELECT CONNECTION_ID()"));
+    const TXlsSheet sheet = ReadXlsSheet(workbook(QStringLiteral("merk.xls")), QStringLiteral("Sheet1"));
+    try {
+        ImporMaster(jiMerk, sheet, [&](int done) {
+            if (done == 1)
+                m_db.exec(QStringLiteral("KILL ") + id);
+        }, con());
+        QFAIL("the import went on without its connection");
+    } catch (const EImporBaris &e) {
+        QVERIFY(e.koneksiPutus());
+        QCOMPARE(e.baris(), 3);
+        QCOMPARE(e.tersimpan(), 1);
+        QVERIFY2(e.message().startsWith(QStringLiteral("Menemukan kesalahan pada data merk = O'Neil\r\n")),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(con()->reconnect());
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT merk FROM merk ORDER BY merk")), QStringList{"Indofood"});
 }
 
 void TestImpor::stokAwalRefusesWholeSheet_data()
