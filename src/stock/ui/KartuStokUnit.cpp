@@ -162,7 +162,7 @@ TfrmKartuStok::TfrmKartuStok(QWidget *parent)
     ConnectGuarded(btnSortirPerBarang, &QPushButton::clicked, this, [this] {
         if (!PilihBarangStok())
             return;
-        SetBarang(PilihBarangStok()(edtBarang->text()));
+        SetBarang(PilihBarangStok()(edtBarang->text(), TSqlText()));
         btnFilterLapClick();
     });
     ConnectGuarded(edtBarang, &QLineEdit::returnPressed, this, [this] {
