@@ -285,16 +285,18 @@ TfrmDataPenyesuaianStok::TfrmDataPenyesuaianStok(QWidget *parent, bool konsinyas
     SetReport(ReportPath + QStringLiteral("DataPenyesuaianStok.fr3"), QStringLiteral("Laporan"));
     _Filter->setOnExecute([this] { FilterExecute(); });
     _OnPrepareReport->setOnExecute([this] { prepareReport(); });
-    const auto insert = _Insert->onExecute();
-    _Insert->setOnExecute([this, insert] {
-        insert();
+    // The entry window, not the list's own edit pane.
+    _Insert->setOnExecute([this] {
+        if (!FCanAdd)
+            RefuseAccess();
         openEntry(QVariant());
     });
-    const auto edit0 = _Edit->onExecute();
-    _Edit->setOnExecute([this, edit0] {
-        edit0();
-        if (!nomor().isEmpty())
-            openEntry(nomor());
+    _Edit->setOnExecute([this] {
+        if (nomor().isEmpty())
+            AbortSilently();
+        if (!FCanEdit)
+            RefuseAccess();
+        openEntry(nomor());
     });
     _Delete->setOnExecute([this] { HapusExecute(); });
     UpdateActions();

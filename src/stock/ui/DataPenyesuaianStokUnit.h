@@ -22,8 +22,8 @@ class TfrmDataPenyesuaianStok : public TfrmDataDtlOpt
 public:
     explicit TfrmDataPenyesuaianStok(QWidget *parent = nullptr) : TfrmDataPenyesuaianStok(parent, false) {}
 
-    TArAction *_Posting;
-    TArAction *_LayoutMilih;
+    TArAction *_Posting = nullptr;
+    TArAction *_LayoutMilih = nullptr;
     QPushButton *btnPosting;
     QComboBox *cbxLayout;
     QPushButton *btnLayout;
