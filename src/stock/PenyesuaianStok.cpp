@@ -415,7 +415,8 @@ TSqlText SqlDaftarPenyesuaian(const TFilterPenyesuaian &filter)
 
 TSqlText SqlDetailPenyesuaian(const QString &nomor)
 {
-    return SqlFormat("SELECT sd.*, b.kode, g.asalgudang, s.satuan FROM stoktaking_detail sd "
+    return SqlFormat("SELECT sd.nostoktaking, sd.nourut, sd.kodebarang, b.kode, COALESCE(sd.namabarang, b.nama) namabarang, "
+                     "sd.idgudang, g.asalgudang, sd.qty, sd.idsatuan, s.satuan, sd.harga, sd.memo FROM stoktaking_detail sd "
                      "LEFT JOIN barang b ON b.kodebarang=sd.kodebarang LEFT JOIN gudang g ON g.idgudang=sd.idgudang "
                      "LEFT JOIN satuan s ON s.idsatuan=sd.idsatuan WHERE sd.nostoktaking=%1 ORDER BY sd.nourut",
                      {SqlStr(nomor)});

@@ -74,6 +74,7 @@ TfrmDataPenyesuaianStok::TfrmDataPenyesuaianStok(QWidget *parent, bool konsinyas
     SetTitle(pnlTitle, windowTitle(),
              FormActionIcon(konsinyasi ? QStringLiteral("_BarangKonsinyasi") : QStringLiteral("_PenyesuaianStok")));
     SetDetailVisible(false);
+    _Lihat->setVisible(false);
     _Insert->setText(konsinyasi ? QStringLiteral("STOK") : QStringLiteral("PEN&YESUAIAN"));
     _Insert->setObjectName(QStringLiteral("_Penyesuaian"));
     SetNota(3, QStringLiteral("nostoktaking"));
@@ -279,6 +280,8 @@ TfrmDataPenyesuaianStok::TfrmDataPenyesuaianStok(QWidget *parent, bool konsinyas
         rowChanged();
     });
     connect(qryDaftar, &TArDataset::currentChanged, this, [this] { RunGuarded(this, [this] { rowChanged(); }); });
+    // After the list's own formats, which it sets each time it opens.
+    connect(qryDaftar, &TArDataset::stateChanged, this, [this] { applyLabels(); });
     connect(qryDtl, &TArDataset::resetDone, this, [this] { applyLabels(); });
 
     SetHakAkses(16);
