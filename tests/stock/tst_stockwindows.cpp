@@ -9,6 +9,7 @@
 #include "CariBarangUnit.h"
 #include "DataPenyesuaianStokUnit.h"
 #include "KartuStokUnit.h"
+#include "SortirBarangPanel.h"
 #include "PenyesuaianStokUnit.h"
 #include "RecordingPrompter.h"
 #include "RetailSchema.h"
@@ -215,26 +216,26 @@ void TestStockWindows::stockCardFiltersAndRights()
     form._Filter->execute();
     // Both adjustment lines and the sale of the 2nd, which carries a time.
     QCOMPARE(form.qryDaftar->recordCount(), 3);
-    form.chkJenisTransaksi->click();
-    QCOMPARE(form.cbxJenisTransaksi->currentIndex(), 0);
+    form.Sortir->chkJenis->click();
+    QCOMPARE(form.Sortir->cbxJenis->currentIndex(), 0);
     QCOMPARE(form.qryDaftar->recordCount(), 1);
-    form.chkJenisTransaksi->click();
+    form.Sortir->chkJenis->click();
     QCOMPARE(form.qryDaftar->recordCount(), 3);
     // The "Filter" button lists every row while a box stays checked.
-    form.chkBarang->click();
+    form.Sortir->chkBarang->click();
     form.SetBarang(QStringLiteral("TEH"));
     form.btnFilterLapClick();
     QCOMPARE(form.qryDaftar->recordCount(), 1);
     form._Filter->execute();
     QCOMPARE(form.qryDaftar->recordCount(), 3);
-    QVERIFY(form.chkBarang->isChecked());
+    QVERIFY(form.Sortir->chkBarang->isChecked());
     form.dtp1->setDate(QDate(2026, 3, 2));
     form._Filter->execute();
     QCOMPARE(form.qryDaftar->recordCount(), 1);
     QCOMPARE(TDecimal::fromVariant(form.qryDaftar->value(u"stokawal")).toSql(), QStringLiteral("10"));
     form.dtp1->setDate(QDate(2026, 3, 1));
     form._Filter->execute();
-    form.btnSortir->setChecked(true);
+    form.Sortir->btnSortir->setChecked(true);
     form.show();
     QCoreApplication::processEvents();
     shot(&form, QStringLiteral("kartu-stok.png"));
@@ -297,20 +298,20 @@ void TestStockWindows::adjustmentListsToggleAndFilter()
              QStringList{"5"});
 
     // The sort panel keeps to the list's kind of document.
-    list.chkBarang->click();
+    list.Sortir->chkBarang->click();
     list.SetBarang(QStringLiteral("TEH"));
     list.btnFilterLapClick();
     QCOMPARE(list.qryDaftar->recordCount(), 1);
     QVERIFY(list.qryDaftar->asString(u"nostoktaking") != titipan);
 
-    list.chkBarang->click();
+    list.Sortir->chkBarang->click();
     for (TfrmDataPenyesuaianStok *form : {&list, static_cast<TfrmDataPenyesuaianStok *>(&consignment)}) {
         form->show();
         QCoreApplication::processEvents();
     }
     shot(&list, QStringLiteral("data-penyesuaian-stok.png"));
     shot(&consignment, QStringLiteral("data-barang-konsinyasi.png"));
-    list.btnSortir->setChecked(true);
+    list.Sortir->btnSortir->setChecked(true);
     QCoreApplication::processEvents();
     shot(&list, QStringLiteral("data-penyesuaian-stok-sortir.png"));
 }

@@ -10,11 +10,8 @@
 #include "ArGuard.h"
 #include "ArListReport.h"
 #include "ArQuery.h"
-#include "GudangUnit.h"
-#include "KategoriBarangUnit.h"
-#include "MerkUnit.h"
 #include "PenyesuaianStokUnit.h"
-#include "TipeUnit.h"
+#include "SortirBarangPanel.h"
 #include "TypeUnit.h"
 
 #include <QCheckBox>
@@ -34,11 +31,6 @@ namespace {
 TArConnection *retail()
 {
     return ArDB->FDBCon;
-}
-
-bool adaKunci(const QVariant &v)
-{
-    return !v.isNull() && v.isValid();
 }
 
 QDate hariIni()
@@ -65,8 +57,6 @@ TfrmDataPenyesuaianStok::TfrmDataPenyesuaianStok(QWidget *parent, bool konsinyas
     , btnPostingAll(nullptr)
     , qryDtl(new TArDataset(this))
     , qryLaporan(new TArDataset(this))
-    , btnSortir(new QToolButton(this))
-    , pnlSort(new QFrame(this))
     , m_konsinyasi(konsinyasi)
 {
     setObjectName(konsinyasi ? QStringLiteral("frmDataBarangKonsinyasi") : QStringLiteral("frmDataPenyesuaianStok"));
@@ -122,128 +112,21 @@ TfrmDataPenyesuaianStok::TfrmDataPenyesuaianStok(QWidget *parent, bool konsinyas
     pnlOptTanggal->setFixedHeight(120);
 
     // ---- sort panel, collapsed under its button ----
-    btnSortir->setObjectName(QStringLiteral("btnSortir"));
-    btnSortir->setText(QStringLiteral("Sortir >>"));
-    btnSortir->setCheckable(true);
-    pnlSort->setObjectName(QStringLiteral("pnlSort"));
-    pnlSort->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(pnlSort);
-    grid->setContentsMargins(6, 4, 6, 4);
-    const auto baris = [&](int row, int col, QCheckBox *&box, const char *name, const QString &caption, QWidget *value,
-                           QPushButton **button, const char *buttonName) {
-        box = new QCheckBox(caption, pnlSort);
-        box->setObjectName(QLatin1String(name));
-        value->setEnabled(false);
-        grid->addWidget(box, row, col);
-        grid->addWidget(value, row, col + 1);
-        if (button) {
-            *button = new QPushButton(QStringLiteral("..."), pnlSort);
-            (*button)->setObjectName(QLatin1String(buttonName));
-            (*button)->setFixedWidth(28);
-            (*button)->setEnabled(false);
-            grid->addWidget(*button, row, col + 2);
-        }
-        connect(box, &QCheckBox::clicked, this, [this, box] { RunGuarded(this, [&] { checkClicked(box); }); });
-    };
-    const auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(pnlSort);
-        e->setObjectName(QLatin1String(name));
-        e->setReadOnly(true);
-        return e;
-    };
-    edtGudang = edit("edtGudang");
-    edtMerk = edit("edtMerk");
-    edtTipe = edit("edtTipe");
-    edtBarang = new QLineEdit(pnlSort);
-    edtBarang->setObjectName(QStringLiteral("edtBarang"));
-    edtBarang->setPlaceholderText(QStringLiteral("kode barang, Enter: saring"));
-    edtKategori = new QComboBox(pnlSort);
-    edtKategori->setObjectName(QStringLiteral("edtKategori"));
-    cbbTipePenyesuaian = new QComboBox(pnlSort);
-    cbbTipePenyesuaian->setObjectName(QStringLiteral("cbbTipePenyesuaian"));
-    baris(0, 0, chkGudang, "chkGudang", QStringLiteral("Per Tempat / Wadah"), edtGudang, &btnSortirPerGudang,
-          "btnSortirPerGudang");
-    baris(1, 0, chkKategori, "chkKategori", QStringLiteral("Per Kategori"), edtKategori, &btnSortirKategori,
-          "btnSortirKategori");
-    baris(2, 0, chkMerk, "chkMerk", QStringLiteral("Per Merk"), edtMerk, &btnSortirPerMerk, "btnSortirPerMerk");
-    baris(0, 3, chkTipe, "chkTipe", QStringLiteral("Per Tipe"), edtTipe, &btnSortirPertipe, "btnSortirPertipe");
-    baris(1, 3, chkTipePenyesuaian, "chkTipePenyesuaian", QStringLiteral("Per Tipe Penyesuaian"), cbbTipePenyesuaian,
-          nullptr, nullptr);
-    cbbTipePenyesuaian->setEnabled(true);
-    baris(2, 3, chkBarang, "chkBarang", QStringLiteral("Per Item Barang"), edtBarang, &btnSortirPerBarang,
-          "btnSortirPerBarang");
-    btnFilterLap = new QPushButton(QStringLiteral("Filter Berdasarkan Kategori"), pnlSort);
-    btnFilterLap->setObjectName(QStringLiteral("btnFilterLap"));
-    btnFilterLap->setIcon(ilBtn(17));
-    grid->addWidget(btnFilterLap, 0, 6, 3, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(4, 1);
-    auto *sortBar = new QHBoxLayout;
-    sortBar->addWidget(btnSortir);
-    sortBar->addStretch();
-    bodyLayout()->insertLayout(1, sortBar);
-    bodyLayout()->insertWidget(2, pnlSort);
-    pnlSort->setVisible(false);
-    connect(btnSortir, &QToolButton::toggled, this, [this](bool on) {
-        pnlSort->setVisible(on);
-        btnSortir->setText(on ? QStringLiteral("Sortir <<") : QStringLiteral("Sortir >>"));
-    });
-
-    QSqlQuery kategori = retail()->query(TSqlText("SELECT idkategori, kategori FROM kategori ORDER BY kategori"));
-    while (kategori.next())
-        edtKategori->addItem(kategori.value(1).toString(), kategori.value(0));
-    edtKategori->setCurrentIndex(-1);
+    Sortir = new TSortirBarangPanel(this, bodyLayout(), {QStringLiteral("Per Tipe Penyesuaian"), "chkTipePenyesuaian",
+                                                          "cbbTipePenyesuaian", [this] { btnFilterLapClick(); },
+                                                          [this](bool on) {
+                                                              // The type combo stays enabled; unticking
+                                                              // empties it.
+                                                              if (on)
+                                                                  return;
+                                                              Sortir->cbxJenis->setCurrentIndex(-1);
+                                                              btnFilterLapClick();
+                                                          }});
+    Sortir->cbxJenis->setEnabled(true);
     QSqlQuery tipe = retail()->query(TSqlText("SELECT id, tipe FROM stoktaking_tipe ORDER BY id"));
     while (tipe.next())
-        cbbTipePenyesuaian->addItem(tipe.value(1).toString(), tipe.value(0));
-    cbbTipePenyesuaian->setCurrentIndex(-1);
-
-    const auto picker = [this](QPushButton *button, const std::function<void()> &pick) {
-        ConnectGuarded(button, &QPushButton::clicked, this, [this, pick] {
-            pick();
-            btnFilterLapClick();
-        });
-    };
-    picker(btnSortirPerGudang, [this] {
-        const TDataGudang g = CariGudang(edtGudang->text());
-        if (adaKunci(g.idgudang)) {
-            m_idgudang = g.idgudang;
-            edtGudang->setText(g.asalgudang);
-        }
-    });
-    picker(btnSortirKategori, [this] {
-        const TDataKategoriBarang k = CariKategoriBarang(edtKategori->currentText());
-        if (adaKunci(k.idkategori))
-            edtKategori->setCurrentIndex(edtKategori->findData(k.idkategori));
-    });
-    picker(btnSortirPerMerk, [this] {
-        const TDataMerk m = CariMerk(edtMerk->text());
-        if (adaKunci(m.idmerk)) {
-            m_idmerk = m.idmerk;
-            edtMerk->setText(m.merk);
-        }
-    });
-    picker(btnSortirPertipe, [this] {
-        const TDataTipe t = CariTipe(edtTipe->text());
-        if (adaKunci(t.idTipe)) {
-            m_idtipe = t.idTipe;
-            edtTipe->setText(t.Tipe);
-        }
-    });
-    picker(btnSortirPerBarang, [this] {
-        if (PilihBarangStok()) {
-            const QString kode = PilihBarangStok()(edtBarang->text(), TSqlText());
-            if (!kode.isEmpty())
-                SetBarang(kode);
-        }
-    });
-    ConnectGuarded(edtBarang, &QLineEdit::returnPressed, this, [this] {
-        SetBarang(edtBarang->text().trimmed());
-        btnFilterLapClick();
-    });
-    for (QComboBox *combo : {edtKategori, cbbTipePenyesuaian})
-        connect(combo, &QComboBox::activated, this, [this] { RunGuarded(this, [this] { btnFilterLapClick(); }); });
-    ConnectGuarded(btnFilterLap, &QPushButton::clicked, this, [this] { btnFilterLapClick(); });
+        Sortir->cbxJenis->addItem(tipe.value(1).toString(), tipe.value(0));
+    Sortir->cbxJenis->setCurrentIndex(-1);
 
     // ---- the list and the lines of its current row ----
     qryDaftar->setConnection(retail());
@@ -336,18 +219,13 @@ TFilterPenyesuaian TfrmDataPenyesuaianStok::filter(bool saring) const
     f.saring = saring;
     if (!saring)
         return f;
-    if (chkGudang->isChecked() && !edtGudang->text().isEmpty())
-        f.idgudang = m_idgudang;
-    if (chkKategori->isChecked() && edtKategori->currentIndex() >= 0)
-        f.idkategori = edtKategori->currentData();
-    if (chkMerk->isChecked() && !edtMerk->text().isEmpty())
-        f.idmerk = m_idmerk;
-    if (chkTipe->isChecked() && !edtTipe->text().isEmpty())
-        f.idtipe = m_idtipe;
-    if (chkTipePenyesuaian->isChecked() && cbbTipePenyesuaian->currentIndex() >= 0)
-        f.idtipePenyesuaian = cbbTipePenyesuaian->currentData();
-    if (chkBarang->isChecked())
-        f.kodebarang = m_kodebarang;
+    f.idgudang = Sortir->idgudang();
+    f.idkategori = Sortir->idkategori();
+    f.idmerk = Sortir->idmerk();
+    f.idtipe = Sortir->idtipe();
+    if (Sortir->chkJenis->isChecked() && Sortir->cbxJenis->currentIndex() >= 0)
+        f.idtipePenyesuaian = Sortir->cbxJenis->currentData();
+    f.kodebarang = Sortir->kodebarang();
     return f;
 }
 
@@ -504,54 +382,7 @@ void TfrmDataPenyesuaianStok::HapusTotal0()
 
 void TfrmDataPenyesuaianStok::SetBarang(const QString &kode)
 {
-    m_kodebarang.clear();
-    edtBarang->clear();
-    if (kode.isEmpty())
-        return;
-    QSqlQuery q = retail()->query(SqlFormat(
-        "SELECT kodebarang, nama FROM barang WHERE kode=%1 OR kodebarang=%1 ORDER BY kode=%1 DESC LIMIT 1",
-        {SqlStr(kode)}));
-    if (!q.next())
-        return;
-    m_kodebarang = q.value(0).toString();
-    edtBarang->setText(q.value(1).toString());
-}
-
-void TfrmDataPenyesuaianStok::checkClicked(QCheckBox *box)
-{
-    const bool on = box->isChecked();
-    const auto pasang = [&](QWidget *value, QPushButton *button) {
-        value->setEnabled(on);
-        if (button)
-            button->setEnabled(on);
-    };
-    if (box == chkGudang)
-        pasang(edtGudang, btnSortirPerGudang);
-    else if (box == chkKategori)
-        pasang(edtKategori, btnSortirKategori);
-    else if (box == chkMerk)
-        pasang(edtMerk, btnSortirPerMerk);
-    else if (box == chkTipe)
-        pasang(edtTipe, btnSortirPertipe);
-    else if (box == chkBarang)
-        pasang(edtBarang, btnSortirPerBarang);
-    else if (box == chkTipePenyesuaian)
-        pasang(cbbTipePenyesuaian, nullptr);
-    if (on)
-        return;
-    if (box == chkGudang)
-        edtGudang->clear(), m_idgudang = QVariant();
-    else if (box == chkKategori)
-        edtKategori->setCurrentIndex(-1);
-    else if (box == chkMerk)
-        edtMerk->clear(), m_idmerk = QVariant();
-    else if (box == chkTipe)
-        edtTipe->clear(), m_idtipe = QVariant();
-    else if (box == chkBarang)
-        edtBarang->clear(), m_kodebarang.clear();
-    else if (box == chkTipePenyesuaian)
-        cbbTipePenyesuaian->setCurrentIndex(-1), cbbTipePenyesuaian->setEnabled(true);
-    btnFilterLapClick();
+    Sortir->SetBarang(kode);
 }
 
 // The layout gets the list ("Laporan"), one row per line of the range with
@@ -576,7 +407,7 @@ void showList()
     if (!FormHakAkses(16, haStatus))
         RefuseAccess();
     T *form = ShowDocumentList<T>();
-    form->btnSortir->setChecked(false);
+    form->Sortir->btnSortir->setChecked(false);
 }
 
 } // namespace

@@ -3,11 +3,9 @@
 #include "DataDtlOptForm.h"
 #include "PenyesuaianStok.h"
 
-class QCheckBox;
 class QComboBox;
-class QLineEdit;
 class QPushButton;
-class QToolButton;
+class TSortirBarangPanel;
 
 // The stock adjustments of a date range (every type but consignment) with
 // their lines, the posting toggle, the bulk toggles, the delete, the removal
@@ -34,13 +32,7 @@ public:
     TArDataset *qryDtl;
     TArDataset *qryLaporan;
 
-    QToolButton *btnSortir;
-    QFrame *pnlSort;
-    QCheckBox *chkGudang, *chkKategori, *chkMerk, *chkTipe, *chkTipePenyesuaian, *chkBarang;
-    QLineEdit *edtGudang, *edtMerk, *edtTipe, *edtBarang;
-    QComboBox *edtKategori, *cbbTipePenyesuaian;
-    QPushButton *btnSortirPerGudang, *btnSortirKategori, *btnSortirPerMerk, *btnSortirPertipe, *btnSortirPerBarang;
-    QPushButton *btnFilterLap;
+    TSortirBarangPanel *Sortir; // "Per Tipe Penyesuaian": the adjustment type
 
     bool Konsinyasi() const { return m_konsinyasi; }
     // The range alone (`_Filter`), and with the sort panel's filters.
@@ -63,7 +55,6 @@ protected:
 private:
     void reload(bool saring);
     void rowChanged();
-    void checkClicked(QCheckBox *box);
     void prepareReport();
     void applyLabels();
     void openEntry(const QVariant &key);
@@ -71,8 +62,6 @@ private:
     bool posted() const;
 
     const bool m_konsinyasi;
-    QVariant m_idgudang, m_idmerk, m_idtipe;
-    QString m_kodebarang;
     bool m_saring = false;
     QString m_dtlNomor;
 };
