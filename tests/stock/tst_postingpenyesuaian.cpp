@@ -12,6 +12,8 @@
 #include "StockInvariants.h"
 #include "StokBarang.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <atomic>
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void deleteAndEmptyHeaders();
     void unpostingWithSlicesGone_data();
     void unpostingWithSlicesGone();
+    void listAndReportKeepToTheirKind_data();
+    void listAndReportKeepToTheirKind();
 
 private:
     // Layers, slices, shortfalls, stock on hand, card rows and flags.
@@ -347,6 +351,61 @@ void TestPostingPenyesuaian::unpostingWithSlicesGone()
     QVERIFY(off.removeAll(QStringLiteral("P %1 0 2").arg(nomor)) == 1);
     QCOMPARE(off, unsaved);
     expectConsistent();
+}
+
+void TestPostingPenyesuaian::listAndReportKeepToTheirKind_data()
+{
+    QTest::addColumn<bool>("konsinyasi");
+    QTest::addColumn<QString>("saring"); // field=value, empty: the range alone
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<int>("reportRows");
+    QTest::newRow("adjustments") << false << "" << QStringList{"ST0001", "ST0002"} << 3;
+    QTest::newRow("consignment") << true << "" << QStringList{"ST0003"} << 1;
+    QTest::newRow("by place") << false << "idgudang=2" << QStringList{"ST0001"} << 1;
+    QTest::newRow("by item") << false << "kodebarang=A" << QStringList{"ST0001", "ST0002"} << 2;
+    QTest::newRow("by item, consignment") << true << "kodebarang=A" << QStringList{} << 0;
+    QTest::newRow("by adjustment type") << false << "idtipePenyesuaian=5" << QStringList{"ST0002"} << 1;
+    QTest::newRow("by category") << false << "idkategori=7" << QStringList{"ST0001"} << 1;
+}
+
+// The consignment list shows type 8 only and the adjustment list none of
+// it, also through the sort panel and in the report.
+void TestPostingPenyesuaian::listAndReportKeepToTheirKind()
+{
+    QFETCH(bool, konsinyasi);
+    QFETCH(QString, saring);
+    QFETCH(QStringList, listed);
+    QFETCH(int, reportRows);
+    m_docs.adjustment(kHari, {L{"A", "5"}, L{"B", "2", {}, 1, 2}});
+    m_docs.adjustment(kHari.addDays(1), {L{"A", "-1"}});
+    m_docs.adjustment(kHari, {L{"B", "4", {}, 1, 2}});
+    m_docs.adjustment(kHari.addMonths(1), {L{"A", "1"}});
+    m_con.exec(QStringLiteral("UPDATE stoktaking SET idtipe=CASE nostoktaking WHEN 'ST0002' THEN 5 "
+                              "WHEN 'ST0003' THEN 8 ELSE 2 END"));
+    m_con.exec(QStringLiteral("INSERT IGNORE INTO kategori (idkategori, kategori) VALUES (7,'Minuman')"));
+    m_con.exec(QStringLiteral("UPDATE barang SET idkategori=IF(kodebarang='B',7,NULL)"));
+
+    TFilterPenyesuaian f;
+    f.dari = kHari;
+    f.sampai = kHari.addDays(6);
+    f.konsinyasi = konsinyasi;
+    f.saring = !saring.isEmpty();
+    const QString field = saring.section(u'=', 0, 0);
+    const QString v = saring.section(u'=', 1);
+    if (field == QLatin1String("idgudang"))
+        f.idgudang = v;
+    else if (field == QLatin1String("kodebarang"))
+        f.kodebarang = v;
+    else if (field == QLatin1String("idtipePenyesuaian"))
+        f.idtipePenyesuaian = v.toInt();
+    else if (field == QLatin1String("idkategori"))
+        f.idkategori = v;
+    QStringList got;
+    QSqlQuery q = m_con.query(SqlDaftarPenyesuaian(f));
+    while (q.next())
+        got.append(q.value(q.record().indexOf(QStringLiteral("nostoktaking"))).toString());
+    QCOMPARE(got, listed);
+    QCOMPARE(SqlRows(m_db.db(), SqlLaporanPenyesuaian(f).text()).size(), reportRows);
 }
 
 QTEST_GUILESS_MAIN(TestPostingPenyesuaian)
