@@ -314,6 +314,26 @@ void TestStockWindows::adjustmentListsToggleAndFilter()
     list.Sortir->btnSortir->setChecked(true);
     QCoreApplication::processEvents();
     shot(&list, QStringLiteral("data-penyesuaian-stok-sortir.png"));
+
+    // Delete asks first and takes only an unposted document; "Hapus Data
+    // Kosong" removes headers without lines of any kind.
+    QVERIFY(!consignment._Delete->isEnabled());
+    consignment._Posting->trigger();
+    m_prompter->clear();
+    m_prompter->answer(true);
+    consignment._Delete->trigger();
+    QCOMPARE(m_prompter->texts(), QStringList{"Yakin ingin menghapus data?"});
+    QCOMPARE(consignment.qryDaftar->recordCount(), 0);
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM stoktaking_detail WHERE nostoktaking='") + titipan
+                                    + u'\''),
+             QStringList{"0"});
+    m_db.exec(QStringLiteral("INSERT INTO stoktaking (nostoktaking, tanggal, idtipe, posting) VALUES "
+                             "('KOSONG1','2020-01-01',8,1)"));
+    m_prompter->clear();
+    m_prompter->answer(true);
+    list.btnHapusTotal0->click();
+    QCOMPARE(m_prompter->texts(), QStringList{"Yakin ingin menghapus data penyesuaian tanpa detail?"});
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM stoktaking")), QStringList{"1"});
 }
 
 // The consignment entry's picker lists consignment items only, a typed code
