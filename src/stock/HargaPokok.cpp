@@ -473,6 +473,7 @@ struct TDiambil
     TDecimal settled;
     int slices = 0;
     int shortfalls = 0;
+    TDecimal shortfall; // the document's own shortfall quantity
 };
 
 // A layer that carries taken or settled pieces.
@@ -485,35 +486,72 @@ struct TLayerPakai
     TDecimal pakai;
 };
 
-} // namespace
-
-void UnpostPakaiHargaPokok(const QString &nomor, TArConnection *connection)
+// Gives back what the document took. With its lines (`dokumen`), a line
+// whose slices are gone, partly or wholly, gives back its quantity less its
+// own shortfall all the same, to the newest used layers; what no layer can
+// take back refuses the unposting.
+void unpostPakai(const QString &nomor, const TDokumenStok *dokumen, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
     jalankan([&] {
         const TSqlText no = SqlStr(nomor);
-        const QList<TDiambil> rows = bacaTerkunci<TDiambil>(c, SqlFormat(
-            "SELECT kodebarang, idgudang, SUM(t), SUM(s), SUM(np), SUM(nm) FROM ("
-            "SELECT kodebarang, idgudang, qtypakai t, 0 s, 1 np, 0 nm FROM `barang_hpp_pakai` WHERE notranspakai=%1 "
-            "UNION ALL SELECT kodebarang, idgudang, 0, qtydisesuaikan, 0, 1 FROM `barang_hpp_minus` WHERE notrans=%1"
-            ") x GROUP BY kodebarang, idgudang", {no}), [](const QSqlQuery &q) {
+        if (dokumen)
+            KunciBarang(*dokumen, c);
+        QList<TDiambil> rows = bacaTerkunci<TDiambil>(c, SqlFormat(
+            "SELECT kodebarang, idgudang, SUM(t), SUM(s), SUM(np), SUM(nm), SUM(m) FROM ("
+            "SELECT kodebarang, idgudang, qtypakai t, 0 s, 1 np, 0 nm, 0 m FROM `barang_hpp_pakai` WHERE notranspakai=%1 "
+            "UNION ALL SELECT kodebarang, idgudang, 0, qtydisesuaikan, 0, 1, qtypakai FROM `barang_hpp_minus` "
+            "WHERE notrans=%1) x GROUP BY kodebarang, idgudang", {no}), [](const QSqlQuery &q) {
                 return TDiambil{q.value(0).toString(), q.value(1).toInt(), TDecimal::fromVariant(q.value(2)),
-                                TDecimal::fromVariant(q.value(3)), q.value(4).toInt(), q.value(5).toInt()};
+                                TDecimal::fromVariant(q.value(3)), q.value(4).toInt(), q.value(5).toInt(),
+                                TDecimal::fromVariant(q.value(6))};
             });
         if (std::any_of(rows.cbegin(), rows.cend(), [](const TDiambil &r) { return r.shortfalls > 0; }))
             c->exec(SqlFormat("DELETE FROM `barang_hpp_minus` WHERE notrans=%1", {no}));
         if (std::any_of(rows.cbegin(), rows.cend(), [](const TDiambil &r) { return r.slices > 0; }))
             c->exec(SqlFormat("DELETE FROM `barang_hpp_pakai` WHERE notranspakai=%1", {no}));
 
+        // What the lines took out, per item and warehouse, against the slices
+        // and the shortfall found: a missing part is given back all the same.
+        QList<bool> missing(rows.size(), false);
+        if (dokumen) {
+            TDaftarKunci daftar;
+            for (const TDiambil &r : rows)
+                daftar.tambah(r.kode, r.gudang);
+            QList<TDecimal> need(rows.size());
+            for (const TBarisStok &baris : dokumen->baris) {
+                const TDecimal out = baris.keluar(dokumen->jenis);
+                if (out <= TDecimal())
+                    continue;
+                const qsizetype i = daftar.tambah(baris.kodebarang, baris.idgudang);
+                if (i >= rows.size()) {
+                    rows.append(TDiambil{baris.kodebarang, baris.idgudang, {}, {}, 0, 0, {}});
+                    need.append(TDecimal());
+                    missing.append(false);
+                }
+                need[i] += out;
+            }
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                const TDecimal expected = need[i] - rows[i].shortfall;
+                if (rows[i].taken < expected) {
+                    rows[i].taken = expected;
+                    missing[i] = true;
+                }
+            }
+        }
+
         // Later stock that settled the deleted shortfalls gets it back, and
         // the layers get back what was taken: the newest layers first.
         QList<TKunci> keys;
         QList<TDecimal> settled, taken;
-        for (const TDiambil &r : rows) {
+        QList<bool> mustReturn;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const TDiambil &r = rows[i];
             if (r.taken > TDecimal() || r.settled > TDecimal()) {
                 keys.append({r.kode, r.gudang});
                 settled.append(r.settled);
                 taken.append(r.taken);
+                mustReturn.append(missing[i]);
             }
         }
         if (keys.isEmpty())
@@ -538,8 +576,25 @@ void UnpostPakaiHargaPokok(const QString &nomor, TArConnection *connection)
             layers.tambah(notrans, kode, keys[i].second, -backPakai, -backDulu);
             layers.tutup(notrans, kode, keys[i].second, QDate());
         }
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            if (mustReturn[i] && taken[i] > TDecimal())
+                throw EArError(QStringLiteral("Pemakaian stok barang %1 oleh dokumen %2 tidak tercatat lengkap; "
+                                              "dokumen tidak dapat di unposting.").arg(keys[i].first, nomor));
+        }
         layers.tulis(c);
     });
+}
+
+} // namespace
+
+void UnpostPakaiHargaPokok(const QString &nomor, TArConnection *connection)
+{
+    unpostPakai(nomor, nullptr, connection);
+}
+
+void UnpostPakaiHargaPokok(const TDokumenStok &dokumen, TArConnection *connection)
+{
+    unpostPakai(dokumen.nomor, &dokumen, connection);
 }
 
 void CekUnposting(const QString &nomor, TArConnection *connection)

@@ -64,6 +64,11 @@ void PostPenyesuaianMinus(const QString &nomor, const QDate &tanggalSesuai, TArC
 // if the document had never been posted. It reads and then deletes the
 // slices itself: do not delete them before.
 void UnpostPakaiHargaPokok(const QString &nomor, TArConnection *connection = nullptr);
+// The same, measured against the document's lines: where the slices of a
+// line are gone (deleted before), its quantity less its own shortfall is
+// given back to the newest used layers all the same; what no layer can take
+// back throws EArError, so that nothing is given back in silence.
+void UnpostPakaiHargaPokok(const TDokumenStok &dokumen, TArConnection *connection = nullptr);
 
 // Hands the settlements made with an incoming document's layers back to the
 // shortfalls of the item and warehouse, newest first. The caller deletes the

@@ -1,10 +1,12 @@
 #include "PenyesuaianStok.h"
 
 #include "DokumenStok.h"
+#include "HargaPokok.h"
 #include "PostingStok.h"
 #include "StokBarang.h"
 
 #include "ArConnection.h"
+#include "ArDBError.h"
 #include "ArDB.h"
 #include "ArErrors.h"
 #include "ArSqlText.h"
@@ -34,7 +36,8 @@ QList<TBarisPenyesuaian> barisIsi(const TPenyesuaianStok &d)
 
 void tulisHeader(const TPenyesuaianStok &d, const QString &nomor, bool baru, TArConnection *c)
 {
-    const TSqlText nilai[] = {SqlDate(d.tanggal), kunci(d.idtipe), SqlStr(d.memo), SqlDec(TotalPenyesuaian(d)),
+    const TSqlText tipe = d.konsinyasi ? SqlInt(kTipeKonsinyasi) : kunci(d.idtipe);
+    const TSqlText nilai[] = {SqlDate(d.tanggal), tipe, SqlStr(d.memo), SqlDec(TotalPenyesuaian(d)),
                               kunci(d.idkaryawan), kunci(d.iduser)};
     if (baru) {
         c->exec(SqlFormat("INSERT INTO stoktaking (nostoktaking, tanggal, idtipe, memo, total, idkaryawan, iduser, "
@@ -83,6 +86,64 @@ void tulisBaris(const QList<TBarisPenyesuaian> &baris, const QString &nomor, TAr
             + SqlJoin(rows, TSqlText(",")));
 }
 
+// Consignment stock-in takes only consignment items.
+void cekKonsinyasi(const QList<TBarisPenyesuaian> &baris, TArConnection *c)
+{
+    QList<TSqlText> kode;
+    for (const TBarisPenyesuaian &b : baris)
+        kode.append(SqlStr(b.kodebarang));
+    QSqlQuery q = c->query(SqlFormat("SELECT kodebarang FROM barang WHERE kodebarang IN (%1) AND konsinyasi=1",
+                                     {SqlJoin(kode, TSqlText(","))}));
+    QSet<QString> ada;
+    while (q.next())
+        ada.insert(KodeBanding(q.value(0).toString()));
+    for (const TBarisPenyesuaian &b : baris) {
+        if (!ada.contains(KodeBanding(b.kodebarang)))
+            throw EArError(QStringLiteral("Barang %1 bukan barang konsinyasi").arg(b.kode.isEmpty() ? b.kodebarang : b.kode));
+    }
+}
+
+// The posting flag, read under lock; refused when the document is gone.
+bool bacaPosting(const QString &nomor, TArConnection *c)
+{
+    QSqlQuery q = c->query(SqlFormat("SELECT posting FROM stoktaking WHERE nostoktaking=%1 FOR UPDATE", {SqlStr(nomor)}));
+    if (!q.next())
+        throw EArError(QStringLiteral("Penyesuaian %1 tidak ditemukan, mungkin sudah dihapus di komputer lain.")
+                           .arg(nomor));
+    return q.value(0).toInt() == 1;
+}
+
+// An item row as a new line; `tanggal` valid: on hand from the card up to that day.
+std::optional<TBarisPenyesuaian> bacaBarang(const QString &kode, int idgudang, bool konsinyasi, const QDate &tanggal,
+                                            TArConnection *c)
+{
+    const TSqlText ada = konsinyasi
+        ? SqlFormat("(SELECT COALESCE(SUM(ks.stok_in-ks.stok_out),0) FROM kartu_stok ks WHERE ks.kodebarang=b.kodebarang "
+                    "AND ks.idgudang=%1 AND ks.tanggal < %2 + INTERVAL 1 DAY)", {SqlInt(idgudang), SqlDate(tanggal)})
+        : SqlFormat("(SELECT COALESCE(SUM(sa.stok),0) FROM stokakhir sa WHERE sa.kodebarang=b.kodebarang "
+                    "AND sa.idgudang=%1)", {SqlInt(idgudang)});
+    QSqlQuery q = c->query(SqlFormat(
+        "SELECT b.kodebarang, b.kode, b.nama, b.idsatuan, s.satuan, b.hargapokok, %3, "
+        "(SELECT g.asalgudang FROM gudang g WHERE g.idgudang=%2) "
+        "FROM barang b LEFT JOIN satuan s ON s.idsatuan=b.idsatuan "
+        "WHERE (b.kode=%1 OR b.kodebarang=%1) AND b.grup='Barang'%4 ORDER BY b.kode=%1 DESC LIMIT 1",
+        {SqlStr(kode.trimmed()), SqlInt(idgudang), ada,
+         konsinyasi ? TSqlText(" AND b.konsinyasi=1") : TSqlText()}));
+    if (!q.next())
+        return std::nullopt;
+    TBarisPenyesuaian b;
+    b.kodebarang = q.value(0).toString();
+    b.kode = q.value(1).toString();
+    b.namabarang = q.value(2).toString();
+    b.idsatuan = q.value(3).toInt();
+    b.satuan = q.value(4).toString();
+    b.harga = TDecimal::fromVariant(q.value(5));
+    b.qtyada = TDecimal::fromVariant(q.value(6));
+    b.idgudang = idgudang;
+    b.asalgudang = q.value(7).toString();
+    return b;
+}
+
 } // namespace
 
 TDecimal TotalPenyesuaian(const TPenyesuaianStok &dokumen)
@@ -102,11 +163,13 @@ TCheckPenyesuaian CheckPenyesuaian(const TPenyesuaianStok &d)
         r.baris = baris;
         return r;
     };
-    if (d.idtipe.isNull() || !d.idtipe.isValid())
-        return tolak(QStringLiteral("Tipe harus diisi"), QStringLiteral("idtipe"));
-    if (d.idtipe.toInt() == 8)
-        return tolak(QStringLiteral("Tipe konsinyasi tidak bisa disimpan sebagai penyesuaian stok"),
-                     QStringLiteral("idtipe"));
+    if (!d.konsinyasi) {
+        if (d.idtipe.isNull() || !d.idtipe.isValid())
+            return tolak(QStringLiteral("Tipe harus diisi"), QStringLiteral("idtipe"));
+        if (d.idtipe.toInt() == kTipeKonsinyasi)
+            return tolak(QStringLiteral("Tipe konsinyasi tidak bisa disimpan sebagai penyesuaian stok"),
+                         QStringLiteral("idtipe"));
+    }
     if (d.idkaryawan.isNull() || !d.idkaryawan.isValid())
         return tolak(QStringLiteral("Karyawan harus diisi"), QStringLiteral("idkaryawan"));
     if (!d.tanggal.isValid())
@@ -151,6 +214,8 @@ QString SimpanPenyesuaian(const TPenyesuaianStok &dokumen, const QDate &tanggalS
                                                        dokumen.tanggal, QStringLiteral("tanggal"), c)
                                    : dokumen.nomor;
         tulisHeader(dokumen, nomor, baru, c);
+        if (dokumen.konsinyasi)
+            cekKonsinyasi(baris, c);
         tulisBaris(baris, nomor, c);
         PostDokumenStok(dsPenyesuaian, nomor, opsi, c);
         hasil = nomor;
@@ -172,6 +237,7 @@ TPenyesuaianStok MuatPenyesuaian(const QString &nomor, TArConnection *connection
     d.nomor = h.value(0).toString();
     d.tanggal = h.value(1).toDate();
     d.idtipe = h.value(2);
+    d.konsinyasi = d.idtipe.toInt() == kTipeKonsinyasi;
     d.tipe = h.value(3).toString();
     d.memo = h.value(4).toString();
     d.idkaryawan = h.value(5);
@@ -209,27 +275,18 @@ TPenyesuaianStok MuatPenyesuaian(const QString &nomor, TArConnection *connection
 
 std::optional<TBarisPenyesuaian> BacaBarangPenyesuaian(const QString &kode, int idgudang, TArConnection *connection)
 {
-    TArConnection *c = RequireConnection(connection);
-    QSqlQuery q = c->query(SqlFormat(
-        "SELECT b.kodebarang, b.kode, b.nama, b.idsatuan, s.satuan, b.hargapokok, "
-        "(SELECT COALESCE(SUM(sa.stok),0) FROM stokakhir sa WHERE sa.kodebarang=b.kodebarang AND sa.idgudang=%2), "
-        "(SELECT g.asalgudang FROM gudang g WHERE g.idgudang=%2) "
-        "FROM barang b LEFT JOIN satuan s ON s.idsatuan=b.idsatuan "
-        "WHERE (b.kode=%1 OR b.kodebarang=%1) AND b.grup='Barang' ORDER BY b.kode=%1 DESC LIMIT 1",
-        {SqlStr(kode.trimmed()), SqlInt(idgudang)}));
-    if (!q.next())
-        return std::nullopt;
-    TBarisPenyesuaian b;
-    b.kodebarang = q.value(0).toString();
-    b.kode = q.value(1).toString();
-    b.namabarang = q.value(2).toString();
-    b.idsatuan = q.value(3).toInt();
-    b.satuan = q.value(4).toString();
-    b.harga = TDecimal::fromVariant(q.value(5));
-    b.qtyada = TDecimal::fromVariant(q.value(6));
-    b.idgudang = idgudang;
-    b.asalgudang = q.value(7).toString();
-    return b;
+    return bacaBarang(kode, idgudang, false, {}, RequireConnection(connection));
+}
+
+std::optional<TBarisPenyesuaian> BacaBarangKonsinyasi(const QString &kode, int idgudang, const QDate &tanggal,
+                                                      TArConnection *connection)
+{
+    return bacaBarang(kode, idgudang, true, tanggal, RequireConnection(connection));
+}
+
+TSqlText SaringBarangKonsinyasi()
+{
+    return TSqlText(" AND b.konsinyasi=1 AND b.grup='Barang' ");
 }
 
 bool BolehUbahPenyesuaian(const QString &nomor, TArConnection *connection)
@@ -237,4 +294,143 @@ bool BolehUbahPenyesuaian(const QString &nomor, TArConnection *connection)
     QSqlQuery q = RequireConnection(connection)->query(
         SqlFormat("SELECT COALESCE(posting,0) FROM stoktaking WHERE nostoktaking=%1", {SqlStr(nomor)}));
     return q.next() && q.value(0).toInt() != 1;
+}
+
+bool TogglePostingPenyesuaian(const QString &nomor, bool postingTampil, const QDate &tanggalSesuai,
+                              TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    TOpsiPosting opsi;
+    opsi.tanggalSesuai = tanggalSesuai;
+    RunTransaction([&] {
+        const bool posted = bacaPosting(nomor, c);
+        if (posted != postingTampil)
+            throw EArError(posted ? QStringLiteral("Penyesuaian %1 sudah diposting di komputer lain.").arg(nomor)
+                                  : QStringLiteral("Posting penyesuaian %1 sudah dibatalkan di komputer lain.").arg(nomor));
+        if (posted)
+            UnpostDokumenStok(dsPenyesuaian, nomor, opsi, c);
+        else
+            PostDokumenStok(dsPenyesuaian, nomor, opsi, c);
+    }, c);
+    return !postingTampil;
+}
+
+QList<TPostingGagal> PostingSemuaPenyesuaian(const QList<std::pair<QString, bool>> &daftar, bool posting,
+                                             const QDate &tanggalSesuai, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    QList<TPostingGagal> gagal;
+    for (const auto &[nomor, tampil] : daftar) {
+        if (nomor.isEmpty() || tampil == posting)
+            continue;
+        try {
+            TogglePostingPenyesuaian(nomor, tampil, tanggalSesuai, c);
+        } catch (const EDatabaseError &e) {
+            // A lost connection is no refusal of one row: the walk stops.
+            if (e.isLostConnection())
+                throw;
+            gagal.append({nomor, e.message()});
+        } catch (const EArError &e) {
+            gagal.append({nomor, e.message()});
+        }
+    }
+    return gagal;
+}
+
+void HapusPenyesuaian(const QString &nomor, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    RunTransaction([&] {
+        if (bacaPosting(nomor, c))
+            throw EArError(QStringLiteral("Penyesuaian %1 sudah diposting. Batalkan posting dulu sebelum menghapusnya.")
+                               .arg(nomor));
+        const TSqlText no = SqlStr(nomor);
+        c->exec(SqlFormat("DELETE FROM stoktaking_detail WHERE nostoktaking=%1", {no}));
+        c->exec(SqlFormat("DELETE FROM stoktaking WHERE nostoktaking=%1", {no}));
+        c->exec(SqlFormat("DELETE FROM kartu_stok WHERE kodetransaksi=%1 AND jenistransaksi=%2",
+                          {no, SqlInt(jtPenyesuaian)}));
+    }, c);
+}
+
+int HapusPenyesuaianKosong(TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    int n = 0;
+    RunTransaction([&] {
+        n = c->exec(TSqlText("DELETE FROM stoktaking WHERE NOT EXISTS "
+                             "(SELECT 1 FROM stoktaking_detail sd WHERE sd.nostoktaking=stoktaking.nostoktaking)"));
+    }, c);
+    return n;
+}
+
+QString PesanHapusGagal(int code, const QString &text)
+{
+    if (code == 1451)
+        return QStringLiteral("Data sudah digunakan, jadi tidak bisa dihapus");
+    return QStringLiteral("Terjadi kesalahan\r\n") + text + QStringLiteral("\r\nError Code : ") + QString::number(code);
+}
+
+namespace {
+
+TSqlText kondisiPenyesuaian(const TFilterPenyesuaian &f, const TSqlText &baris)
+{
+    TSqlText where = SqlFormat(" WHERE st.idtipe%1 AND st.tanggal BETWEEN %2 AND %3",
+                               {f.konsinyasi ? TSqlText("=8") : TSqlText("<>8"), SqlDate(f.dari), SqlDate(f.sampai)});
+    if (!f.saring)
+        return where;
+    const auto ada = [](const QVariant &v) { return v.isValid() && !v.isNull() && !v.toString().isEmpty(); };
+    if (ada(f.idtipePenyesuaian))
+        where += SqlFormat(" AND st.idtipe=%1", {SqlInt(f.idtipePenyesuaian.toLongLong())});
+    QList<TSqlText> item;
+    if (ada(f.idgudang))
+        item.append(SqlFormat("%1.idgudang=%2", {baris, SqlStr(f.idgudang.toString())}));
+    if (ada(f.idmerk))
+        item.append(SqlFormat("b.idmerk=%1", {SqlStr(f.idmerk.toString())}));
+    if (ada(f.idtipe))
+        item.append(SqlFormat("b.idtipe=%1", {SqlStr(f.idtipe.toString())}));
+    if (!f.kodebarang.isEmpty())
+        item.append(SqlFormat("b.kodebarang=%1", {SqlStr(f.kodebarang)}));
+    if (ada(f.idkategori))
+        item.append(SqlFormat("b.idkategori=%1", {SqlStr(f.idkategori.toString())}));
+    if (item.isEmpty())
+        return where;
+    const TSqlText cocok = SqlJoin(item, TSqlText(" AND "));
+    // The report's rows are the lines themselves; the list asks for one.
+    if (baris.text() == QLatin1String("sd"))
+        return where + " AND " + cocok;
+    return where + SqlFormat(" AND EXISTS (SELECT 1 FROM stoktaking_detail stde LEFT JOIN barang b "
+                             "ON b.kodebarang=stde.kodebarang WHERE stde.nostoktaking=st.nostoktaking AND %1)", {cocok});
+}
+
+const TSqlText kTotal1("(SELECT SUM(d.qty*d.harga) FROM stoktaking_detail d WHERE d.nostoktaking=st.nostoktaking) total1");
+
+} // namespace
+
+TSqlText SqlDaftarPenyesuaian(const TFilterPenyesuaian &filter)
+{
+    return SqlFormat("SELECT st.*, tp.tipe, %1 FROM stoktaking st LEFT JOIN stoktaking_tipe tp ON tp.id=st.idtipe",
+                     {kTotal1})
+        + kondisiPenyesuaian(filter, TSqlText("stde")) + " ORDER BY st.tanggal, st.nostoktaking";
+}
+
+TSqlText SqlDetailPenyesuaian(const QString &nomor)
+{
+    return SqlFormat("SELECT sd.nostoktaking, sd.nourut, sd.kodebarang, b.kode, COALESCE(sd.namabarang, b.nama) namabarang, "
+                     "sd.idgudang, g.asalgudang, sd.qty, sd.idsatuan, s.satuan, sd.harga, sd.memo FROM stoktaking_detail sd "
+                     "LEFT JOIN barang b ON b.kodebarang=sd.kodebarang LEFT JOIN gudang g ON g.idgudang=sd.idgudang "
+                     "LEFT JOIN satuan s ON s.idsatuan=sd.idsatuan WHERE sd.nostoktaking=%1 ORDER BY sd.nourut",
+                     {SqlStr(nomor)});
+}
+
+TSqlText SqlLaporanPenyesuaian(const TFilterPenyesuaian &filter)
+{
+    return SqlFormat("SELECT st.nostoktaking, st.tanggal, st.idtipe, tp.tipe, st.memo, st.posting, %1, sd.nourut, "
+                     "sd.kodebarang, b.kode, COALESCE(sd.namabarang, b.nama) namabarang, sd.idgudang, g.asalgudang, "
+                     "sd.qty, s.satuan, sd.harga, sd.qty*sd.harga nilai, sd.memo memobaris, bh.hargajual "
+                     "FROM stoktaking st JOIN stoktaking_detail sd ON sd.nostoktaking=st.nostoktaking "
+                     "LEFT JOIN gudang g ON g.idgudang=sd.idgudang LEFT JOIN satuan s ON s.idsatuan=sd.idsatuan "
+                     "LEFT JOIN stoktaking_tipe tp ON tp.id=st.idtipe LEFT JOIN barang b ON b.kodebarang=sd.kodebarang "
+                     "LEFT JOIN barang_harga bh ON bh.kodebarang=b.kodebarang AND bh.idharga=1",
+                     {kTotal1})
+        + kondisiPenyesuaian(filter, TSqlText("sd")) + " ORDER BY st.tanggal, st.nostoktaking, sd.nourut";
 }

@@ -113,7 +113,7 @@ void UnpostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPost
         if (masuk(jenis))
             CekUnposting(nomor, c);
         if (keluar(jenis))
-            UnpostPakaiHargaPokok(nomor, c);
+            UnpostPakaiHargaPokok(dokumen, c);
         if (masuk(jenis)) {
             UnpostPenyesuaianMinus(nomor, c);
             HapusLayerHargaPokok(nomor, c);

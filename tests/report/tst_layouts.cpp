@@ -2,6 +2,7 @@
 #include "ArErrors.h"
 #include "ArReports.h"
 #include "ReportData.h"
+#include "ReportExport.h"
 #include "ReportPages.h"
 #include "ReportTestSupport.h"
 
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void receipts();
     void itemReport();
     void stockCardBalances();
+    void adjustmentList();
     void everyLayoutIsCovered();
     void saleTotalsComeFromTheSale();
     void cashRegisterWithoutPrices();
@@ -360,6 +362,47 @@ void TestLayouts::stockCardBalances()
     const qsizetype at = lines.lastIndexOf(QStringLiteral("SALDO PER BARANG DAN GUDANG"));
     QVERIFY2(at >= 0, qPrintable(text));
     QCOMPARE(lines.mid(at + 8, 7), (QStringList{"A-01", "Gula Pasir", "Etalase", "12,00", "4,00", "3,00", "13,00"}));
+}
+
+// The adjustment list's report: the lines grouped by document, each with
+// its value, a total per document and one for the range.
+void TestLayouts::adjustmentList()
+{
+    const auto dec = [](const char *name) { return TArField(QString::fromLatin1(name), fkDecimal, 19, 4); };
+    const auto str = [](const char *name) { return TArField(QString::fromLatin1(name), fkString, 50); };
+    auto laporan = rows({str("nostoktaking"), TArField(QStringLiteral("tanggal"), fkDate), str("tipe"), dec("total1")},
+                        {"ST0001|2026-03-01|Stok Opname|-21000", "ST0002|2026-03-02|Hilang|-3500"});
+    auto baris = rows({str("nostoktaking"), TArField(QStringLiteral("tanggal"), fkDate), str("tipe"), str("memo"),
+                       str("kode"), str("namabarang"), str("asalgudang"), dec("qty"), str("satuan"), dec("harga"),
+                       dec("nilai"), str("memobaris")},
+                      {"ST0001|2026-03-01|Stok Opname|hitung bulanan|GULA|Gula Pasir|Etalase|-3|Pcs|14000|-42000|",
+                       "ST0001|2026-03-01|Stok Opname|hitung bulanan|TEH|Teh Celup|Etalase|6|Pcs|3500|21000|",
+                       "ST0002|2026-03-02|Hilang||TEH|Teh Celup|Gudang|-1|Pcs|3500|-3500|rusak"});
+    TArReport report;
+    report.FileName = m_folder.filePath(QStringLiteral("DataPenyesuaianStok.fr3"));
+    report.Dataset = laporan.get();
+    report.Alias = QStringLiteral("Laporan");
+    report.AddDataset(baris.get(), QStringLiteral("PenyesuaianStok"));
+    report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("Judul"), QStringLiteral("Tgl1"),
+                         QStringLiteral("Tgl2")},
+                        {QStringLiteral("Toko Uji"), QStringLiteral("Data Penyesuaian Stok"), QDate(2026, 3, 1),
+                         QDate(2026, 3, 31)});
+    report.AddCompanyDataset();
+    TRenderedReport rendered;
+    try {
+        rendered = report.Render();
+    } catch (const EArError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    m_rendered.append(QStringLiteral("DataPenyesuaianStok"));
+    const QStringList lines = pageTexts(rendered);
+    const QString text = lines.join(u'\n');
+    for (const char *shown : {"Data Penyesuaian Stok", "ST0001", "Stok Opname", "Gula Pasir", "Total ST0001",
+                              "-21.000,00", "Total ST0002", "-3.500,00", "rusak"})
+        QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(text));
+    QCOMPARE(lines.mid(lines.lastIndexOf(QStringLiteral("TOTAL")), 2), (QStringList{"TOTAL", "-24.500,00"}));
+    if (const QString shots = qEnvironmentVariable("KALVONTE_SHOTS"); !shots.isEmpty())
+        ReportExport::toPdf(rendered, QDir(shots).filePath(QStringLiteral("DataPenyesuaianStok.pdf")));
 }
 
 void TestLayouts::everyLayoutIsCovered()

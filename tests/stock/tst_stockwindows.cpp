@@ -4,8 +4,12 @@
 #include "ArDB.h"
 #include "ArDBGrid.h"
 #include "ArDataset.h"
+#include "ArFormServices.h"
 #include "DatabaseScripts.h"
+#include "CariBarangUnit.h"
+#include "DataPenyesuaianStokUnit.h"
 #include "KartuStokUnit.h"
+#include "SortirBarangPanel.h"
 #include "PenyesuaianStokUnit.h"
 #include "RecordingPrompter.h"
 #include "RetailSchema.h"
@@ -22,6 +26,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -41,6 +47,8 @@ private Q_SLOTS:
     void failedSaveKeepsTheLines();
     void unknownCodeIsRefused();
     void stockCardFiltersAndRights();
+    void adjustmentListsToggleAndFilter();
+    void consignmentEntryOffersOnlyConsignmentItems();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -208,29 +216,168 @@ void TestStockWindows::stockCardFiltersAndRights()
     form._Filter->execute();
     // Both adjustment lines and the sale of the 2nd, which carries a time.
     QCOMPARE(form.qryDaftar->recordCount(), 3);
-    form.chkJenisTransaksi->click();
-    QCOMPARE(form.cbxJenisTransaksi->currentIndex(), 0);
+    form.Sortir->chkJenis->click();
+    QCOMPARE(form.Sortir->cbxJenis->currentIndex(), 0);
     QCOMPARE(form.qryDaftar->recordCount(), 1);
-    form.chkJenisTransaksi->click();
+    form.Sortir->chkJenis->click();
     QCOMPARE(form.qryDaftar->recordCount(), 3);
     // The "Filter" button lists every row while a box stays checked.
-    form.chkBarang->click();
+    form.Sortir->chkBarang->click();
     form.SetBarang(QStringLiteral("TEH"));
     form.btnFilterLapClick();
     QCOMPARE(form.qryDaftar->recordCount(), 1);
     form._Filter->execute();
     QCOMPARE(form.qryDaftar->recordCount(), 3);
-    QVERIFY(form.chkBarang->isChecked());
+    QVERIFY(form.Sortir->chkBarang->isChecked());
     form.dtp1->setDate(QDate(2026, 3, 2));
     form._Filter->execute();
     QCOMPARE(form.qryDaftar->recordCount(), 1);
     QCOMPARE(TDecimal::fromVariant(form.qryDaftar->value(u"stokawal")).toSql(), QStringLiteral("10"));
     form.dtp1->setDate(QDate(2026, 3, 1));
     form._Filter->execute();
-    form.btnSortir->setChecked(true);
+    form.Sortir->btnSortir->setChecked(true);
     form.show();
     QCoreApplication::processEvents();
     shot(&form, QStringLiteral("kartu-stok.png"));
+}
+
+// The adjustment list leaves consignment documents to their own list; the
+// toggle follows the row's flag and says why it refuses.
+void TestStockWindows::adjustmentListsToggleAndFilter()
+{
+    QVERIFY_THROWS_EXCEPTION(std::exception, ShowDataPenyesuaianStok());
+    QCOMPARE(m_prompter->texts(), QStringList{"Anda tidak diperkenankan mengakses menu ini"});
+    m_prompter->clear();
+    CurrentUser.hakakses[15] = 0x1f;
+    TFormServices services = FormServices();
+    services.CheckHakAkses = [](int menu, THakRights rights) { return CheckHakAkses(menu, rights); };
+    SetFormServices(services);
+    m_db.exec(QStringLiteral("UPDATE barang SET konsinyasi=(kodebarang='TEH')"));
+    TPenyesuaianStok konsinyasi;
+    konsinyasi.konsinyasi = true;
+    konsinyasi.tanggal = QDate(2026, 3, 2);
+    konsinyasi.idkaryawan = 1;
+    konsinyasi.baris.append(*BacaBarangKonsinyasi(QStringLiteral("TEH"), 2, konsinyasi.tanggal, con()));
+    konsinyasi.baris[0].qty = TDecimal(5);
+    const QString titipan = SimpanPenyesuaian(konsinyasi, {}, con());
+
+    TfrmDataPenyesuaianStok list;
+    TfrmDataBarangKonsinyasi consignment;
+    for (TfrmDataPenyesuaianStok *form : {&list, static_cast<TfrmDataPenyesuaianStok *>(&consignment)}) {
+        form->resize(1366, 700);
+        form->SetPeriod({QDate(2026, 3, 1), QDate(2026, 3, 31)});
+        form->_Filter->execute();
+        QCOMPARE(form->qryDaftar->recordCount(), 1);
+    }
+    QVERIFY(list.qryDaftar->asString(u"nostoktaking") != titipan);
+    QCOMPARE(consignment.qryDaftar->asString(u"nostoktaking"), titipan);
+    QCOMPARE(consignment.qryDaftar->asInteger(u"idtipe"), 8);
+    QVERIFY(consignment.btnPostingAll == nullptr);
+    QCOMPARE(consignment._Insert->text(), QStringLiteral("STOK"));
+    QCOMPARE(list._Insert->text(), QStringLiteral("PEN&YESUAIAN"));
+    QCOMPARE(list.qryDtl->recordCount(), 2);
+
+    // The adjustment's layer was sold from: refused, still posted.
+    QCOMPARE(list._Posting->text(), QStringLiteral("&Unposting"));
+    QVERIFY(!list._Edit->isEnabled());
+    list._Posting->trigger();
+    QCOMPARE(m_prompter->texts().join(u'\n'),
+             QStringLiteral("Barang sudah digunakan di penjualan tidak dapat di unposting"));
+    QCOMPARE(list.qryDaftar->asInteger(u"posting"), 1);
+
+    // The consignment document goes off and on again.
+    consignment._Posting->trigger();
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT posting FROM stoktaking WHERE idtipe=8")), QStringList{"0"});
+    QCOMPARE(consignment._Posting->text(), QStringLiteral("&Posting"));
+    QVERIFY(consignment._Edit->isEnabled());
+    QVERIFY(consignment._Delete->isEnabled());
+    consignment._Posting->trigger();
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT posting FROM stoktaking WHERE idtipe=8")), QStringList{"1"});
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CAST(stok AS SIGNED) FROM stokakhir WHERE kodebarang='TEH' "
+                                               "AND idgudang=2")),
+             QStringList{"5"});
+
+    // The sort panel keeps to the list's kind of document.
+    list.Sortir->chkBarang->click();
+    list.SetBarang(QStringLiteral("TEH"));
+    list.btnFilterLapClick();
+    QCOMPARE(list.qryDaftar->recordCount(), 1);
+    QVERIFY(list.qryDaftar->asString(u"nostoktaking") != titipan);
+
+    list.Sortir->chkBarang->click();
+    for (TfrmDataPenyesuaianStok *form : {&list, static_cast<TfrmDataPenyesuaianStok *>(&consignment)}) {
+        form->show();
+        QCoreApplication::processEvents();
+    }
+    shot(&list, QStringLiteral("data-penyesuaian-stok.png"));
+    shot(&consignment, QStringLiteral("data-barang-konsinyasi.png"));
+    list.Sortir->btnSortir->setChecked(true);
+    QCoreApplication::processEvents();
+    shot(&list, QStringLiteral("data-penyesuaian-stok-sortir.png"));
+
+    // Delete asks first and takes only an unposted document; "Hapus Data
+    // Kosong" removes headers without lines of any kind.
+    QVERIFY(!consignment._Delete->isEnabled());
+    consignment._Posting->trigger();
+    m_prompter->clear();
+    m_prompter->answer(true);
+    consignment._Delete->trigger();
+    QCOMPARE(m_prompter->texts(), QStringList{"Yakin ingin menghapus data?"});
+    QCOMPARE(consignment.qryDaftar->recordCount(), 0);
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM stoktaking_detail WHERE nostoktaking='") + titipan
+                                    + u'\''),
+             QStringList{"0"});
+    m_db.exec(QStringLiteral("INSERT INTO stoktaking (nostoktaking, tanggal, idtipe, posting) VALUES "
+                             "('KOSONG1','2020-01-01',8,1)"));
+    m_prompter->clear();
+    m_prompter->answer(true);
+    list.btnHapusTotal0->click();
+    QCOMPARE(m_prompter->texts(), QStringList{"Yakin ingin menghapus data penyesuaian tanpa detail?"});
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM stoktaking")), QStringList{"1"});
+}
+
+// The consignment entry's picker lists consignment items only, a typed code
+// of another item is refused, and on hand is the card's balance of its date.
+void TestStockWindows::consignmentEntryOffersOnlyConsignmentItems()
+{
+    m_db.exec(QStringLiteral("UPDATE barang SET konsinyasi=(kodebarang='TEH')"));
+    QStringList offered;
+    const TPilihBarang before = PilihBarangStok();
+    SetPilihBarangStok([&](const QString &, const TSqlText &extra) {
+        QSqlQuery q = con()->query(CariBarangSQL() + extra);
+        while (q.next())
+            offered.append(q.value(q.record().indexOf(QStringLiteral("kodebarang"))).toString());
+        return offered.value(0);
+    });
+    TfrmBarangKonsinyasi form;
+    form._OnClearForm->execute();
+    form.dtpTglPenyesuaian->setDate(QDate(2026, 2, 28));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(!form.edtTipe->isVisible());
+    form.PilihBarang(0);
+    SetPilihBarangStok(before);
+    offered.removeDuplicates();
+    QCOMPARE(offered, QStringList{"TEH"});
+    QCOMPARE(form.dbgTemp->item(0, TfrmPenyesuaianStok::colQtyAda)->text(), QStringLiteral("0"));
+    QVERIFY(!form.IsiBarang(1, QStringLiteral("GULA")));
+    type(form.dbgTemp, 1, TfrmPenyesuaianStok::colKode, QStringLiteral("GULA"));
+    QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Barang konsinyasi dengan kode GULA tidak ditemukan"));
+
+    // Dated after the receipt of the 1st, the card's 24 pieces are on hand.
+    form._OnClearForm->execute();
+    form.dtpTglPenyesuaian->setDate(QDate(2026, 3, 3));
+    QVERIFY(form.IsiBarang(0, QStringLiteral("TEH")));
+    QCOMPARE(form.dbgTemp->item(0, TfrmPenyesuaianStok::colQtyAda)->text(), QStringLiteral("24"));
+    type(form.dbgTemp, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("30"));
+    shot(&form, QStringLiteral("barang-konsinyasi.png"));
+    m_prompter->clear();
+    form.btnSimpan->click();
+    QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Data telah disimpan."));
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT s.idtipe, CAST(d.qty AS SIGNED) FROM stoktaking s JOIN "
+                                               "stoktaking_detail d ON d.nostoktaking=s.nostoktaking WHERE s.nostoktaking='")
+                                    + form.savedNumber() + u'\''),
+             QStringList{"8|6"});
 }
 
 QTEST_MAIN(TestStockWindows)

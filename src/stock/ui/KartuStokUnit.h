@@ -3,11 +3,7 @@
 #include "DataDtlOptForm.h"
 #include "KartuStok.h"
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
+class TSortirBarangPanel;
 
 // The stock card: the card's rows of a date range with each item's opening
 // balance per warehouse, filtered through the sort panel.
@@ -18,13 +14,7 @@ class TfrmKartuStok : public TfrmDataDtlOpt
 public:
     explicit TfrmKartuStok(QWidget *parent = nullptr);
 
-    QToolButton *btnSortir;
-    QFrame *pnlSort;
-    QCheckBox *chkGudang, *chkKategori, *chkMerk, *chkTipe, *chkJenisTransaksi, *chkBarang;
-    QLineEdit *edtGudang, *edtMerk, *edtTipe, *edtBarang;
-    QComboBox *edtKategori, *cbxJenisTransaksi;
-    QPushButton *btnSortirPerGudang, *btnSortirKategori, *btnSortirPerMerk, *btnSortirPertipe, *btnSortirPerBarang;
-    QPushButton *btnFilterLap;
+    TSortirBarangPanel *Sortir; // "Per Jenis Transaksi": the movement kind
     TArDataset *qryKartuStok; // one row per item and warehouse, for the layout
 
     // The filter of the range with the sort panel's values (`saring`: their
@@ -39,12 +29,9 @@ public:
 
 private:
     void reload(bool saring);
-    void checkClicked(QCheckBox *box);
     void prepareReport();
     void applyLabels();
 
-    QVariant m_idgudang, m_idmerk, m_idtipe;
-    QString m_kodebarang;
     bool m_saring = false; // the route of the last reload
 };
 

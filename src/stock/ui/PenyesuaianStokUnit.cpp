@@ -78,7 +78,7 @@ const TPilihBarang &PilihBarangStok()
     return pilihBarang();
 }
 
-TfrmPenyesuaianStok::TfrmPenyesuaianStok(QWidget *parent)
+TfrmPenyesuaianStok::TfrmPenyesuaianStok(QWidget *parent, bool konsinyasi)
     : TfrmTransaksi(parent)
     , dtpTglPenyesuaian(new TDateEdit(pnlTrans))
     , edtKaryawan(new QLineEdit(pnlTrans))
@@ -89,11 +89,13 @@ TfrmPenyesuaianStok::TfrmPenyesuaianStok(QWidget *parent)
     , dbgTemp(new QTableWidget(0, colCount, pnlTrans))
     , edtSubTotal(new QLineEdit(pnlTrans))
     , chkCetakNota(new QCheckBox(QStringLiteral("Cetak Nota"), pnlTrans))
+    , m_konsinyasi(konsinyasi)
 {
-    setObjectName(QStringLiteral("frmPenyesuaianStok"));
-    setWindowTitle(QStringLiteral("Penyesuaian Stok"));
+    setObjectName(konsinyasi ? QStringLiteral("frmBarangKonsinyasi") : QStringLiteral("frmPenyesuaianStok"));
+    setWindowTitle(konsinyasi ? QStringLiteral("Barang Konsinyasi") : QStringLiteral("Penyesuaian Stok"));
     resize(980, 600);
-    SetTitle(pnlTitle, windowTitle(), FormActionIcon(QStringLiteral("_PenyesuaianStok")));
+    SetTitle(pnlTitle, windowTitle(),
+             FormActionIcon(konsinyasi ? QStringLiteral("_BarangKonsinyasi") : QStringLiteral("_PenyesuaianStok")));
 
     auto *group = new QGroupBox(QStringLiteral("Data Penyesuaian"), pnlTrans);
     auto *form = new QFormLayout;
@@ -112,6 +114,7 @@ TfrmPenyesuaianStok::TfrmPenyesuaianStok(QWidget *parent)
     form->addRow(QStringLiteral("Karyawan"), karyawan);
     edtTipe->setObjectName(QStringLiteral("edtTipe"));
     form->addRow(QStringLiteral("Tipe"), edtTipe);
+    form->setRowVisible(edtTipe, !konsinyasi);
     edtMemo->setObjectName(QStringLiteral("edtMemo"));
     edtMemo->setMaxLength(100);
     form->addRow(QStringLiteral("Memo"), edtMemo);
@@ -151,9 +154,11 @@ TfrmPenyesuaianStok::TfrmPenyesuaianStok(QWidget *parent)
     layout->addWidget(dbgTemp, 1);
     layout->addLayout(total);
 
-    QSqlQuery tipe = retail()->query(TSqlText("SELECT id, tipe FROM stoktaking_tipe WHERE id<>8 ORDER BY id"));
-    while (tipe.next())
-        edtTipe->addItem(tipe.value(1).toString(), tipe.value(0));
+    if (!konsinyasi) {
+        QSqlQuery tipe = retail()->query(TSqlText("SELECT id, tipe FROM stoktaking_tipe WHERE id<>8 ORDER BY id"));
+        while (tipe.next())
+            edtTipe->addItem(tipe.value(1).toString(), tipe.value(0));
+    }
     QSqlQuery gudang = retail()->query(TSqlText("SELECT idgudang, asalgudang FROM gudang ORDER BY idgudang"));
     while (gudang.next())
         cbxGudang->addItem(gudang.value(1).toString(), gudang.value(0));
@@ -185,6 +190,7 @@ TfrmPenyesuaianStok::TfrmPenyesuaianStok(QWidget *parent)
 void TfrmPenyesuaianStok::OnClearFormExecute()
 {
     m_dok = TPenyesuaianStok();
+    m_dok.konsinyasi = m_konsinyasi;
     m_dok.tanggal = hariIni();
     if (CurrentUser.idkaryawan) {
         const TDataKaryawan k = GetKaryawanById(CurrentUser.idkaryawan);
@@ -213,8 +219,13 @@ TPenyesuaianStok TfrmPenyesuaianStok::record() const
 {
     TPenyesuaianStok d = m_dok;
     d.tanggal = dtpTglPenyesuaian->date();
-    d.idtipe = edtTipe->currentIndex() >= 0 ? edtTipe->currentData() : QVariant();
-    d.tipe = edtTipe->currentText();
+    d.konsinyasi = m_konsinyasi;
+    if (m_konsinyasi) {
+        d.idtipe = kTipeKonsinyasi;
+    } else {
+        d.idtipe = edtTipe->currentIndex() >= 0 ? edtTipe->currentData() : QVariant();
+        d.tipe = edtTipe->currentText();
+    }
     d.memo = edtMemo->text();
     d.iduser = CurrentUser.iduser ? QVariant(CurrentUser.iduser) : QVariant();
     return d;
@@ -261,7 +272,7 @@ bool TfrmPenyesuaianStok::IsiBarang(int row, const QString &kode)
 {
     const bool baru = row >= m_dok.baris.size();
     const int idgudang = baru ? cbxGudang->currentData().toInt() : m_dok.baris.at(row).idgudang;
-    std::optional<TBarisPenyesuaian> b = BacaBarangPenyesuaian(kode, idgudang, retail());
+    std::optional<TBarisPenyesuaian> b = bacaBarang(kode, idgudang);
     if (!b)
         return false;
     // A freshly taken line counts nothing yet: its adjustment is minus the
@@ -280,7 +291,7 @@ void TfrmPenyesuaianStok::PilihBarang(int row)
     if (!pilihBarang())
         return;
     const QString keyword = row < m_dok.baris.size() ? m_dok.baris.at(row).kode : QString();
-    const QString kode = pilihBarang()(keyword);
+    const QString kode = pilihBarang()(keyword, m_konsinyasi ? SaringBarangKonsinyasi() : TSqlText());
     if (!kode.isEmpty())
         IsiBarang(row, kode);
 }
@@ -295,7 +306,7 @@ void TfrmPenyesuaianStok::PilihGudang(int row)
     TBarisPenyesuaian &b = m_dok.baris[row];
     if (g.idgudang.toInt() != b.idgudang) {
         // Stock on hand belongs to the place.
-        const std::optional<TBarisPenyesuaian> ada = BacaBarangPenyesuaian(b.kodebarang, g.idgudang.toInt(), retail());
+        const std::optional<TBarisPenyesuaian> ada = bacaBarang(b.kodebarang, g.idgudang.toInt());
         b.idgudang = g.idgudang.toInt();
         b.asalgudang = g.asalgudang;
         if (ada)
@@ -317,7 +328,10 @@ void TfrmPenyesuaianStok::cellChanged(int row, int column)
         if (!IsiBarang(row, text)) {
             tampilkan();
             dbgTemp->setCurrentCell(row, colKode);
-            ShowWarning(QStringLiteral("Barang dengan kode %1 tidak ditemukan").arg(text.trimmed()), true);
+            ShowWarning((m_konsinyasi ? QStringLiteral("Barang konsinyasi dengan kode %1 tidak ditemukan")
+                                      : QStringLiteral("Barang dengan kode %1 tidak ditemukan"))
+                            .arg(text.trimmed()),
+                        true);
         }
         return;
     }
@@ -330,8 +344,7 @@ void TfrmPenyesuaianStok::cellChanged(int row, int column)
             tampilkan();
             ShowWarning(QStringLiteral("Penyimpanan %1 tidak ditemukan").arg(text.trimmed()), true);
         }
-        const std::optional<TBarisPenyesuaian> ada =
-            BacaBarangPenyesuaian(b.kodebarang, cbxGudang->itemData(i).toInt(), retail());
+        const std::optional<TBarisPenyesuaian> ada = bacaBarang(b.kodebarang, cbxGudang->itemData(i).toInt());
         b.idgudang = cbxGudang->itemData(i).toInt();
         b.asalgudang = cbxGudang->itemText(i);
         if (ada)
@@ -456,13 +469,25 @@ void TfrmPenyesuaianStok::btnBatalClick()
     reject();
 }
 
-void ShowPenyesuaianStok(const QVariant &key, const std::function<void()> &afterSaved)
+// Stock on hand as the window's kind reads it: the current stock, or for
+// consignment the card's balance up to the entry's date.
+std::optional<TBarisPenyesuaian> TfrmPenyesuaianStok::bacaBarang(const QString &kode, int idgudang) const
+{
+    if (m_konsinyasi)
+        return BacaBarangKonsinyasi(kode, idgudang, dtpTglPenyesuaian->date(), retail());
+    return BacaBarangPenyesuaian(kode, idgudang, retail());
+}
+
+namespace {
+
+template<class T>
+void showEntry(const QVariant &key, const std::function<void()> &afterSaved)
 {
     if (!key.isNull() && !BolehUbahPenyesuaian(key.toString(), retail()))
-        throw EArError(QStringLiteral("Penyesuaian %1 sudah diposting atau tidak ada lagi; hanya dokumen yang "
+        throw EArError(QStringLiteral("Dokumen %1 sudah diposting atau tidak ada lagi; hanya dokumen yang "
                                       "belum diposting yang bisa diubah.").arg(key.toString()));
-    CloseForms(QStringLiteral("TfrmPenyesuaianStok"), qApp, false);
-    TfrmPenyesuaianStok form(QApplication::activeWindow());
+    CloseForms(QLatin1String(T::staticMetaObject.className()), qApp, false);
+    T form(QApplication::activeWindow());
     if (afterSaved)
         form._OnAfterSaved->setOnExecute(afterSaved);
     form.SetKey(key);
@@ -471,4 +496,16 @@ void ShowPenyesuaianStok(const QVariant &key, const std::function<void()> &after
         form.LoadPenyesuaian(key.toString());
     CenterOnMainWindow(&form);
     ExecModal(&form);
+}
+
+} // namespace
+
+void ShowPenyesuaianStok(const QVariant &key, const std::function<void()> &afterSaved)
+{
+    showEntry<TfrmPenyesuaianStok>(key, afterSaved);
+}
+
+void ShowBarangKonsinyasi(const QVariant &key, const std::function<void()> &afterSaved)
+{
+    showEntry<TfrmBarangKonsinyasi>(key, afterSaved);
 }

@@ -14,16 +14,19 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-// The item picker of the stock windows: the keyword in, the chosen item's
-// code out (empty: nothing chosen). Unset, F3 does nothing and items are
-// taken by the code typed.
-using TPilihBarang = std::function<QString(const QString &keyword)>;
+// The item picker of the stock windows: the keyword and a condition on the
+// picker's items (`b.` columns) in, the chosen item's code out (empty:
+// nothing chosen). Unset, F3 does nothing and items are taken by the code
+// typed.
+using TPilihBarang = std::function<QString(const QString &keyword, const TSqlText &extraSQL)>;
 void SetPilihBarangStok(TPilihBarang pilih);
 const TPilihBarang &PilihBarangStok();
 
 // Modal entry of a stock adjustment: the count per item and storage place
 // against the stock on hand, in the item's base unit. The lines live in the
-// window's record; the save is SimpanPenyesuaian.
+// window's record; the save is SimpanPenyesuaian. Built for consignment
+// stock-in (TfrmBarangKonsinyasi), it has no type, offers only consignment
+// items and takes their stock on hand from the card up to its date.
 class TfrmPenyesuaianStok : public TfrmTransaksi
 {
     Q_OBJECT
@@ -32,7 +35,8 @@ public:
     // Grid columns.
     enum { colKode, colNama, colGudang, colQty, colQtyAda, colQtyAdj, colSatuan, colHarga, colMemo, colCount };
 
-    explicit TfrmPenyesuaianStok(QWidget *parent = nullptr);
+    explicit TfrmPenyesuaianStok(QWidget *parent = nullptr) : TfrmPenyesuaianStok(parent, false) {}
+    bool Konsinyasi() const { return m_konsinyasi; }
 
     TDateEdit *dtpTglPenyesuaian;
     QLineEdit *edtKaryawan;
@@ -58,6 +62,7 @@ public:
     void PilihGudang(int row);
 
 protected:
+    TfrmPenyesuaianStok(QWidget *parent, bool konsinyasi);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void btnBatalClick() override;
 
@@ -70,13 +75,27 @@ private:
     void tanggalBerubah();
     void hitungTotal();
 
+    std::optional<TBarisPenyesuaian> bacaBarang(const QString &kode, int idgudang) const;
+
+    const bool m_konsinyasi;
     TPenyesuaianStok m_dok;
     QDate m_tanggalLama;
     QString m_saved;
     bool m_mengisi = false;
 };
 
-// Opens the entry modally for a document number, or Null for a new
+// Consignment stock-in: the adjustment entry limited to consignment items
+// and type 8.
+class TfrmBarangKonsinyasi : public TfrmPenyesuaianStok
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmBarangKonsinyasi(QWidget *parent = nullptr) : TfrmPenyesuaianStok(parent, true) {}
+};
+
+// Open the entry modally for a document number, or Null for a new
 // document; `afterSaved` (the list's reload) runs after each save. A posted
 // or missing document is refused with a message.
 void ShowPenyesuaianStok(const QVariant &key, const std::function<void()> &afterSaved = {});
+void ShowBarangKonsinyasi(const QVariant &key, const std::function<void()> &afterSaved = {});

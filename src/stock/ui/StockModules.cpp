@@ -3,23 +3,19 @@
 #include "ArFormServices.h"
 #include "ArModules.h"
 #include "CariBarangUnit.h"
+#include "DataPenyesuaianStokUnit.h"
 #include "HakAkses.h"
 #include "KartuStokUnit.h"
 #include "PenyesuaianStokUnit.h"
 
-#include <QVariant>
-
 void RegisterStockModules()
 {
-    // F3 on an adjustment line and the card's item filter pick through the
-    // item picker.
-    SetPilihBarangStok([](const QString &keyword) { return CariBarang(keyword).kodebarang; });
-    RegisterModule(QStringLiteral("_KartuStok"), ShowKartuStok);
-    // Until the adjustment list exists, its menu entry opens the entry for
-    // a new document, with the list's right.
-    RegisterModule(QStringLiteral("_PenyesuaianStok"), [] {
-        if (!FormHakAkses(16, haTambah))
-            RefuseAccess();
-        ShowPenyesuaianStok(QVariant());
+    // F3 on an adjustment line and the item filters pick through the item
+    // picker.
+    SetPilihBarangStok([](const QString &keyword, const TSqlText &extraSQL) {
+        return CariBarang(keyword, extraSQL).kodebarang;
     });
+    RegisterModule(QStringLiteral("_KartuStok"), ShowKartuStok);
+    RegisterModule(QStringLiteral("_PenyesuaianStok"), ShowDataPenyesuaianStok);
+    RegisterModule(QStringLiteral("_BarangKonsinyasi"), ShowDataBarangKonsinyasi);
 }
