@@ -2,6 +2,7 @@
 #include "ArErrors.h"
 #include "ArReports.h"
 #include "ReportData.h"
+#include "ReportExport.h"
 #include "ReportPages.h"
 #include "ReportTestSupport.h"
 
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void receipts();
     void itemReport();
     void stockCardBalances();
+    void transferList();
     void everyLayoutIsCovered();
     void saleTotalsComeFromTheSale();
     void cashRegisterWithoutPrices();
@@ -360,6 +362,43 @@ void TestLayouts::stockCardBalances()
     const qsizetype at = lines.lastIndexOf(QStringLiteral("SALDO PER BARANG DAN GUDANG"));
     QVERIFY2(at >= 0, qPrintable(text));
     QCOMPARE(lines.mid(at + 8, 7), (QStringList{"A-01", "Gula Pasir", "Etalase", "12,00", "4,00", "3,00", "13,00"}));
+}
+
+// The transfer list prints each transfer of the range with its lines and
+// the quantity it moved.
+void TestLayouts::transferList()
+{
+    const auto dec = [](const char *name) { return TArField(QString::fromLatin1(name), fkDecimal, 19, 4); };
+    const auto str = [](const char *name) { return TArField(QString::fromLatin1(name), fkString, 50); };
+    auto laporan = rows({str("nomutasistok")}, {"MT0001", "MT0002"});
+    auto lines = rows({str("nomutasistok"), TArField(QStringLiteral("tanggal"), fkDateTime), str("gudangasal"),
+                       str("gudangtujuan"), str("namakaryawan"), str("memo"), TArField(QStringLiteral("posting"), fkInteger, 4),
+                       str("kodebarang"), str("kode"), str("namabarang"), dec("qty"), str("satuan")},
+                      {"MT0001|2026-03-03T00:00:00|Etalase|Gudang Stok|Sari|isi rak|1|A|A-01|Gula Pasir|4|Pcs",
+                       "MT0001|2026-03-03T00:00:00|Etalase|Gudang Stok|Sari|isi rak|1|B|B-02|Teh Celup|12.5|Pcs",
+                       "MT0002|2026-03-04T00:00:00|Gudang Stok|Cabang|Sari||0|A|A-01|Gula Pasir|2|Pcs"});
+    TArReport report;
+    report.FileName = m_folder.filePath(QStringLiteral("DataMutasiStok.fr3"));
+    report.Dataset = laporan.get();
+    report.Alias = QStringLiteral("Laporan");
+    report.AddDataset(lines.get(), QStringLiteral("MutasiStok"));
+    report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("Tgl1"), QStringLiteral("Tgl2")},
+                        {QStringLiteral("Toko Uji"), QDate(2026, 3, 1), QDate(2026, 3, 31)});
+    report.AddCompanyDataset();
+    TRenderedReport rendered;
+    try {
+        rendered = report.Render();
+    } catch (const EArError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    m_rendered.append(QStringLiteral("DataMutasiStok"));
+    const QString text = pageTexts(rendered).join(u'\n');
+    for (const char *shown : {"DATA MUTASI STOK", "Etalase ke Gudang Stok", "Gudang Stok ke Cabang", "Belum diposting",
+                              "Jumlah 2 barang", "16,50", "Jumlah mutasi: 2"})
+        QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("Belum diposting")), 1);
+    if (const QString dir = qEnvironmentVariable("KALVONTE_SHOTS"); !dir.isEmpty())
+        QVERIFY(ReportExport::toPdf(rendered, QDir(dir).filePath(QStringLiteral("DataMutasiStok.pdf"))));
 }
 
 void TestLayouts::everyLayoutIsCovered()

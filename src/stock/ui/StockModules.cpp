@@ -3,8 +3,11 @@
 #include "ArFormServices.h"
 #include "ArModules.h"
 #include "CariBarangUnit.h"
+#include "DataMutasiBarangUnit.h"
 #include "HakAkses.h"
 #include "KartuStokUnit.h"
+#include "MutasiBarangUnit.h"
+#include "MutasiStok.h"
 #include "PenyesuaianStokUnit.h"
 
 #include <QVariant>
@@ -15,6 +18,11 @@ void RegisterStockModules()
     // item picker.
     SetPilihBarangStok([](const QString &keyword) { return CariBarang(keyword).kodebarang; });
     RegisterModule(QStringLiteral("_KartuStok"), ShowKartuStok);
+    // A transfer's picker offers goods in stock at its source.
+    SetPilihBarangMutasi([](const QString &keyword, int idgudangAsal) {
+        return CariBarang(keyword, SyaratCariBarangMutasi(idgudangAsal)).kodebarang;
+    });
+    RegisterModule(QStringLiteral("_MutasiStok"), ShowDataMutasiBarang);
     // Until the adjustment list exists, its menu entry opens the entry for
     // a new document, with the list's right.
     RegisterModule(QStringLiteral("_PenyesuaianStok"), [] {
