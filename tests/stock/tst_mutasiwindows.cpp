@@ -6,6 +6,8 @@
 #include "ArDateEdit.h"
 #include "DataMutasiBarangUnit.h"
 #include "DatabaseScripts.h"
+#include "ArFormServices.h"
+#include "HakAkses.h"
 #include "MutasiBarangUnit.h"
 #include "RecordingPrompter.h"
 #include "RetailSchema.h"
@@ -47,6 +49,8 @@ private:
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
     std::unique_ptr<RecordingPrompter> m_prompter;
+    QStringList m_printed;    // "kind number" per receipt printed
+    QString m_printFailure;   // thrown by the next print when set
 };
 
 void TestMutasiWindows::initTestCase()
@@ -78,10 +82,22 @@ void TestMutasiWindows::init()
     CurrentUser.iduser = 1;
     CurrentUser.idkaryawan = 1;
     m_prompter = std::make_unique<RecordingPrompter>();
+    // The program's rights check on the test's user; receipts recorded.
+    TFormServices services;
+    services.CheckHakAkses = [](int menu, THakRights rights) { return CheckHakAkses(menu, rights); };
+    services.PrintNota = [this](int kind, const QVariant &number, NShowReport, const QString &) {
+        if (!m_printFailure.isEmpty())
+            throw EArError(m_printFailure);
+        m_printed.append(QString::number(kind) + u' ' + number.toString());
+    };
+    SetFormServices(services);
+    m_printed.clear();
+    m_printFailure.clear();
 }
 
 void TestMutasiWindows::cleanup()
 {
+    SetFormServices({});
     m_prompter.reset();
     CurrentUser = TUser();
 }
@@ -183,8 +199,9 @@ void TestMutasiWindows::warehouseRules()
 
 void TestMutasiWindows::listTogglesAndDeletes()
 {
-    QVERIFY_THROWS_EXCEPTION(std::exception, ShowDataMutasiBarang());
-    CurrentUser.hakakses[16] = 1 | 16;
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, ShowDataMutasiBarang());
+    QCOMPARE(m_prompter->texts(), QStringList{"Anda tidak diperkenankan mengakses menu ini"});
+    CurrentUser.hakakses[16] = haStatus | haCetak;
     m_db.exec(QStringLiteral("INSERT INTO gudang (idgudang, asalgudang) VALUES (3,'Cabang') "
                              "ON DUPLICATE KEY UPDATE asalgudang=VALUES(asalgudang)"));
     {
@@ -222,6 +239,15 @@ void TestMutasiWindows::listTogglesAndDeletes()
     QCoreApplication::processEvents();
     QVERIFY(SaveShot(&list, QStringLiteral("data-mutasi-barang.png")));
 
+    // The receipt of the current row; a failed print is only a warning.
+    m_prompter->clear();
+    QVERIFY(list._Reprint->isEnabled());
+    list._Reprint->execute();
+    QCOMPARE(m_printed, QStringList{"4 " + list.qryDaftar->value(u"nomutasistok").toString()});
+    m_printFailure = QStringLiteral("printer mati");
+    list._Reprint->execute();
+    QCOMPARE(m_prompter->texts(), QStringList{"Tidak bisa mencetak nota\r\nPesan kesalahan : printer mati"});
+
     m_prompter->clear();
     list._Posting->execute();
     QCOMPARE(list.qryDaftar->value(u"posting").toInt(), 0);
@@ -241,6 +267,14 @@ void TestMutasiWindows::listTogglesAndDeletes()
     QCOMPARE(m_prompter->texts(), (QStringList{"Yakin ingin menghapus data?", "Yakin ingin menghapus data?"}));
     QCOMPARE(list.qryDaftar->recordCount(), 1);
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM mutasistok_detail")), QStringList{"1"});
+
+    // A sale at the target took from the remaining transfer's layer: it
+    // cannot be unposted.
+    StockDocs(con(), QStringLiteral("X")).sale(QDate(2026, 3, 5), 2, {StockDocs::Line{"TEH", "1", "5000"}});
+    m_prompter->clear();
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, list._Posting->execute());
+    QCOMPARE(m_prompter->texts(), QStringList{"Barang sudah digunakan di penjualan tidak dapat di unposting"});
+    QCOMPARE(rows(QStringLiteral("SELECT posting FROM mutasistok")), QStringList{"1"});
 
     // Another workstation unposted the remaining one meanwhile: the stale
     // row's toggle is refused and the list shows the transfer as it is.
