@@ -1,10 +1,12 @@
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArErrors.h"
+#include "ArTransaction.h"
 #include "DatabaseScripts.h"
 #include "HargaPokok.h"
 #include "MutasiStok.h"
 #include "RetailSchema.h"
+#include "ScratchConnection.h"
 #include "ScratchDatabase.h"
 #include "SqlRows.h"
 #include "SqlScript.h"
@@ -13,6 +15,9 @@
 
 #include <QRegularExpression>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -48,6 +53,7 @@ private Q_SLOTS:
     void headerOnlyEmptyLinesAndTargetPlaces();
     void unpostingRefusedWhenTheTargetLayerWasUsed();
     void toggleAndDeleteReadTheFlagAgain();
+    void twoWorkstationsUnpostAtOnce();
     void changeAfterUnpostingPostsAgain();
 
 private:
@@ -359,6 +365,41 @@ void TestMutasiStok::toggleAndDeleteReadTheFlagAgain()
     QCOMPARE(state(), unposted);
     QVERIFY_THROWS_EXCEPTION(EArError, HapusMutasi(nomor, con()));
     QVERIFY_THROWS_EXCEPTION(EArError, UbahPostingMutasi(nomor, true, con()));
+}
+
+// Two workstations unpost the same transfer at the same moment: the second
+// waits for the first's lock on the flag, then finds it unposted and is
+// refused; the stock is given back once.
+void TestMutasiStok::twoWorkstationsUnpostAtOnce()
+{
+    isiStok(*m_docs, QStringLiteral("A=5@7"));
+    const QString nomor = SimpanMutasi(transfer(QStringLiteral("A 2")), con());
+    m_numbers.append(nomor);
+    TArTransaction first(con());
+    UnpostDokumenStok(dsMutasi, nomor, {}, con());
+
+    std::atomic_bool done = false;
+    QString error;
+    std::thread second([&] {
+        TArConnection other;
+        error = ConnectToScratch(m_db, &other);
+        if (error.isEmpty()) {
+            try {
+                UbahPostingMutasi(nomor, false, &other);
+                error = QStringLiteral("unposted twice");
+            } catch (const std::exception &e) {
+                error = QString::fromUtf8(e.what());
+            }
+        }
+        done = true;
+    });
+    QTest::qWait(500);
+    const bool waited = !done;
+    first.commit();
+    second.join();
+    QVERIFY(waited);
+    QVERIFY2(error.contains(QStringLiteral("sudah dibatalkan")), qPrintable(error));
+    compareState({"K A@1 5", "L ST0001 A@1 5 -0 -0 hpp 7"});
 }
 
 // Only an unposted transfer is changed; the change rewrites header, lines
