@@ -19,6 +19,7 @@
 #include "WindowTyping.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QLineEdit>
@@ -152,8 +153,11 @@ void TestMutasiWindows::transferTypedByKeyboard()
     QCoreApplication::processEvents();
     QVERIFY(SaveShot(form.get(), QStringLiteral("mutasi-barang.png")));
 
+    int reloads = 0; // the list's reload, as the opener hands it
+    form->_OnAfterSaved->setOnExecute([&reloads] { ++reloads; });
     m_prompter->clear();
     QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(reloads, 1);
     QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Data telah disimpan."));
     const QString nomor = form->savedNumber();
     QVERIFY2(nomor.contains(QStringLiteral("MT2026")), qPrintable(nomor));
@@ -164,8 +168,23 @@ void TestMutasiWindows::transferTypedByKeyboard()
              (QStringList{"GULA|1|6", "GULA|2|4", "TEH|1|12", "TEH|2|12"}));
     // Cleared and open for the next transfer.
     QVERIFY(form->isVisible());
+    QCOMPARE(form->result(), 0);
     QCOMPARE(grid->rowCount(), 1);
     QVERIFY(form->edtGudangAsal->text().isEmpty());
+
+    // The receipt comes after the commit; a failed print keeps the save.
+    form->SetGudangAsal(1, QStringLiteral("Etalase"));
+    form->SetGudangTujuan(2, QStringLiteral("Gudang Stok"));
+    TypeCell(grid, 0, TfrmMutasiBarang::colKode, QStringLiteral("GULA"));
+    TypeCell(grid, 0, TfrmMutasiBarang::colQty, QStringLiteral("1"));
+    form->chkCetakNota->setChecked(true);
+    m_printFailure = QStringLiteral("kertas habis");
+    m_prompter->clear();
+    form->btnSimpan->click();
+    QCOMPARE(m_prompter->texts(), (QStringList{"Data telah disimpan.",
+                                               "Tidak bisa mencetak nota\r\nPesan kesalahan : kertas habis"}));
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM mutasistok WHERE posting=1")), QStringList{"2"});
+    m_printFailure.clear();
 
     // Delete removes the line under the cursor.
     form->SetGudangAsal(1, QStringLiteral("Etalase"));

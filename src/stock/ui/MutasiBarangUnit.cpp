@@ -12,7 +12,6 @@
 #include "ArGuard.h"
 #include "GudangUnit.h"
 #include "KaryawanUnit.h"
-#include "PrintNota.h"
 #include "TypeUnit.h"
 
 #include <QApplication>
@@ -376,7 +375,7 @@ void TfrmMutasiBarang::btnSimpanClick()
     steps.Connection = retail();
     steps.After = asClear;
     if (chkCetakNota->isChecked())
-        steps.Print = [&nomor] { PrintNota(4, nomor, srPreview); };
+        steps.Print = [&nomor] { FormPrintNota(4, nomor, srPreview); };
     if (!Save([&] { nomor = SimpanMutasi(d, retail()); }, steps))
         return;
     m_saved = nomor;
