@@ -4,6 +4,7 @@
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBError.h"
+#include "ArForms.h"
 #include "ArErrors.h"
 #include "ArFunctions.h"
 #include "ArGuard.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QPushButton>
+#include <QTableWidget>
 
 namespace {
 
@@ -99,6 +101,26 @@ void TfrmTransaksi::btnBatalClick()
         reject();
 }
 
+void TfrmTransaksi::ConnectCellEdits(QTableWidget *grid, const bool *filling,
+                                     std::function<void(int row, int column)> handler)
+{
+    connect(grid, &QTableWidget::cellChanged, this, [this, filling, handler](int row, int column) {
+        if (*filling)
+            return;
+        QMetaObject::invokeMethod(this, [this, handler, row, column] {
+            RunGuarded(this, [&] { handler(row, column); });
+        }, Qt::QueuedConnection);
+    });
+}
+
+void TfrmTransaksi::CommitGridEdit(QWidget *grid)
+{
+    if (QWidget *focus = QApplication::focusWidget(); focus && focus != grid && grid->isAncestorOf(focus))
+        btnSimpan->setFocus();
+    for (int i = 0; i < 2; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
 bool TfrmTransaksi::Save(const std::function<void()> &statements, const TSaveSteps &steps)
 {
     _OnValidasiInput->execute();
@@ -141,4 +163,17 @@ bool TfrmTransaksi::Save(const std::function<void()> &statements, const TSaveSte
         RunGuarded(this, [this] { _OnClearForm->execute(); });
     }
     return true;
+}
+
+void ExecTransaksiForm(TfrmTransaksi &form, const QVariant &key, const std::function<void()> &afterSaved,
+                       const std::function<void()> &load)
+{
+    if (afterSaved)
+        form._OnAfterSaved->setOnExecute(afterSaved);
+    form.SetKey(key);
+    form._OnClearForm->execute();
+    if (!key.isNull())
+        load();
+    CenterOnMainWindow(&form);
+    ExecModal(&form);
 }

@@ -8,6 +8,7 @@
 
 class QFrame;
 class QPushButton;
+class QTableWidget;
 class TArAction;
 class TArConnection;
 
@@ -74,8 +75,22 @@ protected:
     // the user entered pnlTrans; otherwise the subclass decides.
     virtual void btnBatalClick();
 
+    // A cell typed in the grid is handed to `handler` after the grid is done
+    // with its item (the handler may rebuild the rows), through the guard.
+    // While *filling is true the window fills the grid itself: no change.
+    void ConnectCellEdits(QTableWidget *grid, const bool *filling, std::function<void(int row, int column)> handler);
+    // An open cell editor of the grid commits when it loses the focus: its
+    // change is taken before the save reads the record.
+    void CommitGridEdit(QWidget *grid);
+
 private:
     QVariant FKey;
     bool FEntered = false;
     bool FViewOnly = false;
 };
+
+// Runs an entry window modally: `afterSaved` (the opener's reload) after
+// each save, cleared for a Null key, else `load` after clearing; centred on
+// the main window.
+void ExecTransaksiForm(TfrmTransaksi &form, const QVariant &key, const std::function<void()> &afterSaved,
+                       const std::function<void()> &load);

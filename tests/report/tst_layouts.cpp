@@ -25,6 +25,7 @@ private Q_SLOTS:
     void itemReport();
     void stockCardBalances();
     void adjustmentList();
+    void transferList();
     void everyLayoutIsCovered();
     void saleTotalsComeFromTheSale();
     void cashRegisterWithoutPrices();
@@ -403,6 +404,43 @@ void TestLayouts::adjustmentList()
     QCOMPARE(lines.mid(lines.lastIndexOf(QStringLiteral("TOTAL")), 2), (QStringList{"TOTAL", "-24.500,00"}));
     if (const QString shots = qEnvironmentVariable("KALVONTE_SHOTS"); !shots.isEmpty())
         ReportExport::toPdf(rendered, QDir(shots).filePath(QStringLiteral("DataPenyesuaianStok.pdf")));
+}
+
+// The transfer list prints each transfer of the range with its lines and
+// the quantity it moved.
+void TestLayouts::transferList()
+{
+    const auto dec = [](const char *name) { return TArField(QString::fromLatin1(name), fkDecimal, 19, 4); };
+    const auto str = [](const char *name) { return TArField(QString::fromLatin1(name), fkString, 50); };
+    auto laporan = rows({str("nomutasistok")}, {"MT0001", "MT0002"});
+    auto lines = rows({str("nomutasistok"), TArField(QStringLiteral("tanggal"), fkDateTime), str("gudangasal"),
+                       str("gudangtujuan"), str("namakaryawan"), str("memo"), TArField(QStringLiteral("posting"), fkInteger, 4),
+                       str("kodebarang"), str("kode"), str("namabarang"), dec("qty"), str("satuan")},
+                      {"MT0001|2026-03-03T00:00:00|Etalase|Gudang Stok|Sari|isi rak|1|A|A-01|Gula Pasir|4|Pcs",
+                       "MT0001|2026-03-03T00:00:00|Etalase|Gudang Stok|Sari|isi rak|1|B|B-02|Teh Celup|12.5|Pcs",
+                       "MT0002|2026-03-04T00:00:00|Gudang Stok|Cabang|Sari||0|A|A-01|Gula Pasir|2|Pcs"});
+    TArReport report;
+    report.FileName = m_folder.filePath(QStringLiteral("DataMutasiStok.fr3"));
+    report.Dataset = laporan.get();
+    report.Alias = QStringLiteral("Laporan");
+    report.AddDataset(lines.get(), QStringLiteral("MutasiStok"));
+    report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("Tgl1"), QStringLiteral("Tgl2")},
+                        {QStringLiteral("Toko Uji"), QDate(2026, 3, 1), QDate(2026, 3, 31)});
+    report.AddCompanyDataset();
+    TRenderedReport rendered;
+    try {
+        rendered = report.Render();
+    } catch (const EArError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    m_rendered.append(QStringLiteral("DataMutasiStok"));
+    const QString text = pageTexts(rendered).join(u'\n');
+    for (const char *shown : {"DATA MUTASI STOK", "Etalase ke Gudang Stok", "Gudang Stok ke Cabang", "Belum diposting",
+                              "Jumlah 2 barang", "16,50", "Jumlah mutasi: 2"})
+        QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("Belum diposting")), 1);
+    if (const QString dir = qEnvironmentVariable("KALVONTE_SHOTS"); !dir.isEmpty())
+        QVERIFY(ReportExport::toPdf(rendered, QDir(dir).filePath(QStringLiteral("DataMutasiStok.pdf"))));
 }
 
 void TestLayouts::everyLayoutIsCovered()

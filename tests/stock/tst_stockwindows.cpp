@@ -18,6 +18,7 @@
 #include "SqlScript.h"
 #include "StockDocs.h"
 #include "TypeUnit.h"
+#include "WindowTyping.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,8 +54,6 @@ private Q_SLOTS:
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
     std::unique_ptr<TfrmPenyesuaianStok> entry();
-    void type(QTableWidget *grid, int row, int column, const QString &text);
-    void shot(QWidget *w, const QString &name);
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -106,24 +105,6 @@ std::unique_ptr<TfrmPenyesuaianStok> TestStockWindows::entry()
     return form;
 }
 
-// A cell's text as a committed editor leaves it; the window takes it in a
-// queued call.
-void TestStockWindows::type(QTableWidget *grid, int row, int column, const QString &text)
-{
-    grid->setCurrentCell(row, column);
-    grid->item(row, column)->setText(text);
-    QCoreApplication::processEvents();
-}
-
-void TestStockWindows::shot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("KALVONTE_SHOTS");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    QVERIFY(w->grab().save(QDir(dir).filePath(name)));
-}
-
 void TestStockWindows::adjustmentTypedByKeyboard()
 {
     auto form = entry();
@@ -132,16 +113,16 @@ void TestStockWindows::adjustmentTypedByKeyboard()
     QCOMPARE(form->edtTipe->count(), 7); // consignment (8) is not offered
     form->edtTipe->setCurrentIndex(form->edtTipe->findText(QStringLiteral("Stok Opname")));
     QTableWidget *grid = form->dbgTemp;
-    type(grid, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("gula"));
+    TypeCell(grid, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("gula"));
     QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colNama)->text(), QStringLiteral("Gula Pasir 1 kg"));
     QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colQtyAda)->text(), QStringLiteral("8"));
     QCOMPARE(grid->currentColumn(), int(TfrmPenyesuaianStok::colQty));
-    type(grid, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("7"));
-    type(grid, 1, TfrmPenyesuaianStok::colKode, QStringLiteral("TEH"));
-    type(grid, 1, TfrmPenyesuaianStok::colQty, QStringLiteral("30"));
+    TypeCell(grid, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("7"));
+    TypeCell(grid, 1, TfrmPenyesuaianStok::colKode, QStringLiteral("TEH"));
+    TypeCell(grid, 1, TfrmPenyesuaianStok::colQty, QStringLiteral("30"));
     QCOMPARE(grid->rowCount(), 3);
     QCOMPARE(form->edtSubTotal->text(), QStringLiteral("203.000"));
-    shot(form.get(), QStringLiteral("penyesuaian-stok.png"));
+    QVERIFY(SaveShot(form.get(), QStringLiteral("penyesuaian-stok.png")));
 
     QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Data telah disimpan."));
@@ -161,7 +142,7 @@ void TestStockWindows::adjustmentTypedByKeyboard()
     QVERIFY(grid->item(0, TfrmPenyesuaianStok::colKode)->text().isEmpty());
 
     // Delete removes the line under the cursor.
-    type(grid, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("TEH"));
+    TypeCell(grid, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("TEH"));
     QCOMPARE(grid->rowCount(), 2);
     grid->setCurrentCell(0, TfrmPenyesuaianStok::colNama);
     QTest::keyClick(grid, Qt::Key_Delete);
@@ -172,8 +153,8 @@ void TestStockWindows::failedSaveKeepsTheLines()
 {
     auto form = entry();
     form->edtTipe->setCurrentIndex(1);
-    type(form->dbgTemp, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("GULA"));
-    type(form->dbgTemp, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("12"));
+    TypeCell(form->dbgTemp, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("GULA"));
+    TypeCell(form->dbgTemp, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("12"));
     const QStringList numbering = SqlRows(m_db.db(), QStringLiteral("SELECT noakhir FROM tempnomor WHERE idnomor=3"));
     m_db.exec(QStringLiteral("CREATE TRIGGER stop_kartu BEFORE INSERT ON kartu_stok FOR EACH ROW "
                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='kartu penuh'"));
@@ -195,7 +176,7 @@ void TestStockWindows::failedSaveKeepsTheLines()
 void TestStockWindows::unknownCodeIsRefused()
 {
     auto form = entry();
-    type(form->dbgTemp, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("KOPI"));
+    TypeCell(form->dbgTemp, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("KOPI"));
     QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Barang dengan kode KOPI tidak ditemukan"));
     QCOMPARE(form->dbgTemp->rowCount(), 1);
     // Saving without lines says so and writes nothing.
@@ -238,7 +219,7 @@ void TestStockWindows::stockCardFiltersAndRights()
     form.Sortir->btnSortir->setChecked(true);
     form.show();
     QCoreApplication::processEvents();
-    shot(&form, QStringLiteral("kartu-stok.png"));
+    QVERIFY(SaveShot(&form, QStringLiteral("kartu-stok.png")));
 }
 
 // The adjustment list leaves consignment documents to their own list; the

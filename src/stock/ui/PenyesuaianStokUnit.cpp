@@ -173,15 +173,7 @@ TfrmPenyesuaianStok::TfrmPenyesuaianStok(QWidget *parent, bool konsinyasi)
         m_dok.namakaryawan = k.nama;
         edtKaryawan->setText(k.nama);
     });
-    // A typed cell is handled after the grid finished with its item: the
-    // handler rebuilds the rows. The window's own filling is no change.
-    connect(dbgTemp, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (m_mengisi)
-            return;
-        QMetaObject::invokeMethod(this, [this, row, column] {
-            RunGuarded(this, [&] { cellChanged(row, column); });
-        }, Qt::QueuedConnection);
-    });
+    ConnectCellEdits(dbgTemp, &m_mengisi, [this](int row, int column) { cellChanged(row, column); });
     dtpTglPenyesuaian->installEventFilter(this);
     connect(dtpTglPenyesuaian, &QDateTimeEdit::editingFinished, this,
             [this] { RunGuarded(this, [this] { tanggalBerubah(); }); });
@@ -439,12 +431,7 @@ bool TfrmPenyesuaianStok::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmPenyesuaianStok::btnSimpanClick()
 {
-    // An open cell editor commits when it loses the focus; its change is
-    // taken before the record is read.
-    if (QWidget *focus = QApplication::focusWidget(); focus && focus != dbgTemp && dbgTemp->isAncestorOf(focus))
-        btnSimpan->setFocus();
-    for (int i = 0; i < 2; ++i)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    CommitGridEdit(dbgTemp);
     const TPenyesuaianStok d = record();
     const TCheckPenyesuaian check = CheckPenyesuaian(d);
     if (!check.ok() && check.baris >= 0)
@@ -488,14 +475,7 @@ void showEntry(const QVariant &key, const std::function<void()> &afterSaved)
                                       "belum diposting yang bisa diubah.").arg(key.toString()));
     CloseForms(QLatin1String(T::staticMetaObject.className()), qApp, false);
     T form(QApplication::activeWindow());
-    if (afterSaved)
-        form._OnAfterSaved->setOnExecute(afterSaved);
-    form.SetKey(key);
-    form._OnClearForm->execute();
-    if (!key.isNull())
-        form.LoadPenyesuaian(key.toString());
-    CenterOnMainWindow(&form);
-    ExecModal(&form);
+    ExecTransaksiForm(form, key, afterSaved, [&] { form.LoadPenyesuaian(key.toString()); });
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 #include "ArFormServices.h"
 #include "ArModules.h"
 #include "CariBarangUnit.h"
+#include "DataMutasiBarangUnit.h"
 #include "DataPenyesuaianStokUnit.h"
 #include "HakAkses.h"
 #include "KartuStokUnit.h"
+#include "MutasiBarangUnit.h"
+#include "MutasiStok.h"
 #include "PenyesuaianStokUnit.h"
 
 void RegisterStockModules()
@@ -15,7 +18,12 @@ void RegisterStockModules()
     SetPilihBarangStok([](const QString &keyword, const TSqlText &extraSQL) {
         return CariBarang(keyword, extraSQL).kodebarang;
     });
+    // A transfer's picker offers goods in stock at its source.
+    SetPilihBarangMutasi([](const QString &keyword, int idgudangAsal) {
+        return CariBarang(keyword, SyaratCariBarangMutasi(idgudangAsal)).kodebarang;
+    });
     RegisterModule(QStringLiteral("_KartuStok"), ShowKartuStok);
     RegisterModule(QStringLiteral("_PenyesuaianStok"), ShowDataPenyesuaianStok);
     RegisterModule(QStringLiteral("_BarangKonsinyasi"), ShowDataBarangKonsinyasi);
+    RegisterModule(QStringLiteral("_MutasiStok"), ShowDataMutasiBarang);
 }

@@ -1,0 +1,307 @@
+#include "MutasiStok.h"
+
+#include "DokumenStok.h"
+#include "PostingStok.h"
+#include "StokBarang.h"
+
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArErrors.h"
+#include "ArTransaction.h"
+#include "TypeUnit.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const QString kTidakDitemukan = QStringLiteral("Data tidak ditemukan");
+
+TSqlText kunci(const QVariant &v)
+{
+    return v.isNull() || !v.isValid() ? SqlNull() : SqlInt(v.toLongLong());
+}
+
+bool adaKunci(const QVariant &v)
+{
+    return !v.isNull() && v.isValid();
+}
+
+QList<TBarisMutasi> barisIsi(const TMutasiStok &d)
+{
+    QList<TBarisMutasi> isi;
+    for (const TBarisMutasi &b : d.baris) {
+        if (!b.kodebarang.trimmed().isEmpty())
+            isi.append(b);
+    }
+    return isi;
+}
+
+// The transfer's posting flag, read under lock until the transaction ends;
+// refused when the transfer is gone.
+bool postingTerkunci(const QString &nomor, TArConnection *c)
+{
+    QSqlQuery q = c->query(SqlFormat("SELECT COALESCE(posting,0) FROM mutasistok WHERE nomutasistok=%1 FOR UPDATE",
+                                     {SqlStr(nomor)}));
+    if (!q.next())
+        throw EArError(QStringLiteral("Mutasi %1 tidak ditemukan, mungkin sudah dihapus di komputer lain.").arg(nomor));
+    return q.value(0).toInt() == 1;
+}
+
+void tulisHeader(const TMutasiStok &d, const QString &nomor, bool baru, TArConnection *c)
+{
+    const TSqlText nilai[] = {SqlStr(nomor), SqlDate(d.tanggal), SqlInt(d.idgudangAsal), SqlInt(d.idgudangTujuan),
+                              SqlStr(d.memo.left(100)), kunci(d.idkaryawan), kunci(d.iduser)};
+    if (baru) {
+        c->exec(SqlFormat("INSERT INTO mutasistok (nomutasistok, tanggal, idgudang_asal, idgudang_tujuan, memo, "
+                          "idkaryawan, iduser, posting) VALUES (%1,%2,%3,%4,%5,%6,%7,0)",
+                          {nilai[0], nilai[1], nilai[2], nilai[3], nilai[4], nilai[5], nilai[6]}));
+        return;
+    }
+    // Another workstation may have posted or deleted it since it was loaded.
+    if (postingTerkunci(nomor, c))
+        throw EArError(QStringLiteral("Mutasi %1 sudah diposting di komputer lain.\r\n"
+                                      "Batalkan posting di daftar mutasi dulu sebelum mengubahnya.")
+                           .arg(nomor));
+    c->exec(SqlFormat("UPDATE mutasistok SET tanggal=%2, idgudang_asal=%3, idgudang_tujuan=%4, memo=%5, "
+                      "idkaryawan=%6, iduser=%7, posting=0 WHERE nomutasistok=%1",
+                      {nilai[0], nilai[1], nilai[2], nilai[3], nilai[4], nilai[5], nilai[6]}));
+    c->exec(SqlFormat("DELETE FROM mutasistok_detail WHERE nomutasistok=%1", {SqlStr(nomor)}));
+    HapusKartuStok(nomor, 0, c);
+}
+
+void tulisBaris(const TMutasiStok &d, const QList<TBarisMutasi> &baris, const QString &nomor, TArConnection *c)
+{
+    if (baris.isEmpty())
+        return;
+    // The stock rows at both ends are locked before the lines hold the
+    // items' rows.
+    TDokumenStok kunciDok;
+    kunciDok.jenis = dsMutasi;
+    QList<TSqlText> rows;
+    for (const TBarisMutasi &b : baris) {
+        TBarisStok s;
+        s.kodebarang = b.kodebarang;
+        s.idgudang = d.idgudangAsal;
+        s.idgudangTujuan = d.idgudangTujuan;
+        kunciDok.baris.append(s);
+        rows.append(SqlFormat("(%1,%2,%3,%4)", {SqlStr(nomor), SqlStr(b.kodebarang), SqlDec(b.qty),
+                                                b.idsatuan > 0 ? SqlInt(b.idsatuan) : SqlNull()}));
+    }
+    KunciBarang(kunciDok, c);
+    c->exec("INSERT INTO mutasistok_detail (nomutasistok, kodebarang, qty, idsatuan) VALUES " + SqlJoin(rows, ","));
+}
+
+// Every transferred item is kept at the target from now on.
+void tulisTempat(const QList<TBarisMutasi> &baris, int idgudangTujuan, TArConnection *c)
+{
+    QList<TSqlText> places;
+    for (const TBarisMutasi &b : baris)
+        places.append(SqlFormat("(%1,%2)", {SqlStr(b.kodebarang), SqlInt(idgudangTujuan)}));
+    if (!places.isEmpty())
+        c->exec("INSERT IGNORE INTO barang_stok (kodebarang, idgudang) VALUES " + SqlJoin(places, ","));
+}
+
+// A line from item, code, name, unit id and name, available and (when
+// there is one) the quantity.
+TBarisMutasi bacaBaris(const QSqlQuery &q)
+{
+    TBarisMutasi b;
+    b.kodebarang = q.value(0).toString();
+    b.kode = q.value(1).toString();
+    b.namabarang = q.value(2).toString();
+    b.idsatuan = q.value(3).toInt();
+    b.satuan = q.value(4).toString();
+    b.qtyada = TDecimal::fromVariant(q.value(5));
+    if (q.record().count() > 6)
+        b.qty = TDecimal::fromVariant(q.value(6));
+    return b;
+}
+
+} // namespace
+
+TQtyMutasi BatasiQtyMutasi(const TDecimal &qty, const TDecimal &qtyada)
+{
+    if (qty > qtyada)
+        return {qtyada, QStringLiteral("Qty melebihi stok persediaan")};
+    if (qty.isNegative())
+        return {TDecimal(), QStringLiteral("Qty tidak boleh minus.")};
+    return {qty, {}};
+}
+
+TCheckMutasi CheckMutasi(const TMutasiStok &d)
+{
+    TCheckMutasi r;
+    auto tolak = [&](const QString &message, const QString &field, int baris = -1) {
+        r.message = message;
+        r.field = field;
+        r.baris = baris;
+        return r;
+    };
+    if (!adaKunci(d.idkaryawan))
+        return tolak(QStringLiteral("Karyawan harus diisi"), QStringLiteral("idkaryawan"));
+    if (d.idgudangAsal <= 0)
+        return tolak(QStringLiteral("Gudang Asal harus diisi"), QStringLiteral("idgudang_asal"));
+    if (d.idgudangTujuan <= 0)
+        return tolak(QStringLiteral("Gudang Tujuan harus diisi"), QStringLiteral("idgudang_tujuan"));
+    if (d.idgudangAsal == d.idgudangTujuan)
+        return tolak(QStringLiteral("Gudang asal dan gudang tujuan tidak boleh sama."),
+                     QStringLiteral("idgudang_tujuan"));
+    if (!d.tanggal.isValid())
+        return tolak(QStringLiteral("Tanggal harus diisi"), QStringLiteral("tanggal"));
+    QSet<QString> ada;
+    for (int i = 0; i < d.baris.size(); ++i) {
+        const TBarisMutasi &b = d.baris.at(i);
+        if (b.kodebarang.trimmed().isEmpty())
+            continue;
+        const TQtyMutasi qty = BatasiQtyMutasi(b.qty, b.qtyada);
+        if (!qty.message.isEmpty())
+            return tolak(qty.message + QStringLiteral(" (barang %1)").arg(b.kode), QStringLiteral("baris"), i);
+        const QString key = KodeBanding(b.kodebarang);
+        if (ada.contains(key))
+            return tolak(QStringLiteral("Barang %1 sudah ada di baris lain").arg(b.kode), QStringLiteral("baris"), i);
+        ada.insert(key);
+    }
+    return r;
+}
+
+QString SimpanMutasi(const TMutasiStok &dokumen, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    const TCheckMutasi check = CheckMutasi(dokumen);
+    if (!check.ok())
+        throw EArError(check.message);
+    const QList<TBarisMutasi> baris = barisIsi(dokumen);
+    QString hasil;
+    RunTransaction([&] {
+        const bool baru = dokumen.nomor.isEmpty();
+        const QString nomor = baru ? GetNomorTransaksi(4, QStringLiteral("mutasistok"), QStringLiteral("nomutasistok"),
+                                                       dokumen.tanggal, QStringLiteral("tanggal"), c)
+                                   : dokumen.nomor;
+        tulisHeader(dokumen, nomor, baru, c);
+        tulisBaris(dokumen, baris, nomor, c);
+        PostDokumenStok(dsMutasi, nomor, {}, c);
+        tulisTempat(baris, dokumen.idgudangTujuan, c);
+        hasil = nomor;
+    }, c);
+    return hasil;
+}
+
+TMutasiStok MuatMutasi(const QString &nomor, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    QSqlQuery h = c->query(SqlFormat(
+        "SELECT m.nomutasistok, m.tanggal, m.idkaryawan, k.nama, m.idgudang_asal, g1.asalgudang, "
+        "m.idgudang_tujuan, g2.asalgudang, m.memo FROM mutasistok m "
+        "LEFT JOIN karyawan k ON k.idkaryawan=m.idkaryawan LEFT JOIN gudang g1 ON g1.idgudang=m.idgudang_asal "
+        "LEFT JOIN gudang g2 ON g2.idgudang=m.idgudang_tujuan WHERE m.nomutasistok=%1",
+        {SqlStr(nomor)}));
+    if (!h.next())
+        throw EArError(kTidakDitemukan);
+    TMutasiStok d;
+    d.nomor = h.value(0).toString();
+    d.tanggal = h.value(1).toDate();
+    d.idkaryawan = h.value(2);
+    d.namakaryawan = h.value(3).toString();
+    d.idgudangAsal = h.value(4).toInt();
+    d.gudangAsal = h.value(5).toString();
+    d.idgudangTujuan = h.value(6).toInt();
+    d.gudangTujuan = h.value(7).toString();
+    d.memo = h.value(8).toString();
+    QSqlQuery q = c->query(SqlFormat(
+        "SELECT md.kodebarang, b.kode, b.nama, md.idsatuan, s.satuan, "
+        "(SELECT COALESCE(SUM(stok_in-stok_out),0) FROM kartu_stok WHERE kodebarang=md.kodebarang AND idgudang=%2), "
+        "md.qty FROM mutasistok_detail md LEFT JOIN barang b ON b.kodebarang=md.kodebarang "
+        "LEFT JOIN satuan s ON s.idsatuan=md.idsatuan WHERE md.nomutasistok=%1 ORDER BY b.kode, md.kodebarang",
+        {SqlStr(nomor), SqlInt(d.idgudangAsal)}));
+    while (q.next())
+        d.baris.append(bacaBaris(q));
+    return d;
+}
+
+std::optional<TBarisMutasi> BacaBarangMutasi(const QString &kode, int idgudangAsal, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    QSqlQuery q = c->query(SqlFormat(
+        "SELECT b.kodebarang, b.kode, b.nama, b.idsatuan, s.satuan, "
+        "(SELECT COALESCE(SUM(sa.stok),0) FROM stokakhir sa WHERE sa.kodebarang=b.kodebarang AND sa.idgudang=%2) "
+        "FROM barang b LEFT JOIN satuan s ON s.idsatuan=b.idsatuan "
+        "WHERE (b.kode=%1 OR b.kodebarang=%1) AND b.grup='Barang' ORDER BY b.kode=%1 DESC LIMIT 1",
+        {SqlStr(kode.trimmed()), SqlInt(idgudangAsal)}));
+    if (!q.next())
+        return std::nullopt;
+    return bacaBaris(q);
+}
+
+TSqlText SyaratCariBarangMutasi(int idgudangAsal)
+{
+    return SqlFormat(" and bs.idgudang=%1 and idharga=1 and b.grup=\"barang\" having totalstok>0",
+                     {SqlInt(idgudangAsal)});
+}
+
+bool BolehUbahMutasi(const QString &nomor, TArConnection *connection)
+{
+    QSqlQuery q = RequireConnection(connection)->query(
+        SqlFormat("SELECT COALESCE(posting,0) FROM mutasistok WHERE nomutasistok=%1", {SqlStr(nomor)}));
+    return q.next() && q.value(0).toInt() != 1;
+}
+
+void UbahPostingMutasi(const QString &nomor, bool posting, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    RunTransaction([&] {
+        if (postingTerkunci(nomor, c) == posting)
+            throw EArError(posting ? QStringLiteral("Mutasi %1 sudah diposting di komputer lain.").arg(nomor)
+                                   : QStringLiteral("Posting mutasi %1 sudah dibatalkan di komputer lain.").arg(nomor));
+        if (posting)
+            PostDokumenStok(dsMutasi, nomor, {}, c);
+        else
+            UnpostDokumenStok(dsMutasi, nomor, {}, c);
+    }, c);
+}
+
+void HapusMutasi(const QString &nomor, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    RunTransaction([&] {
+        if (postingTerkunci(nomor, c))
+            throw EArError(QStringLiteral("Mutasi %1 sudah diposting.\r\nBatalkan posting dulu sebelum menghapusnya.")
+                               .arg(nomor));
+        const TSqlText no = SqlStr(nomor);
+        c->exec(SqlFormat("DELETE FROM mutasistok_detail WHERE nomutasistok=%1", {no}));
+        c->exec(SqlFormat("DELETE FROM mutasistok WHERE nomutasistok=%1", {no}));
+        HapusKartuStok(nomor, jtMutasiBarang, c);
+    }, c);
+}
+
+TSqlText SqlDaftarMutasi(const QDate &dari, const QDate &sampai)
+{
+    return SqlFormat("select m.*, g1.asalgudang gudangasal,g2.asalgudang gudangtujuan, k.nama namakaryawan "
+                     "from mutasistok m left join gudang g1 on g1.idgudang=m.idgudang_asal "
+                     "left join gudang g2 on g2.idgudang=m.idgudang_tujuan "
+                     "left join karyawan k on k.idkaryawan=m.idkaryawan "
+                     "where m.tanggal between %1 and %2 order by m.tanggal, m.nomutasistok",
+                     {SqlDate(dari), SqlDate(sampai)});
+}
+
+TSqlText SqlDetailMutasi(const QString &nomor)
+{
+    return SqlFormat("select b.kode,md.*, b.nama namabarang,s.satuan from mutasistok_detail md "
+                     "left join barang b on b.kodebarang=md.kodebarang left join satuan s on s.idsatuan=md.idsatuan "
+                     "where md.nomutasistok=%1 order by b.kode, md.kodebarang",
+                     {SqlStr(nomor)});
+}
+
+TSqlText SqlLaporanMutasi(const QDate &dari, const QDate &sampai)
+{
+    return SqlFormat("select m.*, g1.asalgudang gudangasal,g2.asalgudang gudangtujuan, k.nama namakaryawan, "
+                     "md.kodebarang, md.qty, md.idsatuan, b.kode, b.nama namabarang,s.satuan "
+                     "from mutasistok m left join mutasistok_detail md on md.nomutasistok=m.nomutasistok "
+                     "left join gudang g1 on g1.idgudang=m.idgudang_asal "
+                     "left join gudang g2 on g2.idgudang=m.idgudang_tujuan "
+                     "left join karyawan k on k.idkaryawan=m.idkaryawan "
+                     "left join barang b on b.kodebarang=md.kodebarang left join satuan s on s.idsatuan=md.idsatuan "
+                     "where m.tanggal between %1 and %2 order by m.tanggal, m.nomutasistok, b.kode",
+                     {SqlDate(dari), SqlDate(sampai)});
+}

@@ -1,0 +1,222 @@
+#include "DataMutasiBarangUnit.h"
+
+#include "ArAction.h"
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBError.h"
+#include "ArDBGrid.h"
+#include "ArErrors.h"
+#include "ArFormServices.h"
+#include "ArForms.h"
+#include "ArFunctions.h"
+#include "ArListReport.h"
+#include "ArQuery.h"
+#include "HakAkses.h"
+#include "HargaPokok.h"
+#include "MutasiBarangUnit.h"
+#include "MutasiStok.h"
+#include "TypeUnit.h"
+
+#include <QDateTimeEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+TArConnection *retail()
+{
+    return ArDB->FDBCon;
+}
+
+void labels(TArDataset *dataset, std::initializer_list<std::pair<const char *, const char *>> list)
+{
+    for (const auto &[field, label] : list) {
+        if (const int i = dataset->fieldIndex(QString::fromLatin1(field)); i >= 0)
+            dataset->field(i).DisplayLabel = QString::fromLatin1(label);
+    }
+}
+
+} // namespace
+
+TfrmDataMutasiBarang::TfrmDataMutasiBarang(QWidget *parent)
+    : TfrmDataDtlOpt(parent)
+    , dbgDtl(new TArDBGrid(pnlGrid))
+    , qryDtl(new TArDataset(this))
+    , qryLaporan(new TArDataset(this))
+    , _Posting(new TArAction(QStringLiteral("_Posting"), QStringLiteral("&Posting"), this))
+    , btnOptPosting(new QPushButton(pnlOptButton))
+{
+    setObjectName(QStringLiteral("frmDataMutasiBarang"));
+    setWindowTitle(QStringLiteral("Data Mutasi Barang"));
+    SetTitle(pnlTitle, windowTitle(), FormActionIcon(QStringLiteral("_MutasiStok")));
+    SetDetailVisible(false);
+    _Insert->setText(QStringLiteral("&MUTASI"));
+    _Lihat->setVisible(false);
+
+    // The toggle sits under Hapus in the option panel.
+    addFormAction(_Posting);
+    btnOptPosting->setObjectName(QStringLiteral("btnOptPosting"));
+    btnOptPosting->setFocusPolicy(Qt::NoFocus);
+    btnOptPosting->setAutoDefault(false);
+    BindActionButton(btnOptPosting, _Posting);
+    if (auto *buttons = qobject_cast<QVBoxLayout *>(pnlOptButton->layout()))
+        buttons->insertWidget(buttons->indexOf(btnOptHapus) + 1, btnOptPosting);
+
+    qryDaftar->setConnection(retail());
+    qryDtl->setConnection(retail());
+    qryLaporan->setConnection(retail());
+    dbgDaftar->setColumns({QStringLiteral("nomutasistok"), QStringLiteral("tanggal"), QStringLiteral("gudangasal"),
+                           QStringLiteral("gudangtujuan"), QStringLiteral("namakaryawan"), QStringLiteral("memo"),
+                           QStringLiteral("posting")});
+    dbgDaftar->setCheckBoxFields({QStringLiteral("posting")});
+    dbgDaftar->setFooterVisible(true);
+    dbgDaftar->setFooterValue(QStringLiteral("nomutasistok"), TArDBGrid::fvCount);
+    dbgDaftar->setFooterValue(QStringLiteral("tanggal"), TArDBGrid::fvText, QStringLiteral("DATA"), Qt::AlignLeft);
+    connect(qryDaftar, &TArDataset::resetDone, this, [this] {
+        labels(qryDaftar, {{"nomutasistok", "No. Mutasi Stok"}, {"tanggal", "Tanggal"},
+                           {"gudangasal", "Tempat/Wadah Asal"}, {"gudangtujuan", "Tempat/Wadah Tujuan"},
+                           {"namakaryawan", "Nama Karyawan"}, {"memo", "Memo"}, {"posting", "Posting"}});
+        if (const int i = qryDaftar->fieldIndex(QStringLiteral("tanggal")); i >= 0)
+            qryDaftar->field(i).DisplayFormat = QStringLiteral("dd/mm/yyyy");
+    });
+
+    // The lines of the current transfer, under the list.
+    dbgDtl->setObjectName(QStringLiteral("dbgDtl"));
+    dbgDtl->setDataset(qryDtl);
+    dbgDtl->setColumns({QStringLiteral("kode"), QStringLiteral("namabarang"), QStringLiteral("qty"),
+                        QStringLiteral("satuan")});
+    dbgDtl->setFooterVisible(true);
+    dbgDtl->setFooterValue(QStringLiteral("qty"), TArDBGrid::fvSum);
+    dbgDtl->setMaximumHeight(200);
+    connect(qryDtl, &TArDataset::resetDone, this, [this] {
+        labels(qryDtl, {{"kode", "Kode Barang"}, {"namabarang", "Nama Barang"}, {"qty", "Qty"}, {"satuan", "Satuan"}});
+        if (const int i = qryDtl->fieldIndex(QStringLiteral("qty")); i >= 0)
+            qryDtl->field(i).DisplayFormat = QStringLiteral(",0.00");
+    });
+    if (auto *grid = qobject_cast<QVBoxLayout *>(pnlGrid->layout())) {
+        grid->addWidget(dbgDtl);
+        grid->addWidget(dbgDtl->footer());
+    }
+    connect(qryDaftar, &TArDataset::currentChanged, this, [this] { muatDetail(); });
+    connect(qryDaftar, &TArDataset::resetDone, this, [this] { muatDetail(); });
+
+    SetHakAkses(17);
+    SetReport(ReportPath + QStringLiteral("DataMutasiStok.fr3"), QStringLiteral("Laporan"));
+    SetNota(4, QStringLiteral("nomutasistok"));
+    _Reprint->setVisible(true);
+
+    const auto reload = [this] { _Filter->execute(); };
+    _Filter->setOnExecute([this] { FilterExecute(); });
+    _Insert->setOnExecute([reload] { ShowMutasiBarang(QVariant(), reload); });
+    _Edit->setOnExecute([this, reload] {
+        if (!nomor().isEmpty() && !posted())
+            ShowMutasiBarang(nomor(), reload);
+    });
+    _Delete->setOnExecute([this] { HapusExecute(); });
+    _Posting->setOnExecute([this] { PostingExecute(); });
+    _OnPrepareReport->setOnExecute([this] { prepareReport(); });
+    UpdateActions();
+}
+
+QString TfrmDataMutasiBarang::nomor() const
+{
+    if (!HasRows() || qryDaftar->fieldIndex(QStringLiteral("nomutasistok")) < 0)
+        return {};
+    return qryDaftar->value(QStringLiteral("nomutasistok")).toString();
+}
+
+bool TfrmDataMutasiBarang::posted() const
+{
+    return HasRows() && qryDaftar->value(QStringLiteral("posting")).toInt() == 1;
+}
+
+void TfrmDataMutasiBarang::FilterExecute()
+{
+    qryDaftar->close();
+    qryDaftar->setSQL(SqlDaftarMutasi(dtp1->date(), dtp2->date()));
+    RefreshDataset(qryDaftar, rmNone);
+}
+
+void TfrmDataMutasiBarang::muatDetail()
+{
+    const QString no = nomor();
+    qryDtl->close();
+    qryDtl->setSQL(SqlDetailMutasi(no));
+    RefreshDataset(qryDtl, rmFirst);
+    UpdateActions();
+}
+
+void TfrmDataMutasiBarang::UpdateActions()
+{
+    TfrmDataDtlOpt::UpdateActions();
+    if (!_Posting)
+        return;
+    // The list's own actions ask no right beyond the menu's.
+    const bool row = !nomor().isEmpty();
+    const bool open = row && !posted();
+    _Insert->setEnabled(true);
+    _Insert->setDeniedByRight(false);
+    for (TArAction *a : {_Edit, _Delete}) {
+        a->setEnabled(open);
+        a->setDeniedByRight(false);
+    }
+    _Posting->setEnabled(row);
+    _Posting->setText(row && posted() ? QStringLiteral("&Unposting") : QStringLiteral("&Posting"));
+}
+
+void TfrmDataMutasiBarang::HapusExecute()
+{
+    const QString no = nomor();
+    if (no.isEmpty() || posted())
+        return;
+    if (!ShowConfirm(QStringLiteral("Yakin ingin menghapus data?")))
+        return;
+    try {
+        HapusMutasi(no, retail());
+    } catch (...) {
+        _Filter->execute();
+        throw;
+    }
+    qryDaftar->close();
+    qryDaftar->setSQL(SqlDaftarMutasi(dtp1->date(), dtp2->date()));
+    RefreshDataset(qryDaftar, rmFirst);
+}
+
+void TfrmDataMutasiBarang::PostingExecute()
+{
+    const QString no = nomor();
+    if (no.isEmpty())
+        return;
+    const bool posting = !posted();
+    try {
+        UbahPostingMutasi(no, posting, retail());
+    } catch (const EUnpostingDitolak &e) {
+        ShowWarning(e.message(), true);
+    } catch (...) {
+        // What another workstation did shows with the message.
+        _Filter->execute();
+        throw;
+    }
+    _Filter->execute();
+}
+
+// The layout gets the list ("Laporan"), the lines of the range
+// ("MutasiStok") and the company.
+void TfrmDataMutasiBarang::prepareReport()
+{
+    if (!Report())
+        return;
+    qryLaporan->close();
+    qryLaporan->setSQL(SqlLaporanMutasi(dtp1->date(), dtp2->date()));
+    qryLaporan->open();
+    SetRangeVariables(Report(), this, true);
+    Report()->addDataset(QStringLiteral("MutasiStok"), qryLaporan);
+    Report()->addCompanyDataset();
+}
+
+void ShowDataMutasiBarang()
+{
+    if (!FormHakAkses(17, haStatus))
+        RefuseAccess();
+    ShowDocumentList<TfrmDataMutasiBarang>();
+}

@@ -1,0 +1,307 @@
+#include "ArAction.h"
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBGrid.h"
+#include "ArDataset.h"
+#include "ArDateEdit.h"
+#include "DataMutasiBarangUnit.h"
+#include "DatabaseScripts.h"
+#include "ArFormServices.h"
+#include "HakAkses.h"
+#include "MutasiBarangUnit.h"
+#include "RecordingPrompter.h"
+#include "RetailSchema.h"
+#include "ScratchDatabase.h"
+#include "SqlRows.h"
+#include "SqlScript.h"
+#include "StockDocs.h"
+#include "TypeUnit.h"
+#include "WindowTyping.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+// The transfer windows: keyboard flow of the entry and its quantity rules,
+// the warehouses' rules, and the list's toggle, delete and rights. With
+// KALVONTE_SHOTS set, each window is saved as a picture in that folder.
+class TestMutasiWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void transferTypedByKeyboard();
+    void warehouseRules();
+    void listTogglesAndDeletes();
+
+private:
+    TArConnection *con() const { return m_arDB->FDBCon; }
+    std::unique_ptr<TfrmMutasiBarang> entry();
+    QStringList rows(const QString &sql) const { return SqlRows(m_db.db(), sql); }
+
+    ScratchDatabase m_db;
+    std::unique_ptr<TArDB> m_arDB;
+    std::unique_ptr<RecordingPrompter> m_prompter;
+    QStringList m_printed;    // "kind number" per receipt printed
+    QString m_printFailure;   // thrown by the next print when set
+};
+
+void TestMutasiWindows::initTestCase()
+{
+    SCRATCH_OPEN(m_db);
+    const QString opened = OpenRetailDatabase(m_db, m_arDB);
+    QVERIFY2(opened.isEmpty(), qPrintable(opened));
+}
+
+void TestMutasiWindows::init()
+{
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    for (const char *t : {"barang_hpp", "barang_hpp_pakai", "barang_hpp_minus", "stokakhir", "kartu_stok",
+                          "stoktaking_detail", "stoktaking", "mutasistok_detail", "mutasistok", "barang_stok",
+                          "barang_satuan", "barang"})
+        m_db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
+    RunSqlScript(m_db.db(), TDatabaseScripts::BuiltIn().kosongkan);
+    m_db.exec(QStringLiteral("INSERT INTO satuan (idsatuan, kode, satuan) VALUES (1,'PCS','Pcs'),(2,'BOX','Box')"));
+    m_db.exec(QStringLiteral("INSERT INTO karyawan (idkaryawan, nik, nama) VALUES (1,'K1','Sari Dewi')"));
+    StockDocs docs(con());
+    docs.addItem(QStringLiteral("GULA"), QStringLiteral("14000"));
+    docs.addItem(QStringLiteral("TEH"), QStringLiteral("3500"));
+    docs.addItem(QStringLiteral("KOPI"), QStringLiteral("21000"));
+    m_db.exec(QStringLiteral("UPDATE barang SET nama=CASE kodebarang WHEN 'GULA' THEN 'Gula Pasir 1 kg' "
+                             "WHEN 'TEH' THEN 'Teh Celup isi 25' ELSE 'Kopi Bubuk 200 g' END"));
+    docs.adjustment(QDate(2026, 3, 1), {StockDocs::Line{"GULA", "10"}, StockDocs::Line{"TEH", "24"}});
+    CurrentUser = TUser();
+    CurrentUser.iduser = 1;
+    CurrentUser.idkaryawan = 1;
+    m_prompter = std::make_unique<RecordingPrompter>();
+    // The program's rights check on the test's user; receipts recorded.
+    TFormServices services;
+    services.CheckHakAkses = [](int menu, THakRights rights) { return CheckHakAkses(menu, rights); };
+    services.PrintNota = [this](int kind, const QVariant &number, NShowReport, const QString &) {
+        if (!m_printFailure.isEmpty())
+            throw EArError(m_printFailure);
+        m_printed.append(QString::number(kind) + u' ' + number.toString());
+    };
+    SetFormServices(services);
+    m_printed.clear();
+    m_printFailure.clear();
+}
+
+void TestMutasiWindows::cleanup()
+{
+    SetFormServices({});
+    m_prompter.reset();
+    CurrentUser = TUser();
+}
+
+std::unique_ptr<TfrmMutasiBarang> TestMutasiWindows::entry()
+{
+    auto form = std::make_unique<TfrmMutasiBarang>();
+    form->_OnClearForm->execute();
+    form->dtpTglMutasi->setDate(QDate(2026, 3, 3));
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    return form;
+}
+
+void TestMutasiWindows::transferTypedByKeyboard()
+{
+    auto form = entry();
+    QCOMPARE(form->edtKaryawan->text(), QStringLiteral("Sari Dewi"));
+    QTableWidget *grid = form->dbgTemp;
+    // No item before the source is known.
+    TypeCell(grid, 0, TfrmMutasiBarang::colKode, QStringLiteral("GULA"));
+    QCOMPARE(m_prompter->texts(), QStringList{"Gudang Asal harus diisi"});
+    QCOMPARE(grid->rowCount(), 1);
+
+    form->SetGudangAsal(1, QStringLiteral("Etalase"));
+    form->SetGudangTujuan(2, QStringLiteral("Gudang Stok"));
+    m_prompter->clear();
+    TypeCell(grid, 0, TfrmMutasiBarang::colKode, QStringLiteral("gula"));
+    QCOMPARE(grid->item(0, TfrmMutasiBarang::colNama)->text(), QStringLiteral("Gula Pasir 1 kg"));
+    QCOMPARE(grid->item(0, TfrmMutasiBarang::colQtyAda)->text(), QStringLiteral("10,00"));
+    QCOMPARE(grid->item(0, TfrmMutasiBarang::colSatuan)->text(), QStringLiteral("Pcs"));
+    QCOMPARE(grid->currentColumn(), int(TfrmMutasiBarang::colQty));
+    TypeCell(grid, 0, TfrmMutasiBarang::colQty, QStringLiteral("12,5"));
+    QCOMPARE(grid->item(0, TfrmMutasiBarang::colQty)->text(), QStringLiteral("10,00"));
+    TypeCell(grid, 0, TfrmMutasiBarang::colQty, QStringLiteral("-3"));
+    QCOMPARE(grid->item(0, TfrmMutasiBarang::colQty)->text(), QStringLiteral("0,00"));
+    TypeCell(grid, 0, TfrmMutasiBarang::colQty, QStringLiteral("4"));
+    QCOMPARE(m_prompter->texts(), (QStringList{"Qty melebihi stok persediaan", "Qty tidak boleh minus."}));
+    // An item without stock at the source and an item twice are refused.
+    m_prompter->clear();
+    TypeCell(grid, 1, TfrmMutasiBarang::colKode, QStringLiteral("KOPI"));
+    TypeCell(grid, 1, TfrmMutasiBarang::colKode, QStringLiteral("GULA"));
+    QCOMPARE(m_prompter->texts(), (QStringList{"Stok barang KOPI di gudang Etalase kosong",
+                                               "Barang GULA sudah ada di baris lain"}));
+    TypeCell(grid, 1, TfrmMutasiBarang::colKode, QStringLiteral("TEH"));
+    TypeCell(grid, 1, TfrmMutasiBarang::colQty, QStringLiteral("1.250,5"));
+    QCOMPARE(grid->item(1, TfrmMutasiBarang::colQty)->text(), QStringLiteral("24,00"));
+    TypeCell(grid, 1, TfrmMutasiBarang::colQty, QStringLiteral("12"));
+    form->edtMemo->setText(QStringLiteral("isi rak depan"));
+    QCOMPARE(grid->rowCount(), 3);
+    form->resize(1000, 600);
+    QCoreApplication::processEvents();
+    QVERIFY(SaveShot(form.get(), QStringLiteral("mutasi-barang.png")));
+
+    int reloads = 0; // the list's reload, as the opener hands it
+    form->_OnAfterSaved->setOnExecute([&reloads] { ++reloads; });
+    m_prompter->clear();
+    QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(reloads, 1);
+    QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Data telah disimpan."));
+    const QString nomor = form->savedNumber();
+    QVERIFY2(nomor.contains(QStringLiteral("MT2026")), qPrintable(nomor));
+    QCOMPARE(rows(QStringLiteral("SELECT tanggal, idgudang_asal, idgudang_tujuan, memo, idkaryawan, iduser, posting "
+                                 "FROM mutasistok")),
+             QStringList{"2026-03-03|1|2|isi rak depan|1|1|1"});
+    QCOMPARE(rows(QStringLiteral("SELECT kodebarang, idgudang, CAST(stok AS SIGNED) FROM stokakhir ORDER BY 1, 2")),
+             (QStringList{"GULA|1|6", "GULA|2|4", "TEH|1|12", "TEH|2|12"}));
+    // Cleared and open for the next transfer.
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->result(), 0);
+    QCOMPARE(grid->rowCount(), 1);
+    QVERIFY(form->edtGudangAsal->text().isEmpty());
+
+    // The receipt comes after the commit; a failed print keeps the save.
+    form->SetGudangAsal(1, QStringLiteral("Etalase"));
+    form->SetGudangTujuan(2, QStringLiteral("Gudang Stok"));
+    TypeCell(grid, 0, TfrmMutasiBarang::colKode, QStringLiteral("GULA"));
+    TypeCell(grid, 0, TfrmMutasiBarang::colQty, QStringLiteral("1"));
+    form->chkCetakNota->setChecked(true);
+    m_printFailure = QStringLiteral("kertas habis");
+    m_prompter->clear();
+    form->btnSimpan->click();
+    QCOMPARE(m_prompter->texts(), (QStringList{"Data telah disimpan.",
+                                               "Tidak bisa mencetak nota\r\nPesan kesalahan : kertas habis"}));
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM mutasistok WHERE posting=1")), QStringList{"2"});
+    m_printFailure.clear();
+
+    // Delete removes the line under the cursor.
+    form->SetGudangAsal(1, QStringLiteral("Etalase"));
+    TypeCell(grid, 0, TfrmMutasiBarang::colKode, QStringLiteral("TEH"));
+    QCOMPARE(grid->rowCount(), 2);
+    grid->setCurrentCell(0, TfrmMutasiBarang::colNama);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(grid->rowCount(), 1);
+}
+
+void TestMutasiWindows::warehouseRules()
+{
+    auto form = entry();
+    form->SetGudangAsal(1, QStringLiteral("Etalase"));
+    TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colKode, QStringLiteral("GULA"));
+    // The same source again keeps the lines; another one empties them.
+    form->SetGudangAsal(1, QStringLiteral("Etalase"));
+    QCOMPARE(form->dbgTemp->rowCount(), 2);
+    // The source as target: information, target unchanged.
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, form->SetGudangTujuan(1, QStringLiteral("Etalase")));
+    QCOMPARE(m_prompter->texts(), QStringList{"Gudang asal dan gudang tujuan tidak boleh sama."});
+    QVERIFY(form->edtGudangTujuan->text().isEmpty());
+    // Saving without a target says so and writes nothing.
+    m_prompter->clear();
+    form->btnSimpan->click();
+    QCOMPARE(m_prompter->texts(), QStringList{"Gudang Tujuan harus diisi"});
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM mutasistok")), QStringList{"0"});
+    form->SetGudangAsal(2, QStringLiteral("Gudang Stok"));
+    QCOMPARE(form->dbgTemp->rowCount(), 1);
+}
+
+void TestMutasiWindows::listTogglesAndDeletes()
+{
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, ShowDataMutasiBarang());
+    QCOMPARE(m_prompter->texts(), QStringList{"Anda tidak diperkenankan mengakses menu ini"});
+    CurrentUser.hakakses[16] = haStatus | haCetak;
+    m_db.exec(QStringLiteral("INSERT INTO gudang (idgudang, asalgudang) VALUES (3,'Cabang') "
+                             "ON DUPLICATE KEY UPDATE asalgudang=VALUES(asalgudang)"));
+    {
+        auto form = entry();
+        form->SetGudangAsal(1, QStringLiteral("Etalase"));
+        form->SetGudangTujuan(3, QStringLiteral("Cabang"));
+        TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colKode, QStringLiteral("GULA"));
+        TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colQty, QStringLiteral("3"));
+        TypeCell(form->dbgTemp, 1, TfrmMutasiBarang::colKode, QStringLiteral("TEH"));
+        TypeCell(form->dbgTemp, 1, TfrmMutasiBarang::colQty, QStringLiteral("5"));
+        form->btnSimpan->click();
+        // Cleared to the server's date.
+        form->dtpTglMutasi->setDate(QDate(2026, 3, 4));
+        form->SetGudangAsal(1, QStringLiteral("Etalase"));
+        form->SetGudangTujuan(2, QStringLiteral("Gudang Stok"));
+        TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colKode, QStringLiteral("TEH"));
+        TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colQty, QStringLiteral("2"));
+        form->btnSimpan->click();
+    }
+    TfrmDataMutasiBarang list;
+    list.resize(1280, 700);
+    list.dtp1->setDate(QDate(2026, 3, 1));
+    list.dtp2->setDate(QDate(2026, 3, 31));
+    list._Filter->execute();
+    QCOMPARE(list.qryDaftar->recordCount(), 2);
+    QCOMPARE(list.qryDaftar->value(u"gudangtujuan").toString(), QStringLiteral("Cabang"));
+    QCOMPARE(list.qryDtl->recordCount(), 2);
+    list.dbgDtl->updateFooter();
+    QCOMPARE(list.dbgDtl->footerText(list.dbgDtl->columnOfField(QStringLiteral("qty"))), QStringLiteral("8,00"));
+    // Posted: no change, no delete; the toggle offers unposting.
+    QVERIFY(!list._Edit->isEnabled());
+    QVERIFY(!list._Delete->isEnabled());
+    QCOMPARE(list._Posting->text(), QStringLiteral("&Unposting"));
+    list.show();
+    QCoreApplication::processEvents();
+    QVERIFY(SaveShot(&list, QStringLiteral("data-mutasi-barang.png")));
+
+    // The receipt of the current row; a failed print is only a warning.
+    m_prompter->clear();
+    QVERIFY(list._Reprint->isEnabled());
+    list._Reprint->execute();
+    QCOMPARE(m_printed, QStringList{"4 " + list.qryDaftar->value(u"nomutasistok").toString()});
+    m_printFailure = QStringLiteral("printer mati");
+    list._Reprint->execute();
+    QCOMPARE(m_prompter->texts(), QStringList{"Tidak bisa mencetak nota\r\nPesan kesalahan : printer mati"});
+
+    m_prompter->clear();
+    list._Posting->execute();
+    QCOMPARE(list.qryDaftar->value(u"posting").toInt(), 0);
+    QCOMPARE(list._Posting->text(), QStringLiteral("&Posting"));
+    QVERIFY(list._Edit->isEnabled());
+    QCOMPARE(rows(QStringLiteral("SELECT kodebarang, idgudang, CAST(stok AS SIGNED) FROM stokakhir WHERE stok<>0 "
+                                 "ORDER BY 1, 2")),
+             (QStringList{"GULA|1|10", "TEH|1|22", "TEH|2|2"}));
+    QVERIFY(m_prompter->texts().isEmpty());
+
+    // Delete asks first; No keeps it.
+    m_prompter->answer(false);
+    list._Delete->execute();
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM mutasistok")), QStringList{"2"});
+    m_prompter->answer(true);
+    list._Delete->execute();
+    QCOMPARE(m_prompter->texts(), (QStringList{"Yakin ingin menghapus data?", "Yakin ingin menghapus data?"}));
+    QCOMPARE(list.qryDaftar->recordCount(), 1);
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM mutasistok_detail")), QStringList{"1"});
+
+    // A sale at the target took from the remaining transfer's layer: it
+    // cannot be unposted.
+    StockDocs(con(), QStringLiteral("X")).sale(QDate(2026, 3, 5), 2, {StockDocs::Line{"TEH", "1", "5000"}});
+    m_prompter->clear();
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, list._Posting->execute());
+    QCOMPARE(m_prompter->texts(), QStringList{"Barang sudah digunakan di penjualan tidak dapat di unposting"});
+    QCOMPARE(rows(QStringLiteral("SELECT posting FROM mutasistok")), QStringList{"1"});
+
+    // Another workstation unposted the remaining one meanwhile: the stale
+    // row's toggle is refused and the list shows the transfer as it is.
+    m_db.exec(QStringLiteral("UPDATE mutasistok SET posting=0"));
+    m_prompter->clear();
+    QVERIFY_THROWS_EXCEPTION(EArError, list._Posting->execute());
+    QCOMPARE(list.qryDaftar->value(u"posting").toInt(), 0);
+}
+
+QTEST_MAIN(TestMutasiWindows)
+#include "tst_mutasiwindows.moc"
