@@ -290,11 +290,11 @@ void TestStockWindows::adjustmentListsToggleAndFilter()
         form->show();
         QCoreApplication::processEvents();
     }
-    shot(&list, QStringLiteral("data-penyesuaian-stok.png"));
-    shot(&consignment, QStringLiteral("data-barang-konsinyasi.png"));
+    QVERIFY(SaveShot(&list, QStringLiteral("data-penyesuaian-stok.png")));
+    QVERIFY(SaveShot(&consignment, QStringLiteral("data-barang-konsinyasi.png")));
     list.Sortir->btnSortir->setChecked(true);
     QCoreApplication::processEvents();
-    shot(&list, QStringLiteral("data-penyesuaian-stok-sortir.png"));
+    QVERIFY(SaveShot(&list, QStringLiteral("data-penyesuaian-stok-sortir.png")));
 
     // Delete asks first and takes only an unposted document; "Hapus Data
     // Kosong" removes headers without lines of any kind.
@@ -342,7 +342,7 @@ void TestStockWindows::consignmentEntryOffersOnlyConsignmentItems()
     QCOMPARE(offered, QStringList{"TEH"});
     QCOMPARE(form.dbgTemp->item(0, TfrmPenyesuaianStok::colQtyAda)->text(), QStringLiteral("0"));
     QVERIFY(!form.IsiBarang(1, QStringLiteral("GULA")));
-    type(form.dbgTemp, 1, TfrmPenyesuaianStok::colKode, QStringLiteral("GULA"));
+    TypeCell(form.dbgTemp, 1, TfrmPenyesuaianStok::colKode, QStringLiteral("GULA"));
     QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Barang konsinyasi dengan kode GULA tidak ditemukan"));
 
     // Dated after the receipt of the 1st, the card's 24 pieces are on hand.
@@ -350,8 +350,8 @@ void TestStockWindows::consignmentEntryOffersOnlyConsignmentItems()
     form.dtpTglPenyesuaian->setDate(QDate(2026, 3, 3));
     QVERIFY(form.IsiBarang(0, QStringLiteral("TEH")));
     QCOMPARE(form.dbgTemp->item(0, TfrmPenyesuaianStok::colQtyAda)->text(), QStringLiteral("24"));
-    type(form.dbgTemp, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("30"));
-    shot(&form, QStringLiteral("barang-konsinyasi.png"));
+    TypeCell(form.dbgTemp, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("30"));
+    QVERIFY(SaveShot(&form, QStringLiteral("barang-konsinyasi.png")));
     m_prompter->clear();
     form.btnSimpan->click();
     QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Data telah disimpan."));
