@@ -10,6 +10,7 @@
 #include "MasterModules.h"
 #include "MenuUtamaForm.h"
 #include "PrintNota.h"
+#include "PurchasingModules.h"
 #include "ReportWidgetView.h"
 #include "SettingProgramUnit.h"
 #include "StockModules.h"
@@ -55,6 +56,7 @@ void wireModules(TfrmMenuUtama *menu)
     RegisterMasterModules();
     RegisterUserModules();
     RegisterStockModules();
+    RegisterPurchasingModules();
 
     const auto toko = [](const TDataGudang &g) { return TTokoTransaksi{g.idgudang, g.asalgudang}; };
     SetSettingProgramServices({

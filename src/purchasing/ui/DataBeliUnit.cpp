@@ -1,0 +1,330 @@
+#include "DataBeliUnit.h"
+
+#include "ArAction.h"
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBError.h"
+#include "ArDBGrid.h"
+#include "ArFormServices.h"
+#include "ArForms.h"
+#include "ArFunctions.h"
+#include "ArGuard.h"
+#include "ArQuery.h"
+#include "BeliBarangUnit.h"
+#include "HakAkses.h"
+#include "Pembelian.h"
+#include "TypeUnit.h"
+
+#include <QBoxLayout>
+#include <QDateTimeEdit>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+
+namespace {
+
+TArConnection *retail()
+{
+    return ArDB->FDBCon;
+}
+
+QDate hariIni()
+{
+    const QDate server = ArDB->ServerTime().date();
+    return server.isValid() ? server : QDate::currentDate();
+}
+
+const QStringList kUang{QStringLiteral("disktotal"), QStringLiteral("tempo"), QStringLiteral("tunai"),
+                        QStringLiteral("total"), QStringLiteral("pembayaran")};
+const QStringList kUangDetail{QStringLiteral("hargabeli"), QStringLiteral("diskpersen"), QStringLiteral("disknilai"),
+                              QStringLiteral("diskabc"), QStringLiteral("subtotalDetail")};
+
+} // namespace
+
+TfrmDataBeli::TfrmDataBeli(QWidget *parent)
+    : TfrmDataDtlOpt(parent)
+    , qryDtl(new TArDataset(this))
+    , dbgDetail(new TArDBGrid(pnlGrid))
+    , _Posting(new TArAction(QStringLiteral("_Posting"), QStringLiteral("&Posting"), this))
+    , _Retur(new TArAction(QStringLiteral("_Retur"), QStringLiteral("&Retur"), this))
+    , btnPosting(new QPushButton(pnlOptButton))
+    , m_penuh(FormHakAkses(22, haStatus))
+{
+    setObjectName(QStringLiteral("frmDataBeli"));
+    setWindowTitle(QStringLiteral("Data Pembelian"));
+    SetTitle(pnlTitle, windowTitle(), FormActionIcon(QStringLiteral("_PembelianBarang")));
+    SetDetailVisible(false);
+    _Lihat->setVisible(false);
+
+    _Insert->setText(QStringLiteral("PEM&BELIAN"));
+    _Insert->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F1), QKeySequence(Qt::Key_Insert)});
+    _Edit->setText(QStringLiteral("&Ubah"));
+    _Edit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F2), QKeySequence(Qt::Key_F2)});
+    _Delete->setText(QStringLiteral("&Hapus"));
+    _Delete->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_Delete)});
+    _Posting->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
+    addFormAction(_Posting);
+    // Purchase returns are not part of the program yet.
+    _Retur->setVisible(false);
+    addFormAction(_Retur);
+    btnPosting->setObjectName(QStringLiteral("btnPosting"));
+    btnPosting->setFocusPolicy(Qt::NoFocus);
+    BindActionButton(btnPosting, _Posting);
+    if (auto *buttons = qobject_cast<QBoxLayout *>(pnlOptButton->layout()))
+        buttons->insertWidget(buttons->indexOf(btnOptHapus) + 1, btnPosting);
+
+    _Insert->setOnExecute([this] {
+        if (!FormHakAkses(22, haTambah) && !FormHakAkses(23, haTambah))
+            RefuseAccess();
+        bukaEntry(QVariant());
+    });
+    _Edit->setOnExecute([this] {
+        if (!FormHakAkses(22, haUbah) && !FormHakAkses(23, haUbah))
+            RefuseAccess();
+        if (!HasRows())
+            AbortSilently();
+        bukaEntry(qryDaftar->value(u"nofaktur"));
+    });
+    _Delete->setOnExecute([this] { HapusExecute(); });
+    _Posting->setOnExecute([this] { PostingExecute(); });
+    _Filter->setOnExecute([this] { FilterExecute(); });
+
+    // The lines of the current purchase under the list.
+    auto *grid = qobject_cast<QBoxLayout *>(pnlGrid->layout());
+    dbgDetail->setObjectName(QStringLiteral("dbgDetail"));
+    // The captions before the grids fit their columns to them.
+    connect(qryDaftar, &TArDataset::resetDone, this, [this] { applyLabels(); });
+    connect(qryDtl, &TArDataset::resetDone, this, [this] { applyLabels(); });
+    dbgDaftar->setDataset(qryDaftar);
+    dbgDetail->setDataset(qryDtl);
+    dbgDetail->setColumns({QStringLiteral("kode"), QStringLiteral("namabarang"),
+                           QStringLiteral("qty"), QStringLiteral("satuan"), QStringLiteral("hargabeli"),
+                           QStringLiteral("diskpersen"), QStringLiteral("disknilai"), QStringLiteral("diskabc"),
+                           QStringLiteral("subtotalDetail"), QStringLiteral("memo")});
+    dbgDetail->setMinimumHeight(150);
+    dbgDetail->setMaximumHeight(220);
+    if (grid)
+        grid->addWidget(dbgDetail);
+    qryDtl->setConnection(retail());
+
+    qryDaftar->setConnection(retail());
+    dbgDaftar->setColumns({QStringLiteral("nofaktur"), QStringLiteral("nonota"), QStringLiteral("tanggal"),
+                           QStringLiteral("namasupplier"), QStringLiteral("disktotal"), QStringLiteral("tempo"),
+                           QStringLiteral("tunai"), QStringLiteral("biayaangkut"), QStringLiteral("pajaknominal"),
+                           QStringLiteral("total"), QStringLiteral("posting"), QStringLiteral("pembayaran"),
+                           QStringLiteral("retur"), QStringLiteral("tt")});
+    dbgDaftar->setCheckBoxFields({QStringLiteral("posting"), QStringLiteral("pembayaran"), QStringLiteral("retur"),
+                                  QStringLiteral("tt")});
+    dbgDaftar->setFooterVisible(true);
+    dbgDaftar->setFooterValue(QStringLiteral("nofaktur"), TArDBGrid::fvCount);
+    dbgDaftar->setFooterValue(QStringLiteral("nonota"), TArDBGrid::fvText, QStringLiteral("DATA"), Qt::AlignLeft);
+    dbgDaftar->setFooterValue(QStringLiteral("namasupplier"), TArDBGrid::fvText, QStringLiteral("TOTAL"),
+                              Qt::AlignLeft);
+    for (const char *f : {"disktotal", "tempo", "tunai", "biayaangkut", "pajaknominal", "total"})
+        dbgDaftar->setFooterValue(QLatin1String(f), TArDBGrid::fvSum);
+    connect(qryDaftar, &TArDataset::resetDone, this, [this] { hideAmounts(); });
+    connect(qryDtl, &TArDataset::resetDone, this, [this] { hideAmounts(); });
+    connect(qryDaftar, &TArDataset::currentChanged, this, [this] { RunGuarded(this, [this] { muatDetail(); }); });
+
+    SetHakAkses(m_penuh ? 22 : 23);
+    SetNota(2, QStringLiteral("nofaktur"));
+    if (!m_penuh)
+        _Reprint->setVisible(false);
+}
+
+void TfrmDataBeli::applyLabels()
+{
+    static const std::pair<const char *, const char *> labels[] = {
+        {"nofaktur", "No.Pembelian"}, {"nonota", "No.Faktur Pembelian"}, {"tanggal", "Tanggal"},
+        {"namasupplier", "Supplier"}, {"disktotal", "Diskon Total"}, {"tempo", "Bayar|Tempo"},
+        {"tunai", "Bayar|Tunai"}, {"biayaangkut", "Biaya Angkut"}, {"pajaknominal", "Pajak"}, {"total", "Total"},
+        {"posting", "Posting"}, {"pembayaran", "Pembayaran"}, {"retur", "Retur"}, {"tt", "TT"},
+        {"nourut", "No."}, {"kode", "Kode"}, {"namabarang", "Barang"}, {"qty", "Qty"}, {"satuan", "Satuan"},
+        {"hargabeli", "Harga Beli"}, {"diskpersen", "Diskon|%"}, {"disknilai", "Diskon|Nilai"},
+        {"diskabc", "Diskon|(a+b+c)"}, {"subtotalDetail", "Subtotal"}, {"memo", "Memo"}};
+    for (TArDataset *ds : {qryDaftar, qryDtl}) {
+        for (const auto &[field, label] : labels) {
+            const QString name = QString::fromLatin1(field);
+            const int i = ds->fieldIndex(name);
+            if (i < 0)
+                continue;
+            ds->field(i).DisplayLabel = QString::fromLatin1(label);
+            if (name == QLatin1String("tanggal"))
+                ds->field(i).DisplayFormat = QStringLiteral("dd/mm/yyyy");
+            else if (name == QLatin1String("qty"))
+                ds->field(i).DisplayFormat = QStringLiteral(",0.##");
+            else if (QStringList{"disktotal", "tempo", "tunai", "biayaangkut", "pajaknominal", "total", "hargabeli",
+                                 "disknilai", "subtotalDetail", "diskpersen"}.contains(name))
+                ds->field(i).DisplayFormat = QStringLiteral(",0.00");
+        }
+    }
+}
+
+void TfrmDataBeli::hideAmounts()
+{
+    if (!m_penuh) {
+        for (const QString &f : kUang)
+            if (const int c = dbgDaftar->columnOfField(f); c >= 0)
+                dbgDaftar->setColumnHidden(c, true);
+        for (const QString &f : kUangDetail)
+            if (const int c = dbgDetail->columnOfField(f); c >= 0)
+                dbgDetail->setColumnHidden(c, true);
+    }
+}
+
+void TfrmDataBeli::reload(const QString &sql)
+{
+    qryDaftar->close();
+    qryDaftar->setSQL(sql);
+    RefreshDataset(qryDaftar, rmFirst);
+    muatDetail();
+}
+
+void TfrmDataBeli::FilterExecute()
+{
+    reload(DataBeliSQL(dtp1->date(), dtp2->date()));
+}
+
+void TfrmDataBeli::SetPicker(const QString &sql, const QString &mode)
+{
+    SetOptionOpen(false);
+    pnlOption->hide();
+    if (mode == QLatin1String("PembayaranHutang")) {
+        reload(sql);
+        for (const char *f : {"disktotal", "tempo", "tunai", "biayaangkut", "pajaknominal", "total"})
+            if (const int c = dbgDaftar->columnOfField(QLatin1String(f)); c >= 0)
+                dbgDaftar->setColumnHidden(c, true);
+        return;
+    }
+    reload(DataBeliSemuaSQL());
+    // Purchases with a trade-in line belong to their sale.
+    SetFilter(QStringLiteral("tt = 0"), [](const TArRecord &r) { return r.value(u"tt").toInt() == 0; });
+}
+
+void TfrmDataBeli::muatDetail()
+{
+    const QString nofaktur = HasRows() ? qryDaftar->asString(u"nofaktur") : QString();
+    if (nofaktur == m_detailOf && qryDtl->isActive())
+        return;
+    m_detailOf = nofaktur;
+    qryDtl->close();
+    qryDtl->setSQL(DetailBeliSQL(nofaktur));
+    qryDtl->open();
+    UpdateActions();
+}
+
+void TfrmDataBeli::UpdateActions()
+{
+    TfrmDataDtlOpt::UpdateActions();
+    if (!_Posting)
+        return;
+    const bool rows = HasRows();
+    const bool posted = rows && qryDaftar->value(u"posting").toInt() == 1;
+    const bool canEdit = FormHakAkses(22, haUbah) || FormHakAkses(23, haUbah);
+    _Edit->setEnabled(rows && !posted && canEdit);
+    _Delete->setEnabled(rows && !posted && FCanDelete);
+    _Posting->setText(posted ? QStringLiteral("&Unposting") : QStringLiteral("&Posting"));
+    _Posting->setEnabled(rows && canEdit && !PilihMode()
+                         && (!posted || (qryDaftar->value(u"retur").toInt() != 1
+                                         && qryDaftar->value(u"pembayaran").toInt() != 1)));
+}
+
+void TfrmDataBeli::bukaEntry(const QVariant &key)
+{
+    const auto refresh = [this] { RunGuarded(this, [this] { _Filter->execute(); }); };
+    if (m_penuh)
+        ShowBeliBarang(key, refresh);
+    else
+        ShowBeliKhusus(key, refresh);
+    RefreshDataset(qryDaftar, rmBookmark);
+    m_detailOf.clear();
+    muatDetail();
+}
+
+void TfrmDataBeli::PostingExecute()
+{
+    if (!HasRows())
+        return;
+    if (qryDaftar->value(u"tt").toInt() == 1)
+        ShowWarning(PesanBeli::TT, true);
+    const QString nofaktur = qryDaftar->asString(u"nofaktur");
+    try {
+        if (qryDaftar->value(u"posting").toInt() == 1)
+            UnpostBeli(nofaktur, retail());
+        else
+            PostBeli(nofaktur, hariIni(), retail());
+    } catch (const EBeliDitolak &e) {
+        RefreshDataset(qryDaftar, rmBookmark);
+        ShowWarning(e.message(), true);
+    } catch (const EDatabaseError &) {
+        RefreshDataset(qryDaftar, rmBookmark);
+        throw;
+    } catch (const EArError &e) {
+        // The engine's refusal: pieces of the layers were taken.
+        RefreshDataset(qryDaftar, rmBookmark);
+        ShowWarning(e.message(), true);
+    }
+    RefreshDataset(qryDaftar, rmBookmark);
+    m_detailOf.clear();
+    muatDetail();
+}
+
+void TfrmDataBeli::HapusExecute()
+{
+    if (!HasRows())
+        AbortSilently();
+    if (!FormHakAkses(22, haHapus) && !FormHakAkses(23, haHapus))
+        RefuseAccess();
+    if (!ShowConfirm(QStringLiteral("Yakin ingin menghapus data?")))
+        AbortSilently();
+    const QString nofaktur = qryDaftar->asString(u"nofaktur");
+    try {
+        HapusBeli(nofaktur, retail());
+    } catch (const EDatabaseError &e) {
+        if (e.isLostConnection())
+            throw;
+        ShowWarning(e.code() == 1451 ? PesanBeli::Dipakai
+                                     : QStringLiteral("Terjadi kesalahan\r\n") + e.message()
+                                           + QStringLiteral("\r\nError Code : ") + QString::number(e.code()),
+                    true);
+    } catch (const EArError &e) {
+        ShowWarning(e.message(), true);
+    }
+    RefreshDataset(qryDaftar, rmFirst);
+    m_detailOf.clear();
+    muatDetail();
+}
+
+void ShowDataBeli()
+{
+    if (!FormHakAkses(22, haStatus) && !FormHakAkses(23, haStatus))
+        RefuseAccess();
+    ShowDocumentList<TfrmDataBeli>();
+}
+
+bool CariBeli(const QString &keyword, const QString &sql, const QString &mode, TDataBeli &result)
+{
+    result = TDataBeli();
+    TfrmDataBeli form;
+    form.SetPicker(sql, mode);
+    const int menu = FormHakAkses(22, haStatus) ? 22 : 23;
+    if (!RunListPickerForm(&form, menu, keyword, {}))
+        return false;
+    if (mode == QLatin1String("PembayaranHutang")) {
+        RefreshDataset(form.qryDaftar, rmBookmark);
+        result.totalygdibayarkan = form.qryDaftar->asDecimal(u"totalygdibayarkan");
+        result.sisaHutang = form.qryDaftar->asDecimal(u"sisaHutang");
+    }
+    const TArDataset *q = form.qryDaftar;
+    result.nofaktur = q->asString(u"nofaktur");
+    result.nonota = q->asString(u"nonota");
+    result.tanggal = q->asDate(u"tanggal");
+    result.idsupplier = q->value(u"idsupplier");
+    result.idgudang = q->value(u"idgudang");
+    result.asalgudang = q->asString(u"asalgudang");
+    result.namasupplier = q->asString(u"namasupplier");
+    result.alamat = q->asString(u"alamat");
+    result.total = q->asDecimal(u"total");
+    return !result.nofaktur.isEmpty();
+}
