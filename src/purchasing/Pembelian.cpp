@@ -477,6 +477,71 @@ void HapusBeli(const QString &nofaktur, TArConnection *connection)
     }, c);
 }
 
+namespace {
+
+bool diisi(const QVariant &v)
+{
+    return v.isValid() && !v.isNull() && !v.toString().isEmpty();
+}
+
+// The item criteria on a line bd joined to its item b.
+TSqlText kriteriaBarang(const TFilterBeli &f)
+{
+    TSqlText where;
+    if (diisi(f.idkategori))
+        where += SqlFormat(" AND b.idkategori=%1", {SqlStr(f.idkategori.toString())});
+    if (diisi(f.idmerk))
+        where += SqlFormat(" AND b.idmerk=%1", {SqlStr(f.idmerk.toString())});
+    if (diisi(f.idtipe))
+        where += SqlFormat(" AND b.idtipe=%1", {SqlStr(f.idtipe.toString())});
+    if (!f.kodebarang.isEmpty())
+        where += SqlFormat(" AND bd.kodebarang=%1", {SqlStr(f.kodebarang)});
+    return where;
+}
+
+TSqlText kriteriaHeader(const TFilterBeli &f)
+{
+    TSqlText where = SqlFormat(" WHERE bl.tanggal BETWEEN %1 AND %2", {SqlDate(f.dari), SqlDate(f.sampai)});
+    if (diisi(f.idgudang))
+        where += SqlFormat(" AND bl.idgudang=%1", {SqlStr(f.idgudang.toString())});
+    if (diisi(f.idsupplier))
+        where += SqlFormat(" AND bl.idsupplier=%1", {SqlStr(f.idsupplier.toString())});
+    return where;
+}
+
+} // namespace
+
+QString DataBeliSQL(const TFilterBeli &f)
+{
+    TSqlText sql = kolomDaftar() + kriteriaHeader(f);
+    const TSqlText barang = kriteriaBarang(f);
+    if (!barang.isEmpty())
+        sql += TSqlText(" AND EXISTS (SELECT 1 FROM belidetail bd JOIN barang b ON b.kodebarang=bd.kodebarang "
+                        "WHERE bd.nofaktur=bl.nofaktur") + barang + TSqlText(")");
+    return (sql + TSqlText(" ORDER BY bl.tanggal DESC, bl.nofaktur DESC")).text();
+}
+
+QString LaporanBeliSQL(const TFilterBeli &f)
+{
+    return (TSqlText(
+                "SELECT bl.nofaktur, bl.nonota, bl.idsupplier, bl.tanggal, bl.subtotal, bl.diskpersen, bl.disknominal, "
+                "bl.disknilai, bl.diskabc, bl.diskabcnominal, bl.disknominal+bl.disknilai+bl.diskabcnominal AS disktotal, "
+                "bl.pajakpersen, bl.pajaknominal, COALESCE(bl.subtotal-bl.disknominal-bl.disknilai-bl.diskabcnominal"
+                "+bl.pajaknominal+bl.biayaangkut,0) AS total, s.nama AS namasupplier, s.alamat, bl.posting, "
+                "bl.pembayaran, bl.retur, bl.idgudang, g.asalgudang AS namagudang, bl.jatuhtempo, bl.biayaangkut, "
+                "t.termin, t.hari, t.bulan, t.tahun, bd.nourut, bd.kodebarang, bd.namabarang, bd.qty, bd.idsatuan, "
+                "bd.hargabeli, bd.diskpersen AS diskpersendetail, bd.disknominal AS disknominaldetail, "
+                "bd.disknilai AS disknilaidetail, bd.diskabc AS diskabcdetail, bd.diskabcnominal AS diskabcnominaldetail, "
+                "bd.hargajual, bd.memo, bd.status, bd.kadaluarsa, "
+                "bd.qty*(bd.hargabeli-bd.disknominal-bd.disknilai-bd.diskabcnominal) AS subtotalDetail, b.kode, "
+                "st.satuan FROM beli bl JOIN belidetail bd ON bd.nofaktur=bl.nofaktur "
+                "LEFT JOIN barang b ON b.kodebarang=bd.kodebarang LEFT JOIN satuan st ON st.idsatuan=bd.idsatuan "
+                "LEFT JOIN supplier s ON s.idsupplier=bl.idsupplier LEFT JOIN gudang g ON g.idgudang=bl.idgudang "
+                "LEFT JOIN termin t ON t.idtermin=bl.idtermin")
+            + kriteriaHeader(f) + kriteriaBarang(f) + TSqlText(" ORDER BY bl.tanggal, bl.nofaktur, bd.nourut"))
+        .text();
+}
+
 QString DataBeliSQL(const QDate &dari, const QDate &sampai)
 {
     return (kolomDaftar()

@@ -172,8 +172,26 @@ inline const QString HapusPosting = QStringLiteral(
 // The credit-limit refusal for a supplier's name.
 QString PesanBatasHutang(const QString &namasupplier);
 
+// The list's range and the criteria of its sort panel (unset: any). The
+// item criteria keep a purchase with at least one such line.
+struct TFilterBeli
+{
+    QDate dari;
+    QDate sampai;
+    QVariant idgudang;
+    QVariant idsupplier;
+    QVariant idkategori;
+    QVariant idmerk;
+    QVariant idtipe;
+    QString kodebarang;
+};
+
 // The list statements: purchases with supplier and warehouse names and
 // their computed columns, and the lines of one purchase.
 QString DataBeliSQL(const QDate &dari, const QDate &sampai);
+QString DataBeliSQL(const TFilterBeli &filter);
+// The list report: one row per line of the purchases of the range with the
+// purchase's header, term and names; the item criteria select lines.
+QString LaporanBeliSQL(const TFilterBeli &filter);
 QString DataBeliSemuaSQL();
 QString DetailBeliSQL(const QString &nofaktur);

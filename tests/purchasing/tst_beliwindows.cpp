@@ -6,6 +6,9 @@
 #include "ArDataset.h"
 #include "ArFormServices.h"
 #include "ArGuard.h"
+#include "ArReports.h"
+#include "ReportExport.h"
+#include "ReportPages.h"
 #include "BeliBarangUnit.h"
 #include "DataBeliUnit.h"
 #include "DatabaseScripts.h"
@@ -50,6 +53,7 @@ private:
     void fill(TfrmBeliBarang &form);
     void type(QTableWidget *grid, int row, int column, const QString &text);
     void shot(QWidget *w, const QString &name);
+    void printout(const QString &layout, const TFilterBeli &filter);
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -107,6 +111,27 @@ void TestBeliWindows::type(QTableWidget *grid, int row, int column, const QStrin
     grid->setCurrentCell(row, column);
     grid->item(row, column)->setText(text);
     QCoreApplication::processEvents();
+}
+
+// The list report of the window's range as a PDF beside the pictures.
+void TestBeliWindows::printout(const QString &layout, const TFilterBeli &filter)
+{
+    const QString dir = qEnvironmentVariable("KALVONTE_SHOTS");
+    if (dir.isEmpty())
+        return;
+    TArDataset rows;
+    rows.setConnection(con());
+    rows.setSQL(LaporanBeliSQL(filter));
+    rows.open();
+    TArReport report;
+    report.FileName = QStringLiteral(KALVONTE_SOURCE_REPORT_DIR "/") + layout + QStringLiteral(".fr3");
+    report.Dataset = &rows;
+    report.Alias = QStringLiteral("Laporan");
+    report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("Tgl1"), QStringLiteral("Tgl2"),
+                         QStringLiteral("NamaUser")},
+                        {QStringLiteral("Toko Sumber Makmur"), filter.dari, filter.sampai, QStringLiteral("admin")});
+    report.AddCompanyDataset();
+    QVERIFY(ReportExport::toPdf(report.Render(), QDir(dir).filePath(layout + QStringLiteral(".pdf"))));
 }
 
 void TestBeliWindows::shot(QWidget *w, const QString &name)
@@ -270,6 +295,9 @@ void TestBeliWindows::listTogglesAndRefuses()
     QCOMPARE(list._Posting->text(), QStringLiteral("&Unposting"));
     QVERIFY(!list._Edit->isEnabled());
     shot(&list, QStringLiteral("data-beli.png"));
+
+    printout(QStringLiteral("DataPembelianBarang"), list.filter());
+    printout(QStringLiteral("DataPembelianKhusus"), list.filter());
 
     // The purchase a sale took from: refused, nothing changed.
     QVERIFY(list.qryDaftar->locate(QStringLiteral("nofaktur"), dipakai));

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void loadKeepsWhatWasSaved();
     void restrictedEntryKeepsFreight();
     void failedSaveWritesNothing();
+    void listFilters();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -603,6 +604,39 @@ void TestPembelian::failedSaveWritesNothing()
     QCOMPARE(value(QStringLiteral("SELECT noakhir FROM tempnomor WHERE idnomor=2")), nomor);
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM beli")), QStringLiteral("0"));
     QCOMPARE(m_docs->state(), QStringList());
+}
+
+// The list by a brand shows each purchase with such a line once; its report
+// prints only that brand's lines. The supplier and warehouse criteria act on
+// the header.
+void TestPembelian::listFilters()
+{
+    m_db.exec(QStringLiteral("INSERT INTO merk (idmerk, merk) VALUES (1,'Manis'),(2,'Lain')"));
+    m_db.exec(QStringLiteral("UPDATE barang SET idmerk=IF(kodebarang='A',1,2)"));
+    const QString dua = runStep(QStringLiteral("A=1 @8, B=1 @9"));
+    const QString satu = runStep(QStringLiteral("B=2 @9 | s2"));
+    TFilterBeli f;
+    f.dari = kTanggal;
+    f.sampai = kTanggal;
+    const auto list = [&](const TFilterBeli &filter) {
+        QStringList rows = SqlRows(m_db.db(), QStringLiteral("SELECT nofaktur FROM (") + DataBeliSQL(filter)
+                                                  + QStringLiteral(") x"));
+        rows.sort();
+        return rows;
+    };
+    QCOMPARE(list(f), (QStringList{dua, satu}));
+    f.idmerk = 1;
+    QCOMPARE(list(f), QStringList{dua});
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT(nofaktur,' ',kodebarang) FROM (") + LaporanBeliSQL(f)
+                                    + QStringLiteral(") x")),
+             QStringList{dua + QStringLiteral(" A")});
+    f.idmerk = 2;
+    QCOMPARE(list(f), (QStringList{dua, satu}));
+    f.idsupplier = 2;
+    QCOMPARE(list(f), QStringList{satu});
+    f.idsupplier = QVariant();
+    f.idgudang = 2;
+    QCOMPARE(list(f), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestPembelian)

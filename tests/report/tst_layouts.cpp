@@ -23,6 +23,7 @@ private Q_SLOTS:
     void receipts();
     void itemReport();
     void stockCardBalances();
+    void purchaseLists();
     void everyLayoutIsCovered();
     void saleTotalsComeFromTheSale();
     void cashRegisterWithoutPrices();
@@ -360,6 +361,30 @@ void TestLayouts::stockCardBalances()
     const qsizetype at = lines.lastIndexOf(QStringLiteral("SALDO PER BARANG DAN GUDANG"));
     QVERIFY2(at >= 0, qPrintable(text));
     QCOMPARE(lines.mid(at + 8, 7), (QStringList{"A-01", "Gula Pasir", "Etalase", "12,00", "4,00", "3,00", "13,00"}));
+}
+
+// The purchase list report: lines grouped by purchase, with and without
+// amounts.
+void TestLayouts::purchaseLists()
+{
+    auto rows = dataset(QStringLiteral("nofaktur nonota tanggal:d namasupplier namagudang termin disktotal:n "
+                                       "pajaknominal:n biayaangkut:n total:n kode namabarang qty:n satuan hargabeli:n "
+                                       "diskpersendetail:n disknilaidetail:n subtotalDetail:n status kadaluarsa:d"),
+                        3, QString());
+    for (const char *layout : {"DataPembelianBarang", "DataPembelianKhusus"}) {
+        TArReport report;
+        report.FileName = m_folder.filePath(QLatin1String(layout) + QStringLiteral(".fr3"));
+        report.Dataset = rows.get();
+        report.Alias = QStringLiteral("Laporan");
+        report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("Tgl1"), QStringLiteral("Tgl2")},
+                            {QStringLiteral("Toko Uji"), QDate(2026, 1, 1), QDate(2026, 1, 31)});
+        report.AddCompanyDataset();
+        const QString text = pageTexts(report.Render()).join(u'\n');
+        m_rendered.append(QLatin1String(layout));
+        for (const char *shown : {"DATA PEMBELIAN BARANG", "nofaktur 2", "namabarang 3"})
+            QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(text));
+        QCOMPARE(text.contains(QStringLiteral("Harga Beli")), QLatin1String(layout) == QLatin1String("DataPembelianBarang"));
+    }
 }
 
 void TestLayouts::everyLayoutIsCovered()

@@ -10,12 +10,24 @@
 #include "ArFunctions.h"
 #include "ArGuard.h"
 #include "ArQuery.h"
+#include "ArListReport.h"
+#include "ArSqlText.h"
 #include "BeliBarangUnit.h"
+#include "CariBarangUnit.h"
+#include "GudangUnit.h"
+#include "KategoriBarangUnit.h"
+#include "MerkUnit.h"
+#include "SupplierUnit.h"
+#include "TipeUnit.h"
 #include "HakAkses.h"
 #include "Pembelian.h"
 #include "TypeUnit.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QDateTimeEdit>
 #include <QKeySequence>
 #include <QLabel>
@@ -49,6 +61,9 @@ TfrmDataBeli::TfrmDataBeli(QWidget *parent)
     , _Posting(new TArAction(QStringLiteral("_Posting"), QStringLiteral("&Posting"), this))
     , _Retur(new TArAction(QStringLiteral("_Retur"), QStringLiteral("&Retur"), this))
     , btnPosting(new QPushButton(pnlOptButton))
+    , qryLaporan(new TArDataset(this))
+    , btnSortir(new QToolButton(this))
+    , pnlSort(new QFrame(this))
     , m_penuh(FormHakAkses(22, haStatus))
 {
     setObjectName(QStringLiteral("frmDataBeli"));
@@ -90,6 +105,80 @@ TfrmDataBeli::TfrmDataBeli(QWidget *parent)
     _Posting->setOnExecute([this] { PostingExecute(); });
     _Filter->setOnExecute([this] { FilterExecute(); });
 
+    // The sort panel, collapsed under its button.
+    btnSortir->setObjectName(QStringLiteral("btnSortir"));
+    btnSortir->setText(QStringLiteral("Sortir >>"));
+    btnSortir->setCheckable(true);
+    pnlSort->setObjectName(QStringLiteral("pnlSort"));
+    pnlSort->setFrameShape(QFrame::StyledPanel);
+    auto *sort = new QGridLayout(pnlSort);
+    sort->setContentsMargins(6, 4, 6, 4);
+    const auto kriteria = [&](int row, int col, QCheckBox *&box, QLineEdit *&edit, const QString &caption,
+                              const std::function<std::pair<QVariant, QString>(const QString &)> &pick) {
+        box = new QCheckBox(caption, pnlSort);
+        edit = new QLineEdit(pnlSort);
+        edit->setReadOnly(true);
+        edit->setEnabled(false);
+        auto *button = new QPushButton(QStringLiteral("..."), pnlSort);
+        button->setFixedWidth(28);
+        button->setEnabled(false);
+        sort->addWidget(box, row, col);
+        sort->addWidget(edit, row, col + 1);
+        sort->addWidget(button, row, col + 2);
+        connect(box, &QCheckBox::toggled, button, &QWidget::setEnabled);
+        connect(box, &QCheckBox::clicked, this, [this, box] { RunGuarded(this, [&] { checkClicked(box); }); });
+        QCheckBox *b = box;
+        QLineEdit *e = edit;
+        ConnectGuarded(button, &QPushButton::clicked, this, [this, b, e, pick] {
+            const auto [key, name] = pick(e->text());
+            if (key.isNull() || !key.isValid() || key.toString().isEmpty())
+                return;
+            SetKriteria(b, key, name);
+        });
+    };
+    kriteria(0, 0, chkGudang, edtGudang, QStringLiteral("Per Tempat / Wadah"), [](const QString &k) {
+        const TDataGudang g = CariGudang(k);
+        return std::pair<QVariant, QString>(g.idgudang, g.asalgudang);
+    });
+    kriteria(1, 0, chkKategori, edtKategori, QStringLiteral("Per Kategori"), [](const QString &k) {
+        const TDataKategoriBarang g = CariKategoriBarang(k);
+        return std::pair<QVariant, QString>(g.idkategori, g.kategori);
+    });
+    kriteria(2, 0, chkMerk, edtMerk, QStringLiteral("Per Merk"), [](const QString &k) {
+        const TDataMerk g = CariMerk(k);
+        return std::pair<QVariant, QString>(g.idmerk, g.merk);
+    });
+    kriteria(0, 3, chkTipe, edtTipe, QStringLiteral("Per Tipe"), [](const QString &k) {
+        const TDataTipe g = CariTipe(k);
+        return std::pair<QVariant, QString>(g.idTipe, g.Tipe);
+    });
+    kriteria(1, 3, chkSupplier, edtSupplier, QStringLiteral("Per Supplier"), [](const QString &k) {
+        const TDataSupplier g = CariSupplier(k);
+        return std::pair<QVariant, QString>(g.idsupplier, g.nama);
+    });
+    kriteria(2, 3, chkBarang, edtBarang, QStringLiteral("Per Item Barang"), [](const QString &k) {
+        const TDataBarang g = CariBarang(k, TSqlText(" group by kodebarang "));
+        return std::pair<QVariant, QString>(g.kodebarang.isEmpty() ? QVariant() : QVariant(g.kodebarang), g.nama);
+    });
+    btnFilterLap = new QPushButton(QStringLiteral("Filter Berdasarkan Kategori"), pnlSort);
+    btnFilterLap->setObjectName(QStringLiteral("btnFilterLap"));
+    sort->addWidget(btnFilterLap, 0, 6, 3, 1);
+    sort->setColumnStretch(1, 1);
+    sort->setColumnStretch(4, 1);
+    ConnectGuarded(btnFilterLap, &QPushButton::clicked, this, [this] { btnFilterLapClick(); });
+    auto *sortBar = new QHBoxLayout;
+    sortBar->addWidget(btnSortir);
+    sortBar->addStretch();
+    if (auto *data = qobject_cast<QBoxLayout *>(pnlData->layout())) {
+        data->insertLayout(1, sortBar);
+        data->insertWidget(2, pnlSort);
+    }
+    pnlSort->setVisible(false);
+    connect(btnSortir, &QToolButton::toggled, this, [this](bool on) {
+        pnlSort->setVisible(on);
+        btnSortir->setText(on ? QStringLiteral("Sortir <<") : QStringLiteral("Sortir >>"));
+    });
+
     // The lines of the current purchase under the list.
     auto *grid = qobject_cast<QBoxLayout *>(pnlGrid->layout());
     dbgDetail->setObjectName(QStringLiteral("dbgDetail"));
@@ -128,6 +217,10 @@ TfrmDataBeli::TfrmDataBeli(QWidget *parent)
     connect(qryDaftar, &TArDataset::currentChanged, this, [this] { RunGuarded(this, [this] { muatDetail(); }); });
 
     SetHakAkses(m_penuh ? 22 : 23);
+    qryLaporan->setConnection(retail());
+    SetReport(ReportPath + (m_penuh ? QStringLiteral("DataPembelianBarang.fr3") : QStringLiteral("DataPembelianKhusus.fr3")),
+              QStringLiteral("Laporan"), qryLaporan);
+    _OnPrepareReport->setOnExecute([this] { prepareReport(); });
     SetNota(2, QStringLiteral("nofaktur"));
     if (!m_penuh)
         _Reprint->setVisible(false);
@@ -184,6 +277,71 @@ void TfrmDataBeli::reload(const QString &sql)
 void TfrmDataBeli::FilterExecute()
 {
     reload(DataBeliSQL(dtp1->date(), dtp2->date()));
+}
+
+TFilterBeli TfrmDataBeli::filter() const
+{
+    TFilterBeli f;
+    f.dari = dtp1->date();
+    f.sampai = dtp2->date();
+    const auto kunci = [this](QCheckBox *box) { return box->isChecked() ? m_kunci.value(box) : QVariant(); };
+    f.idgudang = kunci(chkGudang);
+    f.idkategori = kunci(chkKategori);
+    f.idmerk = kunci(chkMerk);
+    f.idtipe = kunci(chkTipe);
+    f.idsupplier = kunci(chkSupplier);
+    f.kodebarang = kunci(chkBarang).toString();
+    return f;
+}
+
+void TfrmDataBeli::btnFilterLapClick()
+{
+    reload(DataBeliSQL(filter()));
+}
+
+void TfrmDataBeli::SetKriteria(QCheckBox *box, const QVariant &key, const QString &name)
+{
+    box->setChecked(true);
+    m_kunci.insert(box, key);
+    const QList<std::pair<QCheckBox *, QLineEdit *>> pairs{{chkGudang, edtGudang}, {chkKategori, edtKategori},
+                                                          {chkMerk, edtMerk},     {chkTipe, edtTipe},
+                                                          {chkSupplier, edtSupplier}, {chkBarang, edtBarang}};
+    for (const auto &[b, e] : pairs) {
+        if (b == box) {
+            e->setEnabled(true);
+            e->setText(name);
+        }
+    }
+    btnFilterLapClick();
+}
+
+// Unticking a criterion empties it and filters again.
+void TfrmDataBeli::checkClicked(QCheckBox *box)
+{
+    const QList<std::pair<QCheckBox *, QLineEdit *>> pairs{{chkGudang, edtGudang}, {chkKategori, edtKategori},
+                                                          {chkMerk, edtMerk},     {chkTipe, edtTipe},
+                                                          {chkSupplier, edtSupplier}, {chkBarang, edtBarang}};
+    for (const auto &[b, e] : pairs) {
+        if (b != box)
+            continue;
+        e->setEnabled(box->isChecked());
+        if (!box->isChecked()) {
+            e->clear();
+            m_kunci.remove(box);
+            btnFilterLapClick();
+        }
+    }
+}
+
+void TfrmDataBeli::prepareReport()
+{
+    if (!Report())
+        return;
+    qryLaporan->close();
+    qryLaporan->setSQL(LaporanBeliSQL(filter()));
+    qryLaporan->open();
+    SetRangeVariables(Report(), this, true);
+    Report()->addCompanyDataset();
 }
 
 void TfrmDataBeli::SetPicker(const QString &sql, const QString &mode)

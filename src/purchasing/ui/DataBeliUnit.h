@@ -4,11 +4,16 @@
 #include "ArDecimal.h"
 
 #include <QDate>
+#include <QMap>
 #include <QVariant>
 
 class TArAction;
 class TArDBGrid;
+class QCheckBox;
+class QLineEdit;
 class QPushButton;
+class QToolButton;
+struct TFilterBeli;
 
 // The purchase the invoice picker returns; empty nofaktur when nothing was
 // chosen. The payment mode adds what was paid and what is left.
@@ -42,9 +47,20 @@ public:
     TArAction *_Posting;
     TArAction *_Retur;
     QPushButton *btnPosting;
+    TArDataset *qryLaporan;     // the list report's rows: one per line
+    QToolButton *btnSortir;
+    QFrame *pnlSort;
+    QCheckBox *chkGudang, *chkKategori, *chkMerk, *chkTipe, *chkSupplier, *chkBarang;
+    QLineEdit *edtGudang, *edtKategori, *edtMerk, *edtTipe, *edtSupplier, *edtBarang;
+    QPushButton *btnFilterLap;
 
     bool Penuh() const { return m_penuh; }
     void FilterExecute();
+    // The range with the sort panel's ticked criteria.
+    void btnFilterLapClick();
+    TFilterBeli filter() const;
+    // Sets a criterion as its picker would: key and shown name.
+    void SetKriteria(QCheckBox *box, const QVariant &key, const QString &name);
     // The posting toggle of the current row.
     void PostingExecute();
     void HapusExecute();
@@ -60,6 +76,10 @@ private:
     void hideAmounts();
     void reload(const QString &sql);
 
+    void prepareReport();
+    void checkClicked(QCheckBox *box);
+
+    QMap<QCheckBox *, QVariant> m_kunci;
     bool m_penuh;
     QString m_detailOf;
 };
