@@ -11,6 +11,7 @@
 #include "MenuUtamaForm.h"
 #include "PrintNota.h"
 #include "ReportWidgetView.h"
+#include "SalesModules.h"
 #include "SettingProgramUnit.h"
 #include "StockModules.h"
 #include "TypeUnit.h"
@@ -55,6 +56,7 @@ void wireModules(TfrmMenuUtama *menu)
     RegisterMasterModules();
     RegisterUserModules();
     RegisterStockModules();
+    RegisterSalesModules();
 
     const auto toko = [](const TDataGudang &g) { return TTokoTransaksi{g.idgudang, g.asalgudang}; };
     SetSettingProgramServices({
