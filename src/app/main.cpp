@@ -12,6 +12,7 @@
 #include "PrintNota.h"
 #include "PurchasingModules.h"
 #include "ReportWidgetView.h"
+#include "SalesModules.h"
 #include "SettingProgramUnit.h"
 #include "StockModules.h"
 #include "TypeUnit.h"
@@ -56,6 +57,7 @@ void wireModules(TfrmMenuUtama *menu)
     RegisterMasterModules();
     RegisterUserModules();
     RegisterStockModules();
+    RegisterSalesModules();
     RegisterPurchasingModules();
 
     const auto toko = [](const TDataGudang &g) { return TTokoTransaksi{g.idgudang, g.asalgudang}; };
