@@ -12,6 +12,8 @@
 #include "BeliBarangUnit.h"
 #include "DataBeliUnit.h"
 #include "DatabaseScripts.h"
+#include "DiskonABCUnit.h"
+#include "ArForms.h"
 #include "Pembelian.h"
 #include "RecordingPrompter.h"
 #include "RetailSchema.h"
@@ -45,6 +47,7 @@ private Q_SLOTS:
     void restrictedEntryShowsOnlyTheTotal();
     void fullEntrySavesAndClears();
     void failedSaveShowsNoSavedMessage();
+    void cascadeDiscounts();
     void listTogglesAndRefuses();
     void listWithoutAmountsForRestrictedUsers();
 
@@ -256,6 +259,46 @@ void TestBeliWindows::failedSaveShowsNoSavedMessage()
     RunGuarded(&form, [&] { form.btnSimpanClick(); });
     QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
     QCOMPARE(refreshed, 1);
+}
+
+// The cascade dialog on a line's price and on the subtotal: its amounts go
+// into the line (per unit) and the header.
+void TestBeliWindows::cascadeDiscounts()
+{
+    QList<QList<int>> isian{{10, 5, 0}, {10, 0, 0}};
+    SetModalRunner([&](QDialog *dialog) {
+        auto *abc = qobject_cast<TfrmDiskonABC *>(dialog);
+        if (!abc || isian.isEmpty())
+            return int(QDialog::Rejected);
+        const QList<int> p = isian.takeFirst();
+        abc->edta->setValue(p[0]);
+        abc->edtb->setValue(p[1]);
+        abc->edtC->setValue(p[2]);
+        abc->btnSimpan->click();
+        return abc->result();
+    });
+    TfrmBeliBarang form;
+    form._OnClearForm->execute();
+    form.show();
+    QVERIFY(form.IsiBarang(0, QStringLiteral("GULA")));
+    type(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("2"));
+    RunGuarded(&form, [&] { form.DiskonABCBaris(1); });
+    // 14,000 less 10 % and 5 %: 11,970 a unit.
+    QCOMPARE(form.dbgTemp->item(1, TfrmBeliBarang::colDiskABC)->text(), QStringLiteral("10+5+0"));
+    QCOMPARE(form.dbgTemp->item(1, TfrmBeliBarang::colDiskABCNominal)->text(), QStringLiteral("2.030,00"));
+    QCOMPARE(form.dbgTemp->item(1, TfrmBeliBarang::colSubtotal)->text(), QStringLiteral("23.940,00"));
+    RunGuarded(&form, [&] { form.btnDiskonABCClick(); });
+    SetModalRunner({});
+    QCOMPARE(form.edtDiskonABC->text(), QStringLiteral("10+0+0"));
+    QCOMPARE(form.edtDiskonABCNominal->text(), QStringLiteral("2.394,00"));
+    QCOMPARE(form.edtTotal->text(), QStringLiteral("21.546,00"));
+    fill(form);
+    RunGuarded(&form, [&] { form.btnSimpanClick(); });
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',b.diskabc,b.diskabcnominal=2394,d.diskabc,"
+                                               "d.diskabcnominal=2030) FROM beli b JOIN belidetail d USING (nofaktur)")),
+             QStringList{QStringLiteral("10+0+0|1|10+5+0|1")});
+    // The layer carries the line's net price; the header's cascade does not enter it.
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT hpp=11970 FROM barang_hpp")), QStringLiteral("1"));
 }
 
 TPembelian purchaseOf(const QString &kode, const QString &qty, int supplier = 1)

@@ -12,6 +12,7 @@
 #include "ArGuard.h"
 #include "ArSqlText.h"
 #include "CariBarangUnit.h"
+#include "DiskonABCUnit.h"
 #include "GudangUnit.h"
 #include "KaryawanUnit.h"
 #include "PrintNota.h"
@@ -202,7 +203,7 @@ TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
     static const std::pair<int, int> lebar[] = {
         {colKode, 80}, {colQty, 60}, {colSatuan, 55}, {colHargaBeli, 80}, {colDiskPersen, 50}, {colDiskNominal, 70},
         {colDiskNilai, 65}, {colDiskABC, 65}, {colDiskABCNominal, 70}, {colDiskTotal, 70}, {colSubtotal, 88},
-        {colHargaJual, 80}, {colMemo, 90}, {colStatus, 50}, {colKadaluarsa, 85}};
+        {colHargaJual, 80}, {colMemo, 90}, {colStatus, 50}, {colKadaluarsa, 95}};
     for (const auto &[c, w] : lebar)
         dbgTemp->setColumnWidth(c, w);
     dbgTemp->verticalHeader()->setDefaultSectionSize(22);
@@ -216,8 +217,10 @@ TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
     Memo->setTabChangesFocus(true);
     left->addWidget(Memo);
     auto *hint = new QLabel(QStringLiteral("* CTRL + ENTER untuk pindah ke baris bawahnya \n"
-                                           "* F3 pada kolom Kode: cari barang; pada kolom Satuan: pilih satuan; "
-                                           "Del: hapus baris"), pnlTrans);
+                                           "* F3 pada kolom Kode: cari barang; pada kolom Satuan: pilih satuan; ")
+                                + (khusus ? QString() : QStringLiteral("pada kolom Diskon (a+b+c): diskon bertingkat; "))
+                                + QStringLiteral("Del: hapus baris"),
+                            pnlTrans);
     hint->setObjectName(QStringLiteral("lblHint"));
     left->addWidget(hint);
 
@@ -278,8 +281,6 @@ TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
         edtBiayaAngkut->hide();
         chkCetakNota->hide();
     }
-    // The cascade dialog is shared with sales and not part of this window yet.
-    btnDiskonABC->setEnabled(false);
 
     _OnClearForm->setOnExecute([this] { OnClearFormExecute(); });
     ConnectGuarded(btnSimpan, &QPushButton::clicked, this, [this] { btnSimpanClick(); });
@@ -310,6 +311,7 @@ TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
         tampilkanHeader();
     });
     ConnectGuarded(btnCariTermin, &QPushButton::clicked, this, [this] { pilihTermin(); });
+    ConnectGuarded(btnDiskonABC, &QPushButton::clicked, this, [this] { btnDiskonABCClick(); });
     ConnectGuarded(chkKosong, &QCheckBox::clicked, this, [this] {
         edtNoNota->clear();
         edtNoNota->setEnabled(chkKosong->isChecked());
@@ -466,6 +468,34 @@ void TfrmBeliBarang::hitungTotal()
     edtTotal->setText(angka(t.total));
 }
 
+// The header's cascade on the current subtotal; its amount stays when the
+// subtotal changes later.
+void TfrmBeliBarang::btnDiskonABCClick()
+{
+    THasilDiskonABC hasil;
+    ShowDiskonABCSubTotal(HitungTotalBeli(record(), !m_khusus).subtotal.toSql(), m_dok.diskabc, hasil);
+    m_dok.diskabc = hasil.diskabc;
+    m_dok.diskabcnominal = hasil.nominal;
+    tampilkanHeader();
+    hitungTotal();
+}
+
+// A line's cascade on its price, an amount per unit.
+void TfrmBeliBarang::DiskonABCBaris(int row)
+{
+    const int i = indexOfRow(row);
+    if (i < 0)
+        return;
+    TBarisBeli &b = m_dok.baris[i];
+    THasilDiskonABC hasil;
+    ShowDiskonABCHarga(b.hargabeli.toSql(), b.diskabc, QStringLiteral("beli"), hasil, b.diskabcnominal);
+    b.diskabc = hasil.diskabc;
+    b.diskabcnominal = hasil.nominal;
+    HitungBarisBeli(b);
+    tampilkan();
+    dbgTemp->setCurrentCell(row, colDiskABC);
+}
+
 void TfrmBeliBarang::pilihTermin()
 {
     const TDataTermin t = CariTermin(edtTermin->text());
@@ -601,10 +631,10 @@ void TfrmBeliBarang::nextCell()
             PilihBarang(row, false);
         return;
     }
-    static const int penuh[] = {colKode, colQty, colSatuan, colHargaBeli, colDiskPersen, colDiskNilai};
+    static const int penuh[] = {colKode, colQty, colSatuan, colHargaBeli, colDiskPersen, colDiskNilai, colDiskABC};
     static const int khusus[] = {colKode, colQty, colSatuan};
     const int *urutan = m_khusus ? khusus : penuh;
-    const int n = m_khusus ? 3 : 6;
+    const int n = m_khusus ? 3 : 7;
     for (int i = 0; i + 1 < n; ++i) {
         if (urutan[i] == col) {
             dbgTemp->setCurrentCell(row, urutan[i + 1]);
@@ -641,6 +671,8 @@ bool TfrmBeliBarang::eventFilter(QObject *watched, QEvent *event)
             RunGuarded(this, [&] {
                 if (col == colSatuan)
                     PilihSatuan(row);
+                else if (col == colDiskABC)
+                    DiskonABCBaris(row);
                 else if (col == colStatus)
                     ;
                 else

@@ -84,6 +84,9 @@ public:
     bool IsiBarang(int row, const QString &kodebarang);
     void PilihBarang(int row, bool cekSupplier);
     void PilihSatuan(int row);
+    // The cascade dialogs: a line's price, the document's subtotal.
+    void DiskonABCBaris(int row);
+    void btnDiskonABCClick();
     // Record index of a grid row; -1 for the new-line row.
     int indexOfRow(int row) const;
     int rowOfIndex(int index) const;
