@@ -50,6 +50,8 @@ private Q_SLOTS:
     void cascadeDiscounts();
     void listTogglesAndRefuses();
     void listWithoutAmountsForRestrictedUsers();
+    void pickerSkipsTradeIns();
+    void enterWalksTheLine();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -379,6 +381,79 @@ void TestBeliWindows::listWithoutAmountsForRestrictedUsers()
     QVERIFY(!list.dbgDaftar->isColumnHidden(list.dbgDaftar->columnOfField(QStringLiteral("nofaktur"))));
     for (const char *f : {"hargabeli", "diskpersen", "disknilai", "diskabc", "subtotalDetail"})
         QVERIFY2(list.dbgDetail->isColumnHidden(list.dbgDetail->columnOfField(QLatin1String(f))), f);
+}
+
+// The invoice picker lists purchases of every date without those with a
+// trade-in line, filtered by its keyword; cancelling returns no number.
+void TestBeliWindows::pickerSkipsTradeIns()
+{
+    TPembelian lama = purchaseOf(QStringLiteral("GULA"), QStringLiteral("1"));
+    lama.tanggal = QDate(2024, 5, 6);
+    lama.nonota = QStringLiteral("LAMA-1");
+    const QString dulu = SimpanBeli(lama, {}, con());
+    TPembelian tt = purchaseOf(QStringLiteral("TEH"), QStringLiteral("1"));
+    tt.nonota = QStringLiteral("LAMA-2");
+    const QString tukar = SimpanBeli(tt, {}, con());
+    m_db.exec(QStringLiteral("UPDATE belidetail SET status='TT' WHERE nofaktur=") + QuoteSQL(tukar));
+    QStringList seen;
+    bool accept = true;
+    SetModalRunner([&](QDialog *dialog) {
+        auto *list = qobject_cast<TfrmDataBeli *>(dialog);
+        for (int r = 0; list && r < list->qryDaftar->recordCount(); ++r)
+            seen.append(list->qryDaftar->value(r, list->qryDaftar->fieldIndex(u"nofaktur")).toString());
+        if (accept)
+            dialog->accept();
+        else
+            dialog->reject();
+        return dialog->result();
+    });
+    TDataBeli hasil;
+    QVERIFY(CariBeli(QStringLiteral("lama"), QString(), QString(), hasil));
+    QCOMPARE(seen, QStringList{dulu});
+    QCOMPARE(hasil.nofaktur, dulu);
+    QCOMPARE(hasil.nonota, QStringLiteral("LAMA-1"));
+    QCOMPARE(hasil.tanggal, QDate(2024, 5, 6));
+    QCOMPARE(hasil.total.toSql(), QStringLiteral("14000"));
+    accept = false;
+    QVERIFY(!CariBeli(QString(), QString(), QString(), hasil));
+    QVERIFY(hasil.nofaktur.isEmpty());
+    SetModalRunner({});
+}
+
+// Enter moves through the cells that take input, then to the new-line row.
+void TestBeliWindows::enterWalksTheLine()
+{
+    TfrmBeliBarang form;
+    form._OnClearForm->execute();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(form.IsiBarang(0, QStringLiteral("GULA")));
+    QCOMPARE(form.dbgTemp->currentColumn(), int(TfrmBeliBarang::colQty));
+    QList<int> visited;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(form.dbgTemp, Qt::Key_Return);
+        visited.append(form.dbgTemp->currentRow() * 100 + form.dbgTemp->currentColumn());
+    }
+    QCOMPARE(visited, (QList<int>{100 + TfrmBeliBarang::colSatuan, 100 + TfrmBeliBarang::colHargaBeli,
+                                  100 + TfrmBeliBarang::colDiskPersen, 100 + TfrmBeliBarang::colDiskNilai,
+                                  100 + TfrmBeliBarang::colDiskABC, TfrmBeliBarang::colKode}));
+    // Delete removes the current line.
+    form.dbgTemp->setCurrentCell(1, TfrmBeliBarang::colNama);
+    QTest::keyClick(form.dbgTemp, Qt::Key_Delete);
+    QCOMPARE(form.dbgTemp->rowCount(), 1);
+    QCOMPARE(form.edtTotal->text(), QStringLiteral("0,00"));
+    // Enter on the empty code opens the item picker; cancelling it adds no line.
+    int pickers = 0;
+    SetModalRunner([&](QDialog *dialog) {
+        ++pickers;
+        dialog->reject();
+        return dialog->result();
+    });
+    form.dbgTemp->setCurrentCell(0, TfrmBeliBarang::colKode);
+    QTest::keyClick(form.dbgTemp, Qt::Key_Return);
+    SetModalRunner({});
+    QCOMPARE(pickers, 1);
+    QCOMPARE(form.dbgTemp->rowCount(), 1);
 }
 
 QTEST_MAIN(TestBeliWindows)
