@@ -300,7 +300,16 @@ QString SimpanBeli(const TPembelian &dokumen, const TOpsiSimpanBeli &opsi, TArCo
     const TTotalBeli total = HitungTotalBeli(d, opsi.denganAngkut);
     QString hasil;
     RunTransaction([&] {
-        cekBatasHutang(d, total.total, c);
+        // The restricted entry keeps a changed purchase's stored freight,
+        // which its total owes all the same.
+        TDecimal angkut;
+        if (!opsi.denganAngkut && !d.nofaktur.isEmpty()) {
+            QSqlQuery q = c->query(SqlFormat("SELECT COALESCE(biayaangkut,0) FROM beli WHERE nofaktur=%1",
+                                             {SqlStr(d.nofaktur)}));
+            if (q.next())
+                angkut = TDecimal::fromVariant(q.value(0));
+        }
+        cekBatasHutang(d, total.total + angkut, c);
         const bool baru = d.nofaktur.isEmpty();
         const QString nomor = baru ? GetNomorTransaksi(2, QStringLiteral("beli"), QStringLiteral("nofaktur"),
                                                        d.tanggal, QStringLiteral("tanggal"), c)

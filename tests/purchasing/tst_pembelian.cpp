@@ -590,6 +590,15 @@ void TestPembelian::restrictedEntryKeepsFreight()
     d.nofaktur = baru;
     SimpanBeli(d, {false, kHariIni}, con());
     QCOMPARE(value(QStringLiteral("SELECT biayaangkut=700 AND subtotal=16 FROM beli")), QStringLiteral("1"));
+
+    // On credit the kept freight counts toward the supplier's limit: 16 + 700.
+    UnpostBeli(baru, con());
+    d = purchase(QStringLiteral("A=2 @8 | s2 k5"));
+    d.nofaktur = baru;
+    m_db.exec(QStringLiteral("UPDATE supplier SET maxhutang=715 WHERE idsupplier=2"));
+    QVERIFY_THROWS_EXCEPTION(EBeliDitolak, SimpanBeli(d, {false, kHariIni}, con()));
+    m_db.exec(QStringLiteral("UPDATE supplier SET maxhutang=716 WHERE idsupplier=2"));
+    QCOMPARE(SimpanBeli(d, {false, kHariIni}, con()), baru);
 }
 
 // A save that fails at its last step leaves no purchase, no stock effect and
