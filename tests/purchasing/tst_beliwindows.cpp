@@ -131,10 +131,14 @@ void TestBeliWindows::printout(const QString &layout, const TFilterBeli &filter)
     TArReport report;
     report.FileName = QStringLiteral(KALVONTE_SOURCE_REPORT_DIR "/") + layout + QStringLiteral(".fr3");
     report.Dataset = &rows;
-    report.Alias = QStringLiteral("Laporan");
-    report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("Tgl1"), QStringLiteral("Tgl2"),
-                         QStringLiteral("NamaUser")},
-                        {QStringLiteral("Toko Sumber Makmur"), filter.dari, filter.sampai, QStringLiteral("admin")});
+    const bool detail = layout.startsWith(QLatin1String("Lap"));
+    report.Alias = detail ? QStringLiteral("CetakDetail") : QStringLiteral("Laporan");
+    report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("AlamatPerusahaan"),
+                         QStringLiteral("TelpPerusahaan"), QStringLiteral("Judul"), detail ? QStringLiteral("tgl1") : QStringLiteral("Tgl1"),
+                         detail ? QStringLiteral("tgl2") : QStringLiteral("Tgl2"), QStringLiteral("NamaUser")},
+                        {QStringLiteral("Toko Sumber Makmur"), QStringLiteral("Jl. Merdeka 8, Bandung"),
+                         QStringLiteral("022-555123"), QStringLiteral("Data Pembelian"), filter.dari, filter.sampai,
+                         QStringLiteral("admin")});
     report.AddCompanyDataset();
     QVERIFY(ReportExport::toPdf(report.Render(), QDir(dir).filePath(layout + QStringLiteral(".pdf"))));
 }
@@ -343,6 +347,8 @@ void TestBeliWindows::listTogglesAndRefuses()
 
     printout(QStringLiteral("DataPembelianBarang"), list.filter());
     printout(QStringLiteral("DataPembelianKhusus"), list.filter());
+    printout(QStringLiteral("LapPembelianBarangDetail"), list.filter());
+    printout(QStringLiteral("LapPembelianKhususDetail"), list.filter());
 
     // The purchase a sale took from: refused, nothing changed.
     QVERIFY(list.qryDaftar->locate(QStringLiteral("nofaktur"), dipakai));

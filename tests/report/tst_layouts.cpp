@@ -369,21 +369,24 @@ void TestLayouts::purchaseLists()
 {
     auto rows = dataset(QStringLiteral("nofaktur nonota tanggal:d namasupplier namagudang termin disktotal:n "
                                        "pajaknominal:n biayaangkut:n total:n kode namabarang qty:n satuan hargabeli:n "
-                                       "diskpersendetail:n disknilaidetail:n subtotalDetail:n status kadaluarsa:d"),
+                                       "diskpersendetail:n disknilaidetail:n subtotalDetail:n status kadaluarsa:d "
+                                       "alamat subtotal:n hargajual:n memo"),
                         3, QString());
-    for (const char *layout : {"DataPembelianBarang", "DataPembelianKhusus"}) {
+    for (const char *layout : {"DataPembelianBarang", "DataPembelianKhusus", "LapPembelianBarangDetail",
+                               "LapPembelianKhususDetail"}) {
         TArReport report;
         report.FileName = m_folder.filePath(QLatin1String(layout) + QStringLiteral(".fr3"));
         report.Dataset = rows.get();
-        report.Alias = QStringLiteral("Laporan");
+        report.Alias = QLatin1String(layout).startsWith(QLatin1String("Lap")) ? QStringLiteral("CetakDetail")
+                                                                              : QStringLiteral("Laporan");
         report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("Tgl1"), QStringLiteral("Tgl2")},
                             {QStringLiteral("Toko Uji"), QDate(2026, 1, 1), QDate(2026, 1, 31)});
         report.AddCompanyDataset();
         const QString text = pageTexts(report.Render()).join(u'\n');
         m_rendered.append(QLatin1String(layout));
-        for (const char *shown : {"DATA PEMBELIAN BARANG", "nofaktur 2", "namabarang 3"})
+        for (const char *shown : {"Toko Uji", "nofaktur 2", "namabarang 3"})
             QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(text));
-        QCOMPARE(text.contains(QStringLiteral("Harga Beli")), QLatin1String(layout) == QLatin1String("DataPembelianBarang"));
+        QCOMPARE(text.contains(QStringLiteral("Harga Beli")), !QLatin1String(layout).contains(QLatin1String("Khusus")));
     }
 }
 

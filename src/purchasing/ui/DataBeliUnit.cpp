@@ -11,6 +11,7 @@
 #include "ArGuard.h"
 #include "ArQuery.h"
 #include "ArListReport.h"
+#include "ArReports.h"
 #include "ArSqlText.h"
 #include "BeliBarangUnit.h"
 #include "CariBarangUnit.h"
@@ -62,6 +63,10 @@ TfrmDataBeli::TfrmDataBeli(QWidget *parent)
     , _Retur(new TArAction(QStringLiteral("_Retur"), QStringLiteral("&Retur"), this))
     , btnPosting(new QPushButton(pnlOptButton))
     , qryLaporan(new TArDataset(this))
+    , qryCetakDetail(new TArDataset(this))
+    , _CetakDetail(new TArAction(QStringLiteral("_CetakDetail"), QStringLiteral("Cetak Detail"), this))
+    , _LayoutCetakDetail(new TArAction(QStringLiteral("_LayoutCetakDetail"), QStringLiteral("Layout Cetak Detail"), this))
+    , btnCetakDetail(new QPushButton(pnlOptButton))
     , btnSortir(new QToolButton(this))
     , pnlSort(new QFrame(this))
     , m_penuh(FormHakAkses(22, haStatus))
@@ -102,6 +107,16 @@ TfrmDataBeli::TfrmDataBeli(QWidget *parent)
         bukaEntry(qryDaftar->value(u"nofaktur"));
     });
     _Delete->setOnExecute([this] { HapusExecute(); });
+    _CetakDetail->setOnExecute([this] { CetakDetailExecute(false); });
+    _LayoutCetakDetail->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9));
+    _LayoutCetakDetail->setOnExecute([this] { CetakDetailExecute(true); });
+    addFormAction(_CetakDetail);
+    addFormAction(_LayoutCetakDetail);
+    btnCetakDetail->setObjectName(QStringLiteral("btnCetakDetail"));
+    btnCetakDetail->setFocusPolicy(Qt::NoFocus);
+    BindActionButton(btnCetakDetail, _CetakDetail);
+    if (auto *buttons = qobject_cast<QBoxLayout *>(pnlOptButton->layout()))
+        buttons->insertWidget(buttons->indexOf(btnOptCetak) + 1, btnCetakDetail);
     _Posting->setOnExecute([this] { PostingExecute(); });
     _Filter->setOnExecute([this] { FilterExecute(); });
 
@@ -452,6 +467,32 @@ void TfrmDataBeli::HapusExecute()
     RefreshDataset(qryDaftar, rmFirst);
     m_detailOf.clear();
     muatDetail();
+}
+
+void TfrmDataBeli::CetakDetailExecute(bool design)
+{
+    if (!FCanPrint)
+        RefuseAccess();
+    qryCetakDetail->close();
+    qryCetakDetail->setConnection(retail());
+    qryCetakDetail->setSQL(LaporanBeliSQL(filter()));
+    qryCetakDetail->open();
+    if (!m_cetakDetail)
+        m_cetakDetail = new TArReport(this);
+    TArReport &r = *m_cetakDetail;
+    r.FileName = ReportPath + (m_penuh ? QStringLiteral("LapPembelianBarangDetail.Fr3")
+                                       : QStringLiteral("LapPembelianKhususDetail.Fr3"));
+    r.Dataset = qryCetakDetail;
+    r.Alias = QStringLiteral("CetakDetail");
+    const TCompanyInfo company = FormServices().Company ? FormServices().Company() : TCompanyInfo();
+    r.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("AlamatPerusahaan"), QStringLiteral("TelpPerusahaan"),
+                    QStringLiteral("Judul"), QStringLiteral("tgl1"), QStringLiteral("tgl2")},
+                   {company.Nama, company.Alamat, company.Telp, windowTitle(), dtp1->date(), dtp2->date()});
+    r.AddCompanyDataset();
+    if (design)
+        r.Design();
+    else
+        r.Preview();
 }
 
 void ShowDataBeli()

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 class TArAction;
+class TArReport;
 class TArDBGrid;
 class QCheckBox;
 class QLineEdit;
@@ -48,6 +49,10 @@ public:
     TArAction *_Retur;
     QPushButton *btnPosting;
     TArDataset *qryLaporan;     // the list report's rows: one per line
+    TArDataset *qryCetakDetail; // the detail report's rows
+    TArAction *_CetakDetail;
+    TArAction *_LayoutCetakDetail;
+    QPushButton *btnCetakDetail;
     QToolButton *btnSortir;
     QFrame *pnlSort;
     QCheckBox *chkGudang, *chkKategori, *chkMerk, *chkTipe, *chkSupplier, *chkBarang;
@@ -64,6 +69,10 @@ public:
     // The posting toggle of the current row.
     void PostingExecute();
     void HapusExecute();
+    // The detail report of the range, previewed (or opened in the designer).
+    void CetakDetailExecute(bool design);
+    // Its report, for a test; none before the first print.
+    TArReport *CetakDetail() const { return m_cetakDetail; }
     void UpdateActions() override;
     // Picker mode: all purchases (no date range) without trade-in lines, or
     // the caller's statement in the payment mode.
@@ -80,6 +89,7 @@ private:
     void checkClicked(QCheckBox *box);
 
     QMap<QCheckBox *, QVariant> m_kunci;
+    TArReport *m_cetakDetail = nullptr;
     bool m_penuh;
     QString m_detailOf;
 };
