@@ -10,7 +10,9 @@
 #include "MasterModules.h"
 #include "MenuUtamaForm.h"
 #include "PrintNota.h"
+#include "PurchasingModules.h"
 #include "ReportWidgetView.h"
+#include "SalesModules.h"
 #include "SettingProgramUnit.h"
 #include "StockModules.h"
 #include "TypeUnit.h"
@@ -55,6 +57,8 @@ void wireModules(TfrmMenuUtama *menu)
     RegisterMasterModules();
     RegisterUserModules();
     RegisterStockModules();
+    RegisterSalesModules();
+    RegisterPurchasingModules();
 
     const auto toko = [](const TDataGudang &g) { return TTokoTransaksi{g.idgudang, g.asalgudang}; };
     SetSettingProgramServices({

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void stockCardBalances();
     void adjustmentList();
     void transferList();
+    void purchaseLists();
     void everyLayoutIsCovered();
     void saleTotalsComeFromTheSale();
     void cashRegisterWithoutPrices();
@@ -441,6 +442,33 @@ void TestLayouts::transferList()
     QCOMPARE(text.count(QStringLiteral("Belum diposting")), 1);
     if (const QString dir = qEnvironmentVariable("KALVONTE_SHOTS"); !dir.isEmpty())
         QVERIFY(ReportExport::toPdf(rendered, QDir(dir).filePath(QStringLiteral("DataMutasiStok.pdf"))));
+}
+
+// The purchase list report: lines grouped by purchase, with and without
+// amounts.
+void TestLayouts::purchaseLists()
+{
+    auto rows = dataset(QStringLiteral("nofaktur nonota tanggal:d namasupplier namagudang termin disktotal:n "
+                                       "pajaknominal:n biayaangkut:n total:n kode namabarang qty:n satuan hargabeli:n "
+                                       "diskpersendetail:n disknilaidetail:n subtotalDetail:n status kadaluarsa:d "
+                                       "alamat subtotal:n hargajual:n memo"),
+                        3, QString());
+    for (const char *layout : {"DataPembelianBarang", "DataPembelianKhusus", "LapPembelianBarangDetail",
+                               "LapPembelianKhususDetail"}) {
+        TArReport report;
+        report.FileName = m_folder.filePath(QLatin1String(layout) + QStringLiteral(".fr3"));
+        report.Dataset = rows.get();
+        report.Alias = QLatin1String(layout).startsWith(QLatin1String("Lap")) ? QStringLiteral("CetakDetail")
+                                                                              : QStringLiteral("Laporan");
+        report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("Tgl1"), QStringLiteral("Tgl2")},
+                            {QStringLiteral("Toko Uji"), QDate(2026, 1, 1), QDate(2026, 1, 31)});
+        report.AddCompanyDataset();
+        const QString text = pageTexts(report.Render()).join(u'\n');
+        m_rendered.append(QLatin1String(layout));
+        for (const char *shown : {"Toko Uji", "nofaktur 2", "namabarang 3"})
+            QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(text));
+        QCOMPARE(text.contains(QStringLiteral("Harga Beli")), !QLatin1String(layout).contains(QLatin1String("Khusus")));
+    }
 }
 
 void TestLayouts::everyLayoutIsCovered()

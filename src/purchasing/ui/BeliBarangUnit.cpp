@@ -1,0 +1,767 @@
+#include "BeliBarangUnit.h"
+
+#include "ArAction.h"
+#include "ArAmountEdit.h"
+#include "ArConnection.h"
+#include "ArDateEdit.h"
+#include "ArDB.h"
+#include "ArErrors.h"
+#include "ArFormServices.h"
+#include "ArForms.h"
+#include "ArFunctions.h"
+#include "ArGuard.h"
+#include "ArSqlText.h"
+#include "CariBarangUnit.h"
+#include "DiskonABCUnit.h"
+#include "GudangUnit.h"
+#include "KaryawanUnit.h"
+#include "PrintNota.h"
+#include "SupplierUnit.h"
+#include "TerminUnit.h"
+#include "TypeUnit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+TArConnection *retail()
+{
+    return ArDB->FDBCon;
+}
+
+QString angka(const TDecimal &d)
+{
+    return TAmountEdit::format(d, 2);
+}
+
+std::optional<TDecimal> bacaAngka(const QString &text)
+{
+    TDecimal d;
+    return TAmountEdit::parse(text, &d) ? std::optional<TDecimal>(d) : std::nullopt;
+}
+
+QDate hariIni()
+{
+    const QDate server = ArDB->ServerTime().date();
+    return server.isValid() ? server : QDate::currentDate();
+}
+
+bool adaKunci(const QVariant &v)
+{
+    return !v.isNull() && v.isValid();
+}
+
+QLineEdit *bacaSaja(QLineEdit *edit, const char *name)
+{
+    edit->setObjectName(QLatin1String(name));
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    return edit;
+}
+
+QPushButton *tombolCari(QWidget *parent, const char *name)
+{
+    auto *b = new QPushButton(QStringLiteral("..."), parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFixedWidth(28);
+    return b;
+}
+
+QWidget *baris(QWidget *edit, QPushButton *button)
+{
+    auto *w = new QWidget(edit->parentWidget());
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    l->addWidget(edit);
+    l->addWidget(button);
+    return w;
+}
+
+} // namespace
+
+TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
+    : TfrmTransaksi(parent)
+    , chkKosong(new QCheckBox(QStringLiteral("No. Faktur"), pnlTrans))
+    , edtNoNota(new QLineEdit(pnlTrans))
+    , dtpTglBeli(new TDateEdit(pnlTrans))
+    , edtKaryawan(bacaSaja(new QLineEdit(pnlTrans), "edtKaryawan"))
+    , btnCariKaryawan(tombolCari(pnlTrans, "btnCariKaryawan"))
+    , lblPenyimpanan(new QLabel(khusus ? QStringLiteral("Gudang") : QStringLiteral("Tempat / Wadah"), pnlTrans))
+    , edtPenyimpanan(bacaSaja(new QLineEdit(pnlTrans), "edtPenyimpanan"))
+    , btnCariPenyimpanan(tombolCari(pnlTrans, "btnCariPenyimpanan"))
+    , edtSupplier(bacaSaja(new QLineEdit(pnlTrans), "edtSupplier"))
+    , btnCariSupplier(tombolCari(pnlTrans, "btnCariSupplier"))
+    , edtAlamat(bacaSaja(new QLineEdit(pnlTrans), "edtAlamat"))
+    , edtTelp(bacaSaja(new QLineEdit(pnlTrans), "edtTelp"))
+    , edtTermin(bacaSaja(new QLineEdit(pnlTrans), "edtTermin"))
+    , btnCariTermin(tombolCari(pnlTrans, "btnCariTermin"))
+    , dtpTglJatuhTempo(new TDateEdit(pnlTrans))
+    , dbgTemp(new QTableWidget(0, colCount, pnlTrans))
+    , Memo(new QPlainTextEdit(pnlTrans))
+    , pnlJumlah(new QFrame(pnlTrans))
+    , edtSubTotal(bacaSaja(new QLineEdit(pnlJumlah), "edtSubTotal"))
+    , edtDiskPersen(new TAmountEdit(pnlJumlah))
+    , edtDiskNominal(bacaSaja(new QLineEdit(pnlJumlah), "edtDiskNominal"))
+    , edtDiskNilai(new TAmountEdit(pnlJumlah))
+    , edtDiskonABC(bacaSaja(new QLineEdit(pnlJumlah), "edtDiskonABC"))
+    , btnDiskonABC(tombolCari(pnlJumlah, "btnDiskonABC"))
+    , edtDiskonABCNominal(bacaSaja(new QLineEdit(pnlJumlah), "edtDiskonABCNominal"))
+    , edtPersenPajak(new TAmountEdit(pnlJumlah))
+    , edtPajakNominal(bacaSaja(new QLineEdit(pnlJumlah), "edtPajakNominal"))
+    , lblBiayaAngkut(new QLabel(QStringLiteral("Biaya Angkut / Pengiriman"), pnlTrans))
+    , edtBiayaAngkut(new TAmountEdit(pnlTrans))
+    , edtTotal(bacaSaja(new QLineEdit(pnlTitle), "edtTotal"))
+    , chkCetakNota(new QCheckBox(QStringLiteral("Cetak Nota"), pnlButton))
+    , m_khusus(khusus)
+{
+    setObjectName(khusus ? QStringLiteral("frmBeliKhusus") : QStringLiteral("frmBeliBarang"));
+    setWindowTitle(QStringLiteral("Pembelian"));
+    resize(1180, 680);
+    SetTitle(pnlTitle, windowTitle(), FormActionIcon(QStringLiteral("_PembelianBarang")));
+
+    // The total in the title panel, right-aligned in large digits.
+    if (auto *title = qobject_cast<QHBoxLayout *>(pnlTitle->layout())) {
+        auto *label = new QLabel(QStringLiteral("Total :"), pnlTitle);
+        QFont big = edtTotal->font();
+        big.setPointSize(big.pointSize() + 6);
+        big.setBold(true);
+        label->setFont(big);
+        edtTotal->setFont(big);
+        edtTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edtTotal->setFixedWidth(260);
+        edtTotal->setFrame(false);
+        title->insertStretch(title->count() - 1);
+        title->insertWidget(title->count() - 1, label);
+        title->insertWidget(title->count() - 1, edtTotal);
+    }
+
+    chkKosong->setObjectName(QStringLiteral("chkKosong"));
+    edtNoNota->setObjectName(QStringLiteral("edtNoNota"));
+    edtNoNota->setMaxLength(30);
+    for (TDateEdit *d : {dtpTglBeli, dtpTglJatuhTempo}) {
+        d->setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+        d->setDisplayFormat(QStringLiteral("dd MMMM yyyy"));
+        d->setCalendarPopup(true);
+    }
+    dtpTglBeli->setObjectName(QStringLiteral("dtpTglBeli"));
+    dtpTglJatuhTempo->setObjectName(QStringLiteral("dtpTglJatuhTempo"));
+
+    auto *header = new QGridLayout;
+    header->setHorizontalSpacing(8);
+    header->addWidget(chkKosong, 0, 0);
+    header->addWidget(edtNoNota, 0, 1);
+    header->addWidget(new QLabel(QStringLiteral("Tanggal Beli"), pnlTrans), 1, 0);
+    header->addWidget(dtpTglBeli, 1, 1);
+    header->addWidget(new QLabel(QStringLiteral("Karyawan"), pnlTrans), 2, 0);
+    header->addWidget(baris(edtKaryawan, btnCariKaryawan), 2, 1);
+    header->addWidget(lblPenyimpanan, 3, 0);
+    header->addWidget(baris(edtPenyimpanan, btnCariPenyimpanan), 3, 1);
+    header->addWidget(new QLabel(QStringLiteral("Supplier"), pnlTrans), 0, 2);
+    header->addWidget(baris(edtSupplier, btnCariSupplier), 0, 3);
+    header->addWidget(new QLabel(QStringLiteral("Alamat"), pnlTrans), 1, 2);
+    header->addWidget(edtAlamat, 1, 3);
+    header->addWidget(new QLabel(QStringLiteral("Telp"), pnlTrans), 2, 2);
+    header->addWidget(edtTelp, 2, 3);
+    header->addWidget(new QLabel(QStringLiteral("Termin"), pnlTrans), 0, 4);
+    header->addWidget(baris(edtTermin, btnCariTermin), 0, 5);
+    header->addWidget(new QLabel(QStringLiteral("Jatuh Tempo"), pnlTrans), 1, 4);
+    header->addWidget(dtpTglJatuhTempo, 1, 5);
+    header->setColumnStretch(1, 2);
+    header->setColumnStretch(3, 3);
+    header->setColumnStretch(5, 2);
+
+    dbgTemp->setObjectName(QStringLiteral("dbgTemp"));
+    dbgTemp->setHorizontalHeaderLabels(
+        {QStringLiteral("Kode"), QStringLiteral("Nama Barang"), QStringLiteral("Qty"), QStringLiteral("idsatuan"),
+         QStringLiteral("Satuan"), QStringLiteral("Harga Beli"), QStringLiteral("Diskon\n%"), QStringLiteral("Diskon\nNominal"),
+         QStringLiteral("Diskon\nNilai"), QStringLiteral("Diskon\n(a+b+c)"), QStringLiteral("(a+b+c)\nNominal"),
+         QStringLiteral("Diskon\nTotal"), QStringLiteral("Subtotal"), QStringLiteral("Harga Jual"), QStringLiteral("Memo"),
+         QStringLiteral("Status"), QStringLiteral("Tgl Kadaluarsa")});
+    dbgTemp->setColumnHidden(colIdSatuan, true);
+    if (khusus) {
+        for (int c : {colHargaBeli, colDiskPersen, colDiskNominal, colDiskNilai, colDiskABC, colDiskABCNominal,
+                      colDiskTotal, colSubtotal, colHargaJual})
+            dbgTemp->setColumnHidden(c, true);
+    }
+    dbgTemp->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgTemp->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::AnyKeyPressed);
+    dbgTemp->horizontalHeader()->setSectionResizeMode(colNama, QHeaderView::Stretch);
+    static const std::pair<int, int> lebar[] = {
+        {colKode, 80}, {colQty, 60}, {colSatuan, 55}, {colHargaBeli, 80}, {colDiskPersen, 50}, {colDiskNominal, 70},
+        {colDiskNilai, 65}, {colDiskABC, 65}, {colDiskABCNominal, 70}, {colDiskTotal, 70}, {colSubtotal, 88},
+        {colHargaJual, 80}, {colMemo, 90}, {colStatus, 50}, {colKadaluarsa, 95}};
+    for (const auto &[c, w] : lebar)
+        dbgTemp->setColumnWidth(c, w);
+    dbgTemp->verticalHeader()->setDefaultSectionSize(22);
+    dbgTemp->installEventFilter(this);
+
+    // The summary: memo and hint on the left, the amounts on the right.
+    auto *left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Memo"), pnlTrans));
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setMaximumHeight(64);
+    Memo->setTabChangesFocus(true);
+    left->addWidget(Memo);
+    auto *hint = new QLabel(QStringLiteral("* CTRL + ENTER untuk pindah ke baris bawahnya \n"
+                                           "* F3 pada kolom Kode: cari barang; pada kolom Satuan: pilih satuan; ")
+                                + (khusus ? QString() : QStringLiteral("pada kolom Diskon (a+b+c): diskon bertingkat; "))
+                                + QStringLiteral("Del: hapus baris"),
+                            pnlTrans);
+    hint->setObjectName(QStringLiteral("lblHint"));
+    left->addWidget(hint);
+
+    pnlJumlah->setObjectName(QStringLiteral("pnlJumlah"));
+    auto *amounts = new QGridLayout(pnlJumlah);
+    amounts->setContentsMargins(0, 0, 0, 0);
+    edtDiskPersen->setObjectName(QStringLiteral("edtDiskPersen"));
+    edtDiskNilai->setObjectName(QStringLiteral("edtDiskNilai"));
+    edtPersenPajak->setObjectName(QStringLiteral("edtPersenPajak"));
+    edtBiayaAngkut->setObjectName(QStringLiteral("edtBiayaAngkut"));
+    for (QLineEdit *e : {static_cast<QLineEdit *>(edtSubTotal), edtDiskNominal, edtDiskonABCNominal, edtPajakNominal,
+                         static_cast<QLineEdit *>(edtDiskPersen), static_cast<QLineEdit *>(edtDiskNilai),
+                         static_cast<QLineEdit *>(edtPersenPajak), static_cast<QLineEdit *>(edtBiayaAngkut)})
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edtDiskPersen->setMaximumWidth(70);
+    edtPersenPajak->setMaximumWidth(70);
+    edtDiskonABC->setMaximumWidth(100);
+    amounts->addWidget(new QLabel(QStringLiteral("Sub Total"), pnlJumlah), 0, 0);
+    amounts->addWidget(edtSubTotal, 0, 2);
+    amounts->addWidget(new QLabel(QStringLiteral("Diskon (%)"), pnlJumlah), 1, 0);
+    amounts->addWidget(edtDiskPersen, 1, 1);
+    amounts->addWidget(edtDiskNominal, 1, 2);
+    amounts->addWidget(new QLabel(QStringLiteral("Diskon (Nilai)"), pnlJumlah), 2, 0);
+    amounts->addWidget(edtDiskNilai, 2, 2);
+    amounts->addWidget(new QLabel(QStringLiteral("Diskon (a+b+c)"), pnlJumlah), 3, 0);
+    auto *abc = new QHBoxLayout;
+    abc->setSpacing(2);
+    abc->addWidget(edtDiskonABC);
+    abc->addWidget(btnDiskonABC);
+    amounts->addLayout(abc, 3, 1);
+    amounts->addWidget(edtDiskonABCNominal, 3, 2);
+    amounts->addWidget(new QLabel(QStringLiteral("Pajak (%)"), pnlJumlah), 4, 0);
+    amounts->addWidget(edtPersenPajak, 4, 1);
+    amounts->addWidget(edtPajakNominal, 4, 2);
+    auto *right = new QGridLayout;
+    right->addWidget(pnlJumlah, 0, 0, 1, 2);
+    lblBiayaAngkut->setObjectName(QStringLiteral("lblBiayaAngkut"));
+    right->addWidget(lblBiayaAngkut, 1, 0);
+    right->addWidget(edtBiayaAngkut, 1, 1);
+    right->setColumnMinimumWidth(1, 180);
+
+    auto *summary = new QHBoxLayout;
+    summary->addLayout(left, 3);
+    summary->addSpacing(24);
+    summary->addLayout(right, 2);
+
+    auto *layout = new QVBoxLayout(pnlTrans);
+    layout->addLayout(header);
+    layout->addWidget(dbgTemp, 1);
+    layout->addLayout(summary);
+
+    chkCetakNota->setObjectName(QStringLiteral("chkCetakNota"));
+    if (auto *buttons = qobject_cast<QBoxLayout *>(pnlButton->layout()))
+        buttons->insertWidget(0, chkCetakNota);
+    if (khusus) {
+        pnlJumlah->hide();
+        lblBiayaAngkut->hide();
+        edtBiayaAngkut->hide();
+        chkCetakNota->hide();
+    }
+
+    _OnClearForm->setOnExecute([this] { OnClearFormExecute(); });
+    ConnectGuarded(btnSimpan, &QPushButton::clicked, this, [this] { btnSimpanClick(); });
+    ConnectGuarded(btnCariSupplier, &QPushButton::clicked, this, [this] {
+        const TDataSupplier s = CariSupplier(edtSupplier->text());
+        if (!adaKunci(s.idsupplier))
+            return;
+        m_dok.idsupplier = s.idsupplier;
+        m_dok.namasupplier = s.nama;
+        m_dok.alamat = s.alamat;
+        m_dok.telp = s.telp;
+        tampilkanHeader();
+    });
+    ConnectGuarded(btnCariKaryawan, &QPushButton::clicked, this, [this] {
+        const TDataKaryawan k = CariKaryawan(edtKaryawan->text());
+        if (!adaKunci(k.idkaryawan))
+            return;
+        m_dok.idkaryawan = k.idkaryawan;
+        m_dok.namakaryawan = k.nama;
+        tampilkanHeader();
+    });
+    ConnectGuarded(btnCariPenyimpanan, &QPushButton::clicked, this, [this] {
+        const TDataGudang g = CariGudang(edtPenyimpanan->text());
+        if (!adaKunci(g.idgudang))
+            return;
+        m_dok.idgudang = g.idgudang;
+        m_dok.asalgudang = g.asalgudang;
+        tampilkanHeader();
+    });
+    ConnectGuarded(btnCariTermin, &QPushButton::clicked, this, [this] { pilihTermin(); });
+    ConnectGuarded(btnDiskonABC, &QPushButton::clicked, this, [this] { btnDiskonABCClick(); });
+    ConnectGuarded(chkKosong, &QCheckBox::clicked, this, [this] {
+        edtNoNota->clear();
+        edtNoNota->setEnabled(chkKosong->isChecked());
+    });
+    for (TAmountEdit *e : {edtDiskPersen, edtDiskNilai, edtPersenPajak, edtBiayaAngkut})
+        connect(e, &TAmountEdit::valueChanged, this, [this] { RunGuarded(this, [this] { hitungTotal(); }); });
+    connect(dbgTemp, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (m_mengisi)
+            return;
+        QMetaObject::invokeMethod(this, [this, row, column] {
+            RunGuarded(this, [&] { cellChanged(row, column); });
+        }, Qt::QueuedConnection);
+    });
+}
+
+int TfrmBeliBarang::indexOfRow(int row) const
+{
+    return row <= 0 ? -1 : int(m_dok.baris.size()) - row;
+}
+
+int TfrmBeliBarang::rowOfIndex(int index) const
+{
+    return int(m_dok.baris.size()) - index;
+}
+
+void TfrmBeliBarang::OnClearFormExecute()
+{
+    m_dok = TPembelian();
+    m_dok.tanggal = hariIni();
+    m_dok.jatuhtempo = m_dok.tanggal;
+    if (CurrentUser.idkaryawan) {
+        const TDataKaryawan k = GetKaryawanById(CurrentUser.idkaryawan);
+        m_dok.idkaryawan = k.idkaryawan;
+        m_dok.namakaryawan = k.nama;
+    }
+    chkKosong->setChecked(true);
+    edtNoNota->clear();
+    edtNoNota->setEnabled(true);
+    dtpTglBeli->setDate(m_dok.tanggal);
+    dtpTglJatuhTempo->setDate(m_dok.jatuhtempo);
+    Memo->clear();
+    for (TAmountEdit *e : {edtDiskPersen, edtDiskNilai, edtPersenPajak, edtBiayaAngkut})
+        e->setValue(TDecimal());
+    tampilkanHeader();
+    tampilkan();
+    dbgTemp->setCurrentCell(0, colKode);
+}
+
+void TfrmBeliBarang::LoadBeli(const QString &nofaktur)
+{
+    setRecord(MuatBeli(nofaktur, retail()));
+}
+
+void TfrmBeliBarang::setRecord(const TPembelian &dokumen)
+{
+    m_dok = dokumen;
+    chkKosong->setChecked(m_dok.adaNoNota);
+    edtNoNota->setText(m_dok.nonota);
+    edtNoNota->setEnabled(m_dok.adaNoNota);
+    dtpTglBeli->setDate(m_dok.tanggal);
+    dtpTglJatuhTempo->setDate(m_dok.jatuhtempo);
+    Memo->setPlainText(m_dok.memo);
+    edtDiskPersen->setValue(m_dok.diskpersen);
+    edtDiskNilai->setValue(m_dok.disknilai);
+    edtPersenPajak->setValue(m_dok.pajakpersen);
+    edtBiayaAngkut->setValue(m_khusus ? TDecimal() : m_dok.biayaangkut);
+    tampilkanHeader();
+    tampilkan();
+}
+
+TPembelian TfrmBeliBarang::record() const
+{
+    TPembelian d = m_dok;
+    d.adaNoNota = chkKosong->isChecked();
+    d.nonota = d.adaNoNota ? edtNoNota->text() : QString();
+    d.tanggal = dtpTglBeli->date();
+    d.jatuhtempo = dtpTglJatuhTempo->date();
+    d.memo = Memo->toPlainText();
+    d.diskpersen = edtDiskPersen->value();
+    d.disknilai = edtDiskNilai->value();
+    d.pajakpersen = edtPersenPajak->value();
+    d.biayaangkut = m_khusus ? TDecimal() : edtBiayaAngkut->value();
+    d.iduser = CurrentUser.iduser ? QVariant(CurrentUser.iduser) : QVariant();
+    return d;
+}
+
+void TfrmBeliBarang::tampilkanHeader()
+{
+    edtSupplier->setText(m_dok.namasupplier);
+    edtAlamat->setText(m_dok.alamat);
+    edtTelp->setText(m_dok.telp);
+    edtKaryawan->setText(m_dok.namakaryawan);
+    edtPenyimpanan->setText(m_dok.asalgudang);
+    edtTermin->setText(m_dok.termin);
+    edtDiskonABC->setText(m_dok.diskabc);
+}
+
+// The record's lines into the grid: the new-line row on top, then the
+// lines newest first.
+void TfrmBeliBarang::tampilkan()
+{
+    m_mengisi = true;
+    const int n = int(m_dok.baris.size());
+    dbgTemp->setRowCount(n + 1);
+    const auto set = [&](int row, int col, const QString &text, bool editable) {
+        auto *item = new QTableWidgetItem(text);
+        if (!editable)
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        if (col == colQty || (col >= colHargaBeli && col <= colHargaJual && col != colDiskABC))
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        dbgTemp->setItem(row, col, item);
+    };
+    // The new-line row is marked *, the lines numbered in entry order.
+    QStringList nomor{QStringLiteral("*")};
+    for (int r = 1; r <= n; ++r)
+        nomor.append(QString::number(indexOfRow(r) + 1));
+    dbgTemp->setVerticalHeaderLabels(nomor);
+    for (int r = 0; r <= n; ++r) {
+        const int i = indexOfRow(r);
+        const bool ada = i >= 0;
+        const TBarisBeli b = ada ? m_dok.baris.at(i) : TBarisBeli();
+        const auto num = [&](const TDecimal &d) { return ada ? angka(d) : QString(); };
+        set(r, colKode, b.kode, true);
+        set(r, colNama, b.namabarang, false);
+        set(r, colQty, num(b.qty), ada);
+        set(r, colIdSatuan, ada ? QString::number(b.idsatuan) : QString(), false);
+        set(r, colSatuan, b.satuan, false);
+        set(r, colHargaBeli, num(b.hargabeli), ada);
+        set(r, colDiskPersen, num(b.diskpersen), ada);
+        set(r, colDiskNominal, num(b.disknominal), false);
+        set(r, colDiskNilai, num(b.disknilai), ada);
+        set(r, colDiskABC, ada ? b.diskabc : QString(), false);
+        set(r, colDiskABCNominal, num(b.diskabcnominal), false);
+        set(r, colDiskTotal, num(b.disktotal()), false);
+        set(r, colSubtotal, num(b.subtotal()), false);
+        set(r, colHargaJual, num(b.hargajual), ada);
+        set(r, colMemo, b.memo, ada);
+        set(r, colStatus, ada ? b.status : QString(), false);
+        set(r, colKadaluarsa, b.kadaluarsa.isValid() ? b.kadaluarsa.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
+            ada);
+    }
+    m_mengisi = false;
+    hitungTotal();
+}
+
+void TfrmBeliBarang::hitungTotal()
+{
+    const TPembelian d = record();
+    const TTotalBeli t = HitungTotalBeli(d, !m_khusus);
+    edtSubTotal->setText(angka(t.subtotal));
+    edtDiskNominal->setText(angka(t.disknominal));
+    edtDiskonABCNominal->setText(angka(d.diskabcnominal));
+    edtPajakNominal->setText(angka(t.pajaknominal));
+    edtTotal->setText(angka(t.total));
+}
+
+// The header's cascade on the current subtotal; its amount stays when the
+// subtotal changes later.
+void TfrmBeliBarang::btnDiskonABCClick()
+{
+    THasilDiskonABC hasil;
+    ShowDiskonABCSubTotal(HitungTotalBeli(record(), !m_khusus).subtotal.toSql(), m_dok.diskabc, hasil);
+    m_dok.diskabc = hasil.diskabc;
+    m_dok.diskabcnominal = hasil.nominal;
+    tampilkanHeader();
+    hitungTotal();
+}
+
+// A line's cascade on its price, an amount per unit.
+void TfrmBeliBarang::DiskonABCBaris(int row)
+{
+    const int i = indexOfRow(row);
+    if (i < 0)
+        return;
+    TBarisBeli &b = m_dok.baris[i];
+    THasilDiskonABC hasil;
+    ShowDiskonABCHarga(b.hargabeli.toSql(), b.diskabc, QStringLiteral("beli"), hasil, b.diskabcnominal);
+    b.diskabc = hasil.diskabc;
+    b.diskabcnominal = hasil.nominal;
+    HitungBarisBeli(b);
+    tampilkan();
+    dbgTemp->setCurrentCell(row, colDiskABC);
+}
+
+void TfrmBeliBarang::pilihTermin()
+{
+    const TDataTermin t = CariTermin(edtTermin->text());
+    if (!adaKunci(t.idtermin))
+        return;
+    m_dok.idtermin = t.idtermin;
+    m_dok.termin = t.termin;
+    dtpTglJatuhTempo->setDate(JatuhTempoBeli(dtpTglBeli->date(), t.hari.toInt(), t.bulan.toInt(), t.tahun.toInt()));
+    tampilkanHeader();
+}
+
+bool TfrmBeliBarang::IsiBarang(int row, const QString &kodebarang)
+{
+    TBarisBeli b = BarisBarangBeli(kodebarang, retail());
+    if (b.kodebarang.isEmpty())
+        return false;
+    const int i = indexOfRow(row);
+    if (i < 0) {
+        m_dok.baris.append(b);
+    } else {
+        m_dok.baris[i] = b;
+    }
+    tampilkan();
+    dbgTemp->setCurrentCell(rowOfIndex(i < 0 ? int(m_dok.baris.size()) - 1 : i), colQty);
+    return true;
+}
+
+void TfrmBeliBarang::PilihBarang(int row, bool cekSupplier)
+{
+    if (cekSupplier && !adaKunci(m_dok.idsupplier))
+        ShowCheck(RequiredCheck(QStringLiteral("idsupplier"), QStringLiteral("Supplier")), btnCariSupplier);
+    const int i = indexOfRow(row);
+    const QString keyword = i >= 0 ? m_dok.baris.at(i).kode : QString();
+    const TDataBarang b = CariBarang(keyword, TSqlText("AND b.konsinyasi=0 group by kodebarang"));
+    if (b.kodebarang.isEmpty()) {
+        tampilkan();
+        return;
+    }
+    IsiBarang(row, b.kodebarang);
+}
+
+void TfrmBeliBarang::PilihSatuan(int row)
+{
+    const int i = indexOfRow(row);
+    if (i < 0)
+        return;
+    const QList<TSatuanBeli> satuan = SatuanBarangBeli(m_dok.baris.at(i).kodebarang, retail());
+    QStringList names;
+    int current = 0;
+    for (const TSatuanBeli &s : satuan) {
+        if (s.idsatuan == m_dok.baris.at(i).idsatuan)
+            current = int(names.size());
+        names.append(s.satuan);
+    }
+    if (names.size() < 2)
+        return;
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(this, QStringLiteral("Satuan"), QStringLiteral("Satuan"), names,
+                                                 current, false, &ok);
+    if (!ok)
+        return;
+    const TSatuanBeli &s = satuan.at(names.indexOf(chosen));
+    GantiSatuanBeli(m_dok.baris[i], s.idsatuan, s.satuan, s.faktor);
+    tampilkan();
+    dbgTemp->setCurrentCell(row, colSatuan);
+}
+
+void TfrmBeliBarang::cellChanged(int row, int column)
+{
+    const QString text = dbgTemp->item(row, column) ? dbgTemp->item(row, column)->text().trimmed() : QString();
+    const int i = indexOfRow(row);
+    if (column == colKode) {
+        if (text.isEmpty()) {
+            tampilkan();
+            return;
+        }
+        // A typed or scanned code: the item by its code or barcode.
+        const TDataBarang found = GetBarangByKode(text, {}, 1, retail());
+        if (found.kodebarang.isEmpty() || found.konsinyasi.toInt() == 1) {
+            tampilkan();
+            dbgTemp->setCurrentCell(row, colKode);
+            ShowWarning(found.kodebarang.isEmpty()
+                            ? QStringLiteral("Barang dengan kode %1 tidak ditemukan").arg(text)
+                            : QStringLiteral("Barang %1 barang konsinyasi, tidak bisa dibeli").arg(text),
+                        true);
+        }
+        IsiBarang(row, found.kodebarang);
+        return;
+    }
+    if (i < 0)
+        return;
+    TBarisBeli &b = m_dok.baris[i];
+    if (column == colMemo) {
+        b.memo = text.left(50);
+    } else if (column == colKadaluarsa) {
+        const QDate d = QDate::fromString(text, QStringLiteral("d/M/yyyy"));
+        if (!text.isEmpty() && !d.isValid()) {
+            tampilkan();
+            ShowWarning(QStringLiteral("%1 bukan tanggal yang benar (hh/bb/tttt)").arg(text), true);
+        }
+        b.kadaluarsa = d;
+    } else {
+        const std::optional<TDecimal> d = bacaAngka(text);
+        if (!d || d->isNegative()) {
+            tampilkan();
+            dbgTemp->setCurrentCell(row, column);
+            ShowWarning(QStringLiteral("%1 bukan angka yang benar").arg(text), true);
+        }
+        switch (column) {
+        case colQty: b.qty = *d; break;
+        case colHargaBeli: b.hargabeli = *d; break;
+        case colDiskPersen: b.diskpersen = *d; break;
+        case colDiskNilai: b.disknilai = *d; break;
+        case colHargaJual: b.hargajual = *d; break;
+        default: break;
+        }
+        HitungBarisBeli(b);
+    }
+    tampilkan();
+    dbgTemp->setCurrentCell(row, column);
+}
+
+// Enter moves through the cells that take input; after the line's
+// discounts to the new-line row.
+void TfrmBeliBarang::nextCell()
+{
+    const int row = dbgTemp->currentRow();
+    const int col = dbgTemp->currentColumn();
+    if (row < 0)
+        return;
+    if (indexOfRow(row) < 0) {
+        if (col == colKode)
+            PilihBarang(row, false);
+        return;
+    }
+    static const int penuh[] = {colKode, colQty, colSatuan, colHargaBeli, colDiskPersen, colDiskNilai, colDiskABC};
+    static const int khusus[] = {colKode, colQty, colSatuan};
+    const int *urutan = m_khusus ? khusus : penuh;
+    const int n = m_khusus ? 3 : 7;
+    for (int i = 0; i + 1 < n; ++i) {
+        if (urutan[i] == col) {
+            dbgTemp->setCurrentCell(row, urutan[i + 1]);
+            return;
+        }
+    }
+    dbgTemp->setCurrentCell(0, colKode);
+}
+
+void TfrmBeliBarang::hapusBaris(int row)
+{
+    const int i = indexOfRow(row);
+    if (i < 0)
+        return;
+    m_dok.baris.removeAt(i);
+    tampilkan();
+    dbgTemp->setCurrentCell(0, colKode);
+}
+
+bool TfrmBeliBarang::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == dbgTemp && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const int row = dbgTemp->currentRow();
+        const int col = dbgTemp->currentColumn();
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (key->modifiers() & Qt::ControlModifier)
+                dbgTemp->setCurrentCell(qMin(row + 1, dbgTemp->rowCount() - 1), col);
+            else
+                RunGuarded(this, [this] { nextCell(); });
+            return true;
+        }
+        if (key->key() == Qt::Key_F3) {
+            RunGuarded(this, [&] {
+                if (col == colSatuan)
+                    PilihSatuan(row);
+                else if (col == colDiskABC)
+                    DiskonABCBaris(row);
+                else if (col == colStatus)
+                    ;
+                else
+                    PilihBarang(row, true);
+            });
+            return true;
+        }
+        if (key->key() == Qt::Key_Space && col == colStatus && indexOfRow(row) >= 0) {
+            TBarisBeli &b = m_dok.baris[indexOfRow(row)];
+            if (b.status != QLatin1String("TT"))
+                b.status = b.status == QLatin1String("Bonus") ? QStringLiteral("-") : QStringLiteral("Bonus");
+            tampilkan();
+            dbgTemp->setCurrentCell(row, col);
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete) {
+            RunGuarded(this, [&] { hapusBaris(row); });
+            return true;
+        }
+    }
+    return TfrmTransaksi::eventFilter(watched, event);
+}
+
+void TfrmBeliBarang::btnSimpanClick()
+{
+    // An open cell editor commits when it loses the focus.
+    if (QWidget *focus = QApplication::focusWidget(); focus && focus != dbgTemp && dbgTemp->isAncestorOf(focus))
+        btnSimpan->setFocus();
+    for (int i = 0; i < 2; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    const TPembelian d = record();
+    const TCheckBeli check = CheckBeli(d);
+    if (!check.ok() && check.baris >= 0)
+        dbgTemp->setCurrentCell(rowOfIndex(check.baris), colQty);
+    ShowCheck(check, {{QStringLiteral("idsupplier"), btnCariSupplier},
+                      {QStringLiteral("idkaryawan"), btnCariKaryawan},
+                      {QStringLiteral("idtermin"), btnCariTermin},
+                      {QStringLiteral("idgudang"), btnCariPenyimpanan},
+                      {QStringLiteral("tanggal"), dtpTglBeli},
+                      {QStringLiteral("baris"), dbgTemp}});
+    QString nomor;
+    TSaveSteps steps;
+    steps.Connection = retail();
+    steps.After = asClear;
+    if (!m_khusus && chkCetakNota->isChecked())
+        steps.Print = [&nomor] { PrintNota(2, nomor, srPreview); };
+    const TOpsiSimpanBeli opsi{!m_khusus, hariIni()};
+    if (!Save([&] { nomor = SimpanBeli(d, opsi, retail()); }, steps))
+        return;
+    m_saved = nomor;
+    if (m_afterSaved)
+        RunGuarded(this, [this] { m_afterSaved(); });
+}
+
+void TfrmBeliBarang::btnBatalClick()
+{
+    TfrmTransaksi::btnBatalClick();
+    reject();
+}
+
+namespace {
+
+template <class T>
+void showBeli(const QVariant &key, const std::function<void()> &afterSaved)
+{
+    CloseForms(QLatin1String(T::staticMetaObject.className()), qApp, false);
+    T form(QApplication::activeWindow());
+    form.SetAfterSaved(afterSaved);
+    form.SetKey(key);
+    // A purchase that no longer exists opens nothing.
+    try {
+        form._OnClearForm->execute();
+        if (!key.isNull())
+            form.LoadBeli(key.toString());
+    } catch (const EArError &) {
+        return;
+    }
+    CenterOnMainWindow(&form);
+    ExecModal(&form);
+}
+
+} // namespace
+
+void ShowBeliBarang(const QVariant &key, const std::function<void()> &afterSaved)
+{
+    showBeli<TfrmBeliBarang>(key, afterSaved);
+}
+
+void ShowBeliKhusus(const QVariant &key, const std::function<void()> &afterSaved)
+{
+    showBeli<TfrmBeliKhusus>(key, afterSaved);
+}

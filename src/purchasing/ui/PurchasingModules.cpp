@@ -1,0 +1,9 @@
+#include "PurchasingModules.h"
+
+#include "ArModules.h"
+#include "DataBeliUnit.h"
+
+void RegisterPurchasingModules()
+{
+    RegisterModule(QStringLiteral("_PembelianBarang"), ShowDataBeli);
+}

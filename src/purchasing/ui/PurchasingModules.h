@@ -1,0 +1,4 @@
+#pragma once
+
+// Binds the purchasing windows to their menu entries.
+void RegisterPurchasingModules();

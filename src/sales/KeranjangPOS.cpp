@@ -1,0 +1,318 @@
+#include "KeranjangPOS.h"
+
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBError.h"
+#include "ArSqlText.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+TSqlText tabel()
+{
+    return SqlName(QString::fromLatin1(TabelKeranjangPOS));
+}
+
+TSqlText tabelReward()
+{
+    return SqlName(QString::fromLatin1(TabelRewardPOS));
+}
+
+TSqlText kunci(const QVariant &v)
+{
+    return v.isNull() || !v.isValid() ? SqlNull() : SqlInt(v.toLongLong());
+}
+
+TDecimal dec(const QVariant &v)
+{
+    return TDecimal::fromVariant(v);
+}
+
+} // namespace
+
+void BuatKeranjangPOS(TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    c->exec(TSqlText(" DROP TEMPORARY TABLE IF EXISTS ") + tabel());
+    c->exec(TSqlText(" CREATE TEMPORARY TABLE IF NOT EXISTS ") + tabel()
+            + TSqlText(" ("
+                       "`kodebarang` varchar(20) NOT NULL,"
+                       "`nourut` int(11) NOT NULL,"
+                       "`namabarang` varchar(50) DEFAULT NULL,"
+                       "`qty` decimal(19,4) DEFAULT NULL,"
+                       "`qtyada` decimal(19,4) DEFAULT NULL,"
+                       "`idsatuan` int(11) DEFAULT NULL,"
+                       "`satuan` varchar(30) NOT NULL,"
+                       "`hargajual` decimal(19,4) DEFAULT '0.0000',"
+                       "`diskpersen` decimal(19,4) DEFAULT '0.0000',"
+                       "`disknominal` decimal(19,4) DEFAULT '0.0000',"
+                       "`disknilai` decimal(19,4) DEFAULT '0.0000',"
+                       "`diskabc` varchar(20) DEFAULT '0+0+0',"
+                       "`diskabcnominal` decimal(19,4) DEFAULT '0.0000',"
+                       "`disktotal` decimal(19,4) DEFAULT '0.0000',"
+                       "`subtotal` decimal(19,4) DEFAULT '0.0000',"
+                       "`memo` varchar(50) DEFAULT NULL,"
+                       "`status` enum('-','Bonus') DEFAULT '-',"
+                       "`kodebarangbarter` varchar(20) DEFAULT NULL,"
+                       "`namabarangbarter` varchar(50) DEFAULT NULL,"
+                       "`hargajualtemp` decimal(19,4) DEFAULT '0.0000',"
+                       "`grup` enum('Barang','Jasa') DEFAULT NULL,"
+                       "PRIMARY KEY (`kodebarang`)"
+                       ") ENGINE=InnoDB DEFAULT CHARSET=utf8"));
+    c->exec(TSqlText(" DROP TEMPORARY TABLE IF EXISTS ") + tabelReward());
+    c->exec(TSqlText(" CREATE TEMPORARY TABLE IF NOT EXISTS ") + tabelReward()
+            + TSqlText(" ("
+                       "`idx` INT(11) NOT NULL AUTO_INCREMENT,"
+                       "`jumlahpoin` INT(11) DEFAULT NULL,"
+                       "`jenisreward` ENUM('Gratis','Diskon Persen','Diskon Nominal') DEFAULT 'Gratis',"
+                       "`nilaipenukaran` DECIMAL(19,4) DEFAULT '0.0000',"
+                       "`diskonnominal` DECIMAL(19,4) DEFAULT '0.0000',"
+                       "`diskonpersen` DECIMAL(5,2) DEFAULT '0.00',"
+                       "`kodebarang` VARCHAR(20) DEFAULT NULL,"
+                       "`kode` VARCHAR(20) DEFAULT NULL,"
+                       "`namabarang` VARCHAR(50) DEFAULT NULL,"
+                       "`jmlbarang` INT(11) DEFAULT '0',"
+                       "`hargapokok` DECIMAL(19,4) DEFAULT '0.0000',"
+                       "`hargajual` DECIMAL(19,4) DEFAULT '0.0000',"
+                       "PRIMARY KEY (`idx`)"
+                       ") ENGINE=INNODB DEFAULT CHARSET=utf8"));
+}
+
+void KosongkanKeranjangPOS(TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    c->exec(TSqlText("DELETE FROM ") + tabel());
+    c->exec(TSqlText("DELETE FROM ") + tabelReward());
+}
+
+bool AdaKeranjangPOS(TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    try {
+        c->query(TSqlText("SELECT 1 FROM ") + tabel() + TSqlText(" LIMIT 0"));
+        c->query(TSqlText("SELECT 1 FROM ") + tabelReward() + TSqlText(" LIMIT 0"));
+    } catch (const EDatabaseError &e) {
+        if (e.code() == 1146)   // no such table
+            return false;
+        throw;
+    }
+    return true;
+}
+
+TDiskonBaris HitungDiskonBaris(const TDecimal &harga, const TDecimal &persen, const TDecimal &nilai,
+                               const TDiskonABC &abc)
+{
+    TDiskonBaris d;
+    d.persen = persen;
+    d.persenNominal = TDecimal::mulDiv(persen, harga, 100, TDecimal::Rounding::HalfUp);
+    d.nilai = nilai;
+    d.abc = TeksDiskonABC(abc);
+    d.abcNominal = HitungDiskonABC(harga, abc).nominal;
+    return d;
+}
+
+TDecimal SubtotalBaris(const TDecimal &qty, const TDecimal &hargajual, const TDecimal &disktotal)
+{
+    return qty * (hargajual - disktotal);
+}
+
+QString NamaBonus(const QString &nama)
+{
+    return (QStringLiteral("(Bonus) ") + nama).left(PanjangNamaBarang);
+}
+
+THasilTambah TambahBarisKeranjang(const TBarisBaru &b, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    const bool bonus = !b.bonus.isZero();
+    // Line number and default barter item are read by the statement itself,
+    // so that a scan costs one round trip.
+    const TSqlText nourut = TSqlText("(SELECT IFNULL(MAX(t.nourut),0)+1 FROM ") + tabel() + TSqlText(" t)");
+    const TSqlText kodeBarter = SqlFormat(
+        "(SELECT d.kodebarangbarter FROM barang_barter_default d WHERE d.kodebarangjual=%1)", {SqlStr(b.kodebarang)});
+    const TSqlText namaBarter = SqlFormat(
+        "(SELECT x.nama FROM barang_barter_default d JOIN barang x ON x.kodebarang=d.kodebarangbarter "
+        "WHERE d.kodebarangjual=%1)",
+        {SqlStr(b.kodebarang)});
+
+    TDiskonBaris diskon = b.diskon;
+    TDecimal qty = b.qty;
+    TDecimal subtotal;
+    QString nama = b.namabarang.left(PanjangNamaBarang);
+    QString status = QStringLiteral("-");
+    if (bonus) {
+        diskon = TDiskonBaris();
+        diskon.nilai = b.hargajual;
+        qty = b.bonus;
+        nama = NamaBonus(b.namabarang);
+        status = QStringLiteral("Bonus");
+    } else {
+        subtotal = SubtotalBaris(qty, b.hargajual, diskon.total());
+    }
+
+    TSqlText sql = SqlFormat(
+        "INSERT INTO %1 (kodebarang, namabarang, qty, idsatuan, satuan, hargajual, diskpersen, disknominal, "
+        "disknilai, diskabc, diskabcnominal, disktotal, subtotal, status, nourut, hargajualtemp, grup, qtyada, "
+        "kodebarangbarter, namabarangbarter) "
+        "SELECT %2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15,%16,%17,%18,%19,%20,%21",
+        {tabel(), SqlStr(b.kodebarang), SqlStr(nama), SqlDec(qty), kunci(b.idsatuan), SqlStr(b.satuan),
+         SqlDec(b.hargajual), SqlDec(diskon.persen), SqlDec(diskon.persenNominal), SqlDec(diskon.nilai),
+         SqlStr(diskon.abc), SqlDec(diskon.abcNominal), SqlDec(diskon.total()), SqlDec(subtotal), SqlStr(status),
+         nourut, SqlDec(b.hargajualtemp), b.grup.isEmpty() ? SqlNull() : SqlStr(b.grup), SqlDec(b.qtyada),
+         kodeBarter, namaBarter});
+    if (!bonus)
+        sql += TSqlText(" ON DUPLICATE KEY UPDATE qty=qty+VALUES(qty), subtotal=qty*(hargajual-disktotal)");
+    try {
+        // Affected rows: 1 for a new row, 2 for an updated one.
+        return c->exec(sql) == 1 ? THasilTambah::Baru : THasilTambah::Bertambah;
+    } catch (const EDatabaseError &e) {
+        if (bonus && e.code() == 1062)
+            return THasilTambah::BonusSudahAda;
+        throw;
+    }
+}
+
+void TambahQtyKeranjang(const QString &kodebarang, const TDecimal &qty, TArConnection *connection)
+{
+    RequireConnection(connection)->exec(
+        SqlFormat("UPDATE %1 SET qty=qty+%3, subtotal=qty*(hargajual-disktotal) WHERE kodebarang=%2",
+                  {tabel(), SqlStr(kodebarang), SqlDec(qty)}));
+}
+
+void HapusBarisKeranjang(const QString &kodebarang, TArConnection *connection)
+{
+    RequireConnection(connection)->exec(
+        SqlFormat("DELETE FROM %1 WHERE kodebarang=%2", {tabel(), SqlStr(kodebarang)}));
+}
+
+void SimpanBarisKeranjang(const TBarisKeranjang &b, TArConnection *connection)
+{
+    RequireConnection(connection)->exec(SqlFormat(
+        "UPDATE %1 SET qty=%3, idsatuan=%4, satuan=%5, hargajual=%6, diskpersen=%7, disknominal=%8, disknilai=%9, "
+        "diskabc=%10, diskabcnominal=%11, disktotal=%12, subtotal=%13, kodebarangbarter=%14, namabarangbarter=%15 "
+        "WHERE kodebarang=%2",
+        {tabel(), SqlStr(b.kodebarang), SqlDec(b.qty), kunci(b.idsatuan), SqlStr(b.satuan), SqlDec(b.hargajual),
+         SqlDec(b.diskon.persen), SqlDec(b.diskon.persenNominal), SqlDec(b.diskon.nilai), SqlStr(b.diskon.abc),
+         SqlDec(b.diskon.abcNominal), SqlDec(b.disktotal), SqlDec(b.subtotal),
+         b.kodebarangbarter.isNull() ? SqlNull() : SqlStr(b.kodebarangbarter.toString()),
+         b.kodebarangbarter.isNull() ? SqlNull() : SqlStr(b.namabarangbarter)}));
+}
+
+void SetDiskonBarisKeranjang(const QString &kodebarang, const TDiskonBaris &d, TArConnection *connection)
+{
+    RequireConnection(connection)->exec(SqlFormat(
+        "UPDATE %1 SET diskpersen=%3, disknominal=%4, disknilai=%5, diskabc=%6, diskabcnominal=%7, disktotal=%8, "
+        "subtotal=qty*(hargajual-%8) WHERE kodebarang=%2",
+        {tabel(), SqlStr(kodebarang), SqlDec(d.persen), SqlDec(d.persenNominal), SqlDec(d.nilai), SqlStr(d.abc),
+         SqlDec(d.abcNominal), SqlDec(d.total())}));
+}
+
+void SetBarterKeranjang(const QString &kodebarang, const QVariant &kodebarangbarter, const QString &nama,
+                        TArConnection *connection)
+{
+    const bool kosong = kodebarangbarter.isNull() || kodebarangbarter.toString().isEmpty();
+    RequireConnection(connection)->exec(
+        SqlFormat("UPDATE %1 SET kodebarangbarter=%3, namabarangbarter=%4 WHERE kodebarang=%2",
+                  {tabel(), SqlStr(kodebarang), kosong ? SqlNull() : SqlStr(kodebarangbarter.toString()),
+                   kosong ? SqlNull() : SqlStr(nama)}));
+}
+
+QList<TBarisKeranjang> BacaKeranjang(TArConnection *connection)
+{
+    QSqlQuery q = RequireConnection(connection)->query(
+        TSqlText("SELECT kodebarang, nourut, namabarang, qty, qtyada, idsatuan, satuan, hargajual, diskpersen, "
+                 "disknominal, disknilai, diskabc, diskabcnominal, disktotal, subtotal, status, kodebarangbarter, "
+                 "namabarangbarter, hargajualtemp, grup FROM ")
+        + tabel() + TSqlText(" ORDER BY nourut"));
+    QList<TBarisKeranjang> list;
+    while (q.next()) {
+        TBarisKeranjang b;
+        b.kodebarang = q.value(0).toString();
+        b.nourut = q.value(1).toInt();
+        b.namabarang = q.value(2).toString();
+        b.qty = dec(q.value(3));
+        b.qtyada = dec(q.value(4));
+        b.idsatuan = q.value(5).isNull() ? QVariant() : QVariant(q.value(5).toInt());
+        b.satuan = q.value(6).toString();
+        b.hargajual = dec(q.value(7));
+        b.diskon.persen = dec(q.value(8));
+        b.diskon.persenNominal = dec(q.value(9));
+        b.diskon.nilai = dec(q.value(10));
+        b.diskon.abc = q.value(11).toString();
+        b.diskon.abcNominal = dec(q.value(12));
+        b.disktotal = dec(q.value(13));
+        b.subtotal = dec(q.value(14));
+        b.status = q.value(15).toString();
+        b.kodebarangbarter = q.value(16).isNull() ? QVariant() : QVariant(q.value(16).toString());
+        b.namabarangbarter = q.value(17).toString();
+        b.hargajualtemp = dec(q.value(18));
+        b.grup = q.value(19).toString();
+        list.append(b);
+    }
+    return list;
+}
+
+TDecimal TotalKeranjang(TArConnection *connection)
+{
+    QSqlQuery q = RequireConnection(connection)->query(
+        TSqlText("select sum(subtotal) from ") + tabel() + TSqlText(" where nourut <> '' "));
+    return q.next() ? dec(q.value(0)) : TDecimal();
+}
+
+int JumlahBarisKeranjang(TArConnection *connection)
+{
+    QSqlQuery q = RequireConnection(connection)->query(TSqlText("SELECT COUNT(*) FROM ") + tabel());
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+TDecimal HargaMinimal(const TDecimal &harga, const TDecimal &jumlahasli, const TDecimal &hargapokok, bool jualRugi)
+{
+    if (jualRugi)
+        return harga;
+    const TDecimal faktor = jumlahasli.isZero() ? TDecimal(1) : jumlahasli;
+    // Compared per base unit: price / factor < cost, without dividing.
+    const TDecimal minimal = hargapokok * faktor;
+    return harga < minimal ? minimal : harga;
+}
+
+bool MelebihiStok(const TDecimal &qty, const TDecimal &jumlahasli, const TDecimal &stok)
+{
+    const TDecimal faktor = jumlahasli.isZero() ? TDecimal(1) : jumlahasli;
+    return qty * faktor > stok;
+}
+
+THasilUbah PeriksaBaris(TBarisKeranjang &b, const TDecimal &jumlahasli, const TDecimal &hargapokok,
+                        const TAturanJual &aturan)
+{
+    THasilUbah hasil;
+    const TDecimal faktor = jumlahasli.isZero() ? TDecimal(1) : jumlahasli;
+    const TDecimal harga = HargaMinimal(b.hargajual, faktor, hargapokok, aturan.jualRugi);
+    if (harga != b.hargajual) {
+        b.hargajual = harga;
+        hasil.hargaDinaikkan = true;
+    }
+    if (!aturan.jualStokNol && b.grup.compare(QLatin1String("Jasa"), Qt::CaseInsensitive) != 0
+        && MelebihiStok(b.qty, faktor, b.qtyada)) {
+        b.qty = TDecimal::mulDiv(b.qtyada, 1, faktor, TDecimal::Rounding::Floor);
+        hasil.qtyDipotong = true;
+    }
+    b.diskon.persenNominal = TDecimal::mulDiv(b.diskon.persen, b.hargajual, 100, TDecimal::Rounding::HalfUp);
+    if (b.bonus()) {
+        // A free line stays free at any price.
+        b.diskon.nilai = b.hargajual;
+    }
+    b.disktotal = b.diskon.total();
+    b.subtotal = SubtotalBaris(b.qty, b.hargajual, b.disktotal);
+    return hasil;
+}
+
+THasilUbah GantiSatuanBaris(TBarisKeranjang &b, const QVariant &idsatuan, const QString &satuan,
+                            const TDecimal &jumlahasli, const TDecimal &hargapokok, const TAturanJual &aturan)
+{
+    const TDecimal faktor = jumlahasli.isZero() ? TDecimal(1) : jumlahasli;
+    b.idsatuan = idsatuan;
+    b.satuan = satuan;
+    b.hargajual = faktor * b.hargajualtemp;
+    return PeriksaBaris(b, faktor, hargapokok, aturan);
+}

@@ -1,0 +1,5 @@
+#include "SalesModules.h"
+
+void RegisterSalesModules()
+{
+}

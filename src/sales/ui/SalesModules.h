@@ -1,0 +1,4 @@
+#pragma once
+
+// Binds the sales windows to their menu actions.
+void RegisterSalesModules();

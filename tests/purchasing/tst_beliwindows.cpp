@@ -1,0 +1,466 @@
+#include "ArAction.h"
+#include "ArAmountEdit.h"
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBGrid.h"
+#include "ArDataset.h"
+#include "ArFormServices.h"
+#include "ArGuard.h"
+#include "ArReports.h"
+#include "ReportExport.h"
+#include "ReportPages.h"
+#include "BeliBarangUnit.h"
+#include "DataBeliUnit.h"
+#include "DatabaseScripts.h"
+#include "DiskonABCUnit.h"
+#include "ArForms.h"
+#include "Pembelian.h"
+#include "RecordingPrompter.h"
+#include "RetailSchema.h"
+#include "ScratchDatabase.h"
+#include "SqlRows.h"
+#include "SqlScript.h"
+#include "StockDocs.h"
+#include "TypeUnit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+// The purchase windows: what the restricted entry hides, the save of the
+// full entry and what a failed one shows, the list's toggle and rights.
+// With KALVONTE_SHOTS set, each window is saved as a picture there.
+class TestBeliWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void restrictedEntryShowsOnlyTheTotal();
+    void fullEntrySavesAndClears();
+    void failedSaveShowsNoSavedMessage();
+    void cascadeDiscounts();
+    void listTogglesAndRefuses();
+    void listWithoutAmountsForRestrictedUsers();
+    void pickerSkipsTradeIns();
+    void enterWalksTheLine();
+
+private:
+    TArConnection *con() const { return m_arDB->FDBCon; }
+    void fill(TfrmBeliBarang &form);
+    void type(QTableWidget *grid, int row, int column, const QString &text);
+    void shot(QWidget *w, const QString &name);
+    void printout(const QString &layout, const TFilterBeli &filter);
+
+    ScratchDatabase m_db;
+    std::unique_ptr<TArDB> m_arDB;
+    std::unique_ptr<RecordingPrompter> m_prompter;
+};
+
+void TestBeliWindows::initTestCase()
+{
+    SCRATCH_OPEN(m_db);
+    const QString opened = OpenRetailDatabase(m_db, m_arDB);
+    QVERIFY2(opened.isEmpty(), qPrintable(opened));
+}
+
+void TestBeliWindows::init()
+{
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    for (const char *t : {"barang_hpp", "barang_hpp_pakai", "barang_hpp_minus", "stokakhir", "kartu_stok",
+                          "barang_stok", "barang_harga", "jualdetail", "jual", "barang_satuan", "barang", "gudang",
+                          "satuan", "jenistransaksi"})
+        m_db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
+    RunSqlScript(m_db.db(), TDatabaseScripts::BuiltIn().kosongkan);
+    m_db.exec(QStringLiteral("DELETE FROM gudang"));
+    m_db.exec(QStringLiteral("DELETE FROM jenistransaksi"));
+    StockDocs docs(con());
+    docs.seed();
+    docs.addItem(QStringLiteral("GULA"), QStringLiteral("14000"));
+    docs.addItem(QStringLiteral("TEH"), QStringLiteral("3500"));
+    m_db.exec(QStringLiteral("UPDATE barang SET nama=IF(kodebarang='GULA','Gula Pasir 1 kg','Teh Celup isi 25')"));
+    m_db.exec(QStringLiteral("INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES "
+                             "('GULA',1,16000,1),('TEH',1,4500,1)"));
+    m_db.exec(QStringLiteral("INSERT INTO karyawan (idkaryawan, nik, nama) VALUES (1,'K1','Sari Dewi')"));
+    m_db.exec(QStringLiteral("INSERT INTO supplier (idsupplier, nama, alamat, telp, maxhutang) VALUES "
+                             "(1,'CV Sumber Rejeki','Jl. Pasar Baru 12, Bandung','022-4201133',0)"));
+    CurrentUser = TUser();
+    CurrentUser.iduser = 1;
+    CurrentUser.idkaryawan = 1;
+    for (int menu : {22, 23})
+        CurrentUser.hakakses[menu - 1] = 1 | 2 | 4 | 8 | 16;
+    TFormServices services;
+    services.CheckHakAkses = [](int menu, THakRights rights) { return CheckHakAkses(menu, rights); };
+    SetFormServices(services);
+    m_prompter = std::make_unique<RecordingPrompter>();
+}
+
+void TestBeliWindows::cleanup()
+{
+    m_prompter.reset();
+    SetFormServices({});
+    CurrentUser = TUser();
+}
+
+void TestBeliWindows::type(QTableWidget *grid, int row, int column, const QString &text)
+{
+    grid->setCurrentCell(row, column);
+    grid->item(row, column)->setText(text);
+    QCoreApplication::processEvents();
+}
+
+// The list report of the window's range as a PDF beside the pictures.
+void TestBeliWindows::printout(const QString &layout, const TFilterBeli &filter)
+{
+    const QString dir = qEnvironmentVariable("KALVONTE_SHOTS");
+    if (dir.isEmpty())
+        return;
+    TArDataset rows;
+    rows.setConnection(con());
+    rows.setSQL(LaporanBeliSQL(filter));
+    rows.open();
+    TArReport report;
+    report.FileName = QStringLiteral(KALVONTE_SOURCE_REPORT_DIR "/") + layout + QStringLiteral(".fr3");
+    report.Dataset = &rows;
+    const bool detail = layout.startsWith(QLatin1String("Lap"));
+    report.Alias = detail ? QStringLiteral("CetakDetail") : QStringLiteral("Laporan");
+    report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("AlamatPerusahaan"),
+                         QStringLiteral("TelpPerusahaan"), QStringLiteral("Judul"), detail ? QStringLiteral("tgl1") : QStringLiteral("Tgl1"),
+                         detail ? QStringLiteral("tgl2") : QStringLiteral("Tgl2"), QStringLiteral("NamaUser")},
+                        {QStringLiteral("Toko Sumber Makmur"), QStringLiteral("Jl. Merdeka 8, Bandung"),
+                         QStringLiteral("022-555123"), QStringLiteral("Data Pembelian"), filter.dari, filter.sampai,
+                         QStringLiteral("admin")});
+    report.AddCompanyDataset();
+    QVERIFY(ReportExport::toPdf(report.Render(), QDir(dir).filePath(layout + QStringLiteral(".pdf"))));
+}
+
+void TestBeliWindows::shot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("KALVONTE_SHOTS");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    QVERIFY(w->grab().save(QDir(dir).filePath(name)));
+}
+
+// Supplier, warehouse and term as the pickers would set them.
+void TestBeliWindows::fill(TfrmBeliBarang &form)
+{
+    TPembelian d = form.record();
+    d.idsupplier = 1;
+    d.namasupplier = QStringLiteral("CV Sumber Rejeki");
+    d.alamat = QStringLiteral("Jl. Pasar Baru 12, Bandung");
+    d.telp = QStringLiteral("022-4201133");
+    d.idgudang = 1;
+    d.asalgudang = QStringLiteral("Etalase");
+    d.idtermin = 2;
+    d.termin = QStringLiteral("Kredit 3 Hari");
+    d.jatuhtempo = d.tanggal.addDays(3);
+    form.setRecord(d);
+}
+
+void TestBeliWindows::restrictedEntryShowsOnlyTheTotal()
+{
+    TfrmBeliKhusus form;
+    form._OnClearForm->execute();
+    form.resize(1366, 700);
+    form.show();
+    QVERIFY(form.IsiBarang(0, QStringLiteral("GULA")));
+    type(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("3"));
+    QVERIFY(form.IsiBarang(0, QStringLiteral("TEH")));
+    for (int c : {TfrmBeliBarang::colHargaBeli, TfrmBeliBarang::colDiskPersen, TfrmBeliBarang::colDiskNominal,
+                  TfrmBeliBarang::colDiskNilai, TfrmBeliBarang::colDiskABC, TfrmBeliBarang::colDiskABCNominal,
+                  TfrmBeliBarang::colDiskTotal, TfrmBeliBarang::colSubtotal, TfrmBeliBarang::colHargaJual})
+        QVERIFY2(form.dbgTemp->isColumnHidden(c), qPrintable(QString::number(c)));
+    for (int c : {TfrmBeliBarang::colKode, TfrmBeliBarang::colNama, TfrmBeliBarang::colQty, TfrmBeliBarang::colSatuan,
+                  TfrmBeliBarang::colMemo, TfrmBeliBarang::colStatus, TfrmBeliBarang::colKadaluarsa})
+        QVERIFY(!form.dbgTemp->isColumnHidden(c));
+    QVERIFY(!form.pnlJumlah->isVisible());
+    QVERIFY(!form.edtBiayaAngkut->isVisible());
+    QVERIFY(!form.chkCetakNota->isVisible());
+    QVERIFY(form.Memo->isVisible());
+    QVERIFY(form.edtTotal->isVisible());
+    QCOMPARE(form.lblPenyimpanan->text(), QStringLiteral("Gudang"));
+    // 3 x 14,000 + 3,500 at the items' last cost.
+    QCOMPARE(form.edtTotal->text(), QStringLiteral("45.500,00"));
+    shot(&form, QStringLiteral("beli-khusus.png"));
+}
+
+void TestBeliWindows::fullEntrySavesAndClears()
+{
+    TfrmBeliBarang form;
+    int refreshed = 0;
+    form.SetAfterSaved([&] { ++refreshed; });
+    form._OnClearForm->execute();
+    form.resize(1366, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    type(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("GULA"));
+    QCOMPARE(form.dbgTemp->item(1, TfrmBeliBarang::colNama)->text(), QStringLiteral("Gula Pasir 1 kg"));
+    type(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("10"));
+    type(form.dbgTemp, 1, TfrmBeliBarang::colDiskPersen, QStringLiteral("5"));
+    type(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("TEH"));
+    type(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("24"));
+    type(form.dbgTemp, 1, TfrmBeliBarang::colHargaJual, QStringLiteral("4750"));
+    form.edtPersenPajak->setValue(11);
+    form.edtBiayaAngkut->setValue(25000);
+    // Newest line first: tea, then sugar at 13,300 after 5 %.
+    QCOMPARE(form.dbgTemp->item(2, TfrmBeliBarang::colSubtotal)->text(), QStringLiteral("133.000,00"));
+    QCOMPARE(form.edtSubTotal->text(), QStringLiteral("217.000,00"));
+    QCOMPARE(form.edtTotal->text(), QStringLiteral("265.870,00"));
+    shot(&form, QStringLiteral("beli-barang.png"));
+
+    // Nothing chosen for the header: the first required field refuses.
+    RunGuarded(&form, [&] { form.btnSimpanClick(); });
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("Supplier harus diisi"));
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM beli")), QStringLiteral("0"));
+
+    fill(form);
+    m_prompter->clear();
+    RunGuarded(&form, [&] { form.btnSimpanClick(); });
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
+    QCOMPARE(refreshed, 1);
+    QVERIFY(!form.savedNumber().isEmpty());
+    const QString jatuhTempo = form.record().tanggal.addDays(3).toString(Qt::ISODate);
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',idtermin,DATE(jatuhtempo),subtotal=217000,"
+                                               "pajaknominal=23870,biayaangkut=25000,posting) FROM beli")),
+             QStringList{QStringLiteral("2|") + jatuhTempo + QStringLiteral("|1|1|1|1")});
+    // Cleared for the next purchase, the window stays open.
+    QCOMPARE(form.dbgTemp->rowCount(), 1);
+    QCOMPARE(form.edtSupplier->text(), QString());
+    QVERIFY(form.isVisible());
+}
+
+// A save whose commit never comes shows no "saved", does not refresh the
+// list and keeps every line for the next try.
+void TestBeliWindows::failedSaveShowsNoSavedMessage()
+{
+    TfrmBeliBarang form;
+    int refreshed = 0;
+    form.SetAfterSaved([&] { ++refreshed; });
+    form._OnClearForm->execute();
+    form.show();
+    QVERIFY(form.IsiBarang(0, QStringLiteral("GULA")));
+    QVERIFY(form.IsiBarang(0, QStringLiteral("TEH")));
+    fill(form);
+    m_db.exec(QStringLiteral("CREATE TRIGGER stop_kartu BEFORE INSERT ON kartu_stok FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='kartu penuh'"));
+    RunGuarded(&form, [&] { form.btnSimpanClick(); });
+    m_db.exec(QStringLiteral("DROP TRIGGER stop_kartu"));
+    QVERIFY(!m_prompter->texts().contains(QStringLiteral("Data telah disimpan.")));
+    QVERIFY(m_prompter->lastText().contains(QStringLiteral("kartu penuh")));
+    QCOMPARE(refreshed, 0);
+    QCOMPARE(form.dbgTemp->rowCount(), 3);
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM beli")), QStringLiteral("0"));
+    m_prompter->clear();
+    RunGuarded(&form, [&] { form.btnSimpanClick(); });
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
+    QCOMPARE(refreshed, 1);
+}
+
+// The cascade dialog on a line's price and on the subtotal: its amounts go
+// into the line (per unit) and the header.
+void TestBeliWindows::cascadeDiscounts()
+{
+    QList<QList<int>> isian{{10, 5, 0}, {10, 0, 0}};
+    SetModalRunner([&](QDialog *dialog) {
+        auto *abc = qobject_cast<TfrmDiskonABC *>(dialog);
+        if (!abc || isian.isEmpty())
+            return int(QDialog::Rejected);
+        const QList<int> p = isian.takeFirst();
+        abc->edta->setValue(p[0]);
+        abc->edtb->setValue(p[1]);
+        abc->edtC->setValue(p[2]);
+        abc->btnSimpan->click();
+        return abc->result();
+    });
+    TfrmBeliBarang form;
+    form._OnClearForm->execute();
+    form.show();
+    QVERIFY(form.IsiBarang(0, QStringLiteral("GULA")));
+    type(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("2"));
+    RunGuarded(&form, [&] { form.DiskonABCBaris(1); });
+    // 14,000 less 10 % and 5 %: 11,970 a unit.
+    QCOMPARE(form.dbgTemp->item(1, TfrmBeliBarang::colDiskABC)->text(), QStringLiteral("10+5+0"));
+    QCOMPARE(form.dbgTemp->item(1, TfrmBeliBarang::colDiskABCNominal)->text(), QStringLiteral("2.030,00"));
+    QCOMPARE(form.dbgTemp->item(1, TfrmBeliBarang::colSubtotal)->text(), QStringLiteral("23.940,00"));
+    RunGuarded(&form, [&] { form.btnDiskonABCClick(); });
+    SetModalRunner({});
+    QCOMPARE(form.edtDiskonABC->text(), QStringLiteral("10+0+0"));
+    QCOMPARE(form.edtDiskonABCNominal->text(), QStringLiteral("2.394,00"));
+    QCOMPARE(form.edtTotal->text(), QStringLiteral("21.546,00"));
+    fill(form);
+    RunGuarded(&form, [&] { form.btnSimpanClick(); });
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',b.diskabc,b.diskabcnominal=2394,d.diskabc,"
+                                               "d.diskabcnominal=2030) FROM beli b JOIN belidetail d USING (nofaktur)")),
+             QStringList{QStringLiteral("10+0+0|1|10+5+0|1")});
+    // The layer carries the line's net price; the header's cascade does not enter it.
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT hpp=11970 FROM barang_hpp")), QStringLiteral("1"));
+}
+
+TPembelian purchaseOf(const QString &kode, const QString &qty, int supplier = 1)
+{
+    TPembelian d;
+    d.tanggal = QDate(2026, 3, 2);
+    d.jatuhtempo = d.tanggal;
+    d.idsupplier = supplier;
+    d.idkaryawan = 1;
+    d.idgudang = 1;
+    d.idtermin = 1;
+    d.iduser = 1;
+    TBarisBeli b = BarisBarangBeli(kode);
+    b.qty = TDecimal::fromString(qty);
+    d.baris.append(b);
+    return d;
+}
+
+void TestBeliWindows::listTogglesAndRefuses()
+{
+    const QString dipakai = SimpanBeli(purchaseOf(QStringLiteral("GULA"), QStringLiteral("10")), {}, con());
+    TPembelian dua = purchaseOf(QStringLiteral("TEH"), QStringLiteral("24"));
+    dua.baris.append(BarisBarangBeli(QStringLiteral("GULA")));
+    dua.baris.last().qty = 2;
+    dua.nonota = QStringLiteral("INV/0392");
+    const QString bebas = SimpanBeli(dua, {}, con());
+    StockDocs(con()).sale(QDate(2026, 3, 3), 1, {StockDocs::Line{"GULA", "1", "16000"}});
+
+    TfrmDataBeli list;
+    list.resize(1366, 700);
+    list.SetPeriod({QDate(2026, 3, 1), QDate(2026, 3, 31)});
+    list.FilterExecute();
+    list.show();
+    QCOMPARE(list.qryDaftar->recordCount(), 2);
+    QVERIFY(list.qryDaftar->locate(QStringLiteral("nofaktur"), bebas));
+    QCOMPARE(list.qryDtl->recordCount(), 2);
+    QCOMPARE(list._Posting->text(), QStringLiteral("&Unposting"));
+    QVERIFY(!list._Edit->isEnabled());
+    shot(&list, QStringLiteral("data-beli.png"));
+
+    printout(QStringLiteral("DataPembelianBarang"), list.filter());
+    printout(QStringLiteral("DataPembelianKhusus"), list.filter());
+    printout(QStringLiteral("LapPembelianBarangDetail"), list.filter());
+    printout(QStringLiteral("LapPembelianKhususDetail"), list.filter());
+
+    // The purchase a sale took from: refused, nothing changed.
+    QVERIFY(list.qryDaftar->locate(QStringLiteral("nofaktur"), dipakai));
+    RunGuarded(&list, [&] { list.PostingExecute(); });
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("Barang sudah digunakan di penjualan tidak dapat di unposting"));
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT posting FROM beli WHERE nofaktur=") + QuoteSQL(dipakai)),
+             QStringLiteral("1"));
+
+    QVERIFY(list.qryDaftar->locate(QStringLiteral("nofaktur"), bebas));
+    RunGuarded(&list, [&] { list.PostingExecute(); });
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT posting FROM beli WHERE nofaktur=") + QuoteSQL(bebas)),
+             QStringLiteral("0"));
+    QCOMPARE(list.qryDaftar->asString(u"nofaktur"), bebas);
+    QCOMPARE(list._Posting->text(), QStringLiteral("&Posting"));
+    QVERIFY(list._Edit->isEnabled());
+    QVERIFY(list._Delete->isEnabled());
+
+    // Delete asks first; the unposted purchase is gone with its lines.
+    m_prompter->answer(true);
+    RunGuarded(&list, [&] { list.HapusExecute(); });
+    QCOMPARE(list.qryDaftar->recordCount(), 1);
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM belidetail WHERE nofaktur=") + QuoteSQL(bebas)),
+             QStringLiteral("0"));
+}
+
+void TestBeliWindows::listWithoutAmountsForRestrictedUsers()
+{
+    SimpanBeli(purchaseOf(QStringLiteral("GULA"), QStringLiteral("10")), {}, con());
+    CurrentUser.hakakses[21] = 0;
+    TfrmDataBeli list;
+    list.SetPeriod({QDate(2026, 3, 1), QDate(2026, 3, 31)});
+    list.FilterExecute();
+    QCOMPARE(list.qryDaftar->recordCount(), 1);
+    for (const char *f : {"disktotal", "tempo", "tunai", "total", "pembayaran"})
+        QVERIFY2(list.dbgDaftar->isColumnHidden(list.dbgDaftar->columnOfField(QLatin1String(f))), f);
+    QVERIFY(!list.dbgDaftar->isColumnHidden(list.dbgDaftar->columnOfField(QStringLiteral("nofaktur"))));
+    for (const char *f : {"hargabeli", "diskpersen", "disknilai", "diskabc", "subtotalDetail"})
+        QVERIFY2(list.dbgDetail->isColumnHidden(list.dbgDetail->columnOfField(QLatin1String(f))), f);
+}
+
+// The invoice picker lists purchases of every date without those with a
+// trade-in line, filtered by its keyword; cancelling returns no number.
+void TestBeliWindows::pickerSkipsTradeIns()
+{
+    TPembelian lama = purchaseOf(QStringLiteral("GULA"), QStringLiteral("1"));
+    lama.tanggal = QDate(2024, 5, 6);
+    lama.nonota = QStringLiteral("LAMA-1");
+    const QString dulu = SimpanBeli(lama, {}, con());
+    TPembelian tt = purchaseOf(QStringLiteral("TEH"), QStringLiteral("1"));
+    tt.nonota = QStringLiteral("LAMA-2");
+    const QString tukar = SimpanBeli(tt, {}, con());
+    m_db.exec(QStringLiteral("UPDATE belidetail SET status='TT' WHERE nofaktur=") + QuoteSQL(tukar));
+    QStringList seen;
+    bool accept = true;
+    SetModalRunner([&](QDialog *dialog) {
+        auto *list = qobject_cast<TfrmDataBeli *>(dialog);
+        for (int r = 0; list && r < list->qryDaftar->recordCount(); ++r)
+            seen.append(list->qryDaftar->value(r, list->qryDaftar->fieldIndex(u"nofaktur")).toString());
+        if (accept)
+            dialog->accept();
+        else
+            dialog->reject();
+        return dialog->result();
+    });
+    TDataBeli hasil;
+    QVERIFY(CariBeli(QStringLiteral("lama"), QString(), QString(), hasil));
+    QCOMPARE(seen, QStringList{dulu});
+    QCOMPARE(hasil.nofaktur, dulu);
+    QCOMPARE(hasil.nonota, QStringLiteral("LAMA-1"));
+    QCOMPARE(hasil.tanggal, QDate(2024, 5, 6));
+    QCOMPARE(hasil.total.toSql(), QStringLiteral("14000"));
+    accept = false;
+    QVERIFY(!CariBeli(QString(), QString(), QString(), hasil));
+    QVERIFY(hasil.nofaktur.isEmpty());
+    SetModalRunner({});
+}
+
+// Enter moves through the cells that take input, then to the new-line row.
+void TestBeliWindows::enterWalksTheLine()
+{
+    TfrmBeliBarang form;
+    form._OnClearForm->execute();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(form.IsiBarang(0, QStringLiteral("GULA")));
+    QCOMPARE(form.dbgTemp->currentColumn(), int(TfrmBeliBarang::colQty));
+    QList<int> visited;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(form.dbgTemp, Qt::Key_Return);
+        visited.append(form.dbgTemp->currentRow() * 100 + form.dbgTemp->currentColumn());
+    }
+    QCOMPARE(visited, (QList<int>{100 + TfrmBeliBarang::colSatuan, 100 + TfrmBeliBarang::colHargaBeli,
+                                  100 + TfrmBeliBarang::colDiskPersen, 100 + TfrmBeliBarang::colDiskNilai,
+                                  100 + TfrmBeliBarang::colDiskABC, TfrmBeliBarang::colKode}));
+    // Delete removes the current line.
+    form.dbgTemp->setCurrentCell(1, TfrmBeliBarang::colNama);
+    QTest::keyClick(form.dbgTemp, Qt::Key_Delete);
+    QCOMPARE(form.dbgTemp->rowCount(), 1);
+    QCOMPARE(form.edtTotal->text(), QStringLiteral("0,00"));
+    // Enter on the empty code opens the item picker; cancelling it adds no line.
+    int pickers = 0;
+    SetModalRunner([&](QDialog *dialog) {
+        ++pickers;
+        dialog->reject();
+        return dialog->result();
+    });
+    form.dbgTemp->setCurrentCell(0, TfrmBeliBarang::colKode);
+    QTest::keyClick(form.dbgTemp, Qt::Key_Return);
+    SetModalRunner({});
+    QCOMPARE(pickers, 1);
+    QCOMPARE(form.dbgTemp->rowCount(), 1);
+}
+
+QTEST_MAIN(TestBeliWindows)
+#include "tst_beliwindows.moc"
