@@ -5,6 +5,8 @@
 #include "CariBarangUnit.h"
 #include "HakAkses.h"
 #include "KartuStokUnit.h"
+#include "PenyesuaianHargaPokokUnit.h"
+#include "PenyesuaianStokMinusUnit.h"
 #include "PenyesuaianStokUnit.h"
 
 #include <QVariant>
@@ -15,6 +17,8 @@ void RegisterStockModules()
     // item picker.
     SetPilihBarangStok([](const QString &keyword) { return CariBarang(keyword).kodebarang; });
     RegisterModule(QStringLiteral("_KartuStok"), ShowKartuStok);
+    RegisterModule(QStringLiteral("_PenyesuaianHargaPokok"), [] { ShowPenyesuaianHargaPokok(); });
+    RegisterModule(QStringLiteral("_PenyesuaianStokMinus"), [] { ShowPenyesuaianStokMinus(); });
     // Until the adjustment list exists, its menu entry opens the entry for
     // a new document, with the list's right.
     RegisterModule(QStringLiteral("_PenyesuaianStok"), [] {
