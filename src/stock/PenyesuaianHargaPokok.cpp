@@ -9,6 +9,7 @@
 #include "ArSqlText.h"
 #include "ArTransaction.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -20,12 +21,6 @@ const TSqlText kFaktor("IF(d.idsatuan <> b.idsatuan AND s.jumlahkonv*s.jumlahasl
 const TSqlText kSatuan("LEFT JOIN barang b ON b.kodebarang=d.kodebarang "
                        "LEFT JOIN barang_satuan s ON s.kodebarang=d.kodebarang AND s.idsatuan_konv=d.idsatuan");
 
-// Header h dated on day D (a date or a date and time).
-TSqlText padaHari(const QDate &hari)
-{
-    return SqlFormat("h.tanggal >= %1 AND h.tanggal < %1 + INTERVAL 1 DAY AND h.posting=1", {SqlDate(hari)});
-}
-
 // Upserts layers (notrans, kodebarang, tanggal, qtybrg, hpp, idgudang) from
 // a SELECT: a layer that exists grows by the quantity at the quantity-
 // weighted mean cost (hpp is set before qtybrg, which it reads).
@@ -35,15 +30,6 @@ void tulisLayer(const TSqlText &select, TArConnection *c)
             "habis, tglhabis) SELECT x.*, 0, 0, 0, NULL FROM (" + select + ") x "
             "ON DUPLICATE KEY UPDATE hpp=(hpp*qtybrg+VALUES(hpp)*VALUES(qtybrg))/(qtybrg+VALUES(qtybrg)), "
             "qtybrg=qtybrg+VALUES(qtybrg), habis=0, tglhabis=NULL");
-}
-
-QStringList nomor(TArConnection *c, const TSqlText &sql)
-{
-    QStringList numbers;
-    QSqlQuery q = c->query(sql);
-    while (q.next())
-        numbers.append(q.value(0).toString());
-    return numbers;
 }
 
 QDate tanggalTerakhir(TArConnection *c)
@@ -114,6 +100,25 @@ void lepasPelunasan(TArConnection *c)
     }
 }
 
+// The posted documents of one day, each kind in the order of its replay.
+struct THari
+{
+    QStringList taking;
+    QStringList beli;
+    QStringList mutasi;
+    QStringList returjual;
+    QStringList jual;
+    QStringList returbeli;
+};
+
+TSqlText daftar(const QStringList &numbers)
+{
+    QList<TSqlText> quoted;
+    for (const QString &n : numbers)
+        quoted.append(SqlStr(n));
+    return "(" + SqlJoin(quoted, ",") + ")";
+}
+
 class TReplay
 {
 public:
@@ -131,10 +136,11 @@ public:
             throw ERentangHargaPokok(batas);
         if (m_dari <= m_sampai) {
             kosongkan();
+            muat();
             m_progres.jumlahHari = int(m_dari.daysTo(m_sampai)) + 1;
             for (QDate hari = m_dari; hari <= m_sampai; hari = hari.addDays(1)) {
                 ++m_progres.hari;
-                ulangHari(hari);
+                ulangHari(hari, m_hari.value(hari));
             }
         }
         BangunStokAkhir(m_c);
@@ -167,6 +173,25 @@ private:
         lepasPelunasan(m_c);
     }
 
+    // The posted documents of the range by day, one query per kind.
+    void muat()
+    {
+        const TSqlText range = SqlFormat("h.tanggal >= %1 AND h.tanggal < %2 + INTERVAL 1 DAY AND h.posting=1",
+                                         {SqlDate(m_dari), SqlDate(m_sampai)});
+        const auto read = [&](const TSqlText &key, const TSqlText &table, QStringList THari::*list) {
+            QSqlQuery q = m_c->query(SqlFormat("SELECT h.%1, DATE(h.tanggal) FROM %2 h WHERE ", {key, table}) + range
+                                     + SqlFormat(" ORDER BY h.tanggal, h.%1", {key}));
+            while (q.next())
+                (m_hari[q.value(1).toDate()].*list).append(q.value(0).toString());
+        };
+        read("nostoktaking", "stoktaking", &THari::taking);
+        read("nofaktur", "beli", &THari::beli);
+        read("nomutasistok", "mutasistok", &THari::mutasi);
+        read("noreturjual", "returjual", &THari::returjual);
+        read("nonota", "jual", &THari::jual);
+        read("noreturbeli", "returbeli", &THari::returbeli);
+    }
+
     void lapor(int dokumen, int jumlah)
     {
         m_progres.dokumen = dokumen;
@@ -187,55 +212,53 @@ private:
 
     void ambil(NDokumenStok jenis, const QString &no, const TOpsiPakai &opsi)
     {
-        PostPakaiHargaPokok(BacaDokumenStok(jenis, no, m_c), opsi, m_c);
+        const TDokumenStok dokumen = BacaBarisDokumenStok(jenis, no, m_c);
+        if (!dokumen.baris.isEmpty())
+            PostPakaiHargaPokok(dokumen, opsi, m_c);
     }
 
-    void ulangHari(const QDate &hari)
+    void ulangHari(const QDate &hari, const THari &h)
     {
-        const TSqlText pada = padaHari(hari);
         lapor(0, 0);
 
         // Stock-takings: layers of the positive lines, settlements, then the
         // negative lines taken from the layers.
-        tulisLayer("SELECT d.nostoktaking, d.kodebarang, DATE(h.tanggal), d.qty*" + kFaktor + ", d.harga/" + kFaktor
-                   + ", d.idgudang FROM stoktaking_detail d JOIN stoktaking h ON h.nostoktaking=d.nostoktaking "
-                   + kSatuan + " WHERE d.qty>0 AND " + pada + " ORDER BY d.nourut", m_c);
-        const QStringList taking = nomor(m_c, "SELECT h.nostoktaking FROM stoktaking h WHERE " + pada
-                                                  + " ORDER BY h.tanggal, h.nostoktaking");
-        langkah(taking, [&](const QString &no) { PostPenyesuaianMinus(no, hari, m_c); });
-        langkah(taking, [&](const QString &no) { ambil(dsPenyesuaian, no, TOpsiPakai(jtPenyesuaian, false, m_metode)); });
+        if (!h.taking.isEmpty()) {
+            tulisLayer("SELECT d.nostoktaking, d.kodebarang, DATE(h.tanggal), d.qty*" + kFaktor + ", d.harga/"
+                       + kFaktor + ", d.idgudang FROM stoktaking_detail d JOIN stoktaking h "
+                       "ON h.nostoktaking=d.nostoktaking " + kSatuan + " WHERE d.qty>0 AND d.nostoktaking IN "
+                       + daftar(h.taking), m_c);
+            langkah(h.taking, [&](const QString &no) { PostPenyesuaianMinus(no, hari, m_c); });
+            langkah(h.taking, [&](const QString &no) { ambil(dsPenyesuaian, no, TOpsiPakai(jtPenyesuaian)); });
+        }
 
         // Purchases: layers at the net price.
-        tulisLayer("SELECT h.nofaktur, d.kodebarang, DATE(h.tanggal), d.qty*" + kFaktor
-                   + ", (d.hargabeli-IFNULL(d.disknominal,0)-IFNULL(d.disknilai,0)-IFNULL(d.diskabcnominal,0))/"
-                   + kFaktor + ", h.idgudang FROM belidetail d JOIN beli h ON h.nofaktur=d.nofaktur " + kSatuan
-                   + " WHERE " + pada + " ORDER BY d.nofaktur, d.nourut", m_c);
+        if (!h.beli.isEmpty()) {
+            tulisLayer("SELECT h.nofaktur, d.kodebarang, DATE(h.tanggal), d.qty*" + kFaktor
+                       + ", (d.hargabeli-IFNULL(d.disknominal,0)-IFNULL(d.disknilai,0)-IFNULL(d.diskabcnominal,0))/"
+                       + kFaktor + ", h.idgudang FROM belidetail d JOIN beli h ON h.nofaktur=d.nofaktur " + kSatuan
+                       + " WHERE d.nofaktur IN " + daftar(h.beli), m_c);
+        }
 
-        langkah(nomor(m_c, "SELECT h.nomutasistok FROM mutasistok h WHERE " + pada
-                               + " ORDER BY h.tanggal, h.nomutasistok"),
-                [&](const QString &no) { ambil(dsMutasi, no, TOpsiPakai()); });
-
-        langkah(nomor(m_c, "SELECT h.nofaktur FROM beli h WHERE " + pada + " ORDER BY h.tanggal, h.nofaktur"),
-                [&](const QString &no) { PostPenyesuaianMinus(no, hari, m_c); });
+        langkah(h.mutasi, [&](const QString &no) { ambil(dsMutasi, no, TOpsiPakai()); });
+        langkah(h.beli, [&](const QString &no) { PostPenyesuaianMinus(no, hari, m_c); });
 
         // Sales returns: layers at the net price of the sold lines of the
         // item, weighted by their quantity (per base unit); without such a
         // line at the item's cost. They settle no shortfalls.
-        tulisLayer("SELECT h.noreturjual, d.kodebarang, DATE(h.tanggal), d.qty*" + kFaktor
-                   + ", IFNULL((SELECT SUM(j.qty*(j.hargajual-IFNULL(j.disknominal,0)-IFNULL(j.disknilai,0)"
-                     "-IFNULL(j.diskabcnominal,0))) / NULLIF(SUM(j.qty*IF(j.idsatuan <> b.idsatuan AND "
-                     "js.jumlahkonv*js.jumlahasli > 0, js.jumlahkonv*js.jumlahasli, 1)), 0) FROM jualdetail j "
-                     "LEFT JOIN barang_satuan js ON js.kodebarang=j.kodebarang AND js.idsatuan_konv=j.idsatuan "
-                     "WHERE j.nonota=h.nonota AND j.kodebarang=d.kodebarang), b.hargapokok), h.idgudangretur "
-                     "FROM returjual_detail d JOIN returjual h ON h.noreturjual=d.noreturjual " + kSatuan
-                   + " WHERE " + pada + " ORDER BY d.noreturjual, d.kodebarang", m_c);
+        if (!h.returjual.isEmpty()) {
+            tulisLayer("SELECT h.noreturjual, d.kodebarang, DATE(h.tanggal), d.qty*" + kFaktor
+                       + ", IFNULL((SELECT SUM(j.qty*(j.hargajual-IFNULL(j.disknominal,0)-IFNULL(j.disknilai,0)"
+                         "-IFNULL(j.diskabcnominal,0))) / NULLIF(SUM(j.qty*IF(j.idsatuan <> b.idsatuan AND "
+                         "js.jumlahkonv*js.jumlahasli > 0, js.jumlahkonv*js.jumlahasli, 1)), 0) FROM jualdetail j "
+                         "LEFT JOIN barang_satuan js ON js.kodebarang=j.kodebarang AND js.idsatuan_konv=j.idsatuan "
+                         "WHERE j.nonota=h.nonota AND j.kodebarang=d.kodebarang), b.hargapokok), h.idgudangretur "
+                         "FROM returjual_detail d JOIN returjual h ON h.noreturjual=d.noreturjual " + kSatuan
+                       + " WHERE d.noreturjual IN " + daftar(h.returjual), m_c);
+        }
 
-        langkah(nomor(m_c, "SELECT h.nonota FROM jual h WHERE " + pada + " ORDER BY h.tanggal, h.nonota"),
-                [&](const QString &no) { ambil(dsPenjualan, no, TOpsiPakai(jtPenjualan, true, m_metode)); });
-
-        langkah(nomor(m_c, "SELECT h.noreturbeli FROM returbeli h WHERE " + pada
-                               + " ORDER BY h.tanggal, h.noreturbeli"),
-                [&](const QString &no) { ambil(dsReturBeli, no, TOpsiPakai(jtReturBeli)); });
+        langkah(h.jual, [&](const QString &no) { ambil(dsPenjualan, no, TOpsiPakai(jtPenjualan, true, m_metode)); });
+        langkah(h.returbeli, [&](const QString &no) { ambil(dsReturBeli, no, TOpsiPakai(jtReturBeli)); });
     }
 
     QDate m_dari;
@@ -244,6 +267,7 @@ private:
     const TLaporHargaPokok &m_lapor;
     TArConnection *m_c;
     TProgresHargaPokok m_progres;
+    QHash<QDate, THari> m_hari;
 };
 
 } // namespace
