@@ -19,6 +19,7 @@
 // KALVONTE_TEST_DB_HOST/PORT/USER/PASSWORD, as for the tests.
 
 #include "ArConnection.h"
+#include "BenchSupport.h"
 #include "ArDBError.h"
 #include "ArSqlText.h"
 #include "ArTransaction.h"
@@ -38,30 +39,6 @@ namespace {
 
 const QDate kAwal(2025, 1, 1);
 const QDate kAkhir(2025, 12, 31);
-
-void say(const QString &text)
-{
-    std::fprintf(stdout, "%s\n", qPrintable(text));
-    std::fflush(stdout);
-}
-
-void connectTo(TArConnection &con, const QString &database)
-{
-    con.setHostName(ScratchDatabase::host());
-    con.setPort(ScratchDatabase::port());
-    con.setUserName(ScratchDatabase::user());
-    con.setPassword(ScratchDatabase::password());
-    con.setDatabaseName(database);
-    con.connect();
-}
-
-void step(TArConnection &con, const QString &what, const TSqlText &sql)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const int rows = con.exec(sql);
-    say(QStringLiteral("  %1: %2 rows, %3 s").arg(what).arg(rows).arg(timer.elapsed() / 1000.0, 0, 'f', 1));
-}
 
 // Day of document n (1-based) of `count` spread over the year.
 TSqlText hari(const TSqlText &n, int count)

@@ -246,9 +246,13 @@ void TestPenyesuaianHargaPokok::salesReturnCostsAtWeightedNetPrice()
     const QString jual = m_docs.sale(hari(1), 1, {{"A", "2", "100"}, {"A", "6", "80"}});
     m_con.exec(QStringLiteral("UPDATE jualdetail SET disknominal=10 WHERE nourut=1 AND nonota=") + QuoteSQL(jual));
     const QString retur = m_docs.salesReturn(hari(2), 1, jual, {{"A", "1"}});
+    // B was not sold on that sale: its layer is kept, at the item's cost.
+    m_con.exec(QStringLiteral("INSERT INTO returjual_detail (noreturjual, kodebarang, qty, idsatuan) VALUES (")
+               + QuoteSQL(retur) + QStringLiteral(",'B',2,1)"));
     replay(hari(2), hari(2));
-    // (2 x 90 + 6 x 80) / 8
-    QCOMPARE(value(QStringLiteral("SELECT hpp FROM barang_hpp WHERE notrans='%1'").arg(retur)), QStringLiteral("82.5000"));
+    // A: (2 x 90 + 6 x 80) / 8
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kodebarang, qtybrg, hpp FROM barang_hpp WHERE notrans='%1' ORDER BY 1").arg(retur)),
+             (QStringList{"A|1.0000|82.5000", "B|2.0000|4.0000"}));
 }
 
 void TestPenyesuaianHargaPokok::servicesHaveNoStock()
