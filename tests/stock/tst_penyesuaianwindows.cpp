@@ -35,6 +35,7 @@ private Q_SLOTS:
     void rightsAreRequired();
     void replayAsksToReachTheLastDocument();
     void replayRuns();
+    void failedReplaySaysNothingChanged();
     void repairListsAndBooksTheNegativeRows();
 
 private:
@@ -56,6 +57,7 @@ void TestPenyesuaianWindows::initTestCase()
 
 void TestPenyesuaianWindows::init()
 {
+    m_db.exec(QStringLiteral("DROP TRIGGER IF EXISTS gagal"));
     m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
     for (const char *t : {"barang_hpp", "barang_hpp_pakai", "barang_hpp_minus", "stokakhir", "kartu_stok", "barang_stok",
                           "stoktaking_detail", "stoktaking", "jualdetail", "jual", "belidetail", "beli",
@@ -158,6 +160,26 @@ void TestPenyesuaianWindows::replayRuns()
              (QStringList{"GULA|1|-2.0000", "KOPI|2|-3.0000", "TEH|1|3.0000"}));
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kodebarang, hargapokok FROM jualdetail ORDER BY nonota, nourut")),
              (QStringList{"GULA|14000.0000", "TEH|3500.0000", "KOPI|21000.0000"}));
+}
+
+void TestPenyesuaianWindows::failedReplaySaysNothingChanged()
+{
+    m_db.exec(QStringLiteral("UPDATE stokakhir SET stok=99"));
+    const QString sums = checksums();
+    m_db.exec(QStringLiteral("CREATE TRIGGER gagal BEFORE UPDATE ON jualdetail FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='baris terkunci'"));
+    TfrmPenyesuaianHargaPokok form;
+    form.dtp1->setDate(QDate(2026, 3, 1));
+    form.dtp2->setDate(QDate(2026, 3, 31));
+    m_prompter->answer(true);
+    form.btnPenyesuaianHPP->click();
+    m_db.exec(QStringLiteral("DROP TRIGGER gagal"));
+    QVERIFY2(m_prompter->lastText().startsWith(QStringLiteral(
+                 "Penyesuaian gagal. Harga pokok dan stok tetap seperti sebelum penyesuaian.")),
+             qPrintable(m_prompter->lastText()));
+    QVERIFY(m_prompter->lastText().contains(QStringLiteral("baris terkunci")));
+    QCOMPARE(checksums(), sums);
+    QVERIFY(form.pbLoading->isHidden() && form.btnPenyesuaianHPP->isEnabled());
 }
 
 void TestPenyesuaianWindows::repairListsAndBooksTheNegativeRows()

@@ -36,9 +36,14 @@ QString tanggal(const QDate &d)
 class TSelesai
 {
 public:
-    explicit TSelesai(TfrmPenyesuaianHargaPokok *form) : m_form(form) { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    TSelesai(TfrmPenyesuaianHargaPokok *form, bool &berjalan) : m_form(form), m_berjalan(berjalan)
+    {
+        m_berjalan = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
     ~TSelesai()
     {
+        m_berjalan = false;
         QApplication::restoreOverrideCursor();
         m_form->pbLoading->hide();
         m_form->pbLoadingDetail->hide();
@@ -47,6 +52,7 @@ public:
 
 private:
     TfrmPenyesuaianHargaPokok *m_form;
+    bool &m_berjalan;
 };
 
 } // namespace
@@ -155,7 +161,7 @@ void TfrmPenyesuaianHargaPokok::btnPenyesuaianHPPClick()
     QString gagal;
     bool ragu = false;
     {
-        TSelesai selesai(this);
+        TSelesai selesai(this, m_berjalan);
         btnPenyesuaianHPP->setEnabled(false);
         if (dari <= sampai) {
             pbLoading->setRange(0, int(dari.daysTo(sampai)) + 1);
@@ -195,6 +201,12 @@ void TfrmPenyesuaianHargaPokok::btnPenyesuaianHPPClick()
     } else {
         ShowInfo(QStringLiteral("Penyesuaian berhasil"));
     }
+}
+
+void TfrmPenyesuaianHargaPokok::done(int result)
+{
+    if (!m_berjalan)
+        TfrmTransaksi::done(result);
 }
 
 void TfrmPenyesuaianHargaPokok::btnBatalClick()

@@ -36,6 +36,11 @@ public:
 
 protected:
     void btnBatalClick() override;
+    // The window stays open while a run is under way.
+    void done(int result) override;
+
+private:
+    bool m_berjalan = false;
 };
 
 // Opens the window modally; refused without the right on menu entry 46
