@@ -149,6 +149,19 @@ void TestPenyesuaianWindows::replayRuns()
     form.show();
     QCoreApplication::processEvents();
     shot(&form, QStringLiteral("penyesuaian-harga-pokok.png"));
+    if (!qEnvironmentVariable("KALVONTE_SHOTS").isEmpty()) {
+        // How a run shows: day 12 of 31, the 40th of 120 sales of the day.
+        form.pbLoading->setRange(0, 31);
+        form.pbLoading->setValue(12);
+        form.pbLoadingDetail->setRange(0, 120);
+        form.pbLoadingDetail->setValue(40);
+        form.pbLoading->show();
+        form.pbLoadingDetail->show();
+        QCoreApplication::processEvents();
+        shot(&form, QStringLiteral("penyesuaian-harga-pokok-berjalan.png"));
+        form.pbLoading->hide();
+        form.pbLoadingDetail->hide();
+    }
     m_db.exec(QStringLiteral("UPDATE stokakhir SET stok=99"));
     m_db.exec(QStringLiteral("UPDATE jualdetail SET hargapokok=0"));
     m_prompter->answer(true);
