@@ -28,7 +28,8 @@ void tulisLayer(const TSqlText &select, TArConnection *c)
 {
     c->exec("INSERT INTO `barang_hpp` (notrans, kodebarang, tanggal, qtybrg, hpp, idgudang, qtypakai, qtypakaidulu, "
             "habis, tglhabis) SELECT x.*, 0, 0, 0, NULL FROM (" + select + ") x "
-            "ON DUPLICATE KEY UPDATE hpp=(hpp*qtybrg+VALUES(hpp)*VALUES(qtybrg))/(qtybrg+VALUES(qtybrg)), "
+            "ON DUPLICATE KEY UPDATE hpp=IFNULL((hpp*qtybrg+VALUES(hpp)*VALUES(qtybrg))/NULLIF(qtybrg+VALUES(qtybrg),0), "
+            "VALUES(hpp)), "
             "qtybrg=qtybrg+VALUES(qtybrg), habis=0, tglhabis=NULL");
 }
 
