@@ -77,6 +77,14 @@ TCheckResult CheckStokMinus(const TStokMinus &dokumen)
     if (dokumen.idkaryawan.isNull() || !dokumen.idkaryawan.isValid()) {
         r.message = QStringLiteral("Karyawan harus diisi");
         r.field = QStringLiteral("idkaryawan");
+        return r;
+    }
+    for (const TBarisStokMinus &b : dokumen.baris) {
+        if (b.hargabeli.isNegative()) {
+            r.message = QStringLiteral("Harga beli ") + b.namabarang + QStringLiteral(" tidak boleh minus");
+            r.field = QStringLiteral("baris");
+            return r;
+        }
     }
     return r;
 }

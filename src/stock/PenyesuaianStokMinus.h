@@ -34,7 +34,8 @@ struct TStokMinus
 // warehouse and item name.
 QList<TBarisStokMinus> BacaStokMinus(TArConnection *connection = nullptr);
 
-// "Karyawan harus diisi" (field "idkaryawan") without an employee.
+// "Karyawan harus diisi" (field "idkaryawan") without an employee; a
+// negative unit cost (field "baris").
 TCheckResult CheckStokMinus(const TStokMinus &dokumen);
 
 // Books one posted stock adjustment (memo "Penyesuaian stok minus") dated

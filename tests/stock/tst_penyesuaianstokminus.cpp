@@ -36,7 +36,7 @@ private Q_SLOTS:
     void bringsRowsToTheRealStock_data();
     void bringsRowsToTheRealStock();
     void stockSavedSinceTheListWasReadIsCounted();
-    void employeeIsRequired();
+    void employeeAndCostsAreChecked();
     void emptyListWritesAnEmptyDocument();
 
 private:
@@ -156,11 +156,15 @@ void TestPenyesuaianStokMinus::stockSavedSinceTheListWasReadIsCounted()
     QCOMPARE(CheckStockInvariants(m_db.db()), QStringList());
 }
 
-void TestPenyesuaianStokMinus::employeeIsRequired()
+void TestPenyesuaianStokMinus::employeeAndCostsAreChecked()
 {
     TStokMinus d = dokumen(BacaStokMinus(con()));
     d.idkaryawan = QVariant();
     QCOMPARE(CheckStokMinus(d).field, QStringLiteral("idkaryawan"));
+    QVERIFY_THROWS_EXCEPTION(EArError, SimpanStokMinus(d, kHari, con()));
+    d.idkaryawan = 1;
+    d.baris[1].hargabeli = dec("-1");
+    QCOMPARE(CheckStokMinus(d).message, QStringLiteral("Harga beli B tidak boleh minus"));
     QVERIFY_THROWS_EXCEPTION(EArError, SimpanStokMinus(d, kHari, con()));
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM stoktaking")), QStringList{"0"});
 }

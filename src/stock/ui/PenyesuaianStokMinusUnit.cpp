@@ -85,7 +85,8 @@ TfrmPenyesuaianStokMinus::TfrmPenyesuaianStokMinus(QWidget *parent)
             dbgData->setCurrentCell(0, colStokAsli);
     });
     _OnValidasiInput->setOnExecute([this] {
-        ShowCheck(CheckStokMinus(record()), {{QStringLiteral("idkaryawan"), btnCariKaryawan}});
+        ShowCheck(CheckStokMinus(record()),
+                  {{QStringLiteral("idkaryawan"), btnCariKaryawan}, {QStringLiteral("baris"), dbgData}});
     });
     ConnectGuarded(btnSimpan, &QPushButton::clicked, this, [this] { btnSimpanClick(); });
     ConnectGuarded(btnSetZeroToAll, &QPushButton::clicked, this, [this] { btnSetZeroToAllClick(); });
