@@ -14,6 +14,7 @@
 // --database says otherwise.
 
 #include "ArConnection.h"
+#include "BenchSupport.h"
 #include "ArDBError.h"
 #include "ArFunctions.h"
 #include "ArSqlText.h"
@@ -44,30 +45,6 @@ constexpr int kWarehouses = 3;
 constexpr int kLayersPerItem = 20; // spread over the item's warehouses
 constexpr int kSlicePieces = 10;   // a past sale took at most this from a layer
 constexpr int kLines = 5;
-
-void say(const QString &text)
-{
-    std::fprintf(stdout, "%s\n", qPrintable(text));
-    std::fflush(stdout);
-}
-
-void connectTo(TArConnection &con, const QString &database)
-{
-    con.setHostName(ScratchDatabase::host());
-    con.setPort(ScratchDatabase::port());
-    con.setUserName(ScratchDatabase::user());
-    con.setPassword(ScratchDatabase::password());
-    con.setDatabaseName(database);
-    con.connect();
-}
-
-void step(TArConnection &con, const QString &what, const TSqlText &sql)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const int rows = con.exec(sql);
-    say(QStringLiteral("  %1: %2 rows, %3 s").arg(what).arg(rows).arg(timer.elapsed() / 1000.0, 0, 'f', 1));
-}
 
 int itemCount(TArConnection &con)
 {

@@ -9,6 +9,8 @@
 #include "KartuStokUnit.h"
 #include "MutasiBarangUnit.h"
 #include "MutasiStok.h"
+#include "PenyesuaianHargaPokokUnit.h"
+#include "PenyesuaianStokMinusUnit.h"
 #include "PenyesuaianStokUnit.h"
 
 void RegisterStockModules()
@@ -26,4 +28,6 @@ void RegisterStockModules()
     RegisterModule(QStringLiteral("_PenyesuaianStok"), ShowDataPenyesuaianStok);
     RegisterModule(QStringLiteral("_BarangKonsinyasi"), ShowDataBarangKonsinyasi);
     RegisterModule(QStringLiteral("_MutasiStok"), ShowDataMutasiBarang);
+    RegisterModule(QStringLiteral("_PenyesuaianHargaPokok"), [] { ShowPenyesuaianHargaPokok(); });
+    RegisterModule(QStringLiteral("_PenyesuaianStokMinus"), [] { ShowPenyesuaianStokMinus(); });
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ArErrors.h"
+#include "HargaPokok.h"
+
+#include <QDate>
+
+#include <functional>
+
+class TArConnection;
+
+// Where a replay stands: day `hari` of `jumlahHari`, and document `dokumen`
+// of the `jumlahDokumen` of the day's current step (0 of 0 between steps).
+struct TProgresHargaPokok
+{
+    int hari = 0;
+    int jumlahHari = 0;
+    int dokumen = 0;
+    int jumlahDokumen = 0;
+};
+using TLaporHargaPokok = std::function<void(const TProgresHargaPokok &)>;
+
+// Refusal of a range: documents dated after it took from or settled against
+// what the replay would rebuild. Thrown before anything changed; `sampai` is
+// the date of the last stock document, through which the range would hold.
+class ERentangHargaPokok : public EArError
+{
+public:
+    explicit ERentangHargaPokok(const QDate &sampai);
+    const QDate &sampai() const { return m_sampai; }
+
+private:
+    QDate m_sampai;
+};
+
+// The end a range must reach so that no document after it took from one of
+// its layers or had a settlement with its layers or shortfalls: the date of
+// the last stock document, or a null date when the range stands as it is.
+QDate BatasRentangHargaPokok(const QDate &dari, const QDate &sampai, TArConnection *connection = nullptr);
+
+// Throws the cost layers, slices and shortfalls dated from `dari` to
+// `sampai` away and builds them again from the posted stock documents of
+// those days, day by day: stock-takings (layers, settlements, negative
+// lines), purchase layers, transfers, purchase settlements, sales-return
+// layers, sales (rewriting each line's cost by `metode`), purchase returns;
+// then rebuilds stokakhir from the layers and shortfalls. Settlements and
+// takings of the range on what lies outside it are handed back first. One
+// transaction (run again after a deadlock): any failure leaves every table
+// as it was and is thrown. Throws ERentangHargaPokok, changing nothing, when
+// the range would have to reach further (BatasRentangHargaPokok). `dari`
+// after `sampai` replays nothing and only rebuilds stokakhir.
+void PenyesuaianHargaPokok(const QDate &dari, const QDate &sampai, NMetodeHPP metode,
+                           const TLaporHargaPokok &lapor = {}, TArConnection *connection = nullptr);
+
+// stokakhir of every stocked item and warehouse (barang_stok, rows that
+// exist, open layers and shortfalls) from the layers and shortfalls; items
+// that are not of group "Barang" get 0. Inside the caller's transaction.
+void BangunStokAkhir(TArConnection *connection = nullptr);

@@ -1,0 +1,251 @@
+#include "ArAction.h"
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDateEdit.h"
+#include "DatabaseScripts.h"
+#include "PenyesuaianHargaPokokUnit.h"
+#include "PenyesuaianStokMinusUnit.h"
+#include "RecordingPrompter.h"
+#include "RetailSchema.h"
+#include "ScratchDatabase.h"
+#include "SqlRows.h"
+#include "SqlScript.h"
+#include "StockDocs.h"
+#include "TypeUnit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+// The cost replay and negative-stock repair windows: what they show, what
+// they ask and what a run or a save leaves. With KALVONTE_SHOTS set, each
+// window is saved as a picture in that folder.
+class TestPenyesuaianWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void rightsAreRequired();
+    void replayAsksToReachTheLastDocument();
+    void replayRuns();
+    void failedReplaySaysNothingChanged();
+    void repairListsAndBooksTheNegativeRows();
+
+private:
+    TArConnection *con() const { return m_arDB->FDBCon; }
+    QString checksums() const;
+    void shot(QWidget *w, const QString &name);
+
+    ScratchDatabase m_db;
+    std::unique_ptr<TArDB> m_arDB;
+    std::unique_ptr<RecordingPrompter> m_prompter;
+};
+
+void TestPenyesuaianWindows::initTestCase()
+{
+    SCRATCH_OPEN(m_db);
+    const QString opened = OpenRetailDatabase(m_db, m_arDB);
+    QVERIFY2(opened.isEmpty(), qPrintable(opened));
+}
+
+void TestPenyesuaianWindows::init()
+{
+    m_db.exec(QStringLiteral("DROP TRIGGER IF EXISTS gagal"));
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    for (const char *t : {"barang_hpp", "barang_hpp_pakai", "barang_hpp_minus", "stokakhir", "kartu_stok", "barang_stok",
+                          "stoktaking_detail", "stoktaking", "jualdetail", "jual", "belidetail", "beli",
+                          "barang_satuan", "barang"})
+        m_db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
+    RunSqlScript(m_db.db(), TDatabaseScripts::BuiltIn().kosongkan);
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO satuan (idsatuan, kode, satuan) VALUES (1,'PCS','Pcs'),(2,'BOX','Box')"));
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO karyawan (idkaryawan, nik, nama) VALUES (1,'K1','Sari Dewi')"));
+    StockDocs docs(con());
+    docs.addItem(QStringLiteral("GULA"), QStringLiteral("14000"));
+    docs.addItem(QStringLiteral("TEH"), QStringLiteral("3500"));
+    docs.addItem(QStringLiteral("KOPI"), QStringLiteral("21000"));
+    m_db.exec(QStringLiteral("UPDATE barang SET nama=ELT(FIELD(kodebarang,'GULA','TEH','KOPI'),"
+                             "'Gula Pasir 1 kg','Teh Celup isi 25','Kopi Bubuk 200 g')"));
+    docs.purchase(QDate(2026, 3, 1), 1, {StockDocs::Line{"GULA", "10", "14000"}, StockDocs::Line{"TEH", "5", "3500"}});
+    docs.sale(QDate(2026, 3, 2), 1, {StockDocs::Line{"GULA", "12", "15500"}, StockDocs::Line{"TEH", "2", "4000"}});
+    docs.sale(QDate(2026, 3, 3), 2, {StockDocs::Line{"KOPI", "3", "23000"}});
+    CurrentUser = TUser();
+    CurrentUser.iduser = 1;
+    CurrentUser.idkaryawan = 1;
+    m_prompter = std::make_unique<RecordingPrompter>();
+}
+
+void TestPenyesuaianWindows::cleanup()
+{
+    m_prompter.reset();
+    CurrentUser = TUser();
+}
+
+QString TestPenyesuaianWindows::checksums() const
+{
+    QStringList sums;
+    for (const char *table : {"barang_hpp", "barang_hpp_pakai", "barang_hpp_minus", "stokakhir", "jualdetail"})
+        sums.append(SqlRows(m_db.db(), QStringLiteral("CHECKSUM TABLE ") + QLatin1String(table)).join(u' '));
+    return sums.join(u'\n');
+}
+
+void TestPenyesuaianWindows::shot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("KALVONTE_SHOTS");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    QVERIFY(w->grab().save(QDir(dir).filePath(name)));
+}
+
+void TestPenyesuaianWindows::rightsAreRequired()
+{
+    QVERIFY_THROWS_EXCEPTION(std::exception, ShowPenyesuaianHargaPokok());
+    QVERIFY_THROWS_EXCEPTION(std::exception, ShowPenyesuaianStokMinus());
+    QCOMPARE(m_prompter->texts(), (QStringList{"Anda tidak diperkenankan mengakses menu ini",
+                                               "Anda tidak diperkenankan mengakses menu ini"}));
+}
+
+void TestPenyesuaianWindows::replayAsksToReachTheLastDocument()
+{
+    TfrmPenyesuaianHargaPokok form;
+    QVERIFY(form.btnSimpan->isHidden());
+    QCOMPARE(form.btnBatal->text(), QStringLiteral("Batal"));
+    QVERIFY(form.pbLoading->isHidden() && form.pbLoadingDetail->isHidden());
+    form.dtp1->setDate(QDate(2026, 3, 1));
+    form._NextDay->execute();
+    QCOMPARE(form.dtp1->date(), QDate(2026, 3, 2));
+    QCOMPARE(form.dtp2->date(), QDate(2026, 3, 2));
+    form._PrevDay->execute();
+    QCOMPARE(form.dtp2->date(), QDate(2026, 3, 1));
+    const QString sums = checksums();
+    // The sale of the 2nd took from the purchase of the 1st.
+    m_prompter->answer(true);
+    m_prompter->answer(false);
+    form.btnPenyesuaianHPP->click();
+    QStringList texts = m_prompter->texts();
+    QCOMPARE(texts.size(), 3);
+    QVERIFY2(texts[1].contains(QStringLiteral("sampai 3 Maret 2026")), qPrintable(texts[1]));
+    QCOMPARE(texts[2], QStringLiteral("Penyesuaian dibatalkan, tidak ada yang diubah."));
+    QCOMPARE(checksums(), sums);
+    QCOMPARE(form.dtp2->date(), QDate(2026, 3, 1));
+}
+
+void TestPenyesuaianWindows::replayRuns()
+{
+    TfrmPenyesuaianHargaPokok form;
+    form.dtp1->setDate(QDate(2026, 3, 1));
+    form._PrevMonth->execute();
+    form._NextMonth->execute();
+    QCOMPARE(form.dtp1->date(), QDate(2026, 3, 1));
+    QCOMPARE(form.dtp2->date(), QDate(2026, 3, 31));
+    form.show();
+    QCoreApplication::processEvents();
+    shot(&form, QStringLiteral("penyesuaian-harga-pokok.png"));
+    if (!qEnvironmentVariable("KALVONTE_SHOTS").isEmpty()) {
+        // How a run shows: day 12 of 31, the 40th of 120 sales of the day.
+        form.pbLoading->setRange(0, 31);
+        form.pbLoading->setValue(12);
+        form.pbLoadingDetail->setRange(0, 120);
+        form.pbLoadingDetail->setValue(40);
+        form.pbLoading->show();
+        form.pbLoadingDetail->show();
+        QCoreApplication::processEvents();
+        shot(&form, QStringLiteral("penyesuaian-harga-pokok-berjalan.png"));
+        form.pbLoading->hide();
+        form.pbLoadingDetail->hide();
+    }
+    m_db.exec(QStringLiteral("UPDATE stokakhir SET stok=99"));
+    m_db.exec(QStringLiteral("UPDATE jualdetail SET hargapokok=0"));
+    m_prompter->answer(true);
+    form.btnPenyesuaianHPP->click();
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("Penyesuaian berhasil"));
+    QVERIFY(form.pbLoading->isHidden() && form.pbLoadingDetail->isHidden());
+    QVERIFY(form.isVisible());
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kodebarang, idgudang, stok FROM stokakhir ORDER BY 1, 2")),
+             (QStringList{"GULA|1|-2.0000", "KOPI|2|-3.0000", "TEH|1|3.0000"}));
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kodebarang, hargapokok FROM jualdetail ORDER BY nonota, nourut")),
+             (QStringList{"GULA|14000.0000", "TEH|3500.0000", "KOPI|21000.0000"}));
+}
+
+void TestPenyesuaianWindows::failedReplaySaysNothingChanged()
+{
+    m_db.exec(QStringLiteral("UPDATE stokakhir SET stok=99"));
+    const QString sums = checksums();
+    m_db.exec(QStringLiteral("CREATE TRIGGER gagal BEFORE UPDATE ON jualdetail FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='baris terkunci'"));
+    TfrmPenyesuaianHargaPokok form;
+    form.dtp1->setDate(QDate(2026, 3, 1));
+    form.dtp2->setDate(QDate(2026, 3, 31));
+    m_prompter->answer(true);
+    form.btnPenyesuaianHPP->click();
+    m_db.exec(QStringLiteral("DROP TRIGGER gagal"));
+    QVERIFY2(m_prompter->lastText().startsWith(QStringLiteral(
+                 "Penyesuaian gagal. Harga pokok dan stok tetap seperti sebelum penyesuaian.")),
+             qPrintable(m_prompter->lastText()));
+    QVERIFY(m_prompter->lastText().contains(QStringLiteral("baris terkunci")));
+    QCOMPARE(checksums(), sums);
+    QVERIFY(form.pbLoading->isHidden() && form.btnPenyesuaianHPP->isEnabled());
+}
+
+void TestPenyesuaianWindows::repairListsAndBooksTheNegativeRows()
+{
+    TfrmPenyesuaianStokMinus form;
+    form._OnClearForm->execute();
+    QCOMPARE(form.edtKaryawan->text(), QStringLiteral("Sari Dewi"));
+    QTableWidget *grid = form.dbgData;
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->item(0, TfrmPenyesuaianStokMinus::colNama)->text(), QStringLiteral("Gula Pasir 1 kg"));
+    QCOMPARE(grid->item(0, TfrmPenyesuaianStokMinus::colStok)->text(), QStringLiteral("-2"));
+    QCOMPARE(grid->item(0, TfrmPenyesuaianStokMinus::colHarga)->text(), QStringLiteral("14.000"));
+    QVERIFY(!(grid->item(0, TfrmPenyesuaianStokMinus::colStok)->flags() & Qt::ItemIsEditable));
+    QCOMPARE(grid->currentColumn(), int(TfrmPenyesuaianStokMinus::colStokAsli));
+
+    // Answered No, nothing changes.
+    grid->item(1, TfrmPenyesuaianStokMinus::colStokAsli)->setText(QStringLiteral("1"));
+    m_prompter->answer(false);
+    form.btnAbsSemuaData->click();
+    QCOMPARE(grid->item(1, TfrmPenyesuaianStokMinus::colStokAsli)->text(), QStringLiteral("1"));
+    m_prompter->answer(true);
+    form.btnAbsSemuaData->click();
+    QCOMPARE(grid->item(0, TfrmPenyesuaianStokMinus::colStokAsli)->text(), QStringLiteral("2"));
+    QCOMPARE(grid->item(1, TfrmPenyesuaianStokMinus::colStokAsli)->text(), QStringLiteral("3"));
+    grid->item(1, TfrmPenyesuaianStokMinus::colStokAsli)->setText(QStringLiteral("1,5"));
+    grid->item(1, TfrmPenyesuaianStokMinus::colHarga)->setText(QStringLiteral("abc"));
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("Angka \"abc\" tidak dikenali"));
+    QCOMPARE(grid->item(1, TfrmPenyesuaianStokMinus::colHarga)->text(), QStringLiteral("21.000"));
+    form.resize(1000, 560);
+    form.show();
+    QCoreApplication::processEvents();
+    shot(&form, QStringLiteral("penyesuaian-stok-minus.png"));
+
+    m_prompter->clear();
+    form.btnSimpan->click();
+    QCOMPARE(m_prompter->texts(), QStringList{"Data telah disimpan."});
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kodebarang, idgudang, stok FROM stokakhir ORDER BY 1, 2")),
+             (QStringList{"GULA|1|2.0000", "KOPI|2|1.5000", "TEH|1|3.0000"}));
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT memo, total FROM stoktaking")),
+             QStringList{"Penyesuaian stok minus|150500.0000"});
+    // The list is read again: nothing is negative any more.
+    QCOMPARE(grid->rowCount(), 0);
+
+    // Without an employee nothing is saved.
+    m_db.exec(QStringLiteral("UPDATE stokakhir SET stok=-1 WHERE kodebarang='TEH'"));
+    CurrentUser.idkaryawan = 0;
+    form._OnClearForm->execute();
+    QCOMPARE(grid->rowCount(), 1);
+    m_prompter->clear();
+    form.btnSimpan->click();
+    QCOMPARE(m_prompter->texts(), QStringList{"Karyawan harus diisi"});
+    QCOMPARE(m_prompter->focused(), form.btnCariKaryawan);
+}
+
+QTEST_MAIN(TestPenyesuaianWindows)
+#include "tst_penyesuaianwindows.moc"
