@@ -3,6 +3,7 @@
 #include "ArDB.h"
 #include "ArForms.h"
 #include "ArGuard.h"
+#include "DataForm.h"
 #include "DatabaseScripts.h"
 #include "PenjualanPOSUnit.h"
 #include "RecordingPrompter.h"
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void restrictedCashierSeesNoAmounts();
     void withoutEmployeeRecordNoWindow();
     void lostConnectionEmptiesTheBasket();
+    void keyboard();
+    void pickerListsItemsInStockAndServices();
     void screenshot();
 
 private:
@@ -127,8 +130,15 @@ void TestPenjualanPOS::step(const QString &action)
         }
     } else if (action.startsWith(QLatin1String("lineqty "))) {
         f.dbgTemp->item(f.dbgTemp->currentRow(), TfrmPenjualanPOS::colQty)->setText(arg);
+    } else if (action.startsWith(QLatin1String("price "))) {
+        // Typed, then the price box is left.
+        f.edtHarga->setFocus();
+        f.edtHarga->setValue(TDecimal::fromString(arg));
+        f.edtQty->setFocus();
     } else if (action == QLatin1String("skip off")) {
         f.chkLewati->setChecked(false);
+    } else if (action.startsWith(QLatin1String("rugi "))) {
+        SettingPengaturan[pgJualRugi] = arg;
     } else if (action.startsWith(QLatin1String("stoknol "))) {
         SettingPengaturan[pgJualStokNol] = arg;
     } else {
@@ -190,6 +200,11 @@ void TestPenjualanPOS::basketCases_data()
     QTest::newRow("line beyond stock is cut in its unit") << "scan 8991; unit Box; lineqty 3"
                                                           << QStringList{"1 A 2.5 Box 12000 30000 -"}
                                                           << "Qty melebihi stok persediaan" << "edtKode";
+    // 500 a piece is below the cost of 600: raised when the price box is left.
+    QTest::newRow("entry price below cost") << "skip off; scan 8991; price 500; add"
+                                            << QStringList{"1 A 1 Pcs 600 600 -"} << "" << "edtKode";
+    QTest::newRow("entry price below cost allowed") << "rugi 1; skip off; scan 8991; price 500; add"
+                                                    << QStringList{"1 A 1 Pcs 500 500 -"} << "" << "edtKode";
     QTest::newRow("line quantity") << "scan 8993; lineqty 4" << QStringList{"1 C 4 Pcs 2500 10000 -"} << ""
                                    << "edtKode";
 }
@@ -280,6 +295,92 @@ void TestPenjualanPOS::lostConnectionEmptiesTheBasket()
     QCOMPARE(m_form->Total(), TDecimal());
     step(QStringLiteral("scan 8992"));
     QCOMPARE(basket(), QStringList{"1 B 1 Pcs 62500 62500 -"});
+}
+
+// The cashier's keys, as typed.
+void TestPenjualanPOS::keyboard()
+{
+    SettingPengaturan[pgLewatiQty] = QStringLiteral("0");
+    m_form = std::make_unique<TfrmPenjualanPOS>();
+    m_form->Reset();
+    QVERIFY(m_form->Buka());
+    m_form->show();
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    TfrmPenjualanPOS &f = *m_form;
+    QCOMPARE(QApplication::focusWidget(), f.edtKode);
+    QVERIFY(!f.chkLewati->isChecked());
+    // A barcode and Enter: the quantity; 3 and Enter adds the line.
+    QTest::keyClicks(f.edtKode, QStringLiteral("8993"));
+    QTest::keyClick(f.edtKode, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f.edtQty);
+    QCOMPARE(f.edtNama->text(), QStringLiteral("Kopi Bubuk"));
+    f.edtQty->selectAll();
+    QTest::keyClicks(f.edtQty, QStringLiteral("3"));
+    QTest::keyClick(f.edtQty, Qt::Key_Return);
+    QCOMPARE(basket(), QStringList{"1 C 3 Pcs 2500 7500 -"});
+    QCOMPARE(QApplication::focusWidget(), f.edtKode);
+    // F4 to the basket's quantity; Enter walks the columns back to the code.
+    QTest::keyClick(f.edtKode, Qt::Key_F4);
+    QCOMPARE(QApplication::focusWidget(), f.dbgTemp);
+    QCOMPARE(f.dbgTemp->currentColumn(), int(TfrmPenjualanPOS::colQty));
+    QTest::keyClick(f.dbgTemp, Qt::Key_Return);
+    QCOMPARE(f.dbgTemp->currentColumn(), int(TfrmPenjualanPOS::colHarga));
+    QTest::keyClick(f.dbgTemp, Qt::Key_Return);
+    QCOMPARE(f.dbgTemp->currentColumn(), int(TfrmPenjualanPOS::colDiskon));
+    QTest::keyClick(f.dbgTemp, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), f.edtKode);
+    // Esc elsewhere goes to the code field; F7 deletes after the question.
+    f.dbgTemp->setFocus();
+    QTest::keyClick(f.dbgTemp, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), f.edtKode);
+    m_prompter->answer(true);
+    QTest::keyClick(f.edtKode, Qt::Key_F7);
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("Yakin akan menghapus item ini?"));
+    QCOMPARE(basket(), QStringList{});
+    // The type-ahead list a second after typing; Down and Enter take its row.
+    QTest::keyClicks(f.edtKode, QStringLiteral("Gula"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.dbg1->isVisible(), 3000);
+    QCOMPARE(f.dbg1->rowCount(), 1);
+    QTest::keyClick(f.edtKode, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), f.dbg1);
+    QTest::keyClick(f.dbg1, Qt::Key_Return);
+    QVERIFY(!f.dbg1->isVisible());
+    QCOMPARE(f.edtKode->text(), QStringLiteral("D"));
+    QCOMPARE(QApplication::focusWidget(), f.edtQty);
+    // Esc back to the code field, and there it closes the window.
+    QTest::keyClick(f.edtQty, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), f.edtKode);
+    QTest::keyClick(f.edtKode, Qt::Key_Escape);
+    QVERIFY(!f.isVisible());
+}
+
+void TestPenjualanPOS::pickerListsItemsInStockAndServices()
+{
+    m_db.exec(QStringLiteral("UPDATE stokakhir SET stok=0 WHERE kodebarang='C'"));
+    m_form = std::make_unique<TfrmPenjualanPOS>();
+    m_form->Reset();
+    QVERIFY(m_form->Buka());
+    m_form->show();
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QStringList listed;
+    SetModalRunner([&](QDialog *dialog) {
+        auto *picker = qobject_cast<TfrmData *>(dialog);
+        if (!picker)
+            return 0;
+        for (int row = 0; row < picker->qryDaftar->recordCount(); ++row)
+            listed.append(picker->qryDaftar->value(row, picker->qryDaftar->fieldIndex(u"kode")).toString());
+        // The service is chosen.
+        picker->qryDaftar->locate(QStringLiteral("kode"), QStringLiteral("J"));
+        return int(QDialog::Accepted);
+    });
+    QTest::keyClick(m_form->edtKode, Qt::Key_F1);
+    SetModalRunner([](QDialog *dialog) { return int(dialog->result()); });
+    m_db.exec(QStringLiteral("UPDATE stokakhir SET stok=40 WHERE kodebarang='C'"));
+    listed.sort();
+    QCOMPARE(listed, (QStringList{"A", "B", "D", "J", "L"}));
+    QCOMPARE(basket(), QStringList{"1 J 1 Pcs 25000 25000 -"});
 }
 
 // With KALVONTE_SHOT set to a file name: the screen with five lines, one

@@ -387,6 +387,8 @@ void TfrmPenjualanPOS::pasangKunci()
         TSqlText extra = SqlFormat(" and bs.idgudang=%1 and bonus=0 and idharga=%2", {SqlInt(m_gudang), SqlInt(m_idharga)});
         if (!Aturan().jualStokNol)
             extra += TSqlText(" having (totalstok>0)");
+        // Services on every price row, without place or level.
+        extra += TSqlText(" union ") + CariBarangSQL() + TSqlText(" and b.grup='Jasa'");
         const TDataBarang d = CariBarang(edtKode->text(), extra);
         if (d.kodebarang.isEmpty())
             return;
@@ -759,6 +761,17 @@ void TfrmPenjualanPOS::btnBayarClick()
 {
 }
 
+void TfrmPenjualanPOS::btnBatalClick()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus == edtKode) {
+        close();
+        return;
+    }
+    dbg1->hide();
+    edtKode->setFocus();
+}
+
 void TfrmPenjualanPOS::btnCloseClick()
 {
     close();
@@ -1018,19 +1031,6 @@ bool TfrmPenjualanPOS::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched == edtKode && key->key() == Qt::Key_Down && dbg1->isVisible()) {
             dbg1->setFocus();
-            return true;
-        }
-        if (watched == edtKode && key->key() == Qt::Key_Escape) {
-            close();
-            return true;
-        }
-        if (watched != edtKode && key->key() == Qt::Key_Escape && watched != dbg1) {
-            edtKode->setFocus();
-            return true;
-        }
-        if (watched == dbg1 && key->key() == Qt::Key_Escape) {
-            dbg1->hide();
-            edtKode->setFocus();
             return true;
         }
         if (watched == edtDiskonItem && key->key() == Qt::Key_D && key->modifiers() == Qt::NoModifier) {

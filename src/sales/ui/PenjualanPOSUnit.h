@@ -125,7 +125,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool handleEnter(QWidget *focus, bool backward) override;
-    void btnBatalClick() override { close(); }
+    // Esc: closes from the code field, else goes back to it.
+    void btnBatalClick() override;
     void showEvent(QShowEvent *event) override;
 
 private:
