@@ -4,6 +4,7 @@
 //   line in the model   lookup and insert of the screen, no painting
 //   statements          sent to the server per scan (counted by the server)
 //   line painted        the same with the screen shown and its grid repainted
+//   type-ahead list     the list's query and rows after a second of typing
 //
 //   KALVONTE_TEST_DB_PORT=<port> QT_QPA_PLATFORM=offscreen build/bench/bench_kasir [items] [scans]
 
@@ -26,6 +27,7 @@
 #include <QSqlRecord>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -138,6 +140,32 @@ int main(int argc, char *argv[])
         } else {
             line("scan to the line painted", Median(screen), Median(floor), 50);
         }
+    }
+
+    // The type-ahead list once a second of typing: a prefix of every barcode
+    // and a text that matches nothing (the whole catalogue read).
+    KosongkanKeranjangPOS(c);
+    form.Reset();
+    QApplication::setActiveWindow(&form);
+    form.edtKode->setFocus();
+    for (const char *typed : {"899", "zzz"}) {
+        std::vector<double> list, floor;
+        for (int i = 0; i < 20; ++i) {
+            t.restart();
+            {
+                QSqlQuery q = c->query(DaftarBarangKasirSQL(1, 1, false, QLatin1String(typed), 50));
+                while (q.next())
+                    q.value(0);
+            }
+            floor.push_back(Ms(t));
+            form.edtKode->setText(QLatin1String(typed));
+            form.tmr1->stop();
+            t.restart();
+            form.tmr1Timer();
+            list.push_back(Ms(t));
+        }
+        line(typed[0] == '8' ? "type-ahead list, \"899\"" : "type-ahead list, no match", Median(list), Median(floor),
+             300);
     }
     form.close();
     return ok ? 0 : 2;
