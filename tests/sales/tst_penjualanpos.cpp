@@ -4,6 +4,7 @@
 #include "ArForms.h"
 #include "ArGuard.h"
 #include "DataForm.h"
+#include "DiskonPOSUnit.h"
 #include "DatabaseScripts.h"
 #include "PenjualanPOSUnit.h"
 #include "RecordingPrompter.h"
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void lostConnectionEmptiesTheBasket();
     void keyboard();
     void pickerListsItemsInStockAndServices();
+    void discounts();
     void screenshot();
 
 private:
@@ -381,6 +383,61 @@ void TestPenjualanPOS::pickerListsItemsInStockAndServices()
     listed.sort();
     QCOMPARE(listed, (QStringList{"A", "B", "D", "J", "L"}));
     QCOMPARE(basket(), QStringList{"1 J 1 Pcs 25000 25000 -"});
+}
+
+// The entry row's discount goes with the next line only; a line's own
+// discount is changed from the grid; a cancelled dialog changes nothing.
+void TestPenjualanPOS::discounts()
+{
+    SettingPengaturan[pgLewatiQty] = QStringLiteral("0");
+    m_form = std::make_unique<TfrmPenjualanPOS>();
+    m_form->Reset();
+    QVERIFY(m_form->Buka());
+    m_form->show();
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    TfrmPenjualanPOS &f = *m_form;
+    QList<std::function<void(TfrmDiskonPOS *)>> scripts;
+    SetModalRunner([&](QDialog *dialog) {
+        auto *d = qobject_cast<TfrmDiskonPOS *>(dialog);
+        if (!d || scripts.isEmpty())
+            return 0;
+        scripts.takeFirst()(d);
+        return d->result();
+    });
+    const auto give = [&](const char *persen, const char *nilai, const char *a) {
+        scripts.append([=](TfrmDiskonPOS *d) {
+            d->edtDiskonPersen->setValue(TDecimal::fromString(QString::fromLatin1(persen)));
+            d->edtDiskonNilai->setValue(TDecimal::fromString(QString::fromLatin1(nilai)));
+            d->edta->setValue(TDecimal::fromString(QString::fromLatin1(a)));
+            d->accept();
+        });
+    };
+    // 2500 less 10 % (250), 100 and a cascade of 10 (250): 1900 a piece.
+    step(QStringLiteral("scan 8993"));
+    give("10", "100", "10");
+    QTest::keyClick(f.edtQty, Qt::Key_D, Qt::AltModifier);
+    QCOMPARE(f.edtDiskonItem->text(), QStringLiteral("600,00"));
+    f.edtQty->setValue(2);
+    step(QStringLiteral("add"));
+    step(QStringLiteral("scan 8993"));
+    step(QStringLiteral("add"));
+    step(QStringLiteral("scan 8991"));
+    step(QStringLiteral("add"));
+    QCOMPARE(basket(), (QStringList{"1 C 3 Pcs 2500 5700 -", "2 A 1 Pcs 1000 1000 -"}));
+    QCOMPARE(f.edtDiskonItem->text(), QStringLiteral("0,00"));
+    // The second line gets 5 % in the grid; then a cancelled dialog.
+    give("5", "0", "0");
+    run([&] { f.DiskonBaris(1); });
+    scripts.append([](TfrmDiskonPOS *d) { d->reject(); });
+    run([&] { f.DiskonBaris(0); });
+    QCOMPARE(basket(), (QStringList{"1 C 3 Pcs 2500 5700 -", "2 A 1 Pcs 1000 950 -"}));
+    const TBarisKeranjang c = f.Keranjang().at(0);
+    QCOMPARE(QStringList({c.diskon.persenNominal.toSql(), c.diskon.nilai.toSql(), c.diskon.abcNominal.toSql(),
+                          c.diskon.abc, c.disktotal.toSql()}),
+             (QStringList{"250", "100", "250", "10+0+0", "600"}));
+    QCOMPARE(f.Total(), TDecimal(6650));
+    SetModalRunner([](QDialog *dialog) { return int(dialog->result()); });
 }
 
 // With KALVONTE_SHOT set to a file name: the screen with five lines, one
