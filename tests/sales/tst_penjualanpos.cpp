@@ -47,6 +47,8 @@ private Q_SLOTS:
 private:
     // Runs a screen action as a slot does: a silent stop is no failure.
     void run(const std::function<void()> &step) { RunGuarded(m_form.get(), step); }
+    // The screen opened for a sale, active.
+    bool openScreen();
     void step(const QString &action);
     QStringList basket() const;
 
@@ -104,6 +106,17 @@ void TestPenjualanPOS::cleanup()
     m_form.reset();
     m_rights.reset();
     m_prompter.reset();
+}
+
+bool TestPenjualanPOS::openScreen()
+{
+    m_form = std::make_unique<TfrmPenjualanPOS>();
+    m_form->Reset();
+    if (!m_form->Buka())
+        return false;
+    m_form->show();
+    QApplication::setActiveWindow(m_form.get());
+    return QTest::qWaitForWindowActive(m_form.get());
 }
 
 // "scan X" (code field + Enter), "type X" (code field + Enter, no add),
@@ -217,12 +230,7 @@ void TestPenjualanPOS::basketCases()
     QFETCH(QStringList, rows);
     QFETCH(QString, messages);
     QFETCH(QString, focus);
-    m_form = std::make_unique<TfrmPenjualanPOS>();
-    m_form->Reset();
-    QVERIFY(m_form->Buka());
-    m_form->show();
-    QApplication::setActiveWindow(m_form.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(openScreen());
     for (const QString &s : steps.split(QStringLiteral("; ")))
         step(s);
     QCOMPARE(basket(), rows);
@@ -303,12 +311,7 @@ void TestPenjualanPOS::lostConnectionEmptiesTheBasket()
 void TestPenjualanPOS::keyboard()
 {
     SettingPengaturan[pgLewatiQty] = QStringLiteral("0");
-    m_form = std::make_unique<TfrmPenjualanPOS>();
-    m_form->Reset();
-    QVERIFY(m_form->Buka());
-    m_form->show();
-    QApplication::setActiveWindow(m_form.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(openScreen());
     TfrmPenjualanPOS &f = *m_form;
     QCOMPARE(QApplication::focusWidget(), f.edtKode);
     QVERIFY(!f.chkLewati->isChecked());
@@ -360,12 +363,7 @@ void TestPenjualanPOS::keyboard()
 void TestPenjualanPOS::pickerListsItemsInStockAndServices()
 {
     m_db.exec(QStringLiteral("UPDATE stokakhir SET stok=0 WHERE kodebarang='C'"));
-    m_form = std::make_unique<TfrmPenjualanPOS>();
-    m_form->Reset();
-    QVERIFY(m_form->Buka());
-    m_form->show();
-    QApplication::setActiveWindow(m_form.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(openScreen());
     QStringList listed;
     SetModalRunner([&](QDialog *dialog) {
         auto *picker = qobject_cast<TfrmData *>(dialog);
@@ -390,12 +388,7 @@ void TestPenjualanPOS::pickerListsItemsInStockAndServices()
 void TestPenjualanPOS::discounts()
 {
     SettingPengaturan[pgLewatiQty] = QStringLiteral("0");
-    m_form = std::make_unique<TfrmPenjualanPOS>();
-    m_form->Reset();
-    QVERIFY(m_form->Buka());
-    m_form->show();
-    QApplication::setActiveWindow(m_form.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(openScreen());
     TfrmPenjualanPOS &f = *m_form;
     QList<std::function<void(TfrmDiskonPOS *)>> scripts;
     SetModalRunner([&](QDialog *dialog) {
