@@ -260,6 +260,10 @@ void TestPenjualanPOS::restrictedCashierSeesNoAmounts()
     for (int c : {TfrmPenjualanPOS::colHarga, TfrmPenjualanPOS::colDiskon, TfrmPenjualanPOS::colSubtotal})
         QVERIFY(m_form->dbgTemp->isColumnHidden(c));
     QVERIFY(!m_form->_Diskon->isEnabled());
+    if (const QString file = qEnvironmentVariable("KALVONTE_SHOT"); !file.isEmpty()) {
+        m_form->resize(1366, 768);
+        QVERIFY(m_form->grab().save(QString(file).replace(QLatin1String(".png"), QLatin1String("-terbatas.png"))));
+    }
     // No amount anywhere in what the screen shows.
     for (QLabel *l : m_form->findChildren<QLabel *>())
         QVERIFY2(!l->isVisible() || !l->text().contains(QLatin1String("1.000")), qPrintable(l->text()));
