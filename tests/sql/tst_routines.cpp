@@ -94,7 +94,8 @@ void TestRoutines::stockCard_data()
     const QStringList untouched{"pokok A 7", "pokok B 0", "pokok C 0"};
 
     // Purchase: price less the line's discounts, per piece; the header's
-    // discounts do not enter. Balance 6 before: (6 + 24) x 10.
+    // discounts do not enter. Balance 6 before: (6 + 24) x 10. The selling
+    // price is per piece: the level-1 row made in boxes holds 12 x 15.
     QTest::newRow("beli in boxes")
         << QStringList{earlier.arg(6), beli,
                        "INSERT INTO belidetail (nofaktur, nourut, kodebarang, qty, idsatuan, hargabeli, disknominal, "
@@ -102,7 +103,7 @@ void TestRoutines::stockCard_data()
         << "CALL sp_kartu_stok_beli('F1')"
         << QStringList{earlierCard.arg(6), "A|1|2|F1|2019-08-01 00:00:00|24.0000|10.0000|0.0000|0.0000|2|300.0000|1"}
         << QStringList{"F1|A|1|2019-08-01|24.0000|0.0000|0.0000|10.0000|0|NULL"}
-        << QStringList{"harga A 1 15.0000 2", "pokok A 10", "pokok B 0", "pokok C 0", "stok A 1"};
+        << QStringList{"harga A 1 180.0000 2", "pokok A 10", "pokok B 0", "pokok C 0", "stok A 1"};
     // An existing layer is replaced but keeps qtypakaidulu and tglhabis; an
     // existing price row keeps its unit; a unit without conversion counts 1.
     QTest::newRow("beli over an existing layer")
