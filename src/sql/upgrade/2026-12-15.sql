@@ -46,11 +46,14 @@ BEGIN
       ON DUPLICATE KEY UPDATE idharga = idharga;
     UPDATE barang SET hargapokok = ROUND(v_harga) WHERE kodebarang = v_kode;
     -- The selling price is per base unit; a level-1 row kept in another
-    -- unit gets the price of that unit, as the item pickers read it back.
+    -- unit gets the price of that unit, as the item pickers read it back,
+    -- and keeps its own when that reads as the same whole price.
     UPDATE barang_harga h
       JOIN barang g ON g.kodebarang = h.kodebarang
       LEFT JOIN barang_satuan s ON s.kodebarang = h.kodebarang AND s.idsatuan_konv = h.idsatuan
-       SET h.hargajual = v_hargajual * IF(h.idsatuan <=> g.idsatuan OR COALESCE(s.jumlahasli, 0) <= 0, 1, s.jumlahasli)
+       SET h.hargajual = IF(h.idsatuan <=> g.idsatuan OR COALESCE(s.jumlahasli, 0) <= 0, v_hargajual,
+                            IF(ROUND(h.hargajual / s.jumlahasli) <=> v_hargajual, h.hargajual,
+                               v_hargajual * s.jumlahasli))
      WHERE h.kodebarang = v_kode AND h.idharga = 1;
     INSERT INTO barang_hpp (kodebarang, notrans, tanggal, qtybrg, qtypakai, hpp, habis, idgudang)
     VALUES (v_kode, nofaktur_in, DATE(v_tanggal), v_qty, 0, v_harga, 0, v_gudang)
