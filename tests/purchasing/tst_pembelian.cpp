@@ -288,10 +288,12 @@ void TestPembelian::savesAndPosts_data()
         << "A=2 BOX @120 -10% -6 -abc:3 j15"
         << QStringList{"K A@1 24", "L #1 A@1 24 -0 -0 hpp 8.25", "R #1 A@1 +24 -0 @8.25 k2", "H A 8 j15",
                        "H B 9 j120", "P #1 1"};
+    // B's level-1 price is kept per box of 12 (120); the line's selling
+    // price is per piece (10), so the box keeps 12 x 10.
     QTest::newRow("a cost per piece that is no exact decimal")
         << "B=1 BOX @100"
         << QStringList{"K B@1 12", "L #1 B@1 12 -0 -0 hpp 8.3333", "R #1 B@1 +12 -0 @8.3333 k2", "H A 7 j10",
-                       "H B 8 j10", "P #1 1"};
+                       "H B 8 j120", "P #1 1"};
     QTest::newRow("document discounts, tax and freight leave the cost alone")
         << "A=4 @8 j11 | d10% n3 t10 f500"
         << QStringList{"K A@1 4", "L #1 A@1 4 -0 -0 hpp 8", "R #1 A@1 +4 -0 @8 k2", "H A 8 j11", "H B 9 j120",
@@ -313,7 +315,7 @@ void TestPembelian::savesAndPosts_data()
                        "P #2 1"};
     QTest::newRow("a change keeps the number and replaces the lines")
         << "A=5 @8 j11, B=2 @9; #1: A=6 @7 j11"
-        << QStringList{"K A@1 6", "L #1 A@1 6 -0 -0 hpp 7", "R #1 A@1 +6 -0 @7 k2", "H A 7 j11", "H B 9 j10",
+        << QStringList{"K A@1 6", "L #1 A@1 6 -0 -0 hpp 7", "R #1 A@1 +6 -0 @7 k2", "H A 7 j11", "H B 9 j120",
                        "P #1 1"};
 }
 
@@ -342,7 +344,7 @@ void TestPembelian::toggleOffAndOnRestoresTheSave()
     const QStringList afterSave = state();
     UnpostBeli(nomor, con());
     QStringList expected{"M #1 A@1 2026-03-01 2/0 hpp 7", "K A@1 -2", "C #1#1 7", "R #1 A@1 +0 -2 @0 k1",
-                         "H A 8 j11", "H B 10 j10", "P #2 0"};
+                         "H A 8 j11", "H B 10 j120", "P #2 0"};
     expected.sort();
     QCOMPARE(state(), expected);
     QVERIFY(CheckStockInvariants(m_db.db()).isEmpty());

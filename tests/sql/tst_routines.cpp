@@ -94,7 +94,8 @@ void TestRoutines::stockCard_data()
     const QStringList untouched{"pokok A 7", "pokok B 0", "pokok C 0"};
 
     // Purchase: price less the line's discounts, per piece; the header's
-    // discounts do not enter. Balance 6 before: (6 + 24) x 10.
+    // discounts do not enter. Balance 6 before: (6 + 24) x 10. The selling
+    // price is per piece: the level-1 row made in boxes holds 12 x 15.
     QTest::newRow("beli in boxes")
         << QStringList{earlier.arg(6), beli,
                        "INSERT INTO belidetail (nofaktur, nourut, kodebarang, qty, idsatuan, hargabeli, disknominal, "
@@ -102,7 +103,7 @@ void TestRoutines::stockCard_data()
         << "CALL sp_kartu_stok_beli('F1')"
         << QStringList{earlierCard.arg(6), "A|1|2|F1|2019-08-01 00:00:00|24.0000|10.0000|0.0000|0.0000|2|300.0000|1"}
         << QStringList{"F1|A|1|2019-08-01|24.0000|0.0000|0.0000|10.0000|0|NULL"}
-        << QStringList{"harga A 1 15.0000 2", "pokok A 10", "pokok B 0", "pokok C 0", "stok A 1"};
+        << QStringList{"harga A 1 180.0000 2", "pokok A 10", "pokok B 0", "pokok C 0", "stok A 1"};
     // An existing layer is replaced but keeps qtypakaidulu and tglhabis; an
     // existing price row keeps its unit; a unit without conversion counts 1.
     QTest::newRow("beli over an existing layer")
@@ -119,6 +120,20 @@ void TestRoutines::stockCard_data()
                        "F1|B|1|2019-08-01|2.0000|0.0000|0.0000|30.0000|0|NULL"}
         << QStringList{"harga A 1 60.0000 1", "harga B 1 40.0000 3", "pokok A 51", "pokok B 30", "pokok C 0",
                        "stok A 1", "stok B 1"};
+
+    // A box price whose piece price reads as the line's selling price (125 /
+    // 12 rounds to 10) stays; another selling price sets the box to 12 x it.
+    for (const auto &[jual, box] : {std::pair{"10", "125.0000"}, std::pair{"11", "132.0000"}})
+        QTest::addRow("beli over a box price, selling %s", jual)
+            << QStringList{beli,
+                           "INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES ('A', 1, 125, 2)",
+                           QStringLiteral("INSERT INTO belidetail (nofaktur, nourut, kodebarang, qty, idsatuan, "
+                                          "hargabeli, hargajual) VALUES ('F1', 1, 'A', 1, 1, 8, %1)").arg(jual)}
+            << "CALL sp_kartu_stok_beli('F1')"
+            << QStringList{"A|1|1|F1|2019-08-01 00:00:00|1.0000|8.0000|0.0000|0.0000|2|8.0000|1"}
+            << QStringList{"F1|A|1|2019-08-01|1.0000|0.0000|0.0000|8.0000|0|NULL"}
+            << QStringList{QStringLiteral("harga A 1 %1 2").arg(box), "pokok A 8", "pokok B 0", "pokok C 0",
+                           "stok A 1"};
 
     // Sale: (1200 - 10% - 0) x (1 - (10% + 20 / 200)) = 864 a box, 72 a piece.
     QTest::newRow("jual with line and header discounts")
