@@ -79,25 +79,15 @@ TSqlText gudang(const QVariant &idgudang)
 class TfrmCariBarang : public TfrmData
 {
 public:
-    explicit TfrmCariBarang(QWidget *parent = nullptr)
+    TfrmCariBarang(const TSqlText &sql, const QList<std::pair<QString, QString>> &kolom, bool tambah,
+                   QWidget *parent = nullptr)
         : TfrmData(parent)
     {
         setWindowTitle(QStringLiteral("Cari Barang"));
+        setMinimumSize(600, 400);
         SetTitle(pnlTitle, QStringLiteral("Cari Barang"), FormActionIcon(QStringLiteral("_Barang")));
         SetHakAkses(15);
-        SetBaseSQL(CariBarangSQL().text());
-        const QList<std::pair<QString, QString>> kolom = {
-            {QStringLiteral("Kode Barang"), QStringLiteral("kode")},
-            {QStringLiteral("Nama"), QStringLiteral("nama")},
-            {QStringLiteral("Gudang"), QStringLiteral("asalgudang")},
-            {QStringLiteral("Harga Jual"), QStringLiteral("hargajual")},
-            {QStringLiteral("Stok"), QStringLiteral("totalstok")},
-            {QStringLiteral("Satuan"), QStringLiteral("satuan")},
-            {QStringLiteral("Merk"), QStringLiteral("merk")},
-            {QStringLiteral("Tipe"), QStringLiteral("tipe")},
-            {QStringLiteral("Kategori"), QStringLiteral("kategori")},
-            {QStringLiteral("Warna"), QStringLiteral("warna")},
-            {QStringLiteral("Ukuran"), QStringLiteral("ukuran")}};
+        SetBaseSQL(sql.text());
         QStringList fields;
         for (const auto &[title, field] : kolom)
             fields.append(field);
@@ -111,6 +101,9 @@ public:
                     qryDaftar->field(i).DisplayLabel = title;
             }
         });
+        edtKeyword->installEventFilter(this);
+        if (!tambah)
+            return;
 
         // "&Tambah" beside the search box; the button panel stays hidden.
         btnTambahBarang = new QPushButton(QStringLiteral("&Tambah"), pnlCari);
@@ -123,10 +116,9 @@ public:
                 RefuseAccess();
             ShowTambahBarang(QVariant(), [this] { _Refresh->execute(); });
         });
-        edtKeyword->installEventFilter(this);
     }
 
-    QPushButton *btnTambahBarang;
+    QPushButton *btnTambahBarang = nullptr;
 
 protected:
     // The framework's button panel is not part of this window.
@@ -175,15 +167,37 @@ void IsiDataBarang(TDataBarang &data, const TArDataset &row)
     isi(data, [&row](const char *c) { return row.value(QString::fromLatin1(c)); });
 }
 
-TDataBarang CariBarang(const QString &keyword, const TSqlText &extraSQL)
+TDataBarang RunCariBarang(const TSqlText &sql, const TSqlText &extraSQL,
+                          const QList<std::pair<QString, QString>> &kolom, const QString &keyword, bool tambah)
 {
     TDataBarang data;
-    TfrmCariBarang form;
+    TfrmCariBarang form(sql, kolom, tambah);
     form.qryDaftar->close();
-    form.qryDaftar->setSQL(CariBarangSQL() + extraSQL);
+    form.qryDaftar->setSQL(sql + extraSQL);
     if (RunListPickerForm(&form, 15, keyword, {}))
         IsiDataBarang(data, *form.qryDaftar);
     return data;
+}
+
+QList<std::pair<QString, QString>> KolomCariBarang()
+{
+    return {
+        {QStringLiteral("Kode Barang"), QStringLiteral("kode")},
+        {QStringLiteral("Nama"), QStringLiteral("nama")},
+        {QStringLiteral("Gudang"), QStringLiteral("asalgudang")},
+        {QStringLiteral("Harga Jual"), QStringLiteral("hargajual")},
+        {QStringLiteral("Stok"), QStringLiteral("totalstok")},
+        {QStringLiteral("Satuan"), QStringLiteral("satuan")},
+        {QStringLiteral("Merk"), QStringLiteral("merk")},
+        {QStringLiteral("Tipe"), QStringLiteral("tipe")},
+        {QStringLiteral("Kategori"), QStringLiteral("kategori")},
+        {QStringLiteral("Warna"), QStringLiteral("warna")},
+        {QStringLiteral("Ukuran"), QStringLiteral("ukuran")}};
+}
+
+TDataBarang CariBarang(const QString &keyword, const TSqlText &extraSQL)
+{
+    return RunCariBarang(CariBarangSQL(), extraSQL, KolomCariBarang(), keyword, true);
 }
 
 TSqlText GetBarangByKodeSQL(const QString &text, const QVariant &idgudang, int idharga)

@@ -2,8 +2,11 @@
 
 #include "ArSqlText.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
+
+#include <utility>
 
 class TArConnection;
 class TArDataset;
@@ -51,6 +54,18 @@ void IsiDataBarang(TDataBarang &data, const TArDataset &row);
 // The item picker: the keyword in its search, the extra SQL after the
 // list's "WHERE TRUE". The chosen row, or an empty kodebarang.
 TDataBarang CariBarang(const QString &keyword, const TSqlText &extraSQL = {});
+
+// The picker's columns as title and field: code, name, place, price, stock,
+// unit, brand, type, category, colour and size.
+QList<std::pair<QString, QString>> KolomCariBarang();
+
+// The item search over a list query with the picker's columns and the
+// caller's SQL after it: the
+// columns shown by title and field (the price only for users of the sales
+// invoices), a typed "(" goes into the grid, "&Tambah" adds an item when
+// `tambah`. The chosen row, or an empty kodebarang.
+TDataBarang RunCariBarang(const TSqlText &sql, const TSqlText &extraSQL,
+                          const QList<std::pair<QString, QString>> &kolom, const QString &keyword, bool tambah);
 
 // The item whose kodebarang or barcode is the text, with its price of the
 // level and its stock and place row in the warehouse (none given: the

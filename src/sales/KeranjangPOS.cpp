@@ -100,6 +100,18 @@ bool AdaKeranjangPOS(TArConnection *connection)
     return true;
 }
 
+TDiskonBaris HitungDiskonBaris(const TDecimal &harga, const TDecimal &persen, const TDecimal &nilai,
+                               const TDiskonABC &abc)
+{
+    TDiskonBaris d;
+    d.persen = persen;
+    d.persenNominal = TDecimal::mulDiv(persen, harga, 100, TDecimal::Rounding::HalfUp);
+    d.nilai = nilai;
+    d.abc = TeksDiskonABC(abc);
+    d.abcNominal = HitungDiskonABC(harga, abc).nominal;
+    return d;
+}
+
 TDecimal SubtotalBaris(const TDecimal &qty, const TDecimal &hargajual, const TDecimal &disktotal)
 {
     return qty * (hargajual - disktotal);

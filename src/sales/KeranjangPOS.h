@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArDecimal.h"
+#include "DiskonABC.h"
 
 #include <QList>
 #include <QString>
@@ -33,6 +34,11 @@ struct TDiskonBaris
     TDecimal abcNominal;         // diskabcnominal
     TDecimal total() const { return persenNominal + nilai + abcNominal; }
 };
+
+// The line discount of a price: percent x price / 100, the nominal amount,
+// and the cascade's amount on the price; "a+b+c" as text.
+TDiskonBaris HitungDiskonBaris(const TDecimal &harga, const TDecimal &persen, const TDecimal &nilai,
+                               const TDiskonABC &abc);
 
 // A line of the basket, as stored.
 struct TBarisKeranjang

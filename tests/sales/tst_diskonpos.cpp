@@ -1,0 +1,134 @@
+#include "ArAmountEdit.h"
+#include "ArForms.h"
+#include "DiskonABCUnit.h"
+#include "DiskonPOSUnit.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+TDecimal dec(const QString &text)
+{
+    return TDecimal::fromString(text);
+}
+
+void type(TAmountEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+// The line discount of the cash register: percent, nominal and cascade add up.
+class TestDiskonPOS : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void worked_data();
+    void worked();
+    void cancelChangesNothing();
+
+private:
+    std::function<void(TfrmDiskonPOS *)> m_script;
+};
+
+void TestDiskonPOS::initTestCase()
+{
+    SetModalRunner([this](QDialog *dialog) {
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        if (QTest::qWaitForWindowActive(dialog) && m_script)
+            m_script(qobject_cast<TfrmDiskonPOS *>(dialog));
+        if (dialog->isVisible())
+            dialog->reject();
+        return dialog->result();
+    });
+}
+
+void TestDiskonPOS::worked_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("line");     // the line's text, nominal and percent; empty: the entry row
+    QTest::addColumn<QString>("opened");   // percent nominal a b c as the dialog opened
+    QTest::addColumn<QString>("typed");    // percent nominal a b c typed; "-" keeps a field
+    QTest::addColumn<QString>("result");   // percent amount, nominal, a+b+c amount, total, text
+
+    QTest::newRow("cascade 10+10") << "1000" << "" << "0 0 0 0 0" << "- - 10 10 -" << "0 0 190 190 10+10+0";
+    QTest::newRow("percent and nominal") << "1000" << "" << "0 0 0 0 0" << "5 100 - - -" << "50 100 0 150 0+0+0";
+    QTest::newRow("all three parts") << "20000" << "" << "0 0 0 0 0" << "10 500 10 5 0"
+                                     << "2000 500 2900 5400 10+5+0";
+    QTest::newRow("fractions") << "3333" << "" << "0 0 0 0 0" << "2,5 - 7,5 - -" << "83.325 0 249.975 333.3 7.5+0+0";
+    QTest::newRow("line opens at its values") << "1000" << "10+5+0|100|5" << "5 100 10 5 0" << "- - - - -"
+                                              << "50 100 145 295 10+5+0";
+    QTest::newRow("line with 0+0+0") << "1000" << "0+0+0|0|0" << "0 0 0 0 0" << "- 25 - - -" << "0 25 0 25 0+0+0";
+    QTest::newRow("line text not three numbers") << "1000" << "10+x|0|0" << "0 0 0 0 0" << "- - - - -"
+                                                 << "0 0 0 0 0+0+0";
+}
+
+void TestDiskonPOS::worked()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, line);
+    QFETCH(QString, opened);
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    QString seen;
+    m_script = [&](TfrmDiskonPOS *form) {
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Diskon Item"));
+        QVERIFY(form->edtTotalKeseluruhan->isHidden());
+        TAmountEdit *edits[] = {form->edtDiskonPersen, form->edtDiskonNilai, form->edta, form->edtb, form->edtC};
+        QStringList start;
+        for (TAmountEdit *e : edits)
+            start.append(e->value().toSql());
+        seen = start.join(u' ');
+        const QStringList t = typed.split(u' ');
+        for (int i = 0; i < 5; ++i) {
+            if (t[i] != QLatin1String("-"))
+                type(edits[i], t[i]);
+        }
+        // Enter in the percent goes to its amount, in c to the total.
+        form->edtDiskonPersen->setFocus();
+        QTest::keyClick(form->edtDiskonPersen, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), form->edtPersenNominal);
+        form->edtC->setFocus();
+        QTest::keyClick(form->edtC, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), form->edtDiskonKeseluruhan);
+        form->btnSimpan->click();
+    };
+    std::optional<TDiskonBaris> d;
+    if (line.isEmpty()) {
+        d = ShowDiskonPOS(dec(price));
+    } else {
+        const QStringList l = line.split(u'|');
+        d = ShowDiskonPOSDetail(l[0], dec(l[1]), dec(l[2]), dec(price));
+    }
+    m_script = {};
+    QCOMPARE(seen, opened);
+    QVERIFY(d);
+    QCOMPARE(QStringList({d->persenNominal.toSql(), d->nilai.toSql(), d->abcNominal.toSql(), d->total().toSql(),
+                          d->abc})
+                 .join(u' '),
+             result);
+}
+
+void TestDiskonPOS::cancelChangesNothing()
+{
+    m_script = [](TfrmDiskonPOS *form) {
+        type(form->edtDiskonNilai, QStringLiteral("300"));
+        QTest::keyClick(form->edtDiskonNilai, Qt::Key_Escape);
+    };
+    QVERIFY(!ShowDiskonPOSDetail(QStringLiteral("10+0+0"), 5, 0, 1000));
+    m_script = {};
+}
+
+QTEST_MAIN(TestDiskonPOS)
+#include "tst_diskonpos.moc"
