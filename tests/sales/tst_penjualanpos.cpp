@@ -3,6 +3,7 @@
 #include "ArDBError.h"
 #include "ArReportView.h"
 #include "ArReports.h"
+#include "KasirFixture.h"
 #include "KeranjangPOS.h"
 #include "PenjualanPOS.h"
 #include "PrintNota.h"
@@ -60,25 +61,6 @@ private:
 
 namespace {
 
-QList<TRenderedReport> g_previewed;
-
-class RecordingView final : public TArReportView
-{
-public:
-    void showPreview(const TRenderedReport &report, QObject *, const std::function<void()> &created) override
-    {
-        g_previewed.append(report);
-        if (created)
-            created();
-    }
-    void print(const TRenderedReport &) override {}
-    void design(const QString &, const TReportData &, const QString &) override {}
-    bool isPreviewOpen() const override { return false; }
-    void closePreview() override {}
-    void resizePreview() override {}
-    void scrollPreview(int, bool, bool) override {}
-};
-
 TDecimal dec(const QString &s)
 {
     return TDecimal::fromString(s);
@@ -94,16 +76,7 @@ void TestPenjualanPOS::initTestCase()
     QVERIFY2(opened.isEmpty(), qPrintable(opened));
     m_docs = std::make_unique<StockDocs>(con());
     m_docs->seed();
-    m_db.exec(QStringLiteral("INSERT INTO jabatan (id, nama) VALUES (1,'Pramuniaga')"));
-    m_db.exec(QStringLiteral("INSERT INTO karyawan (idkaryawan, nik, nama, idjabatan) VALUES (1,'K1','Ani',1),(2,'K2','Sari',1)"));
-    m_db.exec(QStringLiteral("INSERT INTO user_level (idlevel, namalevel) VALUES (1,'Administrator')"));
-    m_db.exec(QStringLiteral("INSERT INTO user (iduser, uname, nama, idkaryawan, pwd, idlevel, aktif) "
-                             "VALUES (1,'kasir','Kasir',1,MD5(''),1,1)"));
-    m_db.exec(QStringLiteral("INSERT INTO termin (idtermin, termin, hari, bulan, tahun) VALUES (1,'Tunai',0,0,0),"
-                             "(2,'Kredit 7 Hari',7,0,0)"));
-    m_db.exec(QStringLiteral("INSERT INTO pelanggan (idpelanggan, noktp, nama, idharga, hitungpoin, totalpoin) VALUES "
-                             "(1,'Umum','Pelanggan Umum',1,0,0),(2,'P2','Budi',1,1,10)"));
-    m_db.exec(QStringLiteral("INSERT INTO stoktaking_tipe (id, tipe) VALUES (2,'Adjusment')"));
+    SeedKasir(m_db);
     InitTempNomor(con());
     m_docs->addItem(QStringLiteral("A"), QStringLiteral("500"));
     m_docs->addItem(QStringLiteral("B"), QStringLiteral("1000"));
@@ -116,7 +89,7 @@ void TestPenjualanPOS::initTestCase()
     ClearSetting();
     SettingCompany[cpNama] = QStringLiteral("Toko Sinar");
     InstallReportCompanyFromSettings();
-    SetReportViewFactory([](TArReport &) { return std::make_unique<RecordingView>(); });
+    SetReportViewFactory([](TArReport &) { return std::make_unique<TRecordingView>(); });
     CurrentUser.hakakses[19] = haStatus;   // amounts on cash-register receipts
 }
 
@@ -572,10 +545,12 @@ void TestPenjualanPOS::receiptCarriesTheRounding()
     p.bayar = bayar.hasilBayar();
     const THasilSimpanPOS h = SimpanPenjualanPOS(p, options(), con());
 
-    g_previewed.clear();
+    QList<TRenderedReport> previewed;
+    TRecordingView::onPreview = [&](const TRenderedReport &r) { previewed.append(r); };
     PrintNota(7, h.nonota, srPreview, GetNotaPOSFile(size));
-    QCOMPARE(g_previewed.size(), 1);
-    const TRenderedReport &report = g_previewed.first();
+    TRecordingView::onPreview = {};
+    QCOMPARE(previewed.size(), 1);
+    const TRenderedReport &report = previewed.first();
     QCOMPARE(qRound(report.pages.first().size.width()), width);
     const QString pdf = m_dir.filePath(QStringLiteral("nota%1.pdf").arg(size));
     QVERIFY(ReportExport::toPdf(report, pdf));
