@@ -29,6 +29,39 @@ TDecimal dec(const QVariant &v)
     return TDecimal::fromVariant(v);
 }
 
+TSqlText kKolomBaris()
+{
+    return TSqlText("kodebarang, nourut, namabarang, qty, qtyada, idsatuan, satuan, hargajual, diskpersen, "
+                    "disknominal, disknilai, diskabc, diskabcnominal, disktotal, subtotal, status, kodebarangbarter, "
+                    "namabarangbarter, hargajualtemp, grup");
+}
+
+TBarisKeranjang bacaBaris(const QSqlQuery &q)
+{
+    TBarisKeranjang b;
+    b.kodebarang = q.value(0).toString();
+    b.nourut = q.value(1).toInt();
+    b.namabarang = q.value(2).toString();
+    b.qty = dec(q.value(3));
+    b.qtyada = dec(q.value(4));
+    b.idsatuan = q.value(5).isNull() ? QVariant() : QVariant(q.value(5).toInt());
+    b.satuan = q.value(6).toString();
+    b.hargajual = dec(q.value(7));
+    b.diskon.persen = dec(q.value(8));
+    b.diskon.persenNominal = dec(q.value(9));
+    b.diskon.nilai = dec(q.value(10));
+    b.diskon.abc = q.value(11).toString();
+    b.diskon.abcNominal = dec(q.value(12));
+    b.disktotal = dec(q.value(13));
+    b.subtotal = dec(q.value(14));
+    b.status = q.value(15).toString();
+    b.kodebarangbarter = q.value(16).isNull() ? QVariant() : QVariant(q.value(16).toString());
+    b.namabarangbarter = q.value(17).toString();
+    b.hargajualtemp = dec(q.value(18));
+    b.grup = q.value(19).toString();
+    return b;
+}
+
 } // namespace
 
 void BuatKeranjangPOS(TArConnection *connection)
@@ -122,7 +155,7 @@ QString NamaBonus(const QString &nama)
     return (QStringLiteral("(Bonus) ") + nama).left(PanjangNamaBarang);
 }
 
-THasilTambah TambahBarisKeranjang(const TBarisBaru &b, TArConnection *connection)
+THasilTambah TambahBarisKeranjang(const TBarisBaru &b, TArConnection *connection, TBarisKeranjang *tersimpan)
 {
     TArConnection *c = RequireConnection(connection);
     const bool bonus = !b.bonus.isZero();
@@ -163,14 +196,22 @@ THasilTambah TambahBarisKeranjang(const TBarisBaru &b, TArConnection *connection
          kodeBarter, namaBarter});
     if (!bonus)
         sql += TSqlText(" ON DUPLICATE KEY UPDATE qty=qty+VALUES(qty), subtotal=qty*(hargajual-disktotal)");
+    sql += TSqlText(" RETURNING ") + kKolomBaris();
+    TBarisKeranjang baris;
     try {
-        // Affected rows: 1 for a new row, 2 for an updated one.
-        return c->exec(sql) == 1 ? THasilTambah::Baru : THasilTambah::Bertambah;
+        QSqlQuery q = c->query(sql);
+        if (q.next())
+            baris = bacaBaris(q);
+        c->finish(q, sql.text());
     } catch (const EDatabaseError &e) {
         if (bonus && e.code() == 1062)
             return THasilTambah::BonusSudahAda;
         throw;
     }
+    if (tersimpan)
+        *tersimpan = baris;
+    // A line that was there keeps its own quantity besides the added one.
+    return baris.qty == qty ? THasilTambah::Baru : THasilTambah::Bertambah;
 }
 
 void TambahQtyKeranjang(const QString &kodebarang, const TDecimal &qty, TArConnection *connection)
@@ -220,36 +261,11 @@ void SetBarterKeranjang(const QString &kodebarang, const QVariant &kodebarangbar
 
 QList<TBarisKeranjang> BacaKeranjang(TArConnection *connection)
 {
-    QSqlQuery q = RequireConnection(connection)->query(
-        TSqlText("SELECT kodebarang, nourut, namabarang, qty, qtyada, idsatuan, satuan, hargajual, diskpersen, "
-                 "disknominal, disknilai, diskabc, diskabcnominal, disktotal, subtotal, status, kodebarangbarter, "
-                 "namabarangbarter, hargajualtemp, grup FROM ")
-        + tabel() + TSqlText(" ORDER BY nourut"));
+    QSqlQuery q = RequireConnection(connection)->query(TSqlText("SELECT ") + kKolomBaris() + TSqlText(" FROM ")
+                                                      + tabel() + TSqlText(" ORDER BY nourut"));
     QList<TBarisKeranjang> list;
-    while (q.next()) {
-        TBarisKeranjang b;
-        b.kodebarang = q.value(0).toString();
-        b.nourut = q.value(1).toInt();
-        b.namabarang = q.value(2).toString();
-        b.qty = dec(q.value(3));
-        b.qtyada = dec(q.value(4));
-        b.idsatuan = q.value(5).isNull() ? QVariant() : QVariant(q.value(5).toInt());
-        b.satuan = q.value(6).toString();
-        b.hargajual = dec(q.value(7));
-        b.diskon.persen = dec(q.value(8));
-        b.diskon.persenNominal = dec(q.value(9));
-        b.diskon.nilai = dec(q.value(10));
-        b.diskon.abc = q.value(11).toString();
-        b.diskon.abcNominal = dec(q.value(12));
-        b.disktotal = dec(q.value(13));
-        b.subtotal = dec(q.value(14));
-        b.status = q.value(15).toString();
-        b.kodebarangbarter = q.value(16).isNull() ? QVariant() : QVariant(q.value(16).toString());
-        b.namabarangbarter = q.value(17).toString();
-        b.hargajualtemp = dec(q.value(18));
-        b.grup = q.value(19).toString();
-        list.append(b);
-    }
+    while (q.next())
+        list.append(bacaBaris(q));
     return list;
 }
 
@@ -264,6 +280,94 @@ int JumlahBarisKeranjang(TArConnection *connection)
 {
     QSqlQuery q = RequireConnection(connection)->query(TSqlText("SELECT COUNT(*) FROM ") + tabel());
     return q.next() ? q.value(0).toInt() : 0;
+}
+
+QList<TSatuanJual> SatuanJualBarang(const QString &kodebarang, TArConnection *connection)
+{
+    QSqlQuery q = RequireConnection(connection)->query(SqlFormat(
+        "SELECT bs.idsatuan_konv, s.satuan, bs.jumlahasli, 0 dasar FROM barang b "
+        "JOIN barang_satuan bs ON bs.kodebarang=b.kodebarang AND bs.idsatuan_konv<>IFNULL(b.idsatuan,0) "
+        "LEFT JOIN satuan s ON s.idsatuan=bs.idsatuan_konv WHERE b.kodebarang=%1 "
+        "UNION ALL SELECT b.idsatuan, s.satuan, 1, 1 FROM barang b LEFT JOIN satuan s ON s.idsatuan=b.idsatuan "
+        "WHERE b.kodebarang=%1 ORDER BY dasar, idsatuan_konv",
+        {SqlStr(kodebarang)}));
+    QList<TSatuanJual> list;
+    while (q.next()) {
+        TSatuanJual u;
+        u.idsatuan = q.value(0).isNull() ? QVariant() : QVariant(q.value(0).toInt());
+        u.satuan = q.value(1).toString();
+        u.jumlahasli = dec(q.value(2));
+        if (u.jumlahasli.isZero())
+            u.jumlahasli = 1;
+        list.append(u);
+    }
+    return list;
+}
+
+TSatuanJual CariSatuan(const QList<TSatuanJual> &daftar, const QVariant &idsatuan)
+{
+    for (const TSatuanJual &u : daftar) {
+        if (!idsatuan.isNull() && u.idsatuan.toInt() == idsatuan.toInt())
+            return u;
+    }
+    return daftar.isEmpty() ? TSatuanJual() : daftar.last();
+}
+
+TDecimal HargaPokokBarang(const QString &kodebarang, TArConnection *connection)
+{
+    QSqlQuery q = RequireConnection(connection)->query(
+        SqlFormat(" SELECT `hargapokok` FROM barang WHERE kodebarang=%1", {SqlStr(kodebarang)}));
+    return q.next() ? dec(q.value(0)) : TDecimal();
+}
+
+QList<TBarter> DaftarBarter(TArConnection *connection)
+{
+    QSqlQuery q = RequireConnection(connection)->query(TSqlText(
+        "SELECT NULL kodebarang, NULL kode, \"-\" nama UNION ALL "
+        "(SELECT b.kodebarang, b.kode, b.nama FROM barang_barter x JOIN barang b ON b.kodebarang=x.kodebarang "
+        "ORDER BY b.nama)"));
+    QList<TBarter> list;
+    while (q.next()) {
+        TBarter t;
+        t.kodebarang = q.value(0).isNull() ? QVariant() : QVariant(q.value(0).toString());
+        t.kode = q.value(1).toString();
+        t.nama = q.value(2).toString();
+        list.append(t);
+    }
+    return list;
+}
+
+TSqlText DaftarBarangKasirSQL(int idgudang, int idharga, bool stokNol, const QString &cari, int batas)
+{
+    const TSqlText awal = SqlLikePrefix(cari);
+    const TSqlText isi = SqlStr(QLatin1Char('%') + QString(cari).replace(u'\\', QLatin1String("\\\\"))
+                                                       .replace(u'%', QLatin1String("\\%"))
+                                                       .replace(u'_', QLatin1String("\\_"))
+                                + QLatin1Char('%'));
+    const TSqlText cocok = SqlFormat("(b.kode LIKE %1 OR b.Barcode LIKE %1 OR b.nama LIKE %2)", {awal, isi});
+    TSqlText barang = SqlFormat(
+        "SELECT b.kodebarang, b.kode, b.Barcode, b.nama, "
+        "COALESCE(IF(b.idsatuan=bh.idsatuan, bh.hargajual, bh.hargajual/bt.jumlahasli),0) hargajual, "
+        "IFNULL(sa.stok,0) totalstok "
+        "FROM barang b "
+        "JOIN barang_stok bs ON bs.kodebarang=b.kodebarang AND bs.idgudang=%1 "
+        "JOIN barang_harga bh ON bh.kodebarang=b.kodebarang AND bh.idharga=%2 "
+        "LEFT JOIN barang_satuan bt ON bt.kodebarang=b.kodebarang AND bt.idsatuan_konv=bh.idsatuan "
+        "LEFT JOIN stokakhir sa ON sa.kodebarang=b.kodebarang AND sa.idgudang=%1 "
+        "WHERE b.grup='Barang' AND IFNULL(b.bonus,0)=0 AND IFNULL(b.tutup,0)=0 AND %3 ",
+        {SqlInt(idgudang), SqlInt(idharga), cocok});
+    if (!stokNol)
+        barang += TSqlText("AND IFNULL(sa.stok,0)>0 ");
+    const TSqlText jasa = SqlFormat(
+        "SELECT b.kodebarang, b.kode, b.Barcode, b.nama, "
+        "COALESCE(IF(b.idsatuan=bh.idsatuan, bh.hargajual, bh.hargajual/bt.jumlahasli),0) hargajual, 0 totalstok "
+        "FROM barang b "
+        "LEFT JOIN barang_harga bh ON bh.kodebarang=b.kodebarang AND bh.idharga=%1 "
+        "LEFT JOIN barang_satuan bt ON bt.kodebarang=b.kodebarang AND bt.idsatuan_konv=bh.idsatuan "
+        "WHERE b.grup='Jasa' AND IFNULL(b.tutup,0)=0 AND %2 ",
+        {SqlInt(idharga), cocok});
+    return TSqlText("(") + barang + TSqlText(") UNION ALL (") + jasa + TSqlText(") ORDER BY kode LIMIT ")
+        + SqlInt(batas);
 }
 
 TDecimal HargaMinimal(const TDecimal &harga, const TDecimal &jumlahasli, const TDecimal &hargapokok, bool jualRugi)

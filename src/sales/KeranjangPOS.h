@@ -3,6 +3,8 @@
 #include "ArDecimal.h"
 #include "DiskonABC.h"
 
+#include "ArSqlText.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -97,8 +99,10 @@ inline constexpr int PanjangNamaBarang = 50;
 // Adds a line: a bonus line, or an ordinary one that for an item already in
 // the basket only adds its quantity and recomputes that line's subtotal with
 // its own price and discount. A new line gets the next line number and the
-// item's default barter item. One statement.
-THasilTambah TambahBarisKeranjang(const TBarisBaru &baris, TArConnection *connection = nullptr);
+// item's default barter item. One statement, which gives the line as stored
+// back into `tersimpan` (not for BonusSudahAda).
+THasilTambah TambahBarisKeranjang(const TBarisBaru &baris, TArConnection *connection = nullptr,
+                                  TBarisKeranjang *tersimpan = nullptr);
 // Adds to the quantity of the item's line and recomputes its subtotal.
 void TambahQtyKeranjang(const QString &kodebarang, const TDecimal &qty, TArConnection *connection = nullptr);
 void HapusBarisKeranjang(const QString &kodebarang, TArConnection *connection = nullptr);
@@ -115,6 +119,38 @@ QList<TBarisKeranjang> BacaKeranjang(TArConnection *connection = nullptr);
 // The sum of the subtotals.
 TDecimal TotalKeranjang(TArConnection *connection = nullptr);
 int JumlahBarisKeranjang(TArConnection *connection = nullptr);
+
+// A unit an item is sold in: its conversion rows other than the base unit,
+// then the base unit with factor 1.
+struct TSatuanJual
+{
+    QVariant idsatuan;
+    QString satuan;
+    TDecimal jumlahasli = 1;     // base units in one of this unit
+};
+QList<TSatuanJual> SatuanJualBarang(const QString &kodebarang, TArConnection *connection = nullptr);
+// The unit of the list with this id; the base unit's factor 1 when none.
+TSatuanJual CariSatuan(const QList<TSatuanJual> &daftar, const QVariant &idsatuan);
+
+// The item's last cost per base unit.
+TDecimal HargaPokokBarang(const QString &kodebarang, TArConnection *connection = nullptr);
+
+// The barter items: "-" (code Null) first, then every item of barang_barter.
+struct TBarter
+{
+    QVariant kodebarang;
+    QString kode;
+    QString nama;
+};
+QList<TBarter> DaftarBarter(TArConnection *connection = nullptr);
+
+// The cash register's item list: items on sale (not bonus, not closed) of
+// the warehouse and price level, one row per item, with their price per base
+// unit and stock; only items with stock unless `stokNol`; services always.
+// Narrowed on the server to codes, barcodes and names that match `cari`,
+// at most `batas` rows. Columns: kodebarang, kode, Barcode, nama, hargajual,
+// totalstok.
+TSqlText DaftarBarangKasirSQL(int idgudang, int idharga, bool stokNol, const QString &cari, int batas);
 
 // What a change of a line's quantity, price, discount or unit does to it
 // (the line in `baris` is changed in place).

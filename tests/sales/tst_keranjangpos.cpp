@@ -151,7 +151,17 @@ void TestKeranjangPOS::bonusForAnItemInTheBasketAsksFirst()
     // On Yes the quantity box's value goes to the line, not the bonus.
     TambahQtyKeranjang(QStringLiteral("A"), 1, con());
     QCOMPARE(basket(), QStringList{"1|A|Sabun|3|Pcs|1000|0|3000|-|"});
-    QCOMPARE(TambahBarisKeranjang(line(QStringLiteral("A 1")), con()), THasilTambah::Bertambah);
+    // The statement gives the line back as stored, with its default barter.
+    TBarisKeranjang grown;
+    QCOMPARE(TambahBarisKeranjang(line(QStringLiteral("A 1")), con(), &grown), THasilTambah::Bertambah);
+    QCOMPARE(grown.qty, TDecimal(4));
+    QCOMPARE(grown.subtotal, TDecimal(4000));
+    TBarisKeranjang fresh;
+    QCOMPARE(TambahBarisKeranjang(line(QStringLiteral("B 1")), con(), &fresh), THasilTambah::Baru);
+    QCOMPARE(fresh.nourut, 2);
+    QCOMPARE(fresh.namabarangbarter, QStringLiteral("Botol kosong"));
+    QCOMPARE(fresh.kodebarangbarter.toString(), QStringLiteral("T"));
+    HapusBarisKeranjang(QStringLiteral("B"), con());
     HapusBarisKeranjang(QStringLiteral("A"), con());
     QVERIFY(basket().isEmpty());
 }

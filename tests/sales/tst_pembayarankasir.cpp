@@ -9,6 +9,7 @@
 #include "KeranjangPOS.h"
 #include "PrintNota.h"
 #include "PembayaranKasirUnit.h"
+#include "PenjualanPOSUnit.h"
 #include "RecordingPrompter.h"
 #include "RetailSchema.h"
 #include "ScratchDatabase.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 // The payment dialog's keys and what F11 of the cash register does around
 // the save: nothing is said, printed or cleared before the commit.
@@ -41,6 +43,7 @@ private Q_SLOTS:
     void savedThenSaidThenPrintedThenCleared();
     void failedSaveShowsNothingAndKeepsTheBasket();
     void emptyOrCancelledWritesNothing();
+    void f11OnTheCashRegisterSavesTheBasket();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -335,6 +338,46 @@ void TestPembayaranKasir::emptyOrCancelledWritesNothing()
     QCOMPARE(prompter.texts(), QStringList());
     QCOMPARE(basket(), before);
     QCOMPARE(sales(), salesBefore);
+}
+
+void TestPembayaranKasir::f11OnTheCashRegisterSavesTheBasket()
+{
+    CurrentUser.idkaryawan = 1;
+    RecordingPrompter prompter;
+    const int salesBefore = sales();
+    TfrmPenjualanPOS screen;
+    QVERIFY(screen.Buka());
+    fillBasket();
+    screen.RefreshKeranjang();
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QCOMPARE(screen.Keranjang().size(), 1);
+    bool paid = false;
+    TDecimal shown;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<TfrmPembayaranKasir *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        shown = dialog->edtTotal->value();
+        type(dialog->edtBayar, QStringLiteral("20000"));
+        QTest::keyClick(dialog->edtBayar, Qt::Key_S, Qt::ControlModifier);
+        if (dialog->isVisible())
+            dialog->reject();
+        paid = true;
+    });
+    poll.start();
+    QTest::keyClick(screen.edtKode, Qt::Key_F11);
+    QVERIFY(paid);
+    QCOMPARE(shown, TDecimal(12300));
+    QCOMPARE(sales(), salesBefore + 1);
+    QCOMPARE(prompter.texts(), QStringList{Saved});
+    QVERIFY(screen.Keranjang().isEmpty());
+    QCOMPARE(basket(), QStringList());
+    QCOMPARE(m_db.value(QStringLiteral("SELECT kembalian FROM jual ORDER BY nonota DESC LIMIT 1")).toString(),
+             QStringLiteral("7700.0000"));
 }
 
 QTEST_MAIN(TestPembayaranKasir)

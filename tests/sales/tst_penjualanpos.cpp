@@ -554,6 +554,8 @@ void TestPenjualanPOS::receiptCarriesTheRounding()
     QCOMPARE(qRound(report.pages.first().size.width()), width);
     const QString pdf = m_dir.filePath(QStringLiteral("nota%1.pdf").arg(size));
     QVERIFY(ReportExport::toPdf(report, pdf));
+    if (qEnvironmentVariableIsSet("KALVONTE_SHOTS"))
+        QFile::copy(pdf, qEnvironmentVariable("KALVONTE_SHOTS") + QStringLiteral("/nota%1.pdf").arg(size));
     const QString text = pdfText(pdf).simplified();
     // The line, the total paid (12,345 rounded), the payment and the change.
     for (const QString &s : {QStringLiteral("Barang A"), QStringLiteral("12.345"), QStringLiteral("12.300"),

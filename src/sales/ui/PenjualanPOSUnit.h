@@ -1,0 +1,162 @@
+#pragma once
+
+#include "KeranjangPOS.h"
+#include "TransaksiForm.h"
+
+#include <QDateTime>
+#include <QVariant>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+class TAmountEdit;
+
+// The item of the entry row, as the lookup read it.
+struct TBarangKasir
+{
+    QString kodebarang;
+    QString kode;
+    QString nama;
+    QString grup;
+    QVariant idsatuan;
+    QString satuan;
+    TDecimal hargajual;      // per base unit at the price level
+    TDecimal totalstok;      // base units in the warehouse
+    bool kodecocok = false;  // found by its code, not by a barcode
+};
+
+// The cash register "Transaksi POS": items scanned or typed become lines of
+// the basket in the connection's temporary table; paying and saving follow.
+// A cashier with menu 21 but not 20 sees no price, discount or total.
+class TfrmPenjualanPOS : public TfrmTransaksi
+{
+    Q_OBJECT
+
+public:
+    // Basket columns.
+    enum { colNo, colKode, colNama, colQty, colSatuan, colHarga, colDiskon, colSubtotal, colBarter, colCount };
+
+    explicit TfrmPenjualanPOS(QWidget *parent = nullptr);
+    ~TfrmPenjualanPOS() override;
+
+    QLineEdit *edtKode;
+    QCheckBox *chkLewati;
+    QTableWidget *dbg1;          // the type-ahead list
+    QLineEdit *edtNama;
+    TAmountEdit *edtQty;
+    QComboBox *cbbSatuan;
+    QLabel *lblHarga;
+    TAmountEdit *edtHarga;
+    QLabel *lblDiskonItem;
+    QLineEdit *edtDiskonItem;
+    TAmountEdit *edtBonus;
+    TAmountEdit *edtTersedia;
+    QPushButton *btnTambah;
+    QLineEdit *edtPelanggan;
+    QLineEdit *edtTermin;
+    QLabel *JvImage1;
+    QTableWidget *dbgTemp;
+    QLabel *lblFooterQty;
+    QLabel *lblFooterSubtotal;
+    QFrame *pnlBayar;
+    QLabel *edtTotal;
+    QList<QPushButton *> tombol;  // the button bar
+    QList<QLabel *> statMain;     // status panels 0..4
+    QTimer *tmrMain;
+    QTimer *tmr1;
+
+    TArAction *_Diskon;
+    TArAction *_TukarPoin;
+    TArAction *_LaporanKasir;
+    TArAction *_DesainLapKasir;
+    TArAction *_NotaLayout;
+    TArAction *_Refresh;
+
+    // The sale's choices.
+    int Gudang() const { return m_gudang; }
+    int Harga() const { return m_idharga; }
+    QVariant Pelanggan() const { return m_pelanggan; }
+    QVariant Termin() const { return m_termin; }
+    QDateTime JatuhTempo() const { return m_jatuhTempo; }
+    QVariant Kasir() const { return m_kasir; }
+    bool Terbatas() const { return m_terbatas; }
+    // The sum of the basket's subtotals.
+    TDecimal Total() const { return m_total; }
+    const QList<TBarisKeranjang> &Keranjang() const { return m_baris; }
+    TAturanJual Aturan() const { return m_aturan; }
+
+    // Opening: warehouse, cashier, customer 1 and term 1; false (after the
+    // warning) when the user has no employee record.
+    bool Buka();
+    // A new sale: basket, rewards and entry emptied, term 1 again.
+    void Reset();
+    // Reads the basket again and shows it.
+    void RefreshKeranjang();
+
+    // The entry row's item from a code or barcode; false after "Data barang
+    // tidak ada!". Adds at once when [Skip] is checked and a barcode matched.
+    bool CariKode(const QString &text);
+    // Takes an item into the entry row (by its key) and goes on as a lookup does.
+    void AmbilBarang(const TBarangKasir &barang, bool lanjut);
+    void btnTambahClick();
+    void btnBaruClick();
+    void btnHapusClick();
+    void btnBayarClick();
+    void btnCloseClick() override;
+    // The line-discount dialog for the entry row and for the current line.
+    void DiskonEntry();
+    void DiskonBaris(int row);
+    void PilihSatuanBaris(int row);
+    void PilihBarterBaris(int row);
+    void PilihPelanggan();
+    void PilihTermin();
+    void tmrMainTimer();
+    void tmr1Timer();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool handleEnter(QWidget *focus, bool backward) override;
+    void btnBatalClick() override { close(); }
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buatLayar();
+    void buatTombol();
+    void pasangKunci();
+    void tampilkanBaris(int row, const TBarisKeranjang &b);
+    void hitungFooter();
+    void kosongkanEntry();
+    void muatSatuan(const QString &kodebarang);
+    void ubahSel(int row, int column);
+    void simpanBaris(int row, TBarisKeranjang b, const TDecimal &faktor);
+    void ambilDariDaftar();
+    void muatGambar();
+    void resetDiskonEntry();
+    void hilangKeranjang();
+    TBarangKasir bacaBarang(const QString &text);
+
+    int m_gudang = 1;
+    int m_idharga = 1;
+    QVariant m_pelanggan = 1;
+    QString m_namaPelanggan;
+    QVariant m_termin = 1;
+    QDateTime m_jatuhTempo;
+    QVariant m_kasir;
+    bool m_terbatas = false;
+    bool m_lewati = false;
+    TAturanJual m_aturan;
+    TBarangKasir m_entry;
+    QList<TSatuanJual> m_satuan;  // units of the entry row's item
+    TDiskonBaris m_diskonEntry;
+    QList<TBarisKeranjang> m_baris;
+    TDecimal m_total;
+    bool m_mengisi = false;
+};
+
+// Opens the cash register modally after its checks.
+void ShowPenjualanPOS();
