@@ -558,7 +558,7 @@ void TestPenjualanPOS::receiptCarriesTheRounding()
         QFile::copy(pdf, qEnvironmentVariable("KALVONTE_SHOTS") + QStringLiteral("/nota%1.pdf").arg(size));
     const QString text = pdfText(pdf).simplified();
     // The line, the total paid (12,345 rounded), the payment and the change.
-    for (const QString &s : {QStringLiteral("Barang A"), QStringLiteral("12.345"), QStringLiteral("12.300"),
+    for (const QString &s : {QStringLiteral("Barang A"), QStringLiteral("12.345"), QStringLiteral("-45"), QStringLiteral("12.300"),
                              QStringLiteral("15.000"), QStringLiteral("2.700"), h.nonota, QStringLiteral("Sari")})
         QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" in\n") + text));
 }
