@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -135,15 +136,33 @@ bool run(const QString &database, int saves, int hot)
     QList<double> simpan, ulang;
     QList<int> trips;
     QStringList sql;
-    con.setBeforeStatement([&](const QString &s) { sql.append(s); });
+    QList<qint64> sent;   // ns since the save began, per statement
+    QElapsedTimer t;
+    con.setBeforeStatement([&](const QString &s) {
+        sql.append(s);
+        sent.append(t.nsecsElapsed());
+    });
+    // Where a save's time goes: before the number, taking it, from the
+    // number to the COMMIT, the COMMIT.
+    QList<double> fase[4];
     for (int n = 0; n < saves; ++n) {
         const TPenjualanPOS p = penjualanAcak(random, items);
         sql.clear();
-        QElapsedTimer t;
+        sent.clear();
         t.start();
         const THasilSimpanPOS h = SimpanPenjualanPOS(p, TOpsiSimpanPOS(), &con);
-        simpan.append(t.nsecsElapsed() / 1e6);
+        const qint64 end = t.nsecsElapsed();
+        simpan.append(end / 1e6);
         QStringList statements = sql;
+        const qsizetype nomor = sql.indexOf(QRegularExpression(QStringLiteral("SELECT prefix FROM tempnomor.*")));
+        const qsizetype sisip = sql.indexOf(QRegularExpression(QStringLiteral("INSERT INTO jual .*")));
+        const qsizetype commit = sql.lastIndexOf(QStringLiteral("COMMIT"));
+        if (nomor > 0 && sisip > nomor && commit > sisip) {
+            fase[0].append(sent.at(nomor) / 1e6);
+            fase[1].append((sent.at(sisip) - sent.at(nomor)) / 1e6);
+            fase[2].append((sent.at(commit) - sent.at(sisip)) / 1e6);
+            fase[3].append((end - sent.at(commit)) / 1e6);
+        }
         trips.append(int(statements.size()));
         // The same statements alone, under another number, rolled back.
         const QString lain = QStringLiteral("RPL") + h.nonota.right(8);
@@ -162,6 +181,10 @@ bool run(const QString &database, int saves, int hot)
     say(QStringLiteral("  its statements replayed alone (floor): median %1 ms, p95 %2 ms")
             .arg(b, 0, 'f', 2).arg(at(ulang, 0.95), 0, 'f', 2));
     say(QStringLiteral("  save / floor: %1").arg(a / b, 0, 'f', 2));
+    say(QStringLiteral("  where a save goes (medians): reads and locks before the number %1 ms, taking the number "
+                       "%2 ms, number to COMMIT (the number's row held) %3 ms, COMMIT %4 ms")
+            .arg(at(fase[0], 0.5), 0, 'f', 2).arg(at(fase[1], 0.5), 0, 'f', 2).arg(at(fase[2], 0.5), 0, 'f', 2)
+            .arg(at(fase[3], 0.5), 0, 'f', 2));
     say(QStringLiteral("  round trips per save: median %1 (%2..%3), START TRANSACTION and COMMIT included")
             .arg(trips.at(trips.size() / 2)).arg(trips.first()).arg(trips.last()));
     return invariants(con) && a / b <= 1.5;

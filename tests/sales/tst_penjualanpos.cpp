@@ -41,6 +41,7 @@ private Q_SLOTS:
     void redeemingMoreThanTheBalanceIsRefused();
     void aNumberTakenMeanwhileRunsTheSaveAgain();
     void connectionKilledAtEachStatement();
+    void lockTimeOutLeavesNothing();
     void receiptCarriesTheRounding_data();
     void receiptCarriesTheRounding();
 
@@ -517,6 +518,29 @@ void TestPenjualanPOS::connectionKilledAtEachStatement()
     QVERIFY(!h.nonota.isEmpty());
     const QStringList faults = CheckStockInvariants(con()->database());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+// Another register holds a stock row longer than every attempt waits.
+void TestPenjualanPOS::lockTimeOutLeavesNothing()
+{
+    const TPenjualanPOS p = saleOfTheIssue();
+    PulihkanKeranjangPOS(p, con());
+    const QStringList before = snapshot();
+    const QStringList keranjang = basket();
+    con()->exec(TSqlText("SET SESSION innodb_lock_wait_timeout=1"));
+    m_db.exec(QStringLiteral("START TRANSACTION"));
+    m_db.exec(QStringLiteral("SELECT stok FROM stokakhir WHERE kodebarang='A' AND idgudang=1 FOR UPDATE"));
+    bool conflict = false;
+    try {
+        SimpanPenjualanPOS(p, options(), con());
+    } catch (const EDatabaseError &e) {
+        conflict = e.isLockConflict();
+    }
+    m_db.exec(QStringLiteral("ROLLBACK"));
+    con()->exec(TSqlText("SET SESSION innodb_lock_wait_timeout=50"));
+    QVERIFY(conflict);
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(basket(), keranjang);
 }
 
 // ---------------------------------------------------------------------------
