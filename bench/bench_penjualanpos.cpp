@@ -25,6 +25,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -145,6 +146,7 @@ bool run(const QString &database, int saves, int hot)
     // Where a save's time goes: before the number, taking it, from the
     // number to the COMMIT, the COMMIT.
     QList<double> fase[4];
+    QMap<QString, QList<double>> perStatement;
     for (int n = 0; n < saves; ++n) {
         const TPenjualanPOS p = penjualanAcak(random, items);
         sql.clear();
@@ -157,6 +159,10 @@ bool run(const QString &database, int saves, int hot)
         const qsizetype nomor = sql.indexOf(QRegularExpression(QStringLiteral("SELECT prefix FROM tempnomor.*")));
         const qsizetype sisip = sql.indexOf(QRegularExpression(QStringLiteral("INSERT INTO jual .*")));
         const qsizetype commit = sql.lastIndexOf(QStringLiteral("COMMIT"));
+        for (qsizetype i = 0; i + 1 < statements.size(); ++i)
+            perStatement[QStringLiteral("%1 ").arg(i, 2) + statements.at(i).left(60)
+                             .replace(QRegularExpression(QStringLiteral("'.*")), QString())]
+                .append((sent.at(i + 1) - sent.at(i)) / 1e6);
         if (nomor > 0 && sisip > nomor && commit > sisip) {
             fase[0].append(sent.at(nomor) / 1e6);
             fase[1].append((sent.at(sisip) - sent.at(nomor)) / 1e6);
@@ -173,6 +179,10 @@ bool run(const QString &database, int saves, int hot)
         ulang.append(t.nsecsElapsed() / 1e6);
     }
     con.setBeforeStatement({});
+    if (qEnvironmentVariableIsSet("KALVONTE_BENCH_TRACE")) {
+        for (auto it = perStatement.cbegin(); it != perStatement.cend(); ++it)
+            say(QStringLiteral("    median %1 ms  %2").arg(at(it.value(), 0.5), 6, 'f', 2).arg(it.key()));
+    }
     std::sort(trips.begin(), trips.end());
     const double a = at(simpan, 0.5), b = at(ulang, 0.5);
     say(QStringLiteral("%1 cash-register sales of %2 lines on %3 items (of the shop's %4):")

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void savedSaleOfTheIssue();
     void header_data();
     void header();
+    void barter_data();
+    void barter();
     void redeemingMoreThanTheBalanceIsRefused();
     void aNumberTakenMeanwhileRunsTheSaveAgain();
     void connectionKilledAtEachStatement();
@@ -415,6 +417,54 @@ void TestPenjualanPOS::header()
                  "SELECT j.bayar, j.kembalian, j.poin, p.totalpoin FROM jual j "
                  "JOIN pelanggan p ON p.idpelanggan=j.idpelanggan WHERE j.nonota='%1'").arg(h.nonota)),
              QStringList{expected});
+}
+
+void TestPenjualanPOS::barter_data()
+{
+    QTest::addColumn<QString>("handedIn");   // barter item per line: A 1 BOX, B 2 PCS
+    QTest::addColumn<QStringList>("lines");  // of the adjustment
+    QTest::addColumn<QString>("stock");      // of T and U afterwards
+
+    QTest::newRow("no barter item, no adjustment") << "-,-" << QStringList{} << "";
+    QTest::newRow("two items, two lines") << "T,U" << QStringList{"T|1.0000|2", "U|2.0000|1"} << "T 12, U 2";
+    // The item once, in its base unit: 12 + 2.
+    QTest::newRow("one item on two lines") << "T,T" << QStringList{"T|14.0000|1"} << "T 14";
+}
+
+void TestPenjualanPOS::barter()
+{
+    QFETCH(QString, handedIn);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, stock);
+
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO barang (kodebarang, kode, nama, grup, idsatuan, hargapokok) "
+                             "VALUES ('U','U','Barang U','Barang',1,100)"));
+    TPenjualanPOS p;
+    p.idkaryawan = 1;
+    p.iduser = 1;
+    p.baris = {line(1, QStringLiteral("A"), QStringLiteral("1"), 2, QStringLiteral("30000")),
+               line(2, QStringLiteral("B"), QStringLiteral("2"), 1, QStringLiteral("1000"))};
+    const QStringList barter = handedIn.split(u',');
+    for (int i = 0; i < 2; ++i) {
+        if (barter.at(i) != u"-") {
+            p.baris[i].kodebarangbarter = barter.at(i);
+            p.baris[i].namabarangbarter = QStringLiteral("Barang ") + barter.at(i);
+        }
+    }
+    p.bayar = TPembayaranPOS(p.subtotal()).hasilBayar();
+    const THasilSimpanPOS h = SimpanPenjualanPOS(p, options(), con());
+    QCOMPARE(h.nomorPenyesuaian.isEmpty(), lines.isEmpty());
+    QCOMPARE(SqlRows(con()->database(), QStringLiteral("SELECT kodebarang, qty, idsatuan FROM stoktaking_detail "
+                                                       "ORDER BY kodebarang")),
+             lines);
+    QStringList onHand;
+    for (const QString &r : SqlRows(con()->database(), QStringLiteral(
+             "SELECT kodebarang, FLOOR(stok) FROM stokakhir WHERE kodebarang IN ('T','U') AND stok<>0 "
+             "ORDER BY kodebarang")))
+        onHand.append(QString(r).replace(u'|', u' '));
+    QCOMPARE(onHand.join(QStringLiteral(", ")), stock);
+    const QStringList faults = CheckStockInvariants(con()->database());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 void TestPenjualanPOS::redeemingMoreThanTheBalanceIsRefused()

@@ -451,8 +451,12 @@ bool BayarPenjualanPOS(const TKasirPOS &kasir, const std::function<THasilPembaya
             ShowWarning(QStringLiteral("Tidak bisa mencetak nota\r\nPesan kesalahan : ") + QString::fromUtf8(e.what()));
         }
     }
-    if (!AdaKeranjangPOS(c))
+    // A COMMIT whose answer was lost and that the save found done reopened
+    // the connection: the next sale starts on new tables.
+    if (!AdaKeranjangPOS(c)) {
         BuatKeranjangPOS(c);
+        c->takeLostTemporaryTables();
+    }
     KosongkanKeranjangPOS(c);
     reset();
     return true;
