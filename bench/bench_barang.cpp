@@ -15,6 +15,7 @@
 #include "ArReports.h"
 #include "BarangUnit.h"
 #include "CariBarangUnit.h"
+#include "KatalogBarang.h"
 #include "ReportExport.h"
 #include "ReportPages.h"
 #include "RetailSchema.h"
@@ -35,17 +36,6 @@
 #include <vector>
 
 namespace {
-
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 bool ok = true;
 
@@ -76,43 +66,16 @@ int main(int argc, char *argv[])
     const int lookups = argc > 2 ? QByteArray(argv[2]).toInt() : 2000;
 
     ScratchDatabase db(QStringLiteral("kt_bench_barang"));
-    if (const QString e = db.open(); !e.isEmpty()) {
-        std::fprintf(stderr, "no test server: %s\n", qPrintable(e));
-        return 1;
-    }
     std::unique_ptr<TArDB> arDB;
-    if (const QString e = OpenRetailDatabase(db, arDB); !e.isEmpty()) {
+    if (const QString e = BukaDatabaseBench(db, arDB); !e.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(e));
         return 1;
     }
-    TFormServices services;
-    services.CheckHakAkses = [](int, int) { return true; };
-    SetFormServices(services);
 
     QElapsedTimer t;
     t.start();
-    const QString n = QString::number(items);
-    for (const QString &s : QStringList{
-             "SET FOREIGN_KEY_CHECKS=0",
-             "DELETE FROM gudang", "DELETE FROM satuan",
-             "INSERT INTO gudang (idgudang, asalgudang) VALUES (1,'Etalase'),(2,'Gudang'),(3,'Cabang')",
-             "INSERT INTO satuan (idsatuan, kode, satuan) VALUES (1,'PCS','Pcs'),(2,'BOX','Box')",
-             "INSERT INTO barang (kodebarang, kode, Barcode, nama, grup, idsatuan, hargapokok, multisatuan, limitstok) "
-             "SELECT CONCAT('B', LPAD(seq, 7, '0')), CONCAT('K', seq), CONCAT('899', LPAD(seq, 9, '0')), "
-             "CONCAT(ELT(1 + seq % 7, 'Kopi', 'Teh', 'Gula', 'Susu', 'Beras', 'Sabun', 'Mie'), ' ', "
-             "ELT(1 + seq % 5, 'Bubuk', 'Celup', 'Pasir', 'Kental', 'Instan'), ' ', seq % 997), "
-             "'Barang', 1, 1000 + seq % 500, 1, seq % 10 FROM seq_1_to_" + n,
-             "INSERT INTO barang_satuan (kodebarang, jumlahkonv, idsatuan_konv, jumlahasli, idsatuan_asli) "
-             "SELECT kodebarang, 1, 2, 12, 1 FROM barang",
-             "INSERT INTO barang_stok (kodebarang, idgudang) SELECT b.kodebarang, g.seq FROM barang b JOIN seq_1_to_3 g",
-             "INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) "
-             "SELECT b.kodebarang, l.seq, 2000 - l.seq * 50, IF(l.seq = 4, 2, 1) FROM barang b JOIN seq_1_to_4 l",
-             "INSERT INTO stokakhir (kodebarang, idgudang, stok) "
-             "SELECT b.kodebarang, g.seq, CAST(SUBSTRING(b.kodebarang, 2) AS SIGNED) % 40 - 5 FROM barang b "
-             "JOIN seq_1_to_3 g",
-             "SET FOREIGN_KEY_CHECKS=1", "ANALYZE TABLE barang, barang_stok, barang_harga, stokakhir"})
-        db.exec(s);
-    std::printf("%d items x 3 places x 4 levels generated in %.1f s; %d lookups each\n\n", items, ms(t) / 1000,
+    BuatKatalogBarang(db, items);
+    std::printf("%d items x 3 places x 4 levels generated in %.1f s; %d lookups each\n\n", items, Ms(t) / 1000,
                 lookups);
     std::printf("%-34s %10s %10s %7s  %s\n", "figure (median)", "ms", "floor ms", "ratio", "limit");
 
@@ -131,16 +94,16 @@ int main(int argc, char *argv[])
             while (q.next())
                 for (int f = 0; f < columns; ++f)
                     q.value(f);
-            floor.push_back(ms(t));
+            floor.push_back(Ms(t));
             t.restart();
             const TDataBarang d = GetBarangByKode(text, 1, 2, c);
-            reader.push_back(ms(t));
+            reader.push_back(Ms(t));
             if (d.kodebarang.isEmpty() || d.hargajual != 1900) {
                 std::fprintf(stderr, "%s: not found or a wrong price\n", qPrintable(text));
                 return 1;
             }
         }
-        line(byBarcode ? "GetBarangByKode by barcode" : "GetBarangByKode by code", median(reader), median(floor), 2);
+        line(byBarcode ? "GetBarangByKode by barcode" : "GetBarangByKode by code", Median(reader), Median(floor), 2);
     }
 
     // ---- the list window, beside its statement fetched alone
@@ -153,7 +116,7 @@ int main(int argc, char *argv[])
                 for (int f = 0; f < columns; ++f)
                     q.value(f);
         }
-        const double fetch = ms(t);
+        const double fetch = Ms(t);
         t.restart();
         TfrmDataBarang list;
         list.resize(1366, 700);
@@ -161,7 +124,7 @@ int main(int argc, char *argv[])
         list.show();
         QTest::qWaitForWindowExposed(&list);
         QCoreApplication::processEvents();
-        const double open = ms(t);
+        const double open = Ms(t);
         if (list.qryDaftar->recordCount() != items) {
             std::fprintf(stderr, "the list has %d rows\n", list.qryDaftar->recordCount());
             return 1;
@@ -175,10 +138,10 @@ int main(int argc, char *argv[])
             t.restart();
             QTest::keyClick(list.edtKeyword, keyword.at(i).toLatin1());
             QCoreApplication::processEvents();
-            (i == 0 ? first : later.emplace_back()) = ms(t);
+            (i == 0 ? first : later.emplace_back()) = Ms(t);
         }
         line("first keystroke", first, 0, 100);
-        line("later keystrokes", median(later), 0, 100);
+        line("later keystrokes", Median(later), 0, 100);
         list.tmrCari->stop();
     }
 
@@ -196,7 +159,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "the labels did not render\n");
             return 1;
         }
-        line("1,000 labels to PDF", ms(t), 0, 5000);
+        line("1,000 labels to PDF", Ms(t), 0, 5000);
     }
     return ok ? 0 : 2;
 }

@@ -19,7 +19,7 @@ TAmountEdit *amount(QWidget *parent, const char *name, bool readOnly)
 {
     auto *e = new TAmountEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setDecimals(readOnly ? 2 : 4);
+    e->setDecimals(2);
     e->setAllowNegative(true);
     e->setReadOnly(readOnly);
     e->setAlignment(Qt::AlignRight);

@@ -73,6 +73,9 @@ protected:
     void btnBatalClick() override { reject(); }
 };
 
+// The base is a number as SQL writes it ("150000", "1234.5"); the amount
+// comes back exact, for a DECIMAL column.
+//
 // On a line price: mode "beli" captions the base "Harga Beli", any other
 // "Harga Jual Pokok". Starts from the current text only when the current
 // nominal is above 0. Always fills the result: on OK the entered cascade,

@@ -358,14 +358,19 @@ TSqlText DaftarBarangKasirSQL(int idgudang, int idharga, bool stokNol, const QSt
         {SqlInt(idgudang), SqlInt(idharga), cocok});
     if (!stokNol)
         barang += TSqlText("AND IFNULL(sa.stok,0)>0 ");
+    // Each part stops at the limit in its table's order: a prefix that
+    // matches most of the catalogue costs no sort of all of it, and a text
+    // that matches nothing one plain pass; only the rows found are sorted.
+    const TSqlText urut = TSqlText("LIMIT ") + SqlInt(batas);
+    barang += urut;
     const TSqlText jasa = SqlFormat(
         "SELECT b.kodebarang, b.kode, b.Barcode, b.nama, "
         "COALESCE(IF(b.idsatuan=bh.idsatuan, bh.hargajual, bh.hargajual/bt.jumlahasli),0) hargajual, 0 totalstok "
         "FROM barang b "
         "LEFT JOIN barang_harga bh ON bh.kodebarang=b.kodebarang AND bh.idharga=%1 "
         "LEFT JOIN barang_satuan bt ON bt.kodebarang=b.kodebarang AND bt.idsatuan_konv=bh.idsatuan "
-        "WHERE b.grup='Jasa' AND IFNULL(b.tutup,0)=0 AND %2 ",
-        {SqlInt(idharga), cocok});
+        "WHERE b.grup='Jasa' AND IFNULL(b.tutup,0)=0 AND %2 %3",
+        {SqlInt(idharga), cocok, urut});
     return TSqlText("(") + barang + TSqlText(") UNION ALL (") + jasa + TSqlText(") ORDER BY kode LIMIT ")
         + SqlInt(batas);
 }

@@ -20,6 +20,14 @@
 
 namespace {
 
+// With KALVONTE_SHOT_DIR set, a picture of the window there.
+void shot(QWidget *window, const char *name)
+{
+    const QString dir = qEnvironmentVariable("KALVONTE_SHOT_DIR");
+    if (!dir.isEmpty())
+        window->grab().save(dir + u'/' + QLatin1String(name) + QStringLiteral(".png"));
+}
+
 TDecimal dec(const QString &text)
 {
     return TDecimal::fromString(text);
@@ -252,6 +260,7 @@ void TestDiskonABC::paymentKindChosen()
         auto *form = qobject_cast<TfrmJenisBayar *>(dialog);
         for (int row = 0; row < form->qryDaftar->recordCount(); ++row)
             listed.append(form->qryDaftar->value(row, 1).toString());
+        shot(form, "jenisbayar");
         press(Qt::Key_Return, Qt::ControlModifier);
     });
     const TDataJenisBayar data = CariJenisBayar(QStringLiteral("qris"));
@@ -293,6 +302,8 @@ void TestDiskonABC::customerPrices()
             for (int row = 0; row < form->qryDaftar->recordCount(); ++row)
                 rows.append(value(row, "kode") + u'@' + value(row, "asalgudang") + u' '
                             + dec(value(row, "hargajual")).toSql() + u' ' + dec(value(row, "totalstok")).toSql());
+            if (mayInvoice)
+                shot(form, "caribarang-hargapelanggan");
             press(Qt::Key_Return, Qt::ControlModifier);
         });
         TDataBarang data;

@@ -4,6 +4,7 @@
 #include "DiskonPOSUnit.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void worked_data();
     void worked();
     void cancelChangesNothing();
+    void screenshots();
 
 private:
     std::function<void(TfrmDiskonPOS *)> m_script;
@@ -128,6 +130,31 @@ void TestDiskonPOS::cancelChangesNothing()
     };
     QVERIFY(!ShowDiskonPOSDetail(QStringLiteral("10+0+0"), 5, 0, 1000));
     m_script = {};
+}
+
+// With KALVONTE_SHOT_DIR set: both discount dialogs with worked amounts.
+void TestDiskonPOS::screenshots()
+{
+    const QString dir = qEnvironmentVariable("KALVONTE_SHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("KALVONTE_SHOT_DIR not set");
+    TfrmDiskonPOS pos;
+    pos.setHarga(20000);
+    type(pos.edtDiskonPersen, QStringLiteral("10"));
+    type(pos.edtDiskonNilai, QStringLiteral("500"));
+    type(pos.edta, QStringLiteral("10"));
+    type(pos.edtb, QStringLiteral("5"));
+    pos.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pos));
+    QVERIFY(pos.grab().save(dir + QStringLiteral("/diskonpos.png")));
+    TfrmDiskonABC abc;
+    abc.isian->setDasar(100000);
+    abc.lblHargaJualPokok->setText(QStringLiteral("100000"));
+    type(abc.edta, QStringLiteral("10"));
+    type(abc.edtb, QStringLiteral("5"));
+    abc.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&abc));
+    QVERIFY(abc.grab().save(dir + QStringLiteral("/diskonabc.png")));
 }
 
 QTEST_MAIN(TestDiskonPOS)

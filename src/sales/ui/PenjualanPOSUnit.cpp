@@ -120,8 +120,6 @@ TfrmPenjualanPOS::TfrmPenjualanPOS(QWidget *parent)
     SetTitle(pnlTitle, windowTitle(), FormActionIcon(QStringLiteral("_PenjualanPOS")));
 
     m_terbatas = !FormHakAkses(20, haStatus);
-    m_aturan.jualStokNol = SettingPengaturan[pgJualStokNol] != QLatin1String("0");
-    m_aturan.jualRugi = SettingPengaturan[pgJualRugi] == QLatin1String("1");
     m_lewati = SettingPengaturan[pgLewatiQty] == QLatin1String("1");
 
     buatLayar();
@@ -151,8 +149,8 @@ void TfrmPenjualanPOS::buatLayar()
     auto *kanan = new QLabel(QStringLiteral("*) Ganti shift silahkan logout *) CTRL+L : Lap Kasir"), pnlTitle);
     kanan->setObjectName(QStringLiteral("lblInfoKasir"));
     if (auto *row = qobject_cast<QBoxLayout *>(pnlTitle->layout())) {
-        row->addStretch();
-        row->addWidget(kanan);
+        const int tutup = row->indexOf(pnlClose);
+        row->insertWidget(tutup < 0 ? row->count() : tutup, kanan);
     }
 
     edtKode->setObjectName(QStringLiteral("edtKode"));
@@ -272,6 +270,9 @@ void TfrmPenjualanPOS::buatLayar()
     tebal.setBold(true);
     lblFooterQty->setFont(tebal);
     lblFooterSubtotal->setFont(tebal);
+    lblFooterQty->setMinimumWidth(240);
+    lblFooterSubtotal->setMinimumWidth(240);
+    lblFooterSubtotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     footer->addWidget(lblFooterQty);
     footer->addStretch();
     footer->addWidget(lblFooterSubtotal);
@@ -281,6 +282,8 @@ void TfrmPenjualanPOS::buatLayar()
     dbg1->setHorizontalHeaderLabels({QStringLiteral("Kode"), QStringLiteral("Barcode"), QStringLiteral("Nama")});
     dbg1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     dbg1->verticalHeader()->hide();
+    dbg1->verticalHeader()->setDefaultSectionSize(22);
+    dbg1->setWordWrap(false);
     dbg1->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbg1->setSelectionMode(QAbstractItemView::SingleSelection);
     dbg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -383,8 +386,10 @@ void TfrmPenjualanPOS::pasangKunci()
     };
     kunci("_CariBarang", QStringLiteral("Cari Barang"), {QKeySequence(Qt::Key_F1)}, [this] {
         TSqlText extra = SqlFormat(" and bs.idgudang=%1 and bonus=0 and idharga=%2", {SqlInt(m_gudang), SqlInt(m_idharga)});
-        if (!m_aturan.jualStokNol)
+        if (!Aturan().jualStokNol)
             extra += TSqlText(" having (totalstok>0)");
+        // Services on every price row, without place or level.
+        extra += TSqlText(" union ") + CariBarangSQL() + TSqlText(" and b.grup='Jasa'");
         const TDataBarang d = CariBarang(edtKode->text(), extra);
         if (d.kodebarang.isEmpty())
             return;
@@ -430,6 +435,15 @@ void TfrmPenjualanPOS::pasangKunci()
                             });
     _NotaLayout = kunci("_NotaLayout", QStringLiteral("Desain Nota"),
                         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12)}, [] {});
+}
+
+TAturanJual TfrmPenjualanPOS::Aturan() const
+{
+    // Read at each use: the settings may change while the screen is open.
+    TAturanJual a;
+    a.jualStokNol = SettingPengaturan[pgJualStokNol] != QLatin1String("0");
+    a.jualRugi = SettingPengaturan[pgJualRugi] == QLatin1String("1");
+    return a;
 }
 
 bool TfrmPenjualanPOS::Buka()
@@ -661,7 +675,7 @@ void TfrmPenjualanPOS::btnTambahClick()
     }
     const int index = qBound(0, cbbSatuan->currentIndex(), qMax(0, int(m_satuan.size()) - 1));
     const TSatuanJual satuan = m_satuan.value(index, TSatuanJual{m_entry.idsatuan, m_entry.satuan, 1});
-    if (!m_aturan.jualStokNol && m_entry.grup.toUpper() == QLatin1String("BARANG")
+    if (!Aturan().jualStokNol && m_entry.grup.toUpper() == QLatin1String("BARANG")
         && MelebihiStok(edtQty->value(), satuan.jumlahasli, edtTersedia->value())) {
         ShowWarning(QStringLiteral("Jumlah Barang melebihi dari jumlah barang yang tersedia!"));
         return;
@@ -686,10 +700,10 @@ void TfrmPenjualanPOS::btnTambahClick()
     try {
         const THasilTambah hasil = TambahBarisKeranjang(baru, nullptr, &tersimpan);
         if (hasil == THasilTambah::BonusSudahAda) {
-            if (!ShowConfirm(QStringLiteral("Akan menambah kuantitas barang yang sudah ada?")))
-                return;
-            TambahQtyKeranjang(baru.kodebarang, baru.qty);
-            muatUlang = true;
+            if (ShowConfirm(QStringLiteral("Akan menambah kuantitas barang yang sudah ada?"))) {
+                TambahQtyKeranjang(baru.kodebarang, baru.qty);
+                muatUlang = true;
+            }
         }
     } catch (const EDatabaseError &e) {
         if (e.isLostConnection())
@@ -767,6 +781,17 @@ void TfrmPenjualanPOS::btnBayarClick()
     }
 }
 
+void TfrmPenjualanPOS::btnBatalClick()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus == edtKode) {
+        close();
+        return;
+    }
+    dbg1->hide();
+    edtKode->setFocus();
+}
+
 void TfrmPenjualanPOS::btnCloseClick()
 {
     close();
@@ -819,17 +844,20 @@ void TfrmPenjualanPOS::PilihSatuanBaris(int row)
     const QRect sel = dbgTemp->visualRect(dbgTemp->model()->index(row, colSatuan));
     QAction *pilih = menu.exec(dbgTemp->viewport()->mapToGlobal(sel.bottomLeft()));
     const int index = menu.actions().indexOf(pilih);
-    if (index < 0)
-        return;
-    TBarisKeranjang baru = b;
-    const TSatuanJual u = daftar.at(index);
-    const THasilUbah h = GantiSatuanBaris(baru, u.idsatuan, u.satuan, u.jumlahasli, HargaPokokBarang(b.kodebarang),
-                                          m_aturan);
+    if (index >= 0)
+        SetSatuanBaris(row, daftar.at(index));
+}
+
+void TfrmPenjualanPOS::SetSatuanBaris(int row, const TSatuanJual &u)
+{
+    TBarisKeranjang b = m_baris.at(row);
+    const THasilUbah h = GantiSatuanBaris(b, u.idsatuan, u.satuan, u.jumlahasli, HargaPokokBarang(b.kodebarang),
+                                          Aturan());
     if (h.qtyDipotong)
         ShowInfo(QStringLiteral("Qty melebihi stok persediaan"));
-    SimpanBarisKeranjang(baru);
-    m_baris[row] = baru;
-    tampilkanBaris(row, baru);
+    SimpanBarisKeranjang(b);
+    m_baris[row] = b;
+    tampilkanBaris(row, b);
     hitungFooter();
 }
 
@@ -843,10 +871,13 @@ void TfrmPenjualanPOS::PilihBarterBaris(int row)
         menu.addAction(t.nama);
     const QRect sel = dbgTemp->visualRect(dbgTemp->model()->index(row, colBarter));
     const int index = menu.actions().indexOf(menu.exec(dbgTemp->viewport()->mapToGlobal(sel.bottomLeft())));
-    if (index < 0)
-        return;
+    if (index >= 0)
+        SetBarterBaris(row, daftar.at(index));
+}
+
+void TfrmPenjualanPOS::SetBarterBaris(int row, const TBarter &t)
+{
     TBarisKeranjang b = m_baris.at(row);
-    const TBarter t = daftar.at(index);
     SetBarterKeranjang(b.kodebarang, t.kodebarang, t.nama);
     b.kodebarangbarter = t.kodebarang;
     b.namabarangbarter = t.kodebarang.isNull() ? QString() : t.nama;
@@ -875,7 +906,7 @@ void TfrmPenjualanPOS::ubahSel(int row, int column)
 
 void TfrmPenjualanPOS::simpanBaris(int row, TBarisKeranjang b, const TDecimal &faktor)
 {
-    const THasilUbah h = PeriksaBaris(b, faktor, HargaPokokBarang(b.kodebarang), m_aturan);
+    const THasilUbah h = PeriksaBaris(b, faktor, HargaPokokBarang(b.kodebarang), Aturan());
     if (h.qtyDipotong)
         ShowInfo(QStringLiteral("Qty melebihi stok persediaan"));
     SimpanBarisKeranjang(b);
@@ -922,7 +953,7 @@ void TfrmPenjualanPOS::tmr1Timer()
     if (cari.isEmpty() || !edtKode->hasFocus() || !m_entry.kodebarang.isEmpty())
         return;
     QSqlQuery q = RequireConnection(nullptr)->query(
-        DaftarBarangKasirSQL(m_gudang, m_idharga, m_aturan.jualStokNol, cari, 50));
+        DaftarBarangKasirSQL(m_gudang, m_idharga, Aturan().jualStokNol, cari, 50));
     dbg1->setRowCount(0);
     int row = 0;
     while (q.next()) {
@@ -1022,19 +1053,6 @@ bool TfrmPenjualanPOS::eventFilter(QObject *watched, QEvent *event)
             dbg1->setFocus();
             return true;
         }
-        if (watched == edtKode && key->key() == Qt::Key_Escape) {
-            close();
-            return true;
-        }
-        if (watched != edtKode && key->key() == Qt::Key_Escape && watched != dbg1) {
-            edtKode->setFocus();
-            return true;
-        }
-        if (watched == dbg1 && key->key() == Qt::Key_Escape) {
-            dbg1->hide();
-            edtKode->setFocus();
-            return true;
-        }
         if (watched == edtDiskonItem && key->key() == Qt::Key_D && key->modifiers() == Qt::NoModifier) {
             RunGuarded(this, [this] { DiskonEntry(); });
             return true;
@@ -1061,7 +1079,7 @@ bool TfrmPenjualanPOS::eventFilter(QObject *watched, QEvent *event)
         RunGuarded(this, [this] {
             const TSatuanJual u = m_satuan.value(cbbSatuan->currentIndex(), TSatuanJual());
             edtHarga->setValue(HargaMinimal(edtHarga->value(), u.jumlahasli, HargaPokokBarang(m_entry.kodebarang),
-                                            m_aturan.jualRugi));
+                                            Aturan().jualRugi));
         });
     } else if (event->type() == QEvent::MouseButtonDblClick && watched == JvImage1) {
         RunGuarded(this, [this] {

@@ -88,7 +88,8 @@ public:
     // The sum of the basket's subtotals.
     TDecimal Total() const { return m_total; }
     const QList<TBarisKeranjang> &Keranjang() const { return m_baris; }
-    TAturanJual Aturan() const { return m_aturan; }
+    // pgJualStokNol and pgJualRugi as they are now.
+    TAturanJual Aturan() const;
 
     // Opening: warehouse, cashier, customer 1 and term 1; false (after the
     // warning) when the user has no employee record.
@@ -113,6 +114,9 @@ public:
     void DiskonBaris(int row);
     void PilihSatuanBaris(int row);
     void PilihBarterBaris(int row);
+    // A line's unit (its price follows) and barter item, as the lists choose them.
+    void SetSatuanBaris(int row, const TSatuanJual &satuan);
+    void SetBarterBaris(int row, const TBarter &barter);
     void PilihPelanggan();
     void PilihTermin();
     void tmrMainTimer();
@@ -121,7 +125,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool handleEnter(QWidget *focus, bool backward) override;
-    void btnBatalClick() override { close(); }
+    // Esc: closes from the code field, else goes back to it.
+    void btnBatalClick() override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -149,7 +154,6 @@ private:
     QVariant m_kasir;
     bool m_terbatas = false;
     bool m_lewati = false;
-    TAturanJual m_aturan;
     TBarangKasir m_entry;
     QList<TSatuanJual> m_satuan;  // units of the entry row's item
     TDiskonBaris m_diskonEntry;
