@@ -44,6 +44,7 @@ private Q_SLOTS:
     void aNumberTakenMeanwhileRunsTheSaveAgain();
     void connectionKilledAtEachStatement();
     void lockTimeOutLeavesNothing();
+    void commitWhoseAnswerWasLostIsFound();
     void receiptCarriesTheRounding_data();
     void receiptCarriesTheRounding();
 
@@ -591,6 +592,46 @@ void TestSimpanPenjualanPOS::lockTimeOutLeavesNothing()
     QVERIFY(conflict);
     QCOMPARE(snapshot(), before);
     QCOMPARE(basket(), keranjang);
+}
+
+// The COMMIT reached the server, its answer did not: the save opens the
+// connection again, finds the sale and reports it saved.
+void TestSimpanPenjualanPOS::commitWhoseAnswerWasLostIsFound()
+{
+    TPenjualanPOS p = saleOfTheIssue();
+    const QString id = connectionId();
+    bool done = false;
+    con()->setBeforeStatement([&](const QString &sql) {
+        if (sql != u"COMMIT" || done)
+            return;
+        done = true;
+        QSqlQuery commit(con()->database());
+        QVERIFY(commit.exec(QStringLiteral("COMMIT")));
+        m_db.exec(QStringLiteral("KILL CONNECTION ") + id);
+    });
+    const THasilSimpanPOS h = SimpanPenjualanPOS(p, options(), con());
+    con()->setBeforeStatement({});
+    QVERIFY(done);
+    QVERIFY(con()->isConnected());
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual WHERE nonota='%1'").arg(h.nonota)).toInt(), 1);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual")).toInt(), 1);
+    // A sale that was not committed is not taken for one that was.
+    p.baris.first().qty = 3;
+    p.baris.first().subtotal = 90000;
+    const QString id2 = connectionId();
+    con()->setBeforeStatement([&](const QString &sql) {
+        if (sql == u"COMMIT")
+            m_db.exec(QStringLiteral("KILL CONNECTION ") + id2);
+    });
+    bool lost = false;
+    try {
+        SimpanPenjualanPOS(p, options(), con());
+    } catch (const EDatabaseError &e) {
+        lost = e.isLostConnection() && e.commitUncertain();
+    }
+    con()->setBeforeStatement({});
+    QVERIFY(lost);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual")).toInt(), 1);
 }
 
 // ---------------------------------------------------------------------------
