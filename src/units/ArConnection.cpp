@@ -165,6 +165,8 @@ void TArConnection::fail(const QSqlQuery &query, const QString &sql)
 
 void TArConnection::ensureOpen(const QString &sql) const
 {
+    if (m_beforeStatement)
+        m_beforeStatement(sql);
     if (!database().isOpen())
         throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"), sql,
                              const_cast<TArConnection *>(this));

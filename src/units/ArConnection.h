@@ -38,6 +38,9 @@ public:
     // fails the open.
     void setAfterConnect(std::function<void(TArConnection &)> handler) { m_afterConnect = std::move(handler); }
 
+    // Tests: runs before every statement is sent (fault injection).
+    void setBeforeStatement(std::function<void(const QString &)> hook) { m_beforeStatement = std::move(hook); }
+
     // Opens (closing first) and sets the session up. Throws EDatabaseError.
     bool connect();
     void disconnect();
@@ -102,6 +105,7 @@ private:
     QString m_password;
     QString m_database;
     std::function<void(TArConnection &)> m_afterConnect;
+    std::function<void(const QString &)> m_beforeStatement;
     bool m_lost = false;
     bool m_autoCommit = true;
     bool m_inTransaction = false;

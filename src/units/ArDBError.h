@@ -42,11 +42,18 @@ public:
     bool commitUncertain() const noexcept { return m_commitUncertain; }
     void setCommitUncertain(bool uncertain) { m_commitUncertain = uncertain; }
 
+    // Set by a save whose document number another workstation took first
+    // (a duplicate key on the number): like a lock conflict, running the
+    // save again takes the next number.
+    bool runAgain() const noexcept { return m_runAgain || isLockConflict(); }
+    void setRunAgain(bool again) { m_runAgain = again; }
+
 private:
     int m_code;
     QString m_sql;
     QPointer<QObject> m_connection;
     bool m_commitUncertain = false;
+    bool m_runAgain = false;
 };
 
 // The caption of the field a duplicate-key error (1062) is about, as the

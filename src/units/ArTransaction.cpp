@@ -54,7 +54,7 @@ int RunTransaction(const std::function<void()> &save, TArConnection *connection)
             transaction.commit();
             return attempt;
         } catch (const EDatabaseError &e) {
-            if (!e.isLockConflict() || attempt == attempts)
+            if (!e.runAgain() || attempt == attempts)
                 throw;
         }
         // The other save holds its locks a little longer; both must not

@@ -144,9 +144,11 @@ void GetNomorTransaksi(int kind, const QString &table, const QString &numberColu
 
     // One above the greatest number of the period among all prefixes and
     // branches, unless numbers with this beginning exist: then one above the
-    // greatest of those.
-    const QVariant next = scalar(c, SqlFormat("SELECT CAST(RIGHT(MAX(n.%1), %2) AS UNSIGNED) + 1 FROM %3 n "
-                                              "WHERE n.%1 LIKE %4",
+    // greatest of those. The greatest is the last of the key's range, read
+    // alone: MAX over a LIKE range would read every number of the period
+    // while the kind's row is locked.
+    const QVariant next = scalar(c, SqlFormat("SELECT CAST(RIGHT(n.%1, %2) AS UNSIGNED) + 1 FROM %3 n "
+                                              "WHERE n.%1 LIKE %4 ORDER BY n.%1 DESC LIMIT 1",
                                               {column, SqlInt(period.digits), tableName, SqlLikePrefix(beginning)}));
     qint64 counter = 0;
     if (!next.isNull()) {

@@ -157,7 +157,8 @@ QString notaReturBeli(const QString &number)
 }
 
 // Cash-register sale; the amounts only for users who may open the cash
-// register itself (menu 20), not for those of the restricted one.
+// register itself (menu 20), not for those of the restricted one. The total
+// is the one paid: with the rounding to a hundred.
 QString notaPenjualanPOS(const QString &number)
 {
     const QString tail = QStringLiteral(
@@ -173,7 +174,9 @@ QString notaPenjualanPOS(const QString &number)
                    " j.diskpersen, j.disknominal, j.disknilai, j.diskabc, j.diskabcnominal, j.pajaknominal,"
                    " j.pajakpersen, (j.disknilai+j.disknominal+j.diskabcnominal) disktotal, j.subtotal,"
                    " ((jd.hargajual-(jd.disknilai+jd.disknominal+jd.diskabcnominal))*jd.qty) subtotal,"
-                   " COALESCE((j.subtotal-(j.disknominal+j.disknilai+j.diskabcnominal)+j.pajaknominal),0) total,")
+                   " j.pembulatan,"
+                   " COALESCE((j.subtotal-(j.disknominal+j.disknilai+j.diskabcnominal)+j.pajaknominal+j.pembulatan),0)"
+                   " total,")
             + tail + QStringLiteral(" j.bayar, j.kembalian kembali") + from;
     return QStringLiteral(
                "SELECT j.nonota, j.nofaktur, j.idpelanggan, j.tanggal, j.memo, b.kode,"
@@ -181,7 +184,7 @@ QString notaPenjualanPOS(const QString &number)
                " 0 diskpersen, 0 disknominal, 0 disknilai, 0+0+0 diskabc, 0 diskabcnominal, jd.memo,"
                " 0 hargapokok, jd.status, 0 subtotalperitem, s.satuan, @subtotal:= 0 subtotal1,"
                " 0 diskpersen, 0 disknominal, 0 disknilai, 0 diskabc, 0 diskabcnominal, 0 pajaknominal,"
-               " 0 pajakpersen, 0 disktotal, 0 subtotal, 0 subtotal, 0 total,")
+               " 0 pajakpersen, 0 disktotal, 0 subtotal, 0 subtotal, 0 pembulatan, 0 total,")
         + tail + QStringLiteral(" 0 bayar, j.kembalian kembali") + from;
 }
 

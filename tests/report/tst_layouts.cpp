@@ -120,8 +120,9 @@ const QString CashRegisterFields = QStringLiteral(
     "nonota nofaktur idpelanggan:i tanggal:t memo kode nonota nourut:i kodebarang namabarang qty:n idsatuan:i "
     "hargajual:n diskpersen:n disknominal:n disknilai:n diskabc diskabcnominal:n memo hargapokok:n status "
     "konsinyasi:i subtotalperitem:n satuan subtotal1:n diskpersen:n disknominal:n disknilai:n diskabc "
-    "diskabcnominal:n pajaknominal:n pajakpersen:n disktotal:n subtotal:n subtotal:n total:n namapelanggan alamat "
-    "namakaryawan posting:i penerimaan:i retur:i jatuhtempo:t termin hari:i bulan:i tahun:i bayar:n kembali:n");
+    "diskabcnominal:n pajaknominal:n pajakpersen:n disktotal:n subtotal:n subtotal:n pembulatan:n total:n "
+    "namapelanggan alamat namakaryawan posting:i penerimaan:i retur:i jatuhtempo:t termin hari:i bulan:i tahun:i "
+    "bayar:n kembali:n");
 const QString ExchangeLines = QStringLiteral(
     "tglpengembalian:d tglpenukaran:d catatan namakaryawan gudangbs gudangstandart jenis:i keterangan nourut:i "
     "kodebarang kode namabarang qty:n satuan harga:n subtotal:n memo");

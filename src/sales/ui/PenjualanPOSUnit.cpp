@@ -14,6 +14,7 @@
 #include "DiskonPOSUnit.h"
 #include "KaryawanUnit.h"
 #include "PelangganUnit.h"
+#include "PembayaranKasirUnit.h"
 #include "SettingProgramUnit.h"
 #include "TerminUnit.h"
 #include "TypeUnit.h"
@@ -759,6 +760,25 @@ void TfrmPenjualanPOS::btnHapusClick()
 
 void TfrmPenjualanPOS::btnBayarClick()
 {
+    // A cell still being edited is written to the basket first.
+    if (dbgTemp->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != dbgTemp)
+        edtKode->setFocus();
+    TKasirPOS kasir;
+    kasir.idgudang = m_gudang;
+    kasir.idpelanggan = m_pelanggan.toInt();
+    kasir.idtermin = m_termin.toInt();
+    if (m_jatuhTempo.isValid())
+        kasir.jatuhtempo = m_jatuhTempo.date();
+    kasir.idkaryawan = m_kasir.toInt();
+    kasir.iduser = CurrentUser.iduser;
+    try {
+        BayarPenjualanPOS(kasir, ShowPembayaranKasir, [this] { Reset(); });
+    } catch (...) {
+        // Not saved: the basket as it is (put back after a lost connection).
+        if (AdaKeranjangPOS())
+            RefreshKeranjang();
+        throw;
+    }
 }
 
 void TfrmPenjualanPOS::btnBatalClick()

@@ -1,0 +1,531 @@
+#include "PenjualanPOS.h"
+
+#include "DokumenStok.h"
+#include "PenyesuaianStok.h"
+#include "PostingStok.h"
+#include "StokBarang.h"
+
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBError.h"
+#include "ArErrors.h"
+#include "ArSqlText.h"
+#include "ArTransaction.h"
+#include "TypeUnit.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+// ---------------------------------------------------------------------------
+// Payment
+
+namespace {
+
+TDecimal persenDari(const TDecimal &nilai, const TDecimal &persen)
+{
+    return TDecimal::mulDiv(nilai, persen, 100, TDecimal::Rounding::HalfUp);
+}
+
+} // namespace
+
+TDecimal PembulatanSeratus(const TDecimal &hasil)
+{
+    return hasil.roundHalfEven(-2) - hasil;
+}
+
+TDecimal DiskonBertingkat(const TDecimal &total, const TDecimal &a, const TDecimal &b, const TDecimal &c)
+{
+    TDecimal sisa = total;
+    for (const TDecimal &p : {a, b, c})
+        sisa = persenDari(sisa, TDecimal(100) - p);
+    return total - sisa;
+}
+
+TPembayaranPOS::TPembayaranPOS(const TDecimal &subtotal)
+    : m_subtotal(subtotal)
+{
+    m_total = -1;   // differs from any first total, which the paid amount then takes
+    hitung();
+}
+
+void TPembayaranPOS::setDiskonPersen(const TDecimal &persen)
+{
+    m_persen = persen;
+    m_persenNominal = persenDari(m_subtotal, persen);
+    hitung();
+}
+
+void TPembayaranPOS::setDiskonPersenNominal(const TDecimal &nominal)
+{
+    m_persenNominal = nominal;
+    hitung();
+}
+
+void TPembayaranPOS::setDiskonNilai(const TDecimal &nilai)
+{
+    m_nilai = nilai;
+    hitung();
+}
+
+void TPembayaranPOS::setDiskonABC(const TDecimal &a, const TDecimal &b, const TDecimal &c)
+{
+    m_a = a;
+    m_b = b;
+    m_c = c;
+    m_abcNominal = DiskonBertingkat(m_subtotal, a, b, c);
+    hitung();
+}
+
+void TPembayaranPOS::setPajakPersen(const TDecimal &persen)
+{
+    m_pajakPersen = persen;
+    m_pajakNominal = persenDari(m_subtotal - (m_persenNominal + m_nilai + m_abcNominal), persen);
+    hitung();
+}
+
+void TPembayaranPOS::setPajakNominal(const TDecimal &nominal)
+{
+    m_pajakNominal = nominal;
+    hitung();
+}
+
+void TPembayaranPOS::setBayar(const TDecimal &bayar)
+{
+    m_bayar = bayar;
+    m_kembali = m_bayar - m_total;
+}
+
+void TPembayaranPOS::hitung()
+{
+    m_totalDiskon = m_nilai + m_persenNominal + m_abcNominal;
+    m_hasil = m_subtotal - m_totalDiskon + m_pajakNominal;
+    m_pembulatan = PembulatanSeratus(m_hasil);
+    const TDecimal total = m_hasil + m_pembulatan;
+    if (total != m_total) {
+        m_total = total;
+        m_bayar = total;
+    }
+    m_kembali = m_bayar - m_total;
+}
+
+QString TPembayaranPOS::abcText() const
+{
+    return m_a.toSql() + u'+' + m_b.toSql() + u'+' + m_c.toSql();
+}
+
+THasilPembayaranPOS TPembayaranPOS::hasilBayar() const
+{
+    THasilPembayaranPOS h;
+    h.abcNominal = m_abcNominal;
+    h.nilai = m_nilai;
+    h.persen = m_persen;
+    h.persenNominal = m_persenNominal;
+    h.pajakPersen = m_pajakPersen;
+    h.pajakNominal = m_pajakNominal;
+    h.pembulatan = m_pembulatan;
+    h.bayar = m_bayar;
+    h.totalDiskon = m_totalDiskon;
+    h.kembali = m_kembali;
+    h.abc = abcText();
+    return h;
+}
+
+// ---------------------------------------------------------------------------
+// Points
+
+int PoinPenjualan(bool hitungPoin, const TDecimal &amount, const TDecimal &batas, qint64 pengali)
+{
+    if (!hitungPoin || batas.isNegative() || batas.isZero() || pengali == 0)
+        return 0;
+    const qint64 langkah = TDecimal::mulDiv(amount, 1, batas, TDecimal::Rounding::Floor).floor(0).toInt64();
+    return int(langkah * pengali);
+}
+
+// ---------------------------------------------------------------------------
+// The sale record and the temporary tables
+
+TDecimal TPenjualanPOS::subtotal() const
+{
+    TDecimal total;
+    for (const TBarisKeranjang &b : baris)
+        total += b.subtotal;
+    return total;
+}
+
+qint64 TPenjualanPOS::poinDitukar() const
+{
+    qint64 poin = 0;
+    for (const TRewardPOS &r : reward)
+        poin += r.poin();
+    return poin;
+}
+
+bool TPenjualanPOS::adaBarter() const
+{
+    for (const TBarisKeranjang &b : baris) {
+        if (!b.kodebarangbarter.isNull() && !b.kodebarangbarter.toString().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+TSqlText teks(const QString &s)
+{
+    return SqlStr(s);
+}
+
+TSqlText kunciAtauNull(const QVariant &v)
+{
+    return v.isNull() || !v.isValid() || v.toString().isEmpty() ? SqlNull() : SqlStr(v.toString());
+}
+
+TSqlText grupAtauNull(const QString &grup)
+{
+    return grup.isEmpty() ? SqlNull() : SqlStr(grup);
+}
+
+const TSqlText KolomReward("idx, jumlahpoin, jenisreward, nilaipenukaran, diskonnominal, diskonpersen, kodebarang, "
+                           "kode, namabarang, jmlbarang, hargapokok, hargajual");
+
+TSqlText nilaiReward(const TRewardPOS &r)
+{
+    return SqlFormat("%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12",
+                     {SqlInt(r.idx), SqlInt(r.jumlahpoin), SqlStr(r.jenisreward), SqlDec(r.nilaipenukaran),
+                      SqlDec(r.diskonnominal), SqlDec(r.diskonpersen), SqlStr(r.kodebarang), SqlStr(r.kode),
+                      SqlStr(r.namabarang), SqlInt(r.jmlbarang), SqlDec(r.hargapokok), SqlDec(r.hargajual)});
+}
+
+} // namespace
+
+void BacaKeranjangPOS(TPenjualanPOS &penjualan, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    penjualan.baris.clear();
+    for (const TBarisKeranjang &b : BacaKeranjang(c)) {
+        if (!b.kodebarang.isEmpty())
+            penjualan.baris.append(b);
+    }
+    penjualan.reward.clear();
+    QSqlQuery r = c->query("SELECT " + KolomReward + " FROM " + SqlName(TabelRewardPOS) + " ORDER BY idx");
+    while (r.next()) {
+        TRewardPOS w;
+        w.idx = r.value(0).toInt();
+        w.jumlahpoin = r.value(1).toInt();
+        w.jenisreward = r.value(2).toString();
+        w.nilaipenukaran = TDecimal::fromVariant(r.value(3));
+        w.diskonnominal = TDecimal::fromVariant(r.value(4));
+        w.diskonpersen = TDecimal::fromVariant(r.value(5));
+        w.kodebarang = r.value(6).toString();
+        w.kode = r.value(7).toString();
+        w.namabarang = r.value(8).toString();
+        w.jmlbarang = r.value(9).toInt();
+        w.hargapokok = TDecimal::fromVariant(r.value(10));
+        w.hargajual = TDecimal::fromVariant(r.value(11));
+        penjualan.reward.append(w);
+    }
+    penjualan.staff.clear();
+    try {
+        QSqlQuery s = c->query("SELECT idkaryawan, idjabatan, jabatan, karyawan FROM " + SqlName(TabelStaffPOS)
+                               + " ORDER BY idkaryawan");
+        while (s.next())
+            penjualan.staff.append({s.value(0).toInt(), s.value(1).toInt(), s.value(2).toString(), s.value(3).toString()});
+    } catch (const EDatabaseError &e) {
+        if (e.code() != 1146)   // no staff table: no payment dialog yet
+            throw;
+    }
+}
+
+void BuatStaffPOS(TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    c->exec("DROP TEMPORARY TABLE IF EXISTS " + SqlName(TabelStaffPOS));
+    c->exec("CREATE TEMPORARY TABLE IF NOT EXISTS " + SqlName(TabelStaffPOS)
+            + " (`idkaryawan` INT(11) NOT NULL, `idjabatan` INT(11) NOT NULL, `jabatan` VARCHAR(50), "
+              "`karyawan` VARCHAR(50), PRIMARY KEY (`idkaryawan`)) ENGINE=InnoDB DEFAULT CHARSET=utf8");
+}
+
+void TambahStaffPOS(const TStaffPOS &staff, TArConnection *connection)
+{
+    RequireConnection(connection)->exec(
+        "INSERT IGNORE INTO " + SqlName(TabelStaffPOS) + " (idkaryawan,idjabatan,jabatan,karyawan) VALUES "
+        + SqlFormat("(%1,%2,%3,%4)", {SqlInt(staff.idkaryawan), SqlInt(staff.idjabatan), SqlStr(staff.jabatan),
+                                      SqlStr(staff.karyawan)}));
+}
+
+void PulihkanKeranjangPOS(const TPenjualanPOS &penjualan, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    BuatKeranjangPOS(c);
+    BuatStaffPOS(c);
+    QList<TSqlText> baris;
+    for (const TBarisKeranjang &b : penjualan.baris) {
+        baris.append(SqlFormat(
+            "(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15,%16,%17,%18,%19,%20)",
+            {SqlStr(b.kodebarang), SqlInt(b.nourut), SqlStr(b.namabarang), SqlDec(b.qty), SqlDec(b.qtyada),
+             SqlValue(b.idsatuan), SqlStr(b.satuan), SqlDec(b.hargajual), SqlDec(b.diskon.persen),
+             SqlDec(b.diskon.persenNominal), SqlDec(b.diskon.nilai), SqlStr(b.diskon.abc), SqlDec(b.diskon.abcNominal),
+             SqlDec(b.disktotal), SqlDec(b.subtotal), SqlStr(b.status), kunciAtauNull(b.kodebarangbarter),
+             b.namabarangbarter.isNull() ? SqlNull() : SqlStr(b.namabarangbarter), SqlDec(b.hargajualtemp),
+             grupAtauNull(b.grup)}));
+    }
+    if (!baris.isEmpty())
+        c->exec("INSERT INTO " + SqlName(TabelKeranjangPOS)
+                + " (kodebarang, nourut, namabarang, qty, qtyada, idsatuan, satuan, hargajual, diskpersen, disknominal, "
+                  "disknilai, diskabc, diskabcnominal, disktotal, subtotal, status, kodebarangbarter, namabarangbarter, "
+                  "hargajualtemp, grup) VALUES "
+                + SqlJoin(baris, ","));
+    QList<TSqlText> reward;
+    for (const TRewardPOS &r : penjualan.reward)
+        reward.append("(" + nilaiReward(r) + ")");
+    if (!reward.isEmpty())
+        c->exec("INSERT INTO " + SqlName(TabelRewardPOS) + " (" + KolomReward + ") VALUES " + SqlJoin(reward, ","));
+    for (const TStaffPOS &s : penjualan.staff)
+        TambahStaffPOS(s, c);
+}
+
+// ---------------------------------------------------------------------------
+// The save
+
+TOpsiSimpanPOS OpsiSimpanPOSDariSetting()
+{
+    TOpsiSimpanPOS o;
+    o.metode = MetodeHPP(SettingPengaturan[pgHPP]);
+    o.batasPoin = SettingDecimal(pgNominalBatasPoin);
+    o.pengali = SettingDecimal(pgPengali).truncate(0).toInt64();
+    return o;
+}
+
+EPoinKurang::EPoinKurang(qint64 saldo, qint64 didapat, qint64 ditukar)
+    : EArError(QStringLiteral("Poin pelanggan tidak mencukupi.\r\nSaldo poin : %1, poin dari penjualan ini : %2, "
+                              "poin yang ditukar : %3.\r\nUbah penukaran poin, lalu simpan lagi.")
+                   .arg(saldo)
+                   .arg(didapat)
+                   .arg(ditukar))
+{
+}
+
+namespace {
+
+struct TInfoBarang
+{
+    TDecimal hargapokok;
+    int konsinyasi = 0;
+};
+
+QVariant nilaiPertama(TArConnection *c, const TSqlText &sql)
+{
+    QSqlQuery q = c->query(sql);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+// An INSERT of a numbered document: a duplicate number was taken by another
+// workstation since we read the highest one, so the save runs again.
+void sisipDokumen(TArConnection *c, const TSqlText &sql)
+{
+    try {
+        c->exec(sql);
+    } catch (EDatabaseError &e) {
+        if (e.code() == 1062)
+            e.setRunAgain(true);
+        throw;
+    }
+}
+
+// Cost, consignment and group of the lines' items, by code as compared.
+QHash<QString, TInfoBarang> bacaBarang(const TPenjualanPOS &p, TArConnection *c)
+{
+    QList<TSqlText> kode;
+    for (const TBarisKeranjang &b : p.baris)
+        kode.append(SqlStr(b.kodebarang));
+    QHash<QString, TInfoBarang> info;
+    QSqlQuery q = c->query(SqlFormat("SELECT kodebarang, hargapokok, konsinyasi FROM barang "
+                                     "WHERE kodebarang IN (%1)", {SqlJoin(kode, ",")}));
+    while (q.next())
+        info.insert(KodeBanding(q.value(0).toString()),
+                    {TDecimal::fromVariant(q.value(1)), q.value(2).toInt()});
+    return info;
+}
+
+// One adjustment line per barter item: the sold line's quantity and unit;
+// an item handed in on several lines once, in its base unit.
+QList<TBarisPenyesuaian> barisBarter(const TPenjualanPOS &p, TArConnection *c)
+{
+    QList<TBarisPenyesuaian> baris;
+    QHash<QString, int> posisi;
+    QHash<QString, int> jumlah;
+    for (const TBarisKeranjang &b : p.baris) {
+        const QString kode = b.kodebarangbarter.toString();
+        if (!b.kodebarangbarter.isNull() && !kode.isEmpty())
+            ++jumlah[KodeBanding(kode)];
+    }
+    for (const TBarisKeranjang &b : p.baris) {
+        const QString kode = b.kodebarangbarter.toString();
+        if (b.kodebarangbarter.isNull() || kode.isEmpty())
+            continue;
+        const QString k = KodeBanding(kode);
+        if (jumlah.value(k) == 1) {
+            TBarisPenyesuaian s;
+            s.kodebarang = kode;
+            s.kode = kode;
+            s.namabarang = b.namabarangbarter;
+            s.idgudang = p.idgudang;
+            s.qty = b.qty;
+            s.idsatuan = b.idsatuan.toInt();
+            baris.append(s);
+            continue;
+        }
+        const TDecimal dasar = b.qty * FaktorSatuan(kode, b.idsatuan, c);
+        if (posisi.contains(k)) {
+            baris[posisi.value(k)].qty += dasar;
+            continue;
+        }
+        TBarisPenyesuaian s;
+        s.kodebarang = kode;
+        s.kode = kode;
+        s.namabarang = b.namabarangbarter;
+        s.idgudang = p.idgudang;
+        s.qty = dasar;
+        s.idsatuan = nilaiPertama(c, "SELECT idsatuan FROM barang WHERE kodebarang=" + SqlStr(kode)).toInt();
+        posisi.insert(k, int(baris.size()));
+        baris.append(s);
+    }
+    return baris;
+}
+
+void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THasilSimpanPOS &h, TArConnection *c)
+{
+    h = THasilSimpanPOS();
+    h.tanggal = nilaiPertama(c, TSqlText("SELECT NOW()")).toDateTime();
+    const QDate hari = h.tanggal.date();
+    const QHash<QString, TInfoBarang> barang = bacaBarang(p, c);
+
+    // Everything that waits on other workstations before the number, whose
+    // row every cash-register save holds until its COMMIT: the stock rows of
+    // the items sold and handed in, in key order, then the customer.
+    QList<std::pair<QString, int>> stok;
+    for (const TBarisKeranjang &b : p.baris) {
+        stok.append({b.kodebarang, p.idgudang});
+        if (!b.kodebarangbarter.isNull() && !b.kodebarangbarter.toString().isEmpty())
+            stok.append({b.kodebarangbarter.toString(), p.idgudang});
+    }
+    KunciStokAkhir(stok, c);
+
+    const qint64 ditukar = p.poinDitukar();
+    // The balance that redeemed points come off is read under lock.
+    QSqlQuery pel = c->query("SELECT hitungpoin, totalpoin FROM pelanggan WHERE idpelanggan=" + SqlInt(p.idpelanggan)
+                             + (p.reward.isEmpty() ? TSqlText() : TSqlText(" FOR UPDATE")));
+    const bool adaPelanggan = pel.next();
+    const bool hitungPoin = adaPelanggan && pel.value(0).toInt() == 1;
+    const qint64 saldo = adaPelanggan ? pel.value(1).toLongLong() : 0;
+    h.poin = PoinPenjualan(hitungPoin, p.subtotal(), opsi.batasPoin, opsi.pengali);
+    if (!p.reward.isEmpty() && saldo + h.poin - ditukar < 0)
+        throw EPoinKurang(saldo, h.poin, ditukar);
+
+    h.nonota = GetNomorTransaksi(7, QStringLiteral("jual"), QStringLiteral("nonota"), hari, QStringLiteral("tanggal"), c);
+    if (opsi.setelahNomor)
+        opsi.setelahNomor(attempt, h.nonota);
+    const TSqlText nonota = SqlStr(h.nonota);
+    const THasilPembayaranPOS &bayar = p.bayar;
+    sisipDokumen(c, SqlFormat(
+        "INSERT INTO jual (nonota, tanggal, idkaryawan, idpelanggan, idtermin, jatuhtempo, subtotal, diskpersen, "
+        "disknominal, disknilai, diskabc, diskabcnominal, pajakpersen, pajaknominal, pembulatan, iduser, idgudang, "
+        "posting, bayar, jenisbayar, nokartu, idbank, poin, kembalian, idjenisbayar, dari) VALUES "
+        "(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15,%16,%17,0,%18,%19,%20,%21,%22,%23,%24,1)",
+        {nonota, SqlDateTime(h.tanggal), SqlInt(p.idkaryawan), SqlInt(p.idpelanggan), SqlInt(p.idtermin),
+         SqlDate(p.jatuhtempo), SqlDec(p.subtotal()), SqlDec(bayar.persen), SqlDec(bayar.persenNominal),
+         SqlDec(bayar.nilai), SqlStr(bayar.abc), SqlDec(bayar.abcNominal), SqlDec(bayar.pajakPersen),
+         SqlDec(bayar.pajakNominal), SqlDec(bayar.pembulatan), SqlInt(p.iduser), SqlInt(p.idgudang),
+         SqlDec(p.idtermin == 1 ? bayar.bayar : TDecimal()), SqlStr(bayar.jenisBayar.toLower()),
+         SqlStr(bayar.nomorKartu), SqlInt(bayar.idbank), SqlInt(h.poin), SqlDec(bayar.kembali),
+         SqlInt(bayar.idjenisbayar)}));
+
+    QList<TSqlText> baris;
+    for (const TBarisKeranjang &b : p.baris) {
+        const TInfoBarang info = barang.value(KodeBanding(b.kodebarang));
+        baris.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,NULL,%13,%14,%15)",
+                               {nonota, SqlInt(b.nourut), SqlStr(b.kodebarang), SqlStr(b.namabarang), SqlDec(b.qty),
+                                SqlValue(b.idsatuan), SqlDec(b.hargajual), SqlDec(b.diskon.persen),
+                                SqlDec(b.diskon.persenNominal), SqlDec(b.diskon.nilai), SqlStr(b.diskon.abc),
+                                SqlDec(b.diskon.abcNominal), SqlDec(info.hargapokok), SqlStr(b.status),
+                                SqlInt(info.konsinyasi)}));
+    }
+    c->exec("INSERT INTO jualdetail (nonota, nourut, kodebarang, namabarang, qty, idsatuan, hargajual, diskpersen, "
+            "disknominal, disknilai, diskabc, diskabcnominal, memo, hargapokok, status, konsinyasi) VALUES "
+            + SqlJoin(baris, ","));
+
+    // Stock card, stock on hand, cost layers and each line's cost.
+    TOpsiPosting posting;
+    posting.tulisHargaPokok = true;
+    posting.metode = opsi.metode;
+    posting.tanggal = hari;
+    PostDokumenStok(dsPenjualan, h.nonota, posting, c);
+
+    if (h.poin != 0 || ditukar != 0)
+        c->exec(SqlFormat("UPDATE pelanggan SET totalpoin=totalpoin+%1 WHERE idpelanggan=%2",
+                          {SqlInt(h.poin - ditukar), SqlInt(p.idpelanggan)}));
+    if (!p.reward.isEmpty()) {
+        h.nomorReward = GetNomorTransaksi(18, QStringLiteral("rewardpoin_penukaran"), QStringLiteral("nomor"), hari,
+                                          QStringLiteral("tanggal"), c);
+        QList<TSqlText> reward;
+        for (const TRewardPOS &r : p.reward)
+            reward.append(SqlFormat("(%1,%2,%3,%4,%5,%6)", {SqlStr(h.nomorReward), nilaiReward(r), nonota,
+                                                            SqlDateTime(h.tanggal), SqlInt(p.iduser),
+                                                            SqlInt(p.idpelanggan)}));
+        sisipDokumen(c, "INSERT INTO rewardpoin_penukaran (nomor, " + KolomReward
+                            + ", nonota, tanggal, iduser, idpelanggan) VALUES " + SqlJoin(reward, ","));
+    }
+
+    if (p.adaBarter()) {
+        TPenyesuaianStok barter;
+        barter.tanggal = hari;
+        barter.idtipe = 2;
+        barter.idkaryawan = p.idkaryawan;
+        barter.iduser = p.iduser;
+        barter.memo = QStringLiteral("penyesuaian karena penjualan barter");
+        barter.baris = barisBarter(p, c);
+        h.nomorPenyesuaian = SimpanPenyesuaian(barter, hari, c);
+    }
+
+    c->exec("DELETE FROM `jualstaff` WHERE `nonota`=" + nonota);
+    QList<TSqlText> staff;
+    for (const TStaffPOS &s : p.staff)
+        staff.append(SqlFormat("(%1,%2,%3)", {nonota, SqlInt(s.idkaryawan), SqlInt(s.idjabatan)}));
+    if (!staff.isEmpty())
+        c->exec("INSERT INTO `jualstaff` (`nonota`,`idkaryawan`,`idjabatan`) VALUES " + SqlJoin(staff, ","));
+}
+
+// After a COMMIT that lost the connection: the sale as the save wrote it,
+// looked up on a new session.
+bool tersimpan(const THasilSimpanPOS &h, const TPenjualanPOS &p, TArConnection *c)
+{
+    return nilaiPertama(c, SqlFormat("SELECT COUNT(*) FROM jual WHERE nonota=%1 AND tanggal=%2 AND iduser=%3 "
+                                     "AND idgudang=%4 AND subtotal=%5 AND dari=1",
+                                     {SqlStr(h.nonota), SqlDateTime(h.tanggal), SqlInt(p.iduser), SqlInt(p.idgudang),
+                                      SqlDec(p.subtotal())}))
+               .toInt() == 1;
+}
+
+} // namespace
+
+THasilSimpanPOS SimpanPenjualanPOS(const TPenjualanPOS &penjualan, const TOpsiSimpanPOS &opsi,
+                                   TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    if (penjualan.baris.isEmpty())
+        throw EArError(QStringLiteral("Detail barang yang dijual harus diisi"));
+    THasilSimpanPOS hasil;
+    int attempt = 0;
+    try {
+        const int attempts = RunTransaction([&] { simpan(penjualan, opsi, ++attempt, hasil, c); }, c);
+        hasil.ulang = attempts - 1;
+    } catch (const EDatabaseError &e) {
+        // The COMMIT went out and the answer was lost: the sale is saved
+        // exactly when a new session finds it.
+        if (!e.commitUncertain() || hasil.nonota.isEmpty() || !c->reconnect() || !tersimpan(hasil, penjualan, c))
+            throw;
+        hasil.ulang = attempt - 1;
+    }
+    return hasil;
+}

@@ -1,0 +1,228 @@
+#pragma once
+
+#include "ArDecimal.h"
+#include "HargaPokok.h"
+#include "KeranjangPOS.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class TArConnection;
+
+// ---------------------------------------------------------------------------
+// Payment of a cash-register sale
+
+// What the payment dialog hands to the save.
+struct THasilPembayaranPOS
+{
+    TDecimal abcNominal;          // basket total - total after the cascade a, b, c
+    TDecimal nilai;               // "Diskon Nilai"
+    TDecimal persen;              // "Diskon (%)"
+    TDecimal persenNominal;       // persen x basket total / 100
+    TDecimal pajakPersen;         // "Pajak (%)"
+    TDecimal pajakNominal;
+    TDecimal pembulatan;          // "Pembulatan"
+    TDecimal bayar;               // "Bayar"
+    TDecimal totalDiskon;         // nilai + persenNominal + abcNominal
+    TDecimal kembali;             // "Kembali"
+    QString abc = QStringLiteral("0+0+0");
+    QString nomorKartu;           // "Nomor"
+    QString jenisBayar = QStringLiteral("Cash");   // "Cash" or "Non Cash"
+    QString cetak = QStringLiteral("N");           // "Y": print the receipt
+    int idbank = 0;
+    int idjenisbayar = 0;
+    bool diterima = false;
+};
+
+// The arithmetic of the payment dialog, field by field as the cashier types:
+// each setter recomputes what depends on it. The tax amount follows only a
+// change of the tax percent, so a discount entered after the tax leaves the
+// tax on the undiscounted total. Every change of the total copies it into the
+// paid amount.
+class TPembayaranPOS
+{
+public:
+    // Opening: every input 0, the basket total T.
+    explicit TPembayaranPOS(const TDecimal &subtotal = {});
+
+    void setDiskonPersen(const TDecimal &persen);        // its amount = persen x T / 100
+    void setDiskonPersenNominal(const TDecimal &nominal);
+    void setDiskonNilai(const TDecimal &nilai);
+    void setDiskonABC(const TDecimal &a, const TDecimal &b, const TDecimal &c);
+    void setPajakPersen(const TDecimal &persen);         // tax on the discounted total
+    void setPajakNominal(const TDecimal &nominal);
+    void setBayar(const TDecimal &bayar);
+
+    const TDecimal &subtotal() const { return m_subtotal; }
+    const TDecimal &diskonPersen() const { return m_persen; }
+    const TDecimal &diskonPersenNominal() const { return m_persenNominal; }
+    const TDecimal &diskonNilai() const { return m_nilai; }
+    const TDecimal &abcA() const { return m_a; }
+    const TDecimal &abcB() const { return m_b; }
+    const TDecimal &abcC() const { return m_c; }
+    const TDecimal &abcNominal() const { return m_abcNominal; }
+    const TDecimal &pajakPersen() const { return m_pajakPersen; }
+    const TDecimal &pajakNominal() const { return m_pajakNominal; }
+    const TDecimal &totalDiskon() const { return m_totalDiskon; }
+    // T - total discount + tax, before rounding.
+    const TDecimal &hasil() const { return m_hasil; }
+    const TDecimal &pembulatan() const { return m_pembulatan; }
+    const TDecimal &total() const { return m_total; }
+    const TDecimal &bayar() const { return m_bayar; }
+    const TDecimal &kembali() const { return m_kembali; }
+    // The paid amount does not cover the total.
+    bool kurang() const { return m_kembali.isNegative(); }
+    // "a+b+c" of the three percentages.
+    QString abcText() const;
+
+    // The amounts of the result record (the other fields are the dialog's).
+    THasilPembayaranPOS hasilBayar() const;
+
+private:
+    void hitung();
+
+    TDecimal m_subtotal, m_persen, m_persenNominal, m_nilai, m_a, m_b, m_c, m_abcNominal;
+    TDecimal m_pajakPersen, m_pajakNominal, m_totalDiskon, m_hasil, m_pembulatan, m_total, m_bayar, m_kembali;
+};
+
+// Rounding of a result to a multiple of 100: Round(result / 100) x 100 -
+// result, a half going to the even hundred (12,350 -> +50, 12,250 -> -50).
+TDecimal PembulatanSeratus(const TDecimal &hasil);
+
+// The amount after a cascade of percentages a, b, c applied one after the
+// other, taken from the total: total - total x (1-a/100)(1-b/100)(1-c/100).
+TDecimal DiskonBertingkat(const TDecimal &total, const TDecimal &a, const TDecimal &b, const TDecimal &c);
+
+inline const QString PesanBayarKurang =
+    QStringLiteral("Jumlah pembayaran masih kurang, silakan inputkan dengan benar");
+
+// ---------------------------------------------------------------------------
+// Points
+
+// Points a sale earns: 0 unless the customer counts points (hitungpoin 1);
+// otherwise Floor(amount / batas) x pengali. A step amount of 0 (an empty
+// option) earns 0.
+int PoinPenjualan(bool hitungPoin, const TDecimal &amount, const TDecimal &batas, qint64 pengali);
+
+// ---------------------------------------------------------------------------
+// The sale
+
+// A reward redeemed for the sale (a row of the reward table).
+struct TRewardPOS
+{
+    int idx = 0;
+    int jumlahpoin = 0;
+    QString jenisreward = QStringLiteral("Gratis");
+    TDecimal nilaipenukaran;
+    TDecimal diskonnominal;
+    TDecimal diskonpersen;
+    QString kodebarang;
+    QString kode;
+    QString namabarang;
+    int jmlbarang = 0;
+    TDecimal hargapokok;
+    TDecimal hargajual;
+
+    // The points it takes: jumlahpoin x jmlbarang (at least once).
+    qint64 poin() const { return qint64(jumlahpoin) * (jmlbarang <= 0 ? 1 : jmlbarang); }
+};
+
+// A serving staff member chosen in the payment dialog.
+struct TStaffPOS
+{
+    int idkaryawan = 0;
+    int idjabatan = 0;
+    QString jabatan;
+    QString karyawan;
+};
+
+inline constexpr char TabelStaffPOS[] = "staffjual_temp";
+
+// One cash-register sale: the basket as read when the cashier paid, and the
+// payment. The save works from this record alone, so it can run again after
+// a lost connection or a retry with the same result.
+struct TPenjualanPOS
+{
+    int idgudang = 1;
+    int idpelanggan = 1;
+    int idtermin = 1;
+    QDate jatuhtempo = QDate(1899, 12, 30);
+    int idkaryawan = 0;           // the cashier
+    int iduser = 0;
+    QList<TBarisKeranjang> baris;  // lines with an item
+    QList<TRewardPOS> reward;
+    QList<TStaffPOS> staff;
+    THasilPembayaranPOS bayar;
+
+    // Sum of the line subtotals.
+    TDecimal subtotal() const;
+    // Points redeemed.
+    qint64 poinDitukar() const;
+    bool adaBarter() const;
+};
+
+// Reads basket, reward table and staff table of the connection into a sale
+// (lines with an empty item are left out). The staff table may be missing.
+void BacaKeranjangPOS(TPenjualanPOS &penjualan, TArConnection *connection = nullptr);
+
+// Drops and creates the staff table.
+void BuatStaffPOS(TArConnection *connection = nullptr);
+// Adds an employee once.
+void TambahStaffPOS(const TStaffPOS &staff, TArConnection *connection = nullptr);
+
+// Writes a sale's basket, rewards and staff back into fresh temporary
+// tables: after a lost connection, whose temporary tables are gone, the
+// basket is as it was before the failed save.
+void PulihkanKeranjangPOS(const TPenjualanPOS &penjualan, TArConnection *connection = nullptr);
+
+struct TOpsiSimpanPOS
+{
+    NMetodeHPP metode = mhFIFO;   // pgHPP
+    TDecimal batasPoin;           // pgNominalBatasPoin
+    qint64 pengali = 0;           // pgPengali
+    // Tests: runs after the number was taken, in each attempt (from 1).
+    std::function<void(int attempt, const QString &nonota)> setelahNomor;
+};
+
+// The options as the program settings have them.
+TOpsiSimpanPOS OpsiSimpanPOSDariSetting();
+
+struct THasilSimpanPOS
+{
+    QString nonota;
+    QDateTime tanggal;
+    int poin = 0;                 // earned
+    QString nomorReward;          // empty without rewards
+    QString nomorPenyesuaian;     // the barter adjustment, empty without barter
+    int ulang = 0;                // attempts run again (lock conflicts, a taken number)
+};
+
+// Refusals of the save that the cashier can mend (EArError).
+class EPoinKurang : public EArError
+{
+public:
+    EPoinKurang(qint64 saldo, qint64 didapat, qint64 ditukar);
+};
+
+// Saves and posts a cash-register sale in one transaction: the sale (dari 1,
+// posting 1) and its lines with each item's cost and consignment flag, the
+// stock card, stock on hand and cost layers through the stock posting, the
+// customer's points (earned less redeemed, refused with EPoinKurang when
+// that takes the locked balance below 0), the redeemed rewards, the barter
+// items taken in as one stock adjustment, the serving staff.
+//
+// A deadlock, a lock time-out or a number another workstation took in the
+// meantime runs the whole save again. Nothing outside the database is
+// touched: the basket stays until the caller empties it after this returned.
+// Throws EArError or EDatabaseError with nothing written. A connection lost
+// on the COMMIT is opened again and the sale looked up: found, the save
+// returns; else the error is thrown (the basket went with the old session:
+// PulihkanKeranjangPOS).
+THasilSimpanPOS SimpanPenjualanPOS(const TPenjualanPOS &penjualan, const TOpsiSimpanPOS &opsi = OpsiSimpanPOSDariSetting(),
+                                   TArConnection *connection = nullptr);
+

@@ -1,0 +1,384 @@
+#include "ArAction.h"
+#include "ArAmountEdit.h"
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBError.h"
+#include "ArReportView.h"
+#include "ArReports.h"
+#include "KasirFixture.h"
+#include "KeranjangPOS.h"
+#include "PrintNota.h"
+#include "PembayaranKasirUnit.h"
+#include "PenjualanPOSUnit.h"
+#include "RecordingPrompter.h"
+#include "RetailSchema.h"
+#include "ScratchDatabase.h"
+#include "SqlRows.h"
+#include "StockDocs.h"
+#include "TypeUnit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+// The payment dialog's keys and what F11 of the cash register does around
+// the save: nothing is said, printed or cleared before the commit.
+class TestPembayaranKasir : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void keys_data();
+    void keys();
+    void rewardDiscountIsPrefilled();
+    void restrictedCashierSeesNoAmounts();
+    void savedThenSaidThenPrintedThenCleared();
+    void failedSaveShowsNothingAndKeepsTheBasket();
+    void emptyOrCancelledWritesNothing();
+    void f11OnTheCashRegisterSavesTheBasket();
+
+private:
+    TArConnection *con() const { return m_arDB->FDBCon; }
+    void fillBasket();
+    QStringList basket() const;
+    int sales() const;
+
+    ScratchDatabase m_db;
+    std::unique_ptr<TArDB> m_arDB;
+    std::unique_ptr<StockDocs> m_docs;
+};
+
+namespace {
+
+struct Printed
+{
+    QString nonota;
+    int salesCommitted = -1;   // seen from another connection when printing
+    int messages = -1;         // shown before printing
+};
+QList<Printed> g_printed;
+
+void type(TAmountEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+const QString Saved = QStringLiteral("Your data has been saved successfully.");
+
+} // namespace
+
+void TestPembayaranKasir::initTestCase()
+{
+    SCRATCH_OPEN(m_db);
+    const QString opened = OpenRetailDatabase(m_db, m_arDB);
+    QVERIFY2(opened.isEmpty(), qPrintable(opened));
+    m_docs = std::make_unique<StockDocs>(con());
+    m_docs->seed();
+    SeedKasir(m_db);
+    m_db.exec(QStringLiteral("INSERT INTO jenisbayar (idjenisbayar, jenisbayar) VALUES (1,'Debit BCA')"));
+    m_db.exec(QStringLiteral("INSERT INTO bank (idbank, namabank, norekening) VALUES (1,'BCA','123-456')"));
+    InitTempNomor(con());
+    m_docs->addItem(QStringLiteral("A"), QStringLiteral("500"));
+    SetAppPaths(QStringLiteral(KALVONTE_REPORT_DIR "/.."));
+    ClearSetting();
+    SettingCompany[cpNama] = QStringLiteral("Toko Sinar");
+    SettingPengaturan[pgUkuranNota] = QStringLiteral("80");
+    InstallReportCompanyFromSettings();
+    SetReportViewFactory([](TArReport &) { return std::make_unique<TRecordingView>(); });
+}
+
+void TestPembayaranKasir::cleanupTestCase()
+{
+    SetReportViewFactory({});
+    SetReportCompanySource({});
+    CurrentUser = TUser();
+    ClearSetting();
+}
+
+void TestPembayaranKasir::init()
+{
+    CurrentUser = TUser();
+    CurrentUser.iduser = 1;
+    CurrentUser.hakakses.fill(haStatus | haTambah | haUbah | haHapus | haCetak);
+    if (con()) {
+        con()->setBeforeStatement({});
+        BuatKeranjangPOS(con());
+    }
+    g_printed.clear();
+}
+
+void TestPembayaranKasir::fillBasket()
+{
+    TBarisBaru b;
+    b.kodebarang = QStringLiteral("A");
+    b.namabarang = QStringLiteral("Sabun");
+    b.grup = QStringLiteral("Barang");
+    b.qty = 1;
+    b.idsatuan = 1;
+    b.satuan = QStringLiteral("Pcs");
+    b.hargajual = 12345;
+    b.hargajualtemp = 12345;
+    TambahBarisKeranjang(b, con());
+}
+
+QStringList TestPembayaranKasir::basket() const
+{
+    return SqlRows(con()->database(), QStringLiteral("SELECT * FROM jualdetailtempPOS ORDER BY nourut"));
+}
+
+int TestPembayaranKasir::sales() const
+{
+    return m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual")).toInt();
+}
+
+void TestPembayaranKasir::keys_data()
+{
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("print");
+    QTest::addColumn<QString>("warning");
+
+    const QString kurang = PesanBayarKurang;
+    QTest::newRow("F11 saves and prints") << "" << "F11" << true << "Y" << "";
+    QTest::newRow("Ctrl+S saves without printing") << "20000" << "Ctrl+S" << true << "N" << "";
+    QTest::newRow("paid too small: F11 refused") << "10000" << "F11" << false << "" << kurang;
+    QTest::newRow("paid too small: Ctrl+S refused") << "10000" << "Ctrl+S" << false << "" << kurang;
+    QTest::newRow("paid too small: Enter warns") << "10000" << "Enter" << false << "" << kurang;
+    QTest::newRow("enough: Enter moves on") << "20000" << "Enter" << false << "" << "";
+    QTest::newRow("Esc cancels") << "20000" << "Esc" << false << "" << "";
+}
+
+void TestPembayaranKasir::keys()
+{
+    QFETCH(QString, paid);
+    QFETCH(QString, keys);
+    QFETCH(bool, accepted);
+    QFETCH(QString, print);
+    QFETCH(QString, warning);
+
+    RecordingPrompter prompter;
+    TfrmPembayaranKasir form;
+    form.setSubTotal(12345);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), form.edtBayar);
+    QCOMPARE(form.edtTotal->value(), TDecimal(12300));
+    if (!paid.isEmpty())
+        type(form.edtBayar, paid);
+    if (keys == u"F11")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
+    else if (keys == u"Ctrl+S")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    else if (keys == u"Enter")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    const THasilPembayaranPOS h = form.hasil();
+    QCOMPARE(h.diterima, accepted);
+    if (accepted) {
+        QCOMPARE(h.cetak, print);
+        QCOMPARE(h.bayar - h.kembali, TDecimal(12300));
+        QCOMPARE(h.pembulatan, TDecimal(-45));
+    }
+    QCOMPARE(prompter.texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
+    if (!warning.isEmpty())
+        QCOMPARE(QApplication::focusWidget(), form.edtBayar);
+    if (keys == u"Enter" && warning.isEmpty())
+        QCOMPARE(QApplication::focusWidget(), form.btnSimpanCetak);
+}
+
+void TestPembayaranKasir::rewardDiscountIsPrefilled()
+{
+    con()->exec(TSqlText("INSERT INTO rewardpoin_penukaran_temp (jumlahpoin, jenisreward, diskonnominal) VALUES "
+                         "(3,'Diskon Nominal',1000),(2,'Diskon Nominal',500),(1,'Gratis',0)"));
+    TfrmPembayaranKasir form;
+    form.setSubTotal(20000);
+    QCOMPARE(form.edtDiskonNilai->value(), TDecimal(1500));
+    QCOMPARE(form.edtTotal->value(), TDecimal(18500));
+    QCOMPARE(form.edtBayar->value(), TDecimal(18500));
+    // Card payment: number, bank and a new type only then.
+    QVERIFY(!form.edtNomor->isEnabled());
+    form.rbNonCash->setChecked(true);
+    QVERIFY(form.edtNomor->isEnabled() && form.cbxBank->isEnabled());
+    form.edtNomor->setText(QStringLiteral("4111"));
+    form.cbxBank->setCurrentIndex(form.cbxBank->findData(1));
+    form.cbxJenisBayar->setCurrentIndex(form.cbxJenisBayar->findData(1));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    if (qEnvironmentVariableIsSet("KALVONTE_SHOTS")) {
+        form.edtDiskonPersen->setValue(5);
+        form.edtPajakPersen->setValue(10);
+        QDir().mkpath(qEnvironmentVariable("KALVONTE_SHOTS"));
+        form.grab().save(qEnvironmentVariable("KALVONTE_SHOTS") + QStringLiteral("/pembayaran-kasir.png"));
+        form.edtDiskonPersen->setValue(0);
+        form.edtPajakPersen->setValue(0);
+    }
+    QTest::keyClick(form.edtBayar, Qt::Key_S, Qt::ControlModifier);
+    const THasilPembayaranPOS h = form.hasil();
+    QVERIFY(h.diterima);
+    QCOMPARE(h.jenisBayar, QStringLiteral("Non Cash"));
+    QCOMPARE(h.nomorKartu, QStringLiteral("4111"));
+    QCOMPARE(h.idbank, 1);
+    QCOMPARE(h.idjenisbayar, 1);
+    QCOMPARE(h.nilai, TDecimal(1500));
+}
+
+void TestPembayaranKasir::restrictedCashierSeesNoAmounts()
+{
+    CurrentUser.hakakses[19] = 0;   // menu 20
+    TfrmPembayaranKasir form;
+    form.setSubTotal(12345);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (QWidget *w : {static_cast<QWidget *>(form.edtTotal), static_cast<QWidget *>(form.edtBayar),
+                       static_cast<QWidget *>(form.edtKembali), static_cast<QWidget *>(form.edtSubTotal),
+                       static_cast<QWidget *>(form.edtPembulatan)})
+        QVERIFY(!w->isVisible());
+    QVERIFY(!form._Diskon->isEnabled());
+    const QList<QLabel *> labels = form.findChildren<QLabel *>();
+    for (QLabel *l : labels)
+        QVERIFY2(!(l->isVisible() && l->text() == u"Total"), "Total shown");
+}
+
+void TestPembayaranKasir::savedThenSaidThenPrintedThenCleared()
+{
+    fillBasket();
+    RecordingPrompter prompter;
+    TRecordingView::onPrint = [&](const TRenderedReport &) {
+        g_printed.append({QString(), sales(), int(prompter.messages().size())});
+    };
+    bool reset = false;
+    TKasirPOS kasir;
+    kasir.idkaryawan = 1;
+    kasir.iduser = 1;
+    const bool saved = BayarPenjualanPOS(kasir, [](const TDecimal &total) {
+        TPembayaranPOS p(total);
+        p.setBayar(20000);
+        THasilPembayaranPOS h = p.hasilBayar();
+        h.cetak = QStringLiteral("Y");
+        h.diterima = true;
+        return h;
+    }, [&] { reset = true; });
+    QVERIFY(saved);
+    QVERIFY(reset);
+    QCOMPARE(prompter.texts(), QStringList{Saved});
+    QCOMPARE(g_printed.size(), 1);
+    QCOMPARE(g_printed.first().salesCommitted, 1);
+    QCOMPARE(g_printed.first().messages, 1);
+    QCOMPARE(basket(), QStringList());
+    // The basket was emptied outside any transaction, by DELETE.
+    QVERIFY(!con()->inTransaction());
+}
+
+void TestPembayaranKasir::failedSaveShowsNothingAndKeepsTheBasket()
+{
+    fillBasket();
+    const QStringList before = basket();
+    const int salesBefore = sales();
+    RecordingPrompter prompter;
+    TRecordingView::onPrint = [](const TRenderedReport &) { g_printed.append(Printed()); };
+    // The connection dies on the COMMIT.
+    const QString id = SqlValue(con()->database(), QStringLiteral("SELECT CONNECTION_ID()"));
+    con()->setBeforeStatement([this, id](const QString &sql) {
+        if (sql == u"COMMIT")
+            m_db.exec(QStringLiteral("KILL CONNECTION ") + id);
+    });
+    bool reset = false;
+    TKasirPOS kasir;
+    kasir.idkaryawan = 1;
+    kasir.iduser = 1;
+    bool thrown = false;
+    try {
+        BayarPenjualanPOS(kasir, [](const TDecimal &total) {
+            THasilPembayaranPOS h = TPembayaranPOS(total).hasilBayar();
+            h.cetak = QStringLiteral("Y");
+            h.diterima = true;
+            return h;
+        }, [&] { reset = true; });
+    } catch (const EDatabaseError &e) {
+        thrown = e.isLostConnection();
+    }
+    con()->setBeforeStatement({});
+    QVERIFY(thrown);
+    QVERIFY(!reset);
+    QCOMPARE(prompter.texts(), QStringList());
+    QCOMPARE(g_printed.size(), 0);
+    QCOMPARE(sales(), salesBefore);
+    QVERIFY(con()->isConnected());
+    QCOMPARE(basket(), before);
+}
+
+void TestPembayaranKasir::emptyOrCancelledWritesNothing()
+{
+    RecordingPrompter prompter;
+    TKasirPOS kasir;
+    int asked = 0;
+    const auto cancel = [&](const TDecimal &) { ++asked; return THasilPembayaranPOS(); };
+    QVERIFY(!BayarPenjualanPOS(kasir, cancel, [] {}));
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Detail barang yang dijual harus diisi")});
+    QCOMPARE(asked, 0);
+
+    fillBasket();
+    const QStringList before = basket();
+    const int salesBefore = sales();
+    prompter.clear();
+    QVERIFY(!BayarPenjualanPOS(kasir, cancel, [] {}));
+    QCOMPARE(asked, 1);
+    QCOMPARE(prompter.texts(), QStringList());
+    QCOMPARE(basket(), before);
+    QCOMPARE(sales(), salesBefore);
+}
+
+void TestPembayaranKasir::f11OnTheCashRegisterSavesTheBasket()
+{
+    CurrentUser.idkaryawan = 1;
+    RecordingPrompter prompter;
+    const int salesBefore = sales();
+    TfrmPenjualanPOS screen;
+    QVERIFY(screen.Buka());
+    fillBasket();
+    screen.RefreshKeranjang();
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QCOMPARE(screen.Keranjang().size(), 1);
+    bool paid = false;
+    TDecimal shown;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<TfrmPembayaranKasir *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        shown = dialog->edtTotal->value();
+        type(dialog->edtBayar, QStringLiteral("20000"));
+        QTest::keyClick(dialog->edtBayar, Qt::Key_S, Qt::ControlModifier);
+        if (dialog->isVisible())
+            dialog->reject();
+        paid = true;
+    });
+    poll.start();
+    QTest::keyClick(screen.edtKode, Qt::Key_F11);
+    QVERIFY(paid);
+    QCOMPARE(shown, TDecimal(12300));
+    QCOMPARE(sales(), salesBefore + 1);
+    QCOMPARE(prompter.texts(), QStringList{Saved});
+    QVERIFY(screen.Keranjang().isEmpty());
+    QCOMPARE(basket(), QStringList());
+    QCOMPARE(m_db.value(QStringLiteral("SELECT kembalian FROM jual ORDER BY nonota DESC LIMIT 1")).toString(),
+             QStringLiteral("7700.0000"));
+}
+
+QTEST_MAIN(TestPembayaranKasir)
+#include "tst_pembayarankasir.moc"

@@ -1,0 +1,682 @@
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBError.h"
+#include "ArReportView.h"
+#include "ArReports.h"
+#include "KasirFixture.h"
+#include "KeranjangPOS.h"
+#include "PenjualanPOS.h"
+#include "PrintNota.h"
+#include "ReportExport.h"
+#include "ReportPages.h"
+#include "ReportTestSupport.h"
+#include "RetailSchema.h"
+#include "ScratchDatabase.h"
+#include "SqlRows.h"
+#include "StockDocs.h"
+#include "StockInvariants.h"
+#include "TypeUnit.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The payment arithmetic of the cash register and the save of its sales
+// against a real database.
+class TestSimpanPenjualanPOS : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void payment_data();
+    void payment();
+    void points_data();
+    void points();
+    void savedSaleOfTheIssue();
+    void header_data();
+    void header();
+    void barter_data();
+    void barter();
+    void redeemingMoreThanTheBalanceIsRefused();
+    void aNumberTakenMeanwhileRunsTheSaveAgain();
+    void connectionKilledAtEachStatement();
+    void lockTimeOutLeavesNothing();
+    void commitWhoseAnswerWasLostIsFound();
+    void receiptCarriesTheRounding_data();
+    void receiptCarriesTheRounding();
+
+private:
+    TArConnection *con() const { return m_arDB->FDBCon; }
+    TBarisKeranjang line(int nourut, const QString &kode, const QString &qty, int satuan, const QString &harga) const;
+    TPenjualanPOS saleOfTheIssue() const;
+    TOpsiSimpanPOS options() const;
+    QStringList basket() const;
+    QStringList snapshot() const;
+    QString connectionId() const;
+
+    ScratchDatabase m_db;
+    std::unique_ptr<TArDB> m_arDB;
+    std::unique_ptr<StockDocs> m_docs;
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+TDecimal dec(const QString &s)
+{
+    return TDecimal::fromString(s);
+}
+
+} // namespace
+
+void TestSimpanPenjualanPOS::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    SCRATCH_OPEN(m_db);
+    const QString opened = OpenRetailDatabase(m_db, m_arDB);
+    QVERIFY2(opened.isEmpty(), qPrintable(opened));
+    m_docs = std::make_unique<StockDocs>(con());
+    m_docs->seed();
+    SeedKasir(m_db);
+    InitTempNomor(con());
+    m_docs->addItem(QStringLiteral("A"), QStringLiteral("500"));
+    m_docs->addItem(QStringLiteral("B"), QStringLiteral("1000"));
+    m_docs->addItem(QStringLiteral("J"), QStringLiteral("0"), QStringLiteral("Jasa"));
+    m_docs->addItem(QStringLiteral("T"), QStringLiteral("300"));
+    m_db.exec(QStringLiteral("UPDATE barang SET nama=CONCAT('Barang ',kodebarang), konsinyasi=(kodebarang='B')"));
+    m_db.exec(QStringLiteral("INSERT INTO barang_barter (kodebarang) VALUES ('T')"));
+
+    SetAppPaths(QStringLiteral(KALVONTE_REPORT_DIR "/.."));
+    ClearSetting();
+    SettingCompany[cpNama] = QStringLiteral("Toko Sinar");
+    InstallReportCompanyFromSettings();
+    SetReportViewFactory([](TArReport &) { return std::make_unique<TRecordingView>(); });
+    CurrentUser.hakakses[19] = haStatus;   // amounts on cash-register receipts
+}
+
+void TestSimpanPenjualanPOS::cleanupTestCase()
+{
+    SetReportViewFactory({});
+    SetReportCompanySource({});
+    CurrentUser = TUser();
+    ClearSetting();
+}
+
+void TestSimpanPenjualanPOS::init()
+{
+    if (!m_docs)
+        return;
+    con()->setBeforeStatement({});
+    if (!con()->isConnected())
+        QVERIFY(con()->reconnect());
+    m_docs->clear();
+    m_db.exec(QStringLiteral("DELETE FROM jualstaff"));
+    m_db.exec(QStringLiteral("DELETE FROM rewardpoin_penukaran"));
+    m_db.exec(QStringLiteral("DELETE FROM stoktaking_detail"));
+    m_db.exec(QStringLiteral("DELETE FROM stoktaking"));
+    m_db.exec(QStringLiteral("UPDATE pelanggan SET totalpoin=IF(idpelanggan=2,10,0)"));
+    m_db.exec(QStringLiteral("UPDATE barang SET hargapokok=300 WHERE kodebarang='T'"));
+    // Layers of A: 10 at 400, then 20 at 450; of B: 5 at 1000.
+    m_docs->purchase(QDate(2026, 1, 5), 1, {{"A", "10", "400"}, {"B", "5", "1000"}});
+    m_docs->purchase(QDate(2026, 2, 5), 1, {{"A", "20", "450"}});
+}
+
+// ---------------------------------------------------------------------------
+// Payment arithmetic
+
+void TestSimpanPenjualanPOS::payment_data()
+{
+    QTest::addColumn<QString>("subtotal");
+    QTest::addColumn<QString>("steps");      // in the cashier's order
+    // percent amount|a+b+c amount|tax|total discount|result|rounding|total|paid|change
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("12,345 rounds down") << "12345" << "" << "0|0|0|0|12345|-45|12300|12300|0";
+    QTest::newRow("12,350 half to the even 124") << "12350" << "" << "0|0|0|0|12350|50|12400|12400|0";
+    QTest::newRow("12,250 half to the even 122") << "12250" << "" << "0|0|0|0|12250|-50|12200|12200|0";
+    QTest::newRow("percent, nominal and cascade together")
+        << "100000" << "persen 10; nilai 2500; abc 10 5 0" << "10000|14500|0|27000|73000|0|73000|73000|0";
+    QTest::newRow("cascade on an odd total")
+        << "12345" << "abc 10 10 10" << "0|3345.495|0|3345.495|8999.505|0.495|9000|9000|0";
+    QTest::newRow("tax after a discount") << "100000" << "persen 10; pajak 10"
+                                          << "10000|0|9000|10000|99000|0|99000|99000|0";
+    QTest::newRow("tax before a discount keeps its amount")
+        << "100000" << "pajak 10; persen 10" << "10000|0|10000|10000|100000|0|100000|100000|0";
+    QTest::newRow("tax changed after the discount")
+        << "100000" << "pajak 10; persen 10; pajak 11" << "10000|0|9900|10000|99900|0|99900|99900|0";
+    QTest::newRow("change") << "12345" << "bayar 20000" << "0|0|0|0|12345|-45|12300|20000|7700";
+    QTest::newRow("paid too small") << "12345" << "bayar 10000" << "0|0|0|0|12345|-45|12300|10000|-2300";
+    QTest::newRow("a new total is paid again in full")
+        << "12345" << "bayar 20000; nilai 345" << "0|0|0|345|12000|0|12000|12000|0";
+}
+
+void TestSimpanPenjualanPOS::payment()
+{
+    QFETCH(QString, subtotal);
+    QFETCH(QString, steps);
+    QFETCH(QString, expected);
+
+    TPembayaranPOS p(dec(subtotal));
+    for (const QString &step : steps.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList w = step.split(u' ', Qt::SkipEmptyParts);
+        if (w.at(0) == u"persen")
+            p.setDiskonPersen(dec(w.at(1)));
+        else if (w.at(0) == u"nilai")
+            p.setDiskonNilai(dec(w.at(1)));
+        else if (w.at(0) == u"abc")
+            p.setDiskonABC(dec(w.at(1)), dec(w.at(2)), dec(w.at(3)));
+        else if (w.at(0) == u"pajak")
+            p.setPajakPersen(dec(w.at(1)));
+        else if (w.at(0) == u"bayar")
+            p.setBayar(dec(w.at(1)));
+    }
+    const QStringList got{p.diskonPersenNominal().toSql(), p.abcNominal().toSql(), p.pajakNominal().toSql(),
+                          p.totalDiskon().toSql(), p.hasil().toSql(), p.pembulatan().toSql(), p.total().toSql(),
+                          p.bayar().toSql(), p.kembali().toSql()};
+    QCOMPARE(got.join(u'|'), expected);
+    QCOMPARE(p.kurang(), p.kembali().isNegative());
+    // What the save writes: the paid total less the change is the total.
+    const THasilPembayaranPOS h = p.hasilBayar();
+    QCOMPARE(h.bayar - h.kembali, p.total());
+    QCOMPARE(dec(subtotal) - h.totalDiskon + h.pajakNominal + h.pembulatan, p.total());
+}
+
+void TestSimpanPenjualanPOS::points_data()
+{
+    QTest::addColumn<bool>("counts");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("perStep");
+    QTest::addColumn<int>("points");
+
+    QTest::newRow("just below three steps") << true << "149999" << "50000" << 2 << 4;
+    QTest::newRow("three steps") << true << "150000" << "50000" << 2 << 6;
+    QTest::newRow("customer who counts no points") << false << "150000" << "50000" << 2 << 0;
+    QTest::newRow("step option 0 or empty earns nothing") << true << "150000" << "0" << 2 << 0;
+    QTest::newRow("no points per step") << true << "150000" << "50000" << 0 << 0;
+    QTest::newRow("fractional step") << true << "99.99" << "0.5" << 1 << 199;
+}
+
+void TestSimpanPenjualanPOS::points()
+{
+    QFETCH(bool, counts);
+    QFETCH(QString, amount);
+    QFETCH(QString, step);
+    QFETCH(int, perStep);
+    QFETCH(int, points);
+    QCOMPARE(PoinPenjualan(counts, dec(amount), dec(step), perStep), points);
+}
+
+// ---------------------------------------------------------------------------
+// The save
+
+TBarisKeranjang TestSimpanPenjualanPOS::line(int nourut, const QString &kode, const QString &qty, int satuan,
+                                       const QString &harga) const
+{
+    TBarisKeranjang b;
+    b.kodebarang = kode;
+    b.nourut = nourut;
+    b.namabarang = QStringLiteral("Barang ") + kode;
+    b.qty = dec(qty);
+    b.qtyada = 100;
+    b.idsatuan = satuan;
+    b.satuan = satuan == 2 ? QStringLiteral("Box") : QStringLiteral("Pcs");
+    b.hargajual = dec(harga);
+    b.hargajualtemp = satuan == 2 ? dec(harga) / 12 : dec(harga);
+    b.subtotal = b.qty * b.hargajual;
+    b.grup = kode == u"J" ? QStringLiteral("Jasa") : QStringLiteral("Barang");
+    return b;
+}
+
+// 2 BOX of A (12 PCS each, from both layers) with T handed in, a bonus B, a
+// service, a reward of 3 points as a nominal discount, 5 % off, served by
+// Sari, paid 70,000 by a member with 10 points.
+TPenjualanPOS TestSimpanPenjualanPOS::saleOfTheIssue() const
+{
+    TPenjualanPOS p;
+    p.idgudang = 1;
+    p.idpelanggan = 2;
+    p.idtermin = 1;
+    p.idkaryawan = 1;
+    p.iduser = 1;
+    TBarisKeranjang a = line(1, QStringLiteral("A"), QStringLiteral("2"), 2, QStringLiteral("30000"));
+    a.kodebarangbarter = QStringLiteral("T");
+    a.namabarangbarter = QStringLiteral("Barang T");
+    TBarisKeranjang bonus = line(2, QStringLiteral("B"), QStringLiteral("1"), 1, QStringLiteral("1000"));
+    bonus.namabarang = QStringLiteral("(Bonus) Barang B");
+    bonus.status = QStringLiteral("Bonus");
+    bonus.diskon.nilai = 1000;
+    bonus.disktotal = 1000;
+    bonus.subtotal = 0;
+    p.baris = {a, bonus, line(3, QStringLiteral("J"), QStringLiteral("1"), 1, QStringLiteral("5000"))};
+    TRewardPOS r;
+    r.idx = 1;
+    r.jumlahpoin = 3;
+    r.jenisreward = QStringLiteral("Diskon Nominal");
+    r.diskonnominal = 1000;
+    p.reward = {r};
+    p.staff = {{2, 1, QStringLiteral("Pramuniaga"), QStringLiteral("Sari")}};
+    TPembayaranPOS bayar(p.subtotal());
+    bayar.setDiskonPersen(5);
+    bayar.setDiskonNilai(1000);
+    bayar.setBayar(70000);
+    p.bayar = bayar.hasilBayar();
+    p.bayar.diterima = true;
+    return p;
+}
+
+TOpsiSimpanPOS TestSimpanPenjualanPOS::options() const
+{
+    TOpsiSimpanPOS o;
+    o.batasPoin = 50000;
+    o.pengali = 2;
+    return o;
+}
+
+// The basket, reward and staff tables as rows.
+QStringList TestSimpanPenjualanPOS::basket() const
+{
+    if (!AdaKeranjangPOS(con()))
+        return {QStringLiteral("no basket")};
+    QStringList rows = SqlRows(con()->database(), QStringLiteral("SELECT * FROM jualdetailtempPOS ORDER BY nourut"));
+    rows += SqlRows(con()->database(), QStringLiteral("SELECT * FROM rewardpoin_penukaran_temp ORDER BY idx"));
+    rows += SqlRows(con()->database(), QStringLiteral("SELECT * FROM staffjual_temp ORDER BY idkaryawan"));
+    return rows;
+}
+
+// A checksum of every table of the database.
+QStringList TestSimpanPenjualanPOS::snapshot() const
+{
+    const QStringList tables = SqlRows(m_db.db(), QStringLiteral(
+        "SELECT table_name FROM information_schema.tables WHERE table_schema=DATABASE() "
+        "AND table_type='BASE TABLE' ORDER BY table_name"));
+    return SqlRows(m_db.db(), QStringLiteral("CHECKSUM TABLE ") + tables.join(u','));
+}
+
+QString TestSimpanPenjualanPOS::connectionId() const
+{
+    QSqlQuery q = con()->query(TSqlText("SELECT CONNECTION_ID()"));
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+void TestSimpanPenjualanPOS::savedSaleOfTheIssue()
+{
+    const TPenjualanPOS p = saleOfTheIssue();
+    // 65,000 less 5 % (3,250) and 1,000: 60,750, rounded to the even 60,800.
+    QCOMPARE(p.bayar.pembulatan.toSql(), QStringLiteral("50"));
+    QCOMPARE(p.bayar.kembali.toSql(), QStringLiteral("9200"));
+    PulihkanKeranjangPOS(p, con());
+    TPenjualanPOS dibaca;
+    dibaca.idgudang = p.idgudang;
+    BacaKeranjangPOS(dibaca, con());
+    QCOMPARE(dibaca.baris.size(), 3);
+    QCOMPARE(dibaca.subtotal(), TDecimal(65000));
+    QCOMPARE(dibaca.reward.size(), 1);
+    QCOMPARE(dibaca.staff.size(), 1);
+
+    const THasilSimpanPOS h = SimpanPenjualanPOS(p, options(), con());
+    const QString year = QString::number(h.tanggal.date().year());
+    const QString no = QStringLiteral("PST.JP") + year + QStringLiteral("00000001");
+    QCOMPARE(h.nonota, no);
+    QCOMPARE(h.poin, 2);
+    QCOMPARE(h.ulang, 0);
+    const QSqlDatabase db = con()->database();
+
+    QCOMPARE(SqlRows(db, QStringLiteral(
+                 "SELECT nonota, DATE(tanggal)=CURDATE(), idkaryawan, idpelanggan, idtermin, DATE(jatuhtempo), "
+                 "subtotal, diskpersen, disknominal, disknilai, diskabc, diskabcnominal, pajakpersen, pajaknominal, "
+                 "pembulatan, iduser, idgudang, posting, bayar, jenisbayar, nokartu, idbank, poin, kembalian, "
+                 "idjenisbayar, dari FROM jual")),
+             QStringList{no + QStringLiteral("|1|1|2|1|1899-12-30|65000.0000|5.0000|3250.0000|1000.0000|0+0+0|"
+                                             "0.0000|0.0000|0.0000|50.0000|1|1|1|70000.0000|cash||0|2|9200.0000|0|1")});
+    // A's cost: 10 at 400 and 14 at 450 for 24 PCS, per BOX; B from its layer.
+    QCOMPARE(SqlRows(db, QStringLiteral(
+                 "SELECT nourut, kodebarang, namabarang, qty, idsatuan, hargajual, disknilai, status, hargapokok, "
+                 "konsinyasi FROM jualdetail ORDER BY nourut")),
+             (QStringList{"1|A|Barang A|2.0000|2|30000.0000|0.0000|-|5150.0000|0",
+                          "2|B|(Bonus) Barang B|1.0000|1|1000.0000|1000.0000|Bonus|1000.0000|1",
+                          "3|J|Barang J|1.0000|1|5000.0000|0.0000|-|0.0000|0"}));
+    // Stock on hand: A 30 - 24, B 5 - 1, and the 2 BOX of T handed in.
+    QCOMPARE(SqlRows(db, QStringLiteral("SELECT kodebarang, idgudang, stok FROM stokakhir WHERE stok<>0 "
+                                        "ORDER BY kodebarang")),
+             (QStringList{"A|1|6.0000", "B|1|4.0000", "T|1|24.0000"}));
+    QCOMPARE(SqlRows(db, QStringLiteral("SELECT kodetransaksi, kodebarang, stok_in, stok_out, jenistransaksi "
+                                        "FROM kartu_stok WHERE kodetransaksi NOT LIKE 'BL%' "
+                                        "ORDER BY jenistransaksi, kodebarang")),
+             (QStringList{no + "|A|0.0000|24.0000|1", no + "|B|0.0000|1.0000|1", no + "|J|0.0000|1.0000|1",
+                          "PST.ST" + year + "00000001|T|24.0000|0.0000|4"}));
+    QCOMPARE(SqlRows(db, QStringLiteral("SELECT notrans, kodebarang, qtybrg, qtypakai, hpp, habis FROM barang_hpp "
+                                        "ORDER BY kodebarang, tanggal, notrans")),
+             (QStringList{"BL0001|A|10.0000|10.0000|400.0000|1", "BL0002|A|20.0000|14.0000|450.0000|0",
+                          "BL0001|B|5.0000|1.0000|1000.0000|0",
+                          "PST.ST" + year + "00000001|T|24.0000|0.0000|0.0000|0"}));
+    QCOMPARE(SqlRows(db, QStringLiteral("SELECT notranspakai, kodebarang, notrans, qtypakai, jenistransaksi "
+                                        "FROM barang_hpp_pakai ORDER BY nourut")),
+             (QStringList{no + "|A|BL0001|10.0000|1", no + "|A|BL0002|14.0000|1", no + "|B|BL0001|1.0000|1"}));
+    // Every line is costed, the service too: it has no layer.
+    QCOMPARE(SqlRows(db, QStringLiteral("SELECT notrans, kodebarang, qtypakai FROM barang_hpp_minus")),
+             QStringList{no + "|J|1.0000"});
+    // 10 + 2 earned - 3 redeemed.
+    QCOMPARE(SqlValue(db, QStringLiteral("SELECT totalpoin FROM pelanggan WHERE idpelanggan=2")), QStringLiteral("9"));
+    QCOMPARE(SqlRows(db, QStringLiteral("SELECT nomor, idx, nonota, jumlahpoin, jenisreward, diskonnominal, iduser, "
+                                        "idpelanggan FROM rewardpoin_penukaran")),
+             QStringList{"PST.RW" + year + "00000001|1|" + no + "|3|Diskon Nominal|1000.0000|1|2"});
+    QCOMPARE(SqlRows(db, QStringLiteral("SELECT nostoktaking, idtipe, memo, total, idkaryawan, iduser, posting "
+                                        "FROM stoktaking")),
+             QStringList{"PST.ST" + year + "00000001|2|penyesuaian karena penjualan barter|0.0000|1|1|1"});
+    QCOMPARE(SqlRows(db, QStringLiteral("SELECT kodebarang, idgudang, namabarang, qty, idsatuan, harga, memo, "
+                                        "kadaluarsa FROM stoktaking_detail")),
+             QStringList{"T|1|Barang T|2.0000|2|0.0000||NULL"});
+    // The routine of the adjustment makes the price of T its cost.
+    QCOMPARE(SqlValue(db, QStringLiteral("SELECT hargapokok FROM barang WHERE kodebarang='T'")), QStringLiteral("0"));
+    QCOMPARE(SqlRows(db, QStringLiteral("SELECT nonota, idkaryawan, idjabatan FROM jualstaff")),
+             QStringList{no + "|2|1"});
+    const QStringList faults = CheckStockInvariants(db);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    // The save leaves the basket to its caller.
+    QCOMPARE(JumlahBarisKeranjang(con()), 3);
+}
+
+void TestSimpanPenjualanPOS::header_data()
+{
+    QTest::addColumn<int>("pelanggan");
+    QTest::addColumn<int>("termin");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("expected");   // bayar|kembalian|poin|totalpoin
+
+    // 130,000 earns 2 steps of 2 points.
+    QTest::newRow("cash sale to a member") << 2 << 1 << "50000" << "20000.0000|7000.0000|4|14";
+    QTest::newRow("a term stores no payment, keeps the change") << 2 << 2 << "50000" << "0.0000|7000.0000|4|14";
+    QTest::newRow("points option 0 earns nothing") << 2 << 1 << "0" << "20000.0000|7000.0000|0|10";
+    QTest::newRow("customer without points") << 1 << 1 << "50000" << "20000.0000|7000.0000|0|0";
+}
+
+void TestSimpanPenjualanPOS::header()
+{
+    QFETCH(int, pelanggan);
+    QFETCH(int, termin);
+    QFETCH(QString, step);
+    QFETCH(QString, expected);
+
+    TPenjualanPOS p;
+    p.idpelanggan = pelanggan;
+    p.idtermin = termin;
+    p.idkaryawan = 1;
+    p.iduser = 1;
+    p.baris = {line(1, QStringLiteral("B"), QStringLiteral("10"), 1, QStringLiteral("13000"))};
+    TPembayaranPOS bayar(p.subtotal());
+    bayar.setDiskonNilai(117000);
+    bayar.setBayar(20000);
+    p.bayar = bayar.hasilBayar();
+    TOpsiSimpanPOS o = options();
+    o.batasPoin = dec(step);
+    const THasilSimpanPOS h = SimpanPenjualanPOS(p, o, con());
+    QCOMPARE(SqlRows(con()->database(), QStringLiteral(
+                 "SELECT j.bayar, j.kembalian, j.poin, p.totalpoin FROM jual j "
+                 "JOIN pelanggan p ON p.idpelanggan=j.idpelanggan WHERE j.nonota='%1'").arg(h.nonota)),
+             QStringList{expected});
+}
+
+void TestSimpanPenjualanPOS::barter_data()
+{
+    QTest::addColumn<QString>("handedIn");   // barter item per line: A 1 BOX, B 2 PCS
+    QTest::addColumn<QStringList>("lines");  // of the adjustment
+    QTest::addColumn<QString>("stock");      // of T and U afterwards
+
+    QTest::newRow("no barter item, no adjustment") << "-,-" << QStringList{} << "";
+    QTest::newRow("two items, two lines") << "T,U" << QStringList{"T|1.0000|2", "U|2.0000|1"} << "T 12, U 2";
+    // The item once, in its base unit: 12 + 2.
+    QTest::newRow("one item on two lines") << "T,T" << QStringList{"T|14.0000|1"} << "T 14";
+}
+
+void TestSimpanPenjualanPOS::barter()
+{
+    QFETCH(QString, handedIn);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, stock);
+
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO barang (kodebarang, kode, nama, grup, idsatuan, hargapokok) "
+                             "VALUES ('U','U','Barang U','Barang',1,100)"));
+    TPenjualanPOS p;
+    p.idkaryawan = 1;
+    p.iduser = 1;
+    p.baris = {line(1, QStringLiteral("A"), QStringLiteral("1"), 2, QStringLiteral("30000")),
+               line(2, QStringLiteral("B"), QStringLiteral("2"), 1, QStringLiteral("1000"))};
+    const QStringList barter = handedIn.split(u',');
+    for (int i = 0; i < 2; ++i) {
+        if (barter.at(i) != u"-") {
+            p.baris[i].kodebarangbarter = barter.at(i);
+            p.baris[i].namabarangbarter = QStringLiteral("Barang ") + barter.at(i);
+        }
+    }
+    p.bayar = TPembayaranPOS(p.subtotal()).hasilBayar();
+    const THasilSimpanPOS h = SimpanPenjualanPOS(p, options(), con());
+    QCOMPARE(h.nomorPenyesuaian.isEmpty(), lines.isEmpty());
+    QCOMPARE(SqlRows(con()->database(), QStringLiteral("SELECT kodebarang, qty, idsatuan FROM stoktaking_detail "
+                                                       "ORDER BY kodebarang")),
+             lines);
+    QStringList onHand;
+    for (const QString &r : SqlRows(con()->database(), QStringLiteral(
+             "SELECT kodebarang, FLOOR(stok) FROM stokakhir WHERE kodebarang IN ('T','U') AND stok<>0 "
+             "ORDER BY kodebarang")))
+        onHand.append(QString(r).replace(u'|', u' '));
+    QCOMPARE(onHand.join(QStringLiteral(", ")), stock);
+    const QStringList faults = CheckStockInvariants(con()->database());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+void TestSimpanPenjualanPOS::redeemingMoreThanTheBalanceIsRefused()
+{
+    m_db.exec(QStringLiteral("UPDATE pelanggan SET totalpoin=0 WHERE idpelanggan=2"));
+    TPenjualanPOS p = saleOfTheIssue();
+    p.reward.first().jmlbarang = 2;   // 6 points; the sale earns 2
+    PulihkanKeranjangPOS(p, con());
+    const QStringList before = snapshot();
+    const QStringList keranjang = basket();
+    try {
+        SimpanPenjualanPOS(p, options(), con());
+        QFAIL("saved");
+    } catch (const EPoinKurang &e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 QStringLiteral("Poin pelanggan tidak mencukupi.\r\nSaldo poin : 0, poin dari penjualan ini : 2, "
+                                "poin yang ditukar : 6.\r\nUbah penukaran poin, lalu simpan lagi."));
+    }
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(basket(), keranjang);
+}
+
+void TestSimpanPenjualanPOS::aNumberTakenMeanwhileRunsTheSaveAgain()
+{
+    TPenjualanPOS p = saleOfTheIssue();
+    p.reward.clear();
+    TOpsiSimpanPOS o = options();
+    QStringList taken;
+    // Another program takes the number between our reading and our insert,
+    // without the number's lock.
+    o.setelahNomor = [&](int attempt, const QString &nonota) {
+        taken.append(nonota);
+        if (attempt == 1)
+            m_db.exec(QStringLiteral("INSERT INTO jual (nonota, tanggal, idgudang, posting, dari) "
+                                     "VALUES ('%1', NOW(), 1, 1, 2)").arg(nonota));
+    };
+    const THasilSimpanPOS h = SimpanPenjualanPOS(p, o, con());
+    QCOMPARE(h.ulang, 1);
+    QCOMPARE(taken.size(), 2);
+    QVERIFY(taken.at(1) > taken.at(0));
+    QCOMPARE(h.nonota, taken.at(1));
+    QCOMPARE(SqlValue(con()->database(), QStringLiteral("SELECT COUNT(*) FROM jualdetail")), QStringLiteral("3"));
+    QCOMPARE(SqlValue(con()->database(), QStringLiteral("SELECT dari FROM jual WHERE nonota='%1'").arg(h.nonota)),
+             QStringLiteral("1"));
+    const QStringList faults = CheckStockInvariants(con()->database());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+// The connection killed before each statement of the save in turn (COMMIT
+// included): nothing of the sale anywhere, and the basket back as it was.
+void TestSimpanPenjualanPOS::connectionKilledAtEachStatement()
+{
+    const TPenjualanPOS p = saleOfTheIssue();
+    int statements = 0;
+    int killAt = 0;
+    con()->setBeforeStatement([&](const QString &) {
+        if (++statements == killAt)
+            m_db.exec(QStringLiteral("KILL CONNECTION ") + connectionId());
+    });
+    // A clean run to count the statements, then given back.
+    PulihkanKeranjangPOS(p, con());
+    const QStringList keranjang = basket();
+    statements = 0;
+    killAt = -1;
+    SimpanPenjualanPOS(p, options(), con());
+    const int total = statements;
+    QVERIFY2(total > 10, qPrintable(QString::number(total)));
+    qInfo("the save sends %d statements", total);
+    con()->setBeforeStatement({});
+    init();
+    PulihkanKeranjangPOS(p, con());
+    const QStringList start = snapshot();
+
+    QString id;
+    con()->setBeforeStatement([&](const QString &) {
+        if (++statements == killAt)
+            m_db.exec(QStringLiteral("KILL CONNECTION ") + id);
+    });
+    for (int k = 1; k <= total; ++k) {
+        id = connectionId();
+        statements = 0;
+        killAt = k;
+        bool failed = false;
+        try {
+            SimpanPenjualanPOS(p, options(), con());
+        } catch (const EDatabaseError &e) {
+            failed = e.isLostConnection();
+            QVERIFY2(failed, e.what());
+        }
+        QVERIFY2(failed, qPrintable(QStringLiteral("saved when killed at statement %1 of %2").arg(k).arg(total)));
+        killAt = 0;
+        if (!con()->isConnected())
+            QVERIFY(con()->reconnect());
+        QCOMPARE(snapshot(), start);
+        if (!AdaKeranjangPOS(con()))
+            PulihkanKeranjangPOS(p, con());
+        QCOMPARE(basket(), keranjang);
+    }
+    killAt = 0;
+    const THasilSimpanPOS h = SimpanPenjualanPOS(p, options(), con());
+    QVERIFY(!h.nonota.isEmpty());
+    const QStringList faults = CheckStockInvariants(con()->database());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+// Another register holds a stock row longer than every attempt waits.
+void TestSimpanPenjualanPOS::lockTimeOutLeavesNothing()
+{
+    const TPenjualanPOS p = saleOfTheIssue();
+    PulihkanKeranjangPOS(p, con());
+    const QStringList before = snapshot();
+    const QStringList keranjang = basket();
+    con()->exec(TSqlText("SET SESSION innodb_lock_wait_timeout=1"));
+    m_db.exec(QStringLiteral("START TRANSACTION"));
+    m_db.exec(QStringLiteral("SELECT stok FROM stokakhir WHERE kodebarang='A' AND idgudang=1 FOR UPDATE"));
+    bool conflict = false;
+    try {
+        SimpanPenjualanPOS(p, options(), con());
+    } catch (const EDatabaseError &e) {
+        conflict = e.isLockConflict();
+    }
+    m_db.exec(QStringLiteral("ROLLBACK"));
+    con()->exec(TSqlText("SET SESSION innodb_lock_wait_timeout=50"));
+    QVERIFY(conflict);
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(basket(), keranjang);
+}
+
+// The COMMIT reached the server, its answer did not: the save opens the
+// connection again, finds the sale and reports it saved.
+void TestSimpanPenjualanPOS::commitWhoseAnswerWasLostIsFound()
+{
+    TPenjualanPOS p = saleOfTheIssue();
+    const QString id = connectionId();
+    bool done = false;
+    con()->setBeforeStatement([&](const QString &sql) {
+        if (sql != u"COMMIT" || done)
+            return;
+        done = true;
+        QSqlQuery commit(con()->database());
+        QVERIFY(commit.exec(QStringLiteral("COMMIT")));
+        m_db.exec(QStringLiteral("KILL CONNECTION ") + id);
+    });
+    const THasilSimpanPOS h = SimpanPenjualanPOS(p, options(), con());
+    con()->setBeforeStatement({});
+    QVERIFY(done);
+    QVERIFY(con()->isConnected());
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual WHERE nonota='%1'").arg(h.nonota)).toInt(), 1);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual")).toInt(), 1);
+    // A sale that was not committed is not taken for one that was.
+    p.baris.first().qty = 3;
+    p.baris.first().subtotal = 90000;
+    const QString id2 = connectionId();
+    con()->setBeforeStatement([&](const QString &sql) {
+        if (sql == u"COMMIT")
+            m_db.exec(QStringLiteral("KILL CONNECTION ") + id2);
+    });
+    bool lost = false;
+    try {
+        SimpanPenjualanPOS(p, options(), con());
+    } catch (const EDatabaseError &e) {
+        lost = e.isLostConnection() && e.commitUncertain();
+    }
+    con()->setBeforeStatement({});
+    QVERIFY(lost);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual")).toInt(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Receipt
+
+void TestSimpanPenjualanPOS::receiptCarriesTheRounding_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<int>("width");
+    QTest::newRow("58 mm") << "5" << 58;
+    QTest::newRow("80 mm") << "80" << 80;
+}
+
+void TestSimpanPenjualanPOS::receiptCarriesTheRounding()
+{
+    QFETCH(QString, size);
+    QFETCH(int, width);
+
+    TPenjualanPOS p;
+    p.idkaryawan = 1;
+    p.iduser = 1;
+    p.baris = {line(1, QStringLiteral("A"), QStringLiteral("1"), 1, QStringLiteral("12345"))};
+    p.staff = {{2, 1, QStringLiteral("Pramuniaga"), QStringLiteral("Sari")}};
+    TPembayaranPOS bayar(p.subtotal());
+    bayar.setBayar(15000);
+    p.bayar = bayar.hasilBayar();
+    const THasilSimpanPOS h = SimpanPenjualanPOS(p, options(), con());
+
+    QList<TRenderedReport> previewed;
+    TRecordingView::onPreview = [&](const TRenderedReport &r) { previewed.append(r); };
+    PrintNota(7, h.nonota, srPreview, GetNotaPOSFile(size));
+    TRecordingView::onPreview = {};
+    QCOMPARE(previewed.size(), 1);
+    const TRenderedReport &report = previewed.first();
+    QCOMPARE(qRound(report.pages.first().size.width()), width);
+    const QString pdf = m_dir.filePath(QStringLiteral("nota%1.pdf").arg(size));
+    QVERIFY(ReportExport::toPdf(report, pdf));
+    if (qEnvironmentVariableIsSet("KALVONTE_SHOTS"))
+        QFile::copy(pdf, qEnvironmentVariable("KALVONTE_SHOTS") + QStringLiteral("/nota%1.pdf").arg(size));
+    const QString text = pdfText(pdf).simplified();
+    // The line, the total paid (12,345 rounded), the payment and the change.
+    for (const QString &s : {QStringLiteral("Barang A"), QStringLiteral("12.345"), QStringLiteral("-45"), QStringLiteral("12.300"),
+                             QStringLiteral("15.000"), QStringLiteral("2.700"), h.nonota, QStringLiteral("Sari")})
+        QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" in\n") + text));
+}
+
+QTEST_MAIN(TestSimpanPenjualanPOS)
+#include "tst_simpanpenjualanpos.moc"
