@@ -1,10 +1,12 @@
 #include "StockModules.h"
 
 #include "ArFormServices.h"
+#include "AktifitasBarangUnit.h"
 #include "ArModules.h"
 #include "CariBarangUnit.h"
 #include "HakAkses.h"
 #include "KartuStokUnit.h"
+#include "LaporanStokUnit.h"
 #include "PenyesuaianStokUnit.h"
 
 #include <QVariant>
@@ -15,6 +17,8 @@ void RegisterStockModules()
     // item picker.
     SetPilihBarangStok([](const QString &keyword) { return CariBarang(keyword).kodebarang; });
     RegisterModule(QStringLiteral("_KartuStok"), ShowKartuStok);
+    RegisterModule(QStringLiteral("_AktifitasBarang"), ShowAktifitasBarang);
+    RegisterModule(QStringLiteral("_LaporanStok"), ShowLaporanStok);
     // Until the adjustment list exists, its menu entry opens the entry for
     // a new document, with the list's right.
     RegisterModule(QStringLiteral("_PenyesuaianStok"), [] {
