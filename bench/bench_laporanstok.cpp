@@ -141,6 +141,7 @@ int main(int argc, char **argv)
     for (const TLaporan &l : laporan) {
         const double floor = median([&] { rows = floorRows(con, l.sql); });
         int pages = 0;
+        double tulis = 0;
         const double full = median([&] {
             TArDataset ds;
             ds.setConnection(&con);
@@ -157,9 +158,13 @@ int main(int argc, char **argv)
             report.AddCompanyDataset();
             const TRenderedReport rendered = report.Render();
             pages = rendered.pages.size();
+            QElapsedTimer t;
+            t.start();
             ReportExport::toPdf(rendered, QDir(out).filePath(l.layout + QStringLiteral(".pdf")));
+            tulis = t.nsecsElapsed() / 1e6;
         });
-        ok &= line(l.name + QStringLiteral(" to PDF (%1 pages)").arg(pages), rows, full, floor, 5000);
+        ok &= line(l.name + QStringLiteral(" to PDF (%1 pages, the PDF writing %2 ms)").arg(pages).arg(tulis, 0, 'f', 0),
+                   rows, full, floor, 5000);
     }
     return ok ? 0 : 1;
 }

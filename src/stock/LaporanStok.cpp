@@ -17,9 +17,12 @@ TSqlText SqlAktifitasBarang(const TFilterAktifitas &f)
     const TSqlText s = SqlDate(f.dari);
     const TSqlText e = SqlDate(f.sampai);
     // A slice is costed by its own layer: document, item and warehouse, so a
-    // document with layers of one item in two warehouses finds one.
+    // document with layers of one item in two warehouses finds one. The
+    // movements come first, each joined to its item by key: left to itself
+    // the server starts from the items and looks the movements up in the
+    // materialized union, twice as slow on a busy month.
     return SqlFormat(
-               "SELECT brg.*, b.kode, b.nama, g.asalgudang, k.kategori, m.merk, t.tipe FROM ("
+               "SELECT STRAIGHT_JOIN brg.*, b.kode, b.nama, g.asalgudang, k.kategori, m.merk, t.tipe FROM ("
                "SELECT bh.notrans, bh.kodebarang, bh.tanggal, bh.qtybrg qtymasuk, 0 qtykeluar, bh.idgudang, "
                "bh.hpp hargamasuk, 0 hargakeluar FROM barang_hpp bh WHERE bh.tanggal BETWEEN %1 AND %2 "
                "UNION ALL "

@@ -100,7 +100,7 @@ void TestLaporanStokWindows::activityFilters()
 {
     CurrentUser.hakakses[17] = 1 | 16;
     TfrmAktifitasBarang form;
-    form.resize(1366, 700);
+    form.resize(1366, 768);
     form.dtp1->setDate(QDate(2026, 3, 1));
     form.dtp2->setDate(QDate(2026, 3, 31));
     form._Filter->execute();
@@ -137,7 +137,7 @@ void TestLaporanStokWindows::stockReportChoiceAndChecks()
 {
     CurrentUser.hakakses[32] = 1 | 16;
     TfrmLaporanStok form;
-    form.resize(1366, 700);
+    form.resize(1366, 768);
     form.show();
     QCoreApplication::processEvents();
     QCOMPARE(form.Laporan(), int(TfrmLaporanStok::lpStokAkhir));
