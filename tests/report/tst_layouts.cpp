@@ -27,6 +27,8 @@ private Q_SLOTS:
     void adjustmentList();
     void transferList();
     void purchaseLists();
+    void stockReports_data();
+    void stockReports();
     void everyLayoutIsCovered();
     void saleTotalsComeFromTheSale();
     void cashRegisterWithoutPrices();
@@ -470,6 +472,47 @@ void TestLayouts::purchaseLists()
             QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(text));
         QCOMPARE(text.contains(QStringLiteral("Harga Beli")), !QLatin1String(layout).contains(QLatin1String("Khusus")));
     }
+}
+
+void TestLayouts::stockReports_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<QStringList>("expected");
+    // Two rows: decimals 1000 and 2000, texts "<column> <row>".
+    QTest::newRow("item activity") << "AktifitasBarang" << "Aktifitas"
+                                   << "kodebarang kode nama asalgudang tanggal:d notrans qtymasuk:n qtykeluar:n "
+                                      "hargamasuk:n hargakeluar:n"
+                                   << QStringList{"AKTIFITAS BARANG", "kode 2 - nama 2", "notrans 1", "3.000,00"};
+    QTest::newRow("final stock") << "LapStokAkhir" << "LaporanStok"
+                                 << "kategori kode nama asalgudang satuan hargajual:n totalstok:n"
+                                 << QStringList{"LAPORAN STOK AKHIR", "Kategori: kategori 2", "asalgudang 1", "2.000,00"};
+    QTest::newRow("history per item") << "LapStokPertanggal" << "LaporanStok"
+                                      << "kategori kode nama satuan pertanggal:d stok:n hpp:n nilai:n"
+                                      << QStringList{"LAPORAN HISTORY BARANG", "19/07/2019", "nama 1", "3.000"};
+    QTest::newRow("history per layer") << "LapStokPertanggalFifo" << "LaporanStok"
+                                       << "kode nama satuan pertanggal:d tanggal:d notrans asalgudang stok:n hpp:n "
+                                          "nilai:n"
+                                       << QStringList{"(FIFO)", "19/07/2019", "notrans 2", "3.000"};
+}
+
+void TestLayouts::stockReports()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, alias);
+    QFETCH(QString, columns);
+    QFETCH(QStringList, expected);
+    auto rows = dataset(columns, 2, QString());
+    TArReport report;
+    report.FileName = m_folder.filePath(layout + QStringLiteral(".fr3"));
+    report.Dataset = rows.get();
+    report.Alias = alias;
+    report.AddCompanyDataset();
+    const QString text = pageTexts(report.Render()).join(u'\n');
+    m_rendered.append(layout);
+    for (const QString &s : expected)
+        QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" in ") + text));
 }
 
 void TestLayouts::everyLayoutIsCovered()

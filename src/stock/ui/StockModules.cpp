@@ -1,5 +1,6 @@
 #include "StockModules.h"
 
+#include "AktifitasBarangUnit.h"
 #include "ArFormServices.h"
 #include "ArModules.h"
 #include "CariBarangUnit.h"
@@ -7,6 +8,7 @@
 #include "DataPenyesuaianStokUnit.h"
 #include "HakAkses.h"
 #include "KartuStokUnit.h"
+#include "LaporanStokUnit.h"
 #include "MutasiBarangUnit.h"
 #include "MutasiStok.h"
 #include "PenyesuaianHargaPokokUnit.h"
@@ -25,6 +27,8 @@ void RegisterStockModules()
         return CariBarang(keyword, SyaratCariBarangMutasi(idgudangAsal)).kodebarang;
     });
     RegisterModule(QStringLiteral("_KartuStok"), ShowKartuStok);
+    RegisterModule(QStringLiteral("_AktifitasBarang"), ShowAktifitasBarang);
+    RegisterModule(QStringLiteral("_LaporanStok"), ShowLaporanStok);
     RegisterModule(QStringLiteral("_PenyesuaianStok"), ShowDataPenyesuaianStok);
     RegisterModule(QStringLiteral("_BarangKonsinyasi"), ShowDataBarangKonsinyasi);
     RegisterModule(QStringLiteral("_MutasiStok"), ShowDataMutasiBarang);

@@ -1,0 +1,191 @@
+#include "AktifitasBarangUnit.h"
+#include "ArAction.h"
+#include "ArConnection.h"
+#include "ArControls.h"
+#include "ArDB.h"
+#include "ArDataset.h"
+#include "ArDateEdit.h"
+#include "LaporanStokUnit.h"
+#include "RecordingPrompter.h"
+#include "ReportWidgetView.h"
+#include "RetailSchema.h"
+#include "ScratchDatabase.h"
+#include "StockDocs.h"
+#include "TypeUnit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+// The item-activity and stock-report windows: rights, filters, the report
+// choice and what a print refuses. The figures are the queries' tests'.
+// With KALVONTE_SHOTS set, each window is saved as a picture in that folder.
+class TestLaporanStokWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void rightsAreNeeded();
+    void activityFilters();
+    void stockReportChoiceAndChecks();
+
+private:
+    void shot(QWidget *w, const QString &name);
+
+    ScratchDatabase m_db;
+    std::unique_ptr<TArDB> m_arDB;
+    std::unique_ptr<RecordingPrompter> m_prompter;
+};
+
+void TestLaporanStokWindows::initTestCase()
+{
+    SCRATCH_OPEN(m_db);
+    const QString opened = OpenRetailDatabase(m_db, m_arDB);
+    QVERIFY2(opened.isEmpty(), qPrintable(opened));
+    ReportPath = QStringLiteral(KALVONTE_SOURCE_REPORT_DIR "/");
+    InstallReportWidgetView();
+    StockDocs docs(m_arDB->FDBCon);
+    docs.seed();
+    docs.addItem(QStringLiteral("GULA"), QStringLiteral("14000"));
+    docs.addItem(QStringLiteral("TEH"), QStringLiteral("3500"));
+    docs.addItem(QStringLiteral("ANTAR"), QStringLiteral("5000"), QStringLiteral("Jasa"));
+    m_db.exec(QStringLiteral("UPDATE barang SET nama=IF(kodebarang='GULA','Gula Pasir 1 kg',"
+                             "IF(kodebarang='TEH','Teh Celup isi 25','Ongkos Antar'))"));
+    using L = StockDocs::Line;
+    docs.adjustment(QDate(2026, 3, 1), {L{"GULA", "10"}, L{"TEH", "2", {}, 2, 1}});
+    docs.purchase(QDate(2026, 3, 2), 2, {L{"GULA", "5", "13500"}, L{"ANTAR", "1"}});
+    docs.sale(QDate(2026, 3, 3), 1, {L{"GULA", "12"}});
+    docs.transfer(QDate(2026, 3, 4), 2, 1, {L{"GULA", "3"}});
+}
+
+void TestLaporanStokWindows::init()
+{
+    CurrentUser = TUser();
+    m_prompter = std::make_unique<RecordingPrompter>();
+}
+
+void TestLaporanStokWindows::cleanup()
+{
+    m_prompter.reset();
+    CurrentUser = TUser();
+}
+
+void TestLaporanStokWindows::shot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("KALVONTE_SHOTS");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    QVERIFY(w->grab().save(QDir(dir).filePath(name)));
+}
+
+void TestLaporanStokWindows::rightsAreNeeded()
+{
+    QVERIFY_THROWS_EXCEPTION(std::exception, ShowAktifitasBarang());
+    QVERIFY_THROWS_EXCEPTION(std::exception, ShowLaporanStok());
+    QCOMPARE(m_prompter->texts(), QStringList(2, QStringLiteral("Anda tidak diperkenankan mengakses menu ini")));
+}
+
+void TestLaporanStokWindows::activityFilters()
+{
+    CurrentUser.hakakses[17] = 1 | 16;
+    TfrmAktifitasBarang form;
+    form.resize(1366, 768);
+    form.dtp1->setDate(QDate(2026, 3, 1));
+    form.dtp2->setDate(QDate(2026, 3, 31));
+    form._Filter->execute();
+    // Goods only at first: ST 2 layers, BL 1 (the service left out), JL a
+    // slice and a shortfall, MT a slice and its layer.
+    QCOMPARE(form.qryDaftar->recordCount(), 7);
+    // Unchecking a box reloads nothing; with no item chosen nothing matches.
+    form.barang.semua->click();
+    QVERIFY(form.barang.edit->isEnabled());
+    QCOMPARE(form.qryDaftar->recordCount(), 7);
+    form._Filter->execute();
+    QCOMPARE(form.qryDaftar->recordCount(), 0);
+    SetLookupKey(form.barang.edit, QStringLiteral("TEH"), QStringLiteral("TEH - Teh Celup isi 25"));
+    form._Filter->execute();
+    QCOMPARE(form.qryDaftar->recordCount(), 1);
+    QCOMPARE(TDecimal::fromVariant(form.qryDaftar->value(u"qtymasuk")).toSql(), QStringLiteral("24"));
+    // Checking it again clears the choice and reloads.
+    form.barang.semua->click();
+    QVERIFY(form.barang.edit->text().isEmpty());
+    QCOMPARE(form.qryDaftar->recordCount(), 7);
+    // The group: services, then every group.
+    form.cbxJenisTransaksi->setCurrentIndex(1);
+    form.cbxJenisTransaksi->activated(1);
+    QCOMPARE(form.qryDaftar->recordCount(), 1);
+    form.chkOptAllJenisTransaksi->click();
+    QVERIFY(!form.cbxJenisTransaksi->isEnabled());
+    QCOMPARE(form.qryDaftar->recordCount(), 8);
+    form.show();
+    QCoreApplication::processEvents();
+    shot(&form, QStringLiteral("aktifitas-barang.png"));
+}
+
+void TestLaporanStokWindows::stockReportChoiceAndChecks()
+{
+    CurrentUser.hakakses[32] = 1 | 16;
+    TfrmLaporanStok form;
+    form.resize(1366, 768);
+    form.show();
+    QCoreApplication::processEvents();
+    QCOMPARE(form.Laporan(), int(TfrmLaporanStok::lpStokAkhir));
+    QVERIFY(!form.pnlOptTanggal->isVisible());
+    QVERIFY(!form.pnlOptHari->isVisible());
+    QVERIFY(form.gudang.panel->isVisible());
+    QCOMPARE(form.dtpHari->date(), QDate::currentDate());
+
+    // An unchecked filter without a choice stops the print.
+    form.gudang.semua->click();
+    form.btnOptCetak->click();
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Tempat / Wadah harus diisi")});
+    m_prompter->clear();
+    SetLookupKey(form.gudang.edit, 2, QStringLiteral("Gudang Stok"));
+    form.btnOptCetak->click();
+    QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->texts().join(u'\n')));
+    QVERIFY(!form.pnlData->findChildren<QWidget *>().isEmpty());
+    shot(&form, QStringLiteral("laporan-stok-akhir.png"));
+
+    // The history: the day panel instead of the filters, which are reset;
+    // the cost method picks the layout.
+    form.mniStokPertanggal->trigger();
+    QCOMPARE(form.Laporan(), int(TfrmLaporanStok::lpHistory));
+    QVERIFY(form.pnlOptHari->isVisible());
+    QVERIFY(!form.gudang.panel->isVisible());
+    QVERIFY(form.gudang.semua->isChecked());
+    SettingPengaturan[pgHPP] = QStringLiteral("FIFO");
+    QCOMPARE(form.NamaLayout(), QStringLiteral("LapStokPertanggalFifo.fr3"));
+    SettingPengaturan[pgHPP] = QStringLiteral("HPPTerakhir");
+    QCOMPARE(form.NamaLayout(), QStringLiteral("LapStokPertanggal.fr3"));
+    form.btnHariSebelum->click();
+    QCOMPARE(form.dtpHari->date(), QDate::currentDate().addDays(-1));
+    form.btnHariIni->click();
+    form.dtpHari->setDate(QDate(2026, 3, 3));
+    form.btnHariSetelah->click();
+    QCOMPARE(form.dtpHari->date(), QDate(2026, 3, 4));
+    // Without "<= 0" a day before any stock has nothing to print.
+    form.dtpHari->setDate(QDate(2026, 2, 1));
+    form.chkNilaiNol->setChecked(false);
+    form.btnOptCetak->click();
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data tidak ditemukan")});
+    m_prompter->clear();
+    form.dtpHari->setDate(QDate(2026, 3, 4));
+    form.btnOptCetak->click();
+    QVERIFY(m_prompter->texts().isEmpty());
+    QCoreApplication::processEvents();
+    shot(&form, QStringLiteral("laporan-history-barang.png"));
+}
+
+QTEST_MAIN(TestLaporanStokWindows)
+#include "tst_laporanstokwindows.moc"
