@@ -407,6 +407,10 @@ THasilUbah PeriksaBaris(TBarisKeranjang &b, const TDecimal &jumlahasli, const TD
         hasil.qtyDipotong = true;
     }
     b.diskon.persenNominal = TDecimal::mulDiv(b.diskon.persen, b.hargajual, 100, TDecimal::Rounding::HalfUp);
+    // The cascade, like the percent, is a share of the price it now has.
+    TDiskonABC abc;
+    if (UraiDiskonABC(b.diskon.abc, abc) > 0)
+        b.diskon.abcNominal = HitungDiskonABC(b.hargajual, abc).nominal;
     if (b.bonus()) {
         // A free line stays free at any price.
         b.diskon.nilai = b.hargajual;

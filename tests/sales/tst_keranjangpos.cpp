@@ -234,6 +234,12 @@ void TestKeranjangPOS::unitChangeTakesThePricePerBaseUnit()
     GantiSatuanBaris(b, 2, QStringLiteral("Box"), 12, 600, {});
     SimpanBarisKeranjang(b, con());
     QCOMPARE(basket(), QStringList{"1|A|Sabun|2|Box|12000|50|23900|-|"});
+    // A cascade is a share of the price: 10 % of a box.
+    TBarisKeranjang c = b;
+    c.diskon = HitungDiskonBaris(1000, 0, 0, {10, 0, 0});
+    GantiSatuanBaris(c, 2, QStringLiteral("Box"), 12, 600, {});
+    QCOMPARE(QStringList({c.diskon.abcNominal.toSql(), c.disktotal.toSql(), c.subtotal.toSql()}),
+             (QStringList{"1200", "1200", "21600"}));
     // Back to pieces, and a service is never cut to its stock.
     GantiSatuanBaris(b, 1, QStringLiteral("Pcs"), 1, 600, {});
     QCOMPARE(b.hargajual, TDecimal(1000));
