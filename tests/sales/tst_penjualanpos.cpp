@@ -40,6 +40,7 @@ private Q_SLOTS:
     void withoutEmployeeRecordNoWindow();
     void lostConnectionEmptiesTheBasket();
     void keyboard();
+    void enterTakesTheListOnlyForItsOwnText();
     void pickerListsItemsInStockAndServices();
     void discounts();
     void screenshot();
@@ -362,6 +363,20 @@ void TestPenjualanPOS::keyboard()
     QCOMPARE(QApplication::focusWidget(), f.edtKode);
     QTest::keyClick(f.edtKode, Qt::Key_Escape);
     QVERIFY(!f.isVisible());
+}
+
+// Typing on after the list appeared: Enter looks the typed code up, not
+// the first row of a list made for the shorter text.
+void TestPenjualanPOS::enterTakesTheListOnlyForItsOwnText()
+{
+    QVERIFY(openScreen());
+    TfrmPenjualanPOS &f = *m_form;
+    QTest::keyClicks(f.edtKode, QStringLiteral("899"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.dbg1->isVisible(), 3000);
+    QTest::keyClicks(f.edtKode, QStringLiteral("3"));
+    QTest::keyClick(f.edtKode, Qt::Key_Return);
+    QCOMPARE(basket(), QStringList{"1 C 1 Pcs 2500 2500 -"});
+    QVERIFY(!f.dbg1->isVisible());
 }
 
 void TestPenjualanPOS::pickerListsItemsInStockAndServices()

@@ -583,10 +583,13 @@ bool TfrmPenjualanPOS::CariKode(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return false;
-    if (dbg1->isVisible()) {
+    // The list's row only while the list was made for this very text: typed
+    // on since, its rows belong to a shorter text.
+    if (dbg1->isVisible() && dbg1->property("cari").toString() == text.trimmed()) {
         ambilDariDaftar();
         return true;
     }
+    dbg1->hide();
     tmr1->stop();
     const TBarangKasir b = bacaBarang(text.trimmed());
     if (b.kodebarang.isEmpty()) {
@@ -935,6 +938,7 @@ void TfrmPenjualanPOS::tmr1Timer()
     QSqlQuery q = RequireConnection(nullptr)->query(
         DaftarBarangKasirSQL(m_gudang, m_idharga, Aturan().jualStokNol, cari, 50));
     dbg1->setRowCount(0);
+    dbg1->setProperty("cari", cari);
     int row = 0;
     while (q.next()) {
         dbg1->insertRow(row);
