@@ -122,7 +122,8 @@ bool TestPenjualanPOS::openScreen()
 
 // "scan X" (code field + Enter), "type X" (code field + Enter, no add),
 // "qty N", "bonus N", "add", "yes"/"no" (the next question), "unit Box" of
-// the current line, "lineqty N" (typed in the grid), "skip off".
+// the current line, "entryunit Box" of the entry row, "lineqty N" (typed in
+// the grid), "skip off".
 void TestPenjualanPOS::step(const QString &action)
 {
     const QString arg = action.section(u' ', 1);
@@ -151,6 +152,8 @@ void TestPenjualanPOS::step(const QString &action)
         f.edtHarga->setFocus();
         f.edtHarga->setValue(TDecimal::fromString(arg));
         f.edtQty->setFocus();
+    } else if (action.startsWith(QLatin1String("entryunit "))) {
+        f.cbbSatuan->setCurrentIndex(f.cbbSatuan->findText(arg));
     } else if (action == QLatin1String("skip off")) {
         f.chkLewati->setChecked(false);
     } else if (action.startsWith(QLatin1String("rugi "))) {
@@ -223,6 +226,17 @@ void TestPenjualanPOS::basketCases_data()
                                                     << QStringList{"1 A 1 Pcs 500 500 -"} << "" << "edtKode";
     QTest::newRow("line quantity") << "scan 8993; lineqty 4" << QStringList{"1 C 4 Pcs 2500 10000 -"} << ""
                                    << "edtKode";
+    // A box onto a line in pieces goes in as its 12 pieces.
+    QTest::newRow("same item in another unit") << "skip off; scan 8991; add; type A; entryunit Box; add"
+                                               << QStringList{"1 A 13 Pcs 1000 13000 -"} << "" << "edtKode";
+    // What the basket holds of the item counts against the stock.
+    QTest::newRow("second add beyond stock refused")
+        << "skip off; scan 8992; qty 4; add; scan 8992; qty 2; add" << QStringList{"1 B 4 Pcs 62500 250000 -"}
+        << "Jumlah Barang melebihi dari jumlah barang yang tersedia!" << "edtQty";
+    // A paid scan never grows a free line.
+    QTest::newRow("paid scan of an item given as bonus")
+        << "type A; bonus 2; add; scan 8991" << QStringList{"1 A 2 Pcs 1000 0 Bonus"}
+        << "Barang ini sudah ada di keranjang sebagai bonus." << "edtKode";
 }
 
 void TestPenjualanPOS::basketCases()

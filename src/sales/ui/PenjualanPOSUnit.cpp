@@ -677,8 +677,36 @@ void TfrmPenjualanPOS::btnTambahClick()
     }
     const int index = qBound(0, cbbSatuan->currentIndex(), qMax(0, int(m_satuan.size()) - 1));
     const TSatuanJual satuan = m_satuan.value(index, TSatuanJual{m_entry.idsatuan, m_entry.satuan, 1});
+    const bool bonus = !edtBonus->value().isZero();
+    // The item's line already in the basket takes the quantity in its own
+    // unit, and what it holds counts against the stock.
+    const TBarisKeranjang *ada = nullptr;
+    for (const TBarisKeranjang &b : m_baris) {
+        if (b.kodebarang == m_entry.kodebarang)
+            ada = &b;
+    }
+    TDecimal qty = edtQty->value();
+    TDecimal faktorAda = satuan.jumlahasli;
+    if (ada) {
+        if (ada->bonus() && !bonus) {
+            ShowWarning(QStringLiteral("Barang ini sudah ada di keranjang sebagai bonus."));
+            return;
+        }
+        if (ada->idsatuan.toInt() != satuan.idsatuan.toInt()) {
+            faktorAda = CariSatuan(SatuanJualBarang(ada->kodebarang), ada->idsatuan).jumlahasli;
+            const TDecimal dasar = qty * satuan.jumlahasli;
+            qty = TDecimal::mulDiv(dasar, 1, faktorAda, TDecimal::Rounding::HalfUp);
+            if (qty * faktorAda != dasar) {
+                ShowWarning(QStringLiteral("Barang ini sudah ada di keranjang dengan satuan ") + ada->satuan
+                            + QStringLiteral(". Ubah jumlahnya di baris itu."));
+                return;
+            }
+        }
+    }
+    const TDecimal diambil = ada ? (ada->qty + qty) * faktorAda
+                                 : (bonus ? edtBonus->value() : qty) * satuan.jumlahasli;
     if (!Aturan().jualStokNol && m_entry.grup.toUpper() == QLatin1String("BARANG")
-        && MelebihiStok(edtQty->value(), satuan.jumlahasli, edtTersedia->value())) {
+        && MelebihiStok(diambil, 1, edtTersedia->value())) {
         ShowWarning(QStringLiteral("Jumlah Barang melebihi dari jumlah barang yang tersedia!"));
         return;
     }
@@ -687,7 +715,7 @@ void TfrmPenjualanPOS::btnTambahClick()
     baru.kodebarang = m_entry.kodebarang;
     baru.namabarang = edtNama->text();
     baru.grup = m_entry.grup;
-    baru.qty = edtQty->value();
+    baru.qty = qty;
     baru.bonus = edtBonus->value();
     baru.idsatuan = satuan.idsatuan;
     baru.satuan = satuan.satuan;
