@@ -463,6 +463,14 @@ void TestPenjualanPOS::discounts()
                           c.diskon.abc, c.disktotal.toSql()}),
              (QStringList{"250", "100", "250", "10+0+0", "600"}));
     QCOMPARE(f.Total(), TDecimal(6650));
+    // The entry discount's percent follows a price changed after the dialog:
+    // 10 % of 20 000, not of 15 000.
+    step(QStringLiteral("scan 8994"));
+    give("10", "0", "0");
+    QTest::keyClick(f.edtQty, Qt::Key_D, Qt::AltModifier);
+    step(QStringLiteral("price 20000"));
+    step(QStringLiteral("add"));
+    QCOMPARE(basket().value(2), QStringLiteral("3 D 1 Pcs 20000 18000 -"));
     SetModalRunner([](QDialog *dialog) { return int(dialog->result()); });
 }
 

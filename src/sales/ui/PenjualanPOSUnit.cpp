@@ -723,7 +723,11 @@ void TfrmPenjualanPOS::btnTambahClick()
     baru.hargajual = edtHarga->value();
     baru.hargajualtemp = m_entry.hargajual;
     baru.qtyada = edtTersedia->value();
-    baru.diskon = m_diskonEntry;
+    // The percent and the cascade are shares of the price the line gets,
+    // which may have changed since the dialog.
+    TDiskonABC abc;
+    UraiDiskonABC(m_diskonEntry.abc, abc);
+    baru.diskon = HitungDiskonBaris(baru.hargajual, m_diskonEntry.persen, m_diskonEntry.nilai, abc);
 
     TBarisKeranjang tersimpan;
     bool muatUlang = false;
