@@ -41,6 +41,7 @@ private Q_SLOTS:
     void lostConnectionEmptiesTheBasket();
     void keyboard();
     void enterTakesTheListOnlyForItsOwnText();
+    void gridQuantityTypedWithAPoint();
     void pickerListsItemsInStockAndServices();
     void discounts();
     void screenshot();
@@ -391,6 +392,24 @@ void TestPenjualanPOS::enterTakesTheListOnlyForItsOwnText()
     QTest::keyClick(f.edtKode, Qt::Key_Return);
     QCOMPARE(basket(), QStringList{"1 C 1 Pcs 2500 2500 -"});
     QVERIFY(!f.dbg1->isVisible());
+}
+
+// A quantity typed into the grid as into the entry row: the keypad's point
+// is the decimal comma, 1.5 is one and a half.
+void TestPenjualanPOS::gridQuantityTypedWithAPoint()
+{
+    QVERIFY(openScreen());
+    TfrmPenjualanPOS &f = *m_form;
+    step(QStringLiteral("scan 8993"));
+    QTest::keyClick(f.edtKode, Qt::Key_F4);
+    QTest::keyClick(f.dbgTemp, Qt::Key_1);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != f.dbgTemp);
+    QTest::keyClick(editor, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClick(editor, Qt::Key_5);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(basket(), QStringList{"1 C 1.5 Pcs 2500 3750 -"});
+    QCOMPARE(f.dbgTemp->item(0, TfrmPenjualanPOS::colQty)->text(), QStringLiteral("1,50"));
 }
 
 void TestPenjualanPOS::pickerListsItemsInStockAndServices()

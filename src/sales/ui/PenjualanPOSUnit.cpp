@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -82,6 +83,32 @@ struct TKolom
 const TKolom kKolom[] = {{"No", 36, false},        {"Kode", 110, false},     {"[F4] Nama Barang", 0, false},
                          {"Qty", 80, true},        {"Satuan", 80, false},    {"Harga", 110, true},
                          {"Diskon", 90, false},    {"Subtotal", 120, false}, {"Barter", 150, false}};
+
+// Quantities and prices in the grid are typed as in the entry row: the
+// keypad's point is the decimal comma, not a thousands point.
+class TAngkaDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *e = new TAmountEdit(parent);
+        e->setDecimals(2);
+        e->setAllowNegative(false);
+        return e;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        TDecimal v;
+        TAmountEdit::parse(index.data().toString(), &v);
+        static_cast<TAmountEdit *>(editor)->setValue(v);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, TAmountEdit::format(static_cast<TAmountEdit *>(editor)->value(), 2));
+    }
+};
 
 } // namespace
 
@@ -246,6 +273,9 @@ void TfrmPenjualanPOS::buatLayar()
     dbgTemp->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                              | QAbstractItemView::AnyKeyPressed);
     dbgTemp->setAlternatingRowColors(true);
+    auto *ketik = new TAngkaDelegate(dbgTemp);
+    dbgTemp->setItemDelegateForColumn(colQty, ketik);
+    dbgTemp->setItemDelegateForColumn(colHarga, ketik);
     dbgTemp->installEventFilter(this);
     connect(dbgTemp, &QTableWidget::cellChanged, this, [this](int row, int column) {
         if (!m_mengisi)
