@@ -404,6 +404,9 @@ THasilUbah PeriksaBaris(TBarisKeranjang &b, const TDecimal &jumlahasli, const TD
     if (!aturan.jualStokNol && b.grup.compare(QLatin1String("Jasa"), Qt::CaseInsensitive) != 0
         && MelebihiStok(b.qty, faktor, b.qtyada)) {
         b.qty = TDecimal::mulDiv(b.qtyada, 1, faktor, TDecimal::Rounding::Floor);
+        // Stock below zero leaves nothing to sell, not a line that takes back.
+        if (b.qty.isNegative())
+            b.qty = TDecimal();
         hasil.qtyDipotong = true;
     }
     b.diskon.persenNominal = TDecimal::mulDiv(b.diskon.persen, b.hargajual, 100, TDecimal::Rounding::HalfUp);
