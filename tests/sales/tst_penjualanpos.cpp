@@ -122,6 +122,7 @@ bool TestPenjualanPOS::openScreen()
 }
 
 // "scan X" (code field + Enter), "type X" (code field + Enter, no add),
+// "code X" (code field typed over, no Enter),
 // "qty N", "bonus N", "add", "yes"/"no" (the next question), "unit Box" of
 // the current line, "entryunit Box" of the entry row, "lineqty N" (typed in
 // the grid), "skip off".
@@ -132,6 +133,8 @@ void TestPenjualanPOS::step(const QString &action)
     if (action.startsWith(QLatin1String("scan ")) || action.startsWith(QLatin1String("type "))) {
         f.edtKode->setText(arg);
         run([&] { f.CariKode(arg); });
+    } else if (action.startsWith(QLatin1String("code "))) {
+        f.edtKode->setText(arg);
     } else if (action.startsWith(QLatin1String("qty "))) {
         f.edtQty->setValue(TDecimal::fromString(arg));
     } else if (action.startsWith(QLatin1String("bonus "))) {
@@ -234,6 +237,10 @@ void TestPenjualanPOS::basketCases_data()
     QTest::newRow("second add beyond stock refused")
         << "skip off; scan 8992; qty 4; add; scan 8992; qty 2; add" << QStringList{"1 B 4 Pcs 62500 250000 -"}
         << "Jumlah Barang melebihi dari jumlah barang yang tersedia!" << "edtQty";
+    // A code typed over the looked-up item is looked up before anything is
+    // added: the first add stops at the new item, the second adds it.
+    QTest::newRow("code typed over the looked-up item")
+        << "skip off; scan 8991; code 8993; add; add" << QStringList{"1 C 1 Pcs 2500 2500 -"} << "" << "edtKode";
     // A paid scan never grows a free line.
     QTest::newRow("paid scan of an item given as bonus")
         << "type A; bonus 2; add; scan 8991" << QStringList{"1 A 2 Pcs 1000 0 Bonus"}

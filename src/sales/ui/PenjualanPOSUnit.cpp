@@ -657,6 +657,7 @@ void TfrmPenjualanPOS::AmbilBarang(const TBarangKasir &b, bool lanjut)
 {
     m_mengisi = true;
     m_entry = b;
+    edtKode->setProperty("kodeEntry", edtKode->text());
     edtNama->setText(b.nama);
     edtQty->setValue(1);
     edtTersedia->setValue(b.totalstok);
@@ -700,8 +701,9 @@ void TfrmPenjualanPOS::btnTambahClick()
     CheckRequired(edtQty, QStringLiteral("Jumlah Barang"), edtQty->value().isZero());
     CheckRequired(cbbSatuan, QStringLiteral("Satuan"), cbbSatuan->currentText().isEmpty());
     CheckRequired(edtHarga, QStringLiteral("Harga Barang"), edtHarga->value().isNegative());
-    if (m_entry.kodebarang.isEmpty()) {
-        // A code typed but not looked up yet.
+    if (m_entry.kodebarang.isEmpty() || edtKode->text() != edtKode->property("kodeEntry").toString()) {
+        // A code typed but not looked up yet, or typed over the looked-up
+        // item: the typed code is looked up, never the item before it added.
         if (!CariKode(edtKode->text()) || m_entry.kodebarang.isEmpty() || !chkLewati->isChecked())
             return;
     }
