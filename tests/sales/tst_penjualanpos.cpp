@@ -42,6 +42,7 @@ private Q_SLOTS:
     void keyboard();
     void enterTakesTheListOnlyForItsOwnText();
     void gridQuantityTypedWithAPoint();
+    void entryAmountsShownWhole();
     void pickerListsItemsInStockAndServices();
     void discounts();
     void screenshot();
@@ -419,6 +420,21 @@ void TestPenjualanPOS::gridQuantityTypedWithAPoint()
     QCOMPARE(f.dbgTemp->item(0, TfrmPenjualanPOS::colQty)->text(), QStringLiteral("1,50"));
 }
 
+// On a 1366 x 768 screen the entry row's price shows whole: cut at its left,
+// 62.500 read as 2.500.
+void TestPenjualanPOS::entryAmountsShownWhole()
+{
+    QVERIFY(openScreen());
+    m_form->resize(1366, 768);
+    step(QStringLiteral("type B"));
+    QTest::qWait(20);
+    for (const QLineEdit *e : {static_cast<QLineEdit *>(m_form->edtHarga), m_form->edtDiskonItem}) {
+        const QString teks = QStringLiteral("62.500.000,00");
+        QVERIFY2(e->fontMetrics().horizontalAdvance(teks) + 8 <= e->contentsRect().width(),
+                 qPrintable(e->objectName() + u' ' + QString::number(e->contentsRect().width())));
+    }
+}
+
 void TestPenjualanPOS::pickerListsItemsInStockAndServices()
 {
     m_db.exec(QStringLiteral("UPDATE stokakhir SET stok=0 WHERE kodebarang='C'"));
@@ -525,6 +541,9 @@ void TestPenjualanPOS::screenshot()
     QTest::keyClicks(m_form->edtKode, QStringLiteral("899"));
     QTRY_VERIFY_WITH_TIMEOUT(m_form->dbg1->isVisible(), 3000);
     QVERIFY(m_form->grab().save(QString(file).replace(QLatin1String(".png"), QLatin1String("-daftar.png"))));
+    // An item waiting in the entry row, with its price.
+    step(QStringLiteral("type B"));
+    QVERIFY(m_form->grab().save(QString(file).replace(QLatin1String(".png"), QLatin1String("-entri.png"))));
 }
 
 QTEST_MAIN(TestPenjualanPOS)

@@ -227,6 +227,11 @@ void TfrmPenjualanPOS::buatLayar()
     entry->addWidget(btnTambah, 3, 7);
     entry->addWidget(label(QStringLiteral("Termin [F3]"), pnlTrans), 4, 0);
     entry->addWidget(edtTermin, 4, 1, 1, 3);
+    // Wide enough for the whole amount: a clipped price reads as another one.
+    const int angkaLebar = edtHarga->fontMetrics().horizontalAdvance(QStringLiteral("99.999.999,00")) + 16;
+    for (QWidget *w : QList<QWidget *>{edtHarga, edtDiskonItem, edtBonus})
+        w->setMinimumWidth(angkaLebar);
+    edtQty->setMinimumWidth(edtQty->fontMetrics().horizontalAdvance(QStringLiteral("99.999,00")) + 16);
     entry->setColumnStretch(1, 1);
     entry->setColumnStretch(3, 1);
     entry->setColumnStretch(5, 1);
