@@ -76,13 +76,13 @@ void TestPenjualanPOS::initTestCase()
         "('C','C','8993','Kopi Bubuk','Barang',1,1500),('D','D','8994','Gula Pasir 1 kg','Barang',1,12000),"
         "('J','J','8999','Servis','Jasa',1,0),"
         "('L','L','8995','Minyak Goreng Kemasan Ekonomis Isi Ulang Dua Liter','Barang',1,20000),"
-        "('T','T',NULL,'Botol kosong','Barang',1,0)"));
+        "('T','T',NULL,'Botol kosong','Barang',1,0),('E','E','8996','Teh Celup','Barang',1,800)"));
     m_db.exec(QStringLiteral("INSERT INTO barang_satuan (kodebarang, jumlahkonv, idsatuan_konv, jumlahasli, "
                              "idsatuan_asli) VALUES ('A',1,2,12,1)"));
     m_db.exec(QStringLiteral("INSERT INTO barang_stok (kodebarang, idgudang) VALUES ('A',1),('B',1),('C',1),('D',1),"
-                             "('L',1),('J',1)"));
+                             "('L',1),('J',1),('E',1)"));
     m_db.exec(QStringLiteral("INSERT INTO stokakhir (kodebarang, idgudang, stok) VALUES ('A',1,30),('B',1,5),"
-                             "('C',1,40),('D',1,20),('L',1,10)"));
+                             "('C',1,40),('D',1,20),('L',1,10),('E',1,10)"));
     m_db.exec(QStringLiteral(
         "INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES ('A',1,1000,1),"
         "('B',1,62500,1),('C',1,2500,1),('D',1,15000,1),('J',1,25000,1),('L',1,27000,1)"));
@@ -229,6 +229,12 @@ void TestPenjualanPOS::basketCases_data()
                                             << QStringList{"1 A 1 Pcs 600 600 -"} << "" << "edtKode";
     QTest::newRow("entry price below cost allowed") << "rugi 1; skip off; scan 8991; price 500; add"
                                                     << QStringList{"1 A 1 Pcs 500 500 -"} << "" << "edtKode";
+    // Teh Celup has no price at the level and costs 800: a scan added at
+    // once is raised to the cost as a left price box is.
+    QTest::newRow("scanned price below cost") << "scan 8996" << QStringList{"1 E 1 Pcs 800 800 -"} << ""
+                                              << "edtKode";
+    QTest::newRow("scanned price below cost allowed") << "rugi 1; scan 8996" << QStringList{"1 E 1 Pcs 0 0 -"}
+                                                      << "" << "edtKode";
     QTest::newRow("line quantity") << "scan 8993; lineqty 4" << QStringList{"1 C 4 Pcs 2500 10000 -"} << ""
                                    << "edtKode";
     // A box onto a line in pieces goes in as its 12 pieces.

@@ -610,6 +610,7 @@ TBarangKasir TfrmPenjualanPOS::bacaBarang(const QString &text)
     b.satuan = q.value(QStringLiteral("satuan")).toString();
     b.hargajual = dec(q.value(QStringLiteral("hargajual")));
     b.totalstok = dec(q.value(QStringLiteral("totalstok")));
+    b.hargapokok = dec(q.value(QStringLiteral("hargapokok")));
     b.kodecocok = text == b.kodebarang;
     return b;
 }
@@ -757,7 +758,9 @@ void TfrmPenjualanPOS::btnTambahClick()
     baru.idsatuan = satuan.idsatuan;
     baru.satuan = satuan.satuan;
     baru.jumlahasli = satuan.jumlahasli;
-    baru.hargajual = edtHarga->value();
+    // Below cost is raised as on leaving the price box, which a scan added
+    // at once or Enter in the quantity never passes.
+    baru.hargajual = HargaMinimal(edtHarga->value(), satuan.jumlahasli, m_entry.hargapokok, Aturan().jualRugi);
     baru.hargajualtemp = m_entry.hargajual;
     baru.qtyada = edtTersedia->value();
     // The percent and the cascade are shares of the price the line gets,
