@@ -76,16 +76,17 @@ void TestPenjualanPOS::initTestCase()
         "('C','C','8993','Kopi Bubuk','Barang',1,1500),('D','D','8994','Gula Pasir 1 kg','Barang',1,12000),"
         "('J','J','8999','Servis','Jasa',1,0),"
         "('L','L','8995','Minyak Goreng Kemasan Ekonomis Isi Ulang Dua Liter','Barang',1,20000),"
-        "('T','T',NULL,'Botol kosong','Barang',1,0),('E','E','8996','Teh Celup','Barang',1,800)"));
+        "('T','T',NULL,'Botol kosong','Barang',1,0),('E','E','8996','Teh Celup','Barang',1,800),"
+        "('F','BB','89931','Teh Botol','Barang',1,3000)"));
     m_db.exec(QStringLiteral("INSERT INTO barang_satuan (kodebarang, jumlahkonv, idsatuan_konv, jumlahasli, "
                              "idsatuan_asli) VALUES ('A',1,2,12,1)"));
     m_db.exec(QStringLiteral("INSERT INTO barang_stok (kodebarang, idgudang) VALUES ('A',1),('B',1),('C',1),('D',1),"
-                             "('L',1),('J',1),('E',1)"));
+                             "('L',1),('J',1),('E',1),('F',1)"));
     m_db.exec(QStringLiteral("INSERT INTO stokakhir (kodebarang, idgudang, stok) VALUES ('A',1,30),('B',1,5),"
-                             "('C',1,40),('D',1,20),('L',1,10),('E',1,10)"));
+                             "('C',1,40),('D',1,20),('L',1,10),('E',1,10),('F',1,10)"));
     m_db.exec(QStringLiteral(
         "INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES ('A',1,1000,1),"
-        "('B',1,62500,1),('C',1,2500,1),('D',1,15000,1),('J',1,25000,1),('L',1,27000,1)"));
+        "('B',1,62500,1),('C',1,2500,1),('D',1,15000,1),('J',1,25000,1),('L',1,27000,1),('F',1,4000,1)"));
     m_db.exec(QStringLiteral("INSERT INTO barang_barter (kodebarang) VALUES ('T')"));
     m_db.exec(QStringLiteral("INSERT INTO barang_barter_default (kodebarangjual, kodebarangbarter) VALUES ('L','T')"));
     SetModalRunner([](QDialog *dialog) { return int(dialog->result()); });
@@ -395,7 +396,8 @@ void TestPenjualanPOS::keyboard()
 }
 
 // Typing on after the list appeared: Enter looks the typed code up, not
-// the first row of a list made for the shorter text.
+// the first row of a list made for the shorter text; a code typed whole
+// picks its own row.
 void TestPenjualanPOS::enterTakesTheListOnlyForItsOwnText()
 {
     QVERIFY(openScreen());
@@ -406,6 +408,13 @@ void TestPenjualanPOS::enterTakesTheListOnlyForItsOwnText()
     QTest::keyClick(f.edtKode, Qt::Key_Return);
     QCOMPARE(basket(), QStringList{"1 C 1 Pcs 2500 2500 -"});
     QVERIFY(!f.dbg1->isVisible());
+    // Typed whole and then waited for: the list's row is the item with this
+    // very barcode, not Teh Botol (BB) whose barcode 89931 sorts first.
+    QTest::keyClicks(f.edtKode, QStringLiteral("8993"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.dbg1->isVisible(), 3000);
+    QCOMPARE(f.dbg1->rowCount(), 2);
+    QTest::keyClick(f.edtKode, Qt::Key_Return);
+    QCOMPARE(basket(), QStringList{"1 C 2 Pcs 2500 5000 -"});
 }
 
 // A quantity typed into the grid as into the entry row: the keypad's point
@@ -460,7 +469,7 @@ void TestPenjualanPOS::pickerListsItemsInStockAndServices()
     SetModalRunner([](QDialog *dialog) { return int(dialog->result()); });
     m_db.exec(QStringLiteral("UPDATE stokakhir SET stok=40 WHERE kodebarang='C'"));
     listed.sort();
-    QCOMPARE(listed, (QStringList{"A", "B", "D", "J", "L"}));
+    QCOMPARE(listed, (QStringList{"A", "B", "BB", "D", "J", "L"}));
     QCOMPARE(basket(), QStringList{"1 J 1 Pcs 25000 25000 -"});
 }
 

@@ -1012,9 +1012,12 @@ void TfrmPenjualanPOS::tmr1Timer()
     dbg1->setRowCount(0);
     dbg1->setProperty("cari", cari);
     int row = 0;
+    int persis = -1;   // the row whose code or barcode is the text itself
     while (q.next()) {
         dbg1->insertRow(row);
         const QString teks[] = {q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+        if (persis < 0 && (teks[0].compare(cari, Qt::CaseInsensitive) == 0 || teks[1] == cari))
+            persis = row;
         for (int c = 0; c < 3; ++c)
             dbg1->setItem(row, c, new QTableWidgetItem(teks[c]));
         dbg1->item(row, 0)->setData(Qt::UserRole, q.value(0));
@@ -1028,7 +1031,7 @@ void TfrmPenjualanPOS::tmr1Timer()
     dbg1->setGeometry(bawah.x(), bawah.y(), qMax(edtKode->width(), 520), 220);
     dbg1->setColumnWidth(0, 110);
     dbg1->setColumnWidth(1, 130);
-    dbg1->setCurrentCell(0, 0);
+    dbg1->setCurrentCell(qMax(persis, 0), 0);
     dbg1->show();
     dbg1->raise();
 }
