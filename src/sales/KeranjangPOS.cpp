@@ -404,9 +404,16 @@ THasilUbah PeriksaBaris(TBarisKeranjang &b, const TDecimal &jumlahasli, const TD
     if (!aturan.jualStokNol && b.grup.compare(QLatin1String("Jasa"), Qt::CaseInsensitive) != 0
         && MelebihiStok(b.qty, faktor, b.qtyada)) {
         b.qty = TDecimal::mulDiv(b.qtyada, 1, faktor, TDecimal::Rounding::Floor);
+        // Stock below zero leaves nothing to sell, not a line that takes back.
+        if (b.qty.isNegative())
+            b.qty = TDecimal();
         hasil.qtyDipotong = true;
     }
     b.diskon.persenNominal = TDecimal::mulDiv(b.diskon.persen, b.hargajual, 100, TDecimal::Rounding::HalfUp);
+    // The cascade, like the percent, is a share of the price it now has.
+    TDiskonABC abc;
+    if (UraiDiskonABC(b.diskon.abc, abc) > 0)
+        b.diskon.abcNominal = HitungDiskonABC(b.hargajual, abc).nominal;
     if (b.bonus()) {
         // A free line stays free at any price.
         b.diskon.nilai = b.hargajual;

@@ -167,7 +167,8 @@ struct THasilUbah
 // `jumlahasli` is the base units in one unit of the line (of this item),
 // `hargapokok` the item's cost per base unit. A price below cost per base
 // unit is raised to cost x jumlahasli; a quantity whose base units exceed the
-// stock is cut to the stock in line units. The subtotal follows.
+// stock is cut to the stock in line units. The percent and cascade amounts
+// follow the price, and the subtotal follows.
 THasilUbah PeriksaBaris(TBarisKeranjang &baris, const TDecimal &jumlahasli, const TDecimal &hargapokok,
                         const TAturanJual &aturan);
 // A new unit for the line: its price is jumlahasli x the price per base unit

@@ -189,19 +189,22 @@ void TestKeranjangPOS::checksOfALine_data()
     QTest::addColumn<bool>("jualRugi");
     QTest::addColumn<bool>("jualStokNol");
     QTest::addColumn<QString>("result"); // qty harga subtotal raised cut
+    QTest::addColumn<QString>("stok");
 
-    // Stock 30 Pcs, cost 600 per Pcs, discount 100 per line unit.
-    QTest::newRow("box within stock") << "2" << "12000" << "12" << false << false << "2 12000 23800 - -";
+    // Stock in Pcs, cost 600 per Pcs, discount 100 per line unit.
+    QTest::newRow("box within stock") << "2" << "12000" << "12" << false << false << "2 12000 23800 - -" << "30";
     QTest::newRow("box beyond stock is cut in boxes") << "3" << "12000" << "12" << false << false
-                                                      << "2.5 12000 29750 - cut";
-    QTest::newRow("beyond stock allowed") << "3" << "12000" << "12" << false << true << "3 12000 35700 - -";
+                                                      << "2.5 12000 29750 - cut" << "30";
+    QTest::newRow("beyond stock allowed") << "3" << "12000" << "12" << false << true << "3 12000 35700 - -" << "30";
     // 6000 a box is 500 a piece, below the cost of 600: raised to 12 x 600.
     QTest::newRow("box below cost per piece") << "1" << "6000" << "12" << false << false
-                                              << "1 7200 7100 raised -";
+                                              << "1 7200 7100 raised -" << "30";
     // 700 a piece is above cost though below the cost of a box.
-    QTest::newRow("piece above cost") << "5" << "700" << "1" << false << false << "5 700 3000 - -";
-    QTest::newRow("piece below cost") << "5" << "599.99" << "1" << false << false << "5 600 2500 raised -";
-    QTest::newRow("loss allowed") << "5" << "500" << "1" << true << false << "5 500 2000 - -";
+    QTest::newRow("piece above cost") << "5" << "700" << "1" << false << false << "5 700 3000 - -" << "30";
+    QTest::newRow("piece below cost") << "5" << "599.99" << "1" << false << false << "5 600 2500 raised -" << "30";
+    // Stock below zero cuts to nothing, never to a negative quantity.
+    QTest::newRow("stock below zero") << "2" << "1000" << "1" << false << false << "0 1000 0 - cut" << "-3";
+    QTest::newRow("loss allowed") << "5" << "500" << "1" << true << false << "5 500 2000 - -" << "30";
 }
 
 void TestKeranjangPOS::checksOfALine()
@@ -212,12 +215,13 @@ void TestKeranjangPOS::checksOfALine()
     QFETCH(bool, jualRugi);
     QFETCH(bool, jualStokNol);
     QFETCH(QString, result);
+    QFETCH(QString, stok);
     TBarisKeranjang b;
     b.kodebarang = QStringLiteral("A");
     b.grup = QStringLiteral("Barang");
     b.qty = TDecimal::fromString(qty);
     b.hargajual = TDecimal::fromString(harga);
-    b.qtyada = 30;
+    b.qtyada = TDecimal::fromString(stok);
     b.diskon.nilai = 100;
     const THasilUbah h = PeriksaBaris(b, TDecimal::fromString(faktor), 600, {jualRugi, jualStokNol});
     QCOMPARE(QStringList({b.qty.toSql(), b.hargajual.toSql(), b.subtotal.toSql(),
@@ -234,6 +238,12 @@ void TestKeranjangPOS::unitChangeTakesThePricePerBaseUnit()
     GantiSatuanBaris(b, 2, QStringLiteral("Box"), 12, 600, {});
     SimpanBarisKeranjang(b, con());
     QCOMPARE(basket(), QStringList{"1|A|Sabun|2|Box|12000|50|23900|-|"});
+    // A cascade is a share of the price: 10 % of a box.
+    TBarisKeranjang c = b;
+    c.diskon = HitungDiskonBaris(1000, 0, 0, {10, 0, 0});
+    GantiSatuanBaris(c, 2, QStringLiteral("Box"), 12, 600, {});
+    QCOMPARE(QStringList({c.diskon.abcNominal.toSql(), c.disktotal.toSql(), c.subtotal.toSql()}),
+             (QStringList{"1200", "1200", "21600"}));
     // Back to pieces, and a service is never cut to its stock.
     GantiSatuanBaris(b, 1, QStringLiteral("Pcs"), 1, 600, {});
     QCOMPARE(b.hargajual, TDecimal(1000));

@@ -40,6 +40,9 @@ private Q_SLOTS:
     void withoutEmployeeRecordNoWindow();
     void lostConnectionEmptiesTheBasket();
     void keyboard();
+    void enterTakesTheListOnlyForItsOwnText();
+    void gridQuantityTypedWithAPoint();
+    void entryAmountsShownWhole();
     void pickerListsItemsInStockAndServices();
     void discounts();
     void screenshot();
@@ -73,16 +76,17 @@ void TestPenjualanPOS::initTestCase()
         "('C','C','8993','Kopi Bubuk','Barang',1,1500),('D','D','8994','Gula Pasir 1 kg','Barang',1,12000),"
         "('J','J','8999','Servis','Jasa',1,0),"
         "('L','L','8995','Minyak Goreng Kemasan Ekonomis Isi Ulang Dua Liter','Barang',1,20000),"
-        "('T','T',NULL,'Botol kosong','Barang',1,0)"));
+        "('T','T',NULL,'Botol kosong','Barang',1,0),('E','E','8996','Teh Celup','Barang',1,800),"
+        "('F','BB','89931','Teh Botol','Barang',1,3000)"));
     m_db.exec(QStringLiteral("INSERT INTO barang_satuan (kodebarang, jumlahkonv, idsatuan_konv, jumlahasli, "
                              "idsatuan_asli) VALUES ('A',1,2,12,1)"));
     m_db.exec(QStringLiteral("INSERT INTO barang_stok (kodebarang, idgudang) VALUES ('A',1),('B',1),('C',1),('D',1),"
-                             "('L',1),('J',1)"));
+                             "('L',1),('J',1),('E',1),('F',1)"));
     m_db.exec(QStringLiteral("INSERT INTO stokakhir (kodebarang, idgudang, stok) VALUES ('A',1,30),('B',1,5),"
-                             "('C',1,40),('D',1,20),('L',1,10)"));
+                             "('C',1,40),('D',1,20),('L',1,10),('E',1,10),('F',1,10)"));
     m_db.exec(QStringLiteral(
         "INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES ('A',1,1000,1),"
-        "('B',1,62500,1),('C',1,2500,1),('D',1,15000,1),('J',1,25000,1),('L',1,27000,1)"));
+        "('B',1,62500,1),('C',1,2500,1),('D',1,15000,1),('J',1,25000,1),('L',1,27000,1),('F',1,4000,1)"));
     m_db.exec(QStringLiteral("INSERT INTO barang_barter (kodebarang) VALUES ('T')"));
     m_db.exec(QStringLiteral("INSERT INTO barang_barter_default (kodebarangjual, kodebarangbarter) VALUES ('L','T')"));
     SetModalRunner([](QDialog *dialog) { return int(dialog->result()); });
@@ -120,8 +124,10 @@ bool TestPenjualanPOS::openScreen()
 }
 
 // "scan X" (code field + Enter), "type X" (code field + Enter, no add),
+// "code X" (code field typed over, no Enter),
 // "qty N", "bonus N", "add", "yes"/"no" (the next question), "unit Box" of
-// the current line, "lineqty N" (typed in the grid), "skip off".
+// the current line, "entryunit Box" of the entry row, "lineqty N" (typed in
+// the grid), "skip off".
 void TestPenjualanPOS::step(const QString &action)
 {
     const QString arg = action.section(u' ', 1);
@@ -129,6 +135,8 @@ void TestPenjualanPOS::step(const QString &action)
     if (action.startsWith(QLatin1String("scan ")) || action.startsWith(QLatin1String("type "))) {
         f.edtKode->setText(arg);
         run([&] { f.CariKode(arg); });
+    } else if (action.startsWith(QLatin1String("code "))) {
+        f.edtKode->setText(arg);
     } else if (action.startsWith(QLatin1String("qty "))) {
         f.edtQty->setValue(TDecimal::fromString(arg));
     } else if (action.startsWith(QLatin1String("bonus "))) {
@@ -150,6 +158,8 @@ void TestPenjualanPOS::step(const QString &action)
         f.edtHarga->setFocus();
         f.edtHarga->setValue(TDecimal::fromString(arg));
         f.edtQty->setFocus();
+    } else if (action.startsWith(QLatin1String("entryunit "))) {
+        f.cbbSatuan->setCurrentIndex(f.cbbSatuan->findText(arg));
     } else if (action == QLatin1String("skip off")) {
         f.chkLewati->setChecked(false);
     } else if (action.startsWith(QLatin1String("rugi "))) {
@@ -220,8 +230,29 @@ void TestPenjualanPOS::basketCases_data()
                                             << QStringList{"1 A 1 Pcs 600 600 -"} << "" << "edtKode";
     QTest::newRow("entry price below cost allowed") << "rugi 1; skip off; scan 8991; price 500; add"
                                                     << QStringList{"1 A 1 Pcs 500 500 -"} << "" << "edtKode";
+    // Teh Celup has no price at the level and costs 800: a scan added at
+    // once is raised to the cost as a left price box is.
+    QTest::newRow("scanned price below cost") << "scan 8996" << QStringList{"1 E 1 Pcs 800 800 -"} << ""
+                                              << "edtKode";
+    QTest::newRow("scanned price below cost allowed") << "rugi 1; scan 8996" << QStringList{"1 E 1 Pcs 0 0 -"}
+                                                      << "" << "edtKode";
     QTest::newRow("line quantity") << "scan 8993; lineqty 4" << QStringList{"1 C 4 Pcs 2500 10000 -"} << ""
                                    << "edtKode";
+    // A box onto a line in pieces goes in as its 12 pieces.
+    QTest::newRow("same item in another unit") << "skip off; scan 8991; add; type A; entryunit Box; add"
+                                               << QStringList{"1 A 13 Pcs 1000 13000 -"} << "" << "edtKode";
+    // What the basket holds of the item counts against the stock.
+    QTest::newRow("second add beyond stock refused")
+        << "skip off; scan 8992; qty 4; add; scan 8992; qty 2; add" << QStringList{"1 B 4 Pcs 62500 250000 -"}
+        << "Jumlah Barang melebihi dari jumlah barang yang tersedia!" << "edtQty";
+    // A code typed over the looked-up item is looked up before anything is
+    // added: the first add stops at the new item, the second adds it.
+    QTest::newRow("code typed over the looked-up item")
+        << "skip off; scan 8991; code 8993; add; add" << QStringList{"1 C 1 Pcs 2500 2500 -"} << "" << "edtKode";
+    // A paid scan never grows a free line.
+    QTest::newRow("paid scan of an item given as bonus")
+        << "type A; bonus 2; add; scan 8991" << QStringList{"1 A 2 Pcs 1000 0 Bonus"}
+        << "Barang ini sudah ada di keranjang sebagai bonus." << "edtKode";
 }
 
 void TestPenjualanPOS::basketCases()
@@ -364,6 +395,61 @@ void TestPenjualanPOS::keyboard()
     QVERIFY(!f.isVisible());
 }
 
+// Typing on after the list appeared: Enter looks the typed code up, not
+// the first row of a list made for the shorter text; a code typed whole
+// picks its own row.
+void TestPenjualanPOS::enterTakesTheListOnlyForItsOwnText()
+{
+    QVERIFY(openScreen());
+    TfrmPenjualanPOS &f = *m_form;
+    QTest::keyClicks(f.edtKode, QStringLiteral("899"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.dbg1->isVisible(), 3000);
+    QTest::keyClicks(f.edtKode, QStringLiteral("3"));
+    QTest::keyClick(f.edtKode, Qt::Key_Return);
+    QCOMPARE(basket(), QStringList{"1 C 1 Pcs 2500 2500 -"});
+    QVERIFY(!f.dbg1->isVisible());
+    // Typed whole and then waited for: the list's row is the item with this
+    // very barcode, not Teh Botol (BB) whose barcode 89931 sorts first.
+    QTest::keyClicks(f.edtKode, QStringLiteral("8993"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.dbg1->isVisible(), 3000);
+    QCOMPARE(f.dbg1->rowCount(), 2);
+    QTest::keyClick(f.edtKode, Qt::Key_Return);
+    QCOMPARE(basket(), QStringList{"1 C 2 Pcs 2500 5000 -"});
+}
+
+// A quantity typed into the grid as into the entry row: the keypad's point
+// is the decimal comma, 1.5 is one and a half.
+void TestPenjualanPOS::gridQuantityTypedWithAPoint()
+{
+    QVERIFY(openScreen());
+    TfrmPenjualanPOS &f = *m_form;
+    step(QStringLiteral("scan 8993"));
+    QTest::keyClick(f.edtKode, Qt::Key_F4);
+    QTest::keyClick(f.dbgTemp, Qt::Key_1);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != f.dbgTemp);
+    QTest::keyClick(editor, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClick(editor, Qt::Key_5);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(basket(), QStringList{"1 C 1.5 Pcs 2500 3750 -"});
+    QCOMPARE(f.dbgTemp->item(0, TfrmPenjualanPOS::colQty)->text(), QStringLiteral("1,50"));
+}
+
+// On a 1366 x 768 screen the entry row's price shows whole: cut at its left,
+// 62.500 read as 2.500.
+void TestPenjualanPOS::entryAmountsShownWhole()
+{
+    QVERIFY(openScreen());
+    m_form->resize(1366, 768);
+    step(QStringLiteral("type B"));
+    QTest::qWait(20);
+    for (const QLineEdit *e : {static_cast<QLineEdit *>(m_form->edtHarga), m_form->edtDiskonItem}) {
+        const QString teks = QStringLiteral("62.500.000,00");
+        QVERIFY2(e->fontMetrics().horizontalAdvance(teks) + 8 <= e->contentsRect().width(),
+                 qPrintable(e->objectName() + u' ' + QString::number(e->contentsRect().width())));
+    }
+}
+
 void TestPenjualanPOS::pickerListsItemsInStockAndServices()
 {
     m_db.exec(QStringLiteral("UPDATE stokakhir SET stok=0 WHERE kodebarang='C'"));
@@ -383,7 +469,7 @@ void TestPenjualanPOS::pickerListsItemsInStockAndServices()
     SetModalRunner([](QDialog *dialog) { return int(dialog->result()); });
     m_db.exec(QStringLiteral("UPDATE stokakhir SET stok=40 WHERE kodebarang='C'"));
     listed.sort();
-    QCOMPARE(listed, (QStringList{"A", "B", "D", "J", "L"}));
+    QCOMPARE(listed, (QStringList{"A", "B", "BB", "D", "J", "L"}));
     QCOMPARE(basket(), QStringList{"1 J 1 Pcs 25000 25000 -"});
 }
 
@@ -434,6 +520,14 @@ void TestPenjualanPOS::discounts()
                           c.diskon.abc, c.disktotal.toSql()}),
              (QStringList{"250", "100", "250", "10+0+0", "600"}));
     QCOMPARE(f.Total(), TDecimal(6650));
+    // The entry discount's percent follows a price changed after the dialog:
+    // 10 % of 20 000, not of 15 000.
+    step(QStringLiteral("scan 8994"));
+    give("10", "0", "0");
+    QTest::keyClick(f.edtQty, Qt::Key_D, Qt::AltModifier);
+    step(QStringLiteral("price 20000"));
+    step(QStringLiteral("add"));
+    QCOMPARE(basket().value(2), QStringLiteral("3 D 1 Pcs 20000 18000 -"));
     SetModalRunner([](QDialog *dialog) { return int(dialog->result()); });
 }
 
@@ -462,6 +556,9 @@ void TestPenjualanPOS::screenshot()
     QTest::keyClicks(m_form->edtKode, QStringLiteral("899"));
     QTRY_VERIFY_WITH_TIMEOUT(m_form->dbg1->isVisible(), 3000);
     QVERIFY(m_form->grab().save(QString(file).replace(QLatin1String(".png"), QLatin1String("-daftar.png"))));
+    // An item waiting in the entry row, with its price.
+    step(QStringLiteral("type B"));
+    QVERIFY(m_form->grab().save(QString(file).replace(QLatin1String(".png"), QLatin1String("-entri.png"))));
 }
 
 QTEST_MAIN(TestPenjualanPOS)

@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -83,6 +84,32 @@ struct TKolom
 const TKolom kKolom[] = {{"No", 36, false},        {"Kode", 110, false},     {"[F4] Nama Barang", 0, false},
                          {"Qty", 80, true},        {"Satuan", 80, false},    {"Harga", 110, true},
                          {"Diskon", 90, false},    {"Subtotal", 120, false}, {"Barter", 150, false}};
+
+// Quantities and prices in the grid are typed as in the entry row: the
+// keypad's point is the decimal comma, not a thousands point.
+class TAngkaDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *e = new TAmountEdit(parent);
+        e->setDecimals(2);
+        e->setAllowNegative(false);
+        return e;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        TDecimal v;
+        TAmountEdit::parse(index.data().toString(), &v);
+        static_cast<TAmountEdit *>(editor)->setValue(v);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, TAmountEdit::format(static_cast<TAmountEdit *>(editor)->value(), 2));
+    }
+};
 
 } // namespace
 
@@ -201,6 +228,11 @@ void TfrmPenjualanPOS::buatLayar()
     entry->addWidget(btnTambah, 3, 7);
     entry->addWidget(label(QStringLiteral("Termin [F3]"), pnlTrans), 4, 0);
     entry->addWidget(edtTermin, 4, 1, 1, 3);
+    // Wide enough for the whole amount: a clipped price reads as another one.
+    const int angkaLebar = edtHarga->fontMetrics().horizontalAdvance(QStringLiteral("99.999.999,00")) + 16;
+    for (QWidget *w : QList<QWidget *>{edtHarga, edtDiskonItem, edtBonus})
+        w->setMinimumWidth(angkaLebar);
+    edtQty->setMinimumWidth(edtQty->fontMetrics().horizontalAdvance(QStringLiteral("99.999,00")) + 16);
     entry->setColumnStretch(1, 1);
     entry->setColumnStretch(3, 1);
     entry->setColumnStretch(5, 1);
@@ -247,6 +279,9 @@ void TfrmPenjualanPOS::buatLayar()
     dbgTemp->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                              | QAbstractItemView::AnyKeyPressed);
     dbgTemp->setAlternatingRowColors(true);
+    auto *ketik = new TAngkaDelegate(dbgTemp);
+    dbgTemp->setItemDelegateForColumn(colQty, ketik);
+    dbgTemp->setItemDelegateForColumn(colHarga, ketik);
     dbgTemp->installEventFilter(this);
     connect(dbgTemp, &QTableWidget::cellChanged, this, [this](int row, int column) {
         if (!m_mengisi)
@@ -576,6 +611,7 @@ TBarangKasir TfrmPenjualanPOS::bacaBarang(const QString &text)
     b.satuan = q.value(QStringLiteral("satuan")).toString();
     b.hargajual = dec(q.value(QStringLiteral("hargajual")));
     b.totalstok = dec(q.value(QStringLiteral("totalstok")));
+    b.hargapokok = dec(q.value(QStringLiteral("hargapokok")));
     b.kodecocok = text == b.kodebarang;
     return b;
 }
@@ -584,10 +620,13 @@ bool TfrmPenjualanPOS::CariKode(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return false;
-    if (dbg1->isVisible()) {
+    // The list's row only while the list was made for this very text: typed
+    // on since, its rows belong to a shorter text.
+    if (dbg1->isVisible() && dbg1->property("cari").toString() == text.trimmed()) {
         ambilDariDaftar();
         return true;
     }
+    dbg1->hide();
     tmr1->stop();
     const TBarangKasir b = bacaBarang(text.trimmed());
     if (b.kodebarang.isEmpty()) {
@@ -625,6 +664,7 @@ void TfrmPenjualanPOS::AmbilBarang(const TBarangKasir &b, bool lanjut)
 {
     m_mengisi = true;
     m_entry = b;
+    edtKode->setProperty("kodeEntry", edtKode->text());
     edtNama->setText(b.nama);
     edtQty->setValue(1);
     edtTersedia->setValue(b.totalstok);
@@ -668,15 +708,44 @@ void TfrmPenjualanPOS::btnTambahClick()
     CheckRequired(edtQty, QStringLiteral("Jumlah Barang"), edtQty->value().isZero());
     CheckRequired(cbbSatuan, QStringLiteral("Satuan"), cbbSatuan->currentText().isEmpty());
     CheckRequired(edtHarga, QStringLiteral("Harga Barang"), edtHarga->value().isNegative());
-    if (m_entry.kodebarang.isEmpty()) {
-        // A code typed but not looked up yet.
+    if (m_entry.kodebarang.isEmpty() || edtKode->text() != edtKode->property("kodeEntry").toString()) {
+        // A code typed but not looked up yet, or typed over the looked-up
+        // item: the typed code is looked up, never the item before it added.
         if (!CariKode(edtKode->text()) || m_entry.kodebarang.isEmpty() || !chkLewati->isChecked())
             return;
     }
     const int index = qBound(0, cbbSatuan->currentIndex(), qMax(0, int(m_satuan.size()) - 1));
     const TSatuanJual satuan = m_satuan.value(index, TSatuanJual{m_entry.idsatuan, m_entry.satuan, 1});
+    const bool bonus = !edtBonus->value().isZero();
+    // The item's line already in the basket takes the quantity in its own
+    // unit, and what it holds counts against the stock.
+    const TBarisKeranjang *ada = nullptr;
+    for (const TBarisKeranjang &b : m_baris) {
+        if (b.kodebarang == m_entry.kodebarang)
+            ada = &b;
+    }
+    TDecimal qty = edtQty->value();
+    TDecimal faktorAda = satuan.jumlahasli;
+    if (ada) {
+        if (ada->bonus() && !bonus) {
+            ShowWarning(QStringLiteral("Barang ini sudah ada di keranjang sebagai bonus."));
+            return;
+        }
+        if (ada->idsatuan.toInt() != satuan.idsatuan.toInt()) {
+            faktorAda = CariSatuan(SatuanJualBarang(ada->kodebarang), ada->idsatuan).jumlahasli;
+            const TDecimal dasar = qty * satuan.jumlahasli;
+            qty = TDecimal::mulDiv(dasar, 1, faktorAda, TDecimal::Rounding::HalfUp);
+            if (qty * faktorAda != dasar) {
+                ShowWarning(QStringLiteral("Barang ini sudah ada di keranjang dengan satuan ") + ada->satuan
+                            + QStringLiteral(". Ubah jumlahnya di baris itu."));
+                return;
+            }
+        }
+    }
+    const TDecimal diambil = ada ? (ada->qty + qty) * faktorAda
+                                 : (bonus ? edtBonus->value() : qty) * satuan.jumlahasli;
     if (!Aturan().jualStokNol && m_entry.grup.toUpper() == QLatin1String("BARANG")
-        && MelebihiStok(edtQty->value(), satuan.jumlahasli, edtTersedia->value())) {
+        && MelebihiStok(diambil, 1, edtTersedia->value())) {
         ShowWarning(QStringLiteral("Jumlah Barang melebihi dari jumlah barang yang tersedia!"));
         return;
     }
@@ -685,15 +754,21 @@ void TfrmPenjualanPOS::btnTambahClick()
     baru.kodebarang = m_entry.kodebarang;
     baru.namabarang = edtNama->text();
     baru.grup = m_entry.grup;
-    baru.qty = edtQty->value();
+    baru.qty = qty;
     baru.bonus = edtBonus->value();
     baru.idsatuan = satuan.idsatuan;
     baru.satuan = satuan.satuan;
     baru.jumlahasli = satuan.jumlahasli;
-    baru.hargajual = edtHarga->value();
+    // Below cost is raised as on leaving the price box, which a scan added
+    // at once or Enter in the quantity never passes.
+    baru.hargajual = HargaMinimal(edtHarga->value(), satuan.jumlahasli, m_entry.hargapokok, Aturan().jualRugi);
     baru.hargajualtemp = m_entry.hargajual;
     baru.qtyada = edtTersedia->value();
-    baru.diskon = m_diskonEntry;
+    // The percent and the cascade are shares of the price the line gets,
+    // which may have changed since the dialog.
+    TDiskonABC abc;
+    UraiDiskonABC(m_diskonEntry.abc, abc);
+    baru.diskon = HitungDiskonBaris(baru.hargajual, m_diskonEntry.persen, m_diskonEntry.nilai, abc);
 
     TBarisKeranjang tersimpan;
     bool muatUlang = false;
@@ -955,10 +1030,14 @@ void TfrmPenjualanPOS::tmr1Timer()
     QSqlQuery q = RequireConnection(nullptr)->query(
         DaftarBarangKasirSQL(m_gudang, m_idharga, Aturan().jualStokNol, cari, 50));
     dbg1->setRowCount(0);
+    dbg1->setProperty("cari", cari);
     int row = 0;
+    int persis = -1;   // the row whose code or barcode is the text itself
     while (q.next()) {
         dbg1->insertRow(row);
         const QString teks[] = {q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+        if (persis < 0 && (teks[0].compare(cari, Qt::CaseInsensitive) == 0 || teks[1] == cari))
+            persis = row;
         for (int c = 0; c < 3; ++c)
             dbg1->setItem(row, c, new QTableWidgetItem(teks[c]));
         dbg1->item(row, 0)->setData(Qt::UserRole, q.value(0));
@@ -972,7 +1051,7 @@ void TfrmPenjualanPOS::tmr1Timer()
     dbg1->setGeometry(bawah.x(), bawah.y(), qMax(edtKode->width(), 520), 220);
     dbg1->setColumnWidth(0, 110);
     dbg1->setColumnWidth(1, 130);
-    dbg1->setCurrentCell(0, 0);
+    dbg1->setCurrentCell(qMax(persis, 0), 0);
     dbg1->show();
     dbg1->raise();
 }

@@ -27,6 +27,7 @@ struct TBarangKasir
     QString satuan;
     TDecimal hargajual;      // per base unit at the price level
     TDecimal totalstok;      // base units in the warehouse
+    TDecimal hargapokok;     // cost per base unit
     bool kodecocok = false;  // found by its code, not by a barcode
 };
 
