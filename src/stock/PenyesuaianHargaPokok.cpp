@@ -135,6 +135,9 @@ public:
         const QDate batas = BatasRentangHargaPokok(m_dari, m_sampai, m_c);
         if (batas.isValid())
             throw ERentangHargaPokok(batas);
+        const QDate awal = AwalRentangHargaPokok(m_dari, m_sampai, m_c);
+        if (awal.isValid())
+            throw ERentangHargaPokok::mulai(awal);
         if (m_dari <= m_sampai) {
             kosongkan();
             muat();
@@ -281,6 +284,20 @@ ERentangHargaPokok::ERentangHargaPokok(const QDate &sampai)
 {
 }
 
+ERentangHargaPokok::ERentangHargaPokok(const QString &message, const QDate &dari)
+    : EArError(message)
+    , m_dari(dari)
+{
+}
+
+ERentangHargaPokok ERentangHargaPokok::mulai(const QDate &dari)
+{
+    return ERentangHargaPokok(QStringLiteral("Dokumen sebelum tanggal awal sudah memakai stok dari rentang ini.\r\n"
+                                             "Rentang harus dimulai dari ")
+                                  + dari.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral("."),
+                              dari);
+}
+
 QDate BatasRentangHargaPokok(const QDate &dari, const QDate &sampai, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
@@ -303,6 +320,29 @@ QDate BatasRentangHargaPokok(const QDate &dari, const QDate &sampai, TArConnecti
         return {};
     const QDate last = tanggalTerakhir(c);
     return last > sampai ? last : QDate();
+}
+
+QDate AwalRentangHargaPokok(const QDate &dari, const QDate &sampai, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    if (dari > sampai)
+        return {};
+    // Slices dated before the range from its layers; each earlier start
+    // brings older layers in, whose slices are looked for again.
+    QDate awal = dari;
+    for (;;) {
+        QSqlQuery q = c->query(SqlFormat(
+            "SELECT LEAST(IFNULL((SELECT MIN(p.tanggal) FROM `barang_hpp_pakai` p WHERE p.tanggal < %1 AND "
+            "p.tglbrgmasuk BETWEEN %1 AND %2),'9999-12-31'), IFNULL((SELECT MIN(p.tanggal) FROM `barang_hpp_pakai` p "
+            "JOIN `barang_hpp` h ON h.notrans=p.notrans AND h.kodebarang=p.kodebarang AND h.idgudang=p.idgudang "
+            "WHERE p.tanggal < %1 AND h.tanggal BETWEEN %1 AND %2),'9999-12-31'))",
+            {SqlDate(awal), SqlDate(sampai)}));
+        const QDate earlier = q.next() ? q.value(0).toDate() : QDate();
+        if (!earlier.isValid() || earlier >= awal)
+            break;
+        awal = earlier;
+    }
+    return awal < dari ? awal : QDate();
 }
 
 void PenyesuaianHargaPokok(const QDate &dari, const QDate &sampai, NMetodeHPP metode, const TLaporHargaPokok &lapor,

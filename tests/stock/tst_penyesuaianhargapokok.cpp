@@ -37,6 +37,7 @@ private Q_SLOTS:
     void consistentHistoryIsUnchanged_data();
     void consistentHistoryIsUnchanged();
     void rangeThatLaterDocumentsUsedIsRefused();
+    void rangeThatEarlierDocumentsUsedIsRefused();
     void damagedMonthIsRestored();
     void purchaseUpsertsIntoExistingLayer();
     void shortfallBeforeTheRangeStaysSettled();
@@ -159,6 +160,32 @@ void TestPenyesuaianHargaPokok::rangeThatLaterDocumentsUsedIsRefused()
     // The adjustment of day 12 settled the shortfall of the sale of day 10.
     QCOMPARE(BatasRentangHargaPokok(hari(10), hari(10), &m_con), hari(12));
     QCOMPARE(BatasRentangHargaPokok(hari(11), hari(11), &m_con), QDate());
+}
+
+// A sale dated before a purchase but saved after it took from the
+// purchase's layer: a range holding the purchase and not the sale would
+// rebuild that layer without what the sale took.
+void TestPenyesuaianHargaPokok::rangeThatEarlierDocumentsUsedIsRefused()
+{
+    m_docs.purchase(hari(2), 1, {{"A", "10", "10"}});
+    m_docs.purchase(hari(5), 1, {{"A", "10", "12"}});
+    m_docs.sale(hari(6), 1, {{"A", "12", "15"}});
+    m_docs.sale(hari(3), 1, {{"A", "4", "15"}});
+    const QStringList before = m_docs.state();
+    const QString sums = checksums();
+    try {
+        replay(hari(4), hari(6));
+        QFAIL("the range was not refused");
+    } catch (const ERentangHargaPokok &e) {
+        QCOMPARE(e.dari(), hari(3));
+        QVERIFY2(e.message().contains(QStringLiteral("03-01-2026")), qPrintable(e.message()));
+    }
+    QCOMPARE(checksums(), sums);
+    // From the sale's day on, the range holds everything that used its layers.
+    replay(hari(3), hari(6));
+    QCOMPARE(CheckStockInvariants(m_db.db()), QStringList());
+    QCOMPARE(m_docs.state().filter(QRegularExpression(QStringLiteral("^K "))),
+             before.filter(QRegularExpression(QStringLiteral("^K "))));
 }
 
 // A month of history is damaged; replaying it restores exactly what an
