@@ -249,7 +249,8 @@ private:
 
         // Sales returns: layers at the net price of the sold lines of the
         // item, weighted by their quantity (per base unit); without such a
-        // line at the item's cost. They settle no shortfalls.
+        // line at the item's cost. Each then settles shortfalls, as its
+        // posting does.
         if (!h.returjual.isEmpty()) {
             tulisLayer("SELECT h.noreturjual, d.kodebarang, DATE(h.tanggal), d.qty*" + kFaktor
                        + ", IFNULL((SELECT SUM(j.qty*(j.hargajual-IFNULL(j.disknominal,0)-IFNULL(j.disknilai,0)"
@@ -259,6 +260,7 @@ private:
                          "WHERE j.nonota=h.nonota AND j.kodebarang=d.kodebarang), b.hargapokok), h.idgudangretur "
                          "FROM returjual_detail d JOIN returjual h ON h.noreturjual=d.noreturjual " + kSatuan
                        + " WHERE d.noreturjual IN " + daftar(h.returjual), m_c);
+            langkah(h.returjual, [&](const QString &no) { PostPenyesuaianMinus(no, hari, m_c); });
         }
 
         langkah(h.jual, [&](const QString &no) { ambil(dsPenjualan, no, TOpsiPakai(jtPenjualan, true, m_metode)); });

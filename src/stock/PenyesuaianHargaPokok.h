@@ -55,8 +55,8 @@ QDate AwalRentangHargaPokok(const QDate &dari, const QDate &sampai, TArConnectio
 // `sampai` away and builds them again from the posted stock documents of
 // those days, day by day: stock-takings (layers, settlements, negative
 // lines), purchase layers, transfers, purchase settlements, sales-return
-// layers, sales (rewriting each line's cost by `metode`), purchase returns;
-// then rebuilds stokakhir from the layers and shortfalls. Settlements and
+// layers and their settlements, sales (rewriting each line's cost by
+// `metode`), purchase returns; then rebuilds stokakhir from the layers and shortfalls. Settlements and
 // takings of the range on what lies outside it are handed back first. One
 // transaction (run again after a deadlock): any failure leaves every table
 // as it was and is thrown. Throws ERentangHargaPokok, changing nothing, when

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void shortfallBeforeTheRangeStaysSettled();
     void unpostedDocumentsTakeNoPart();
     void salesReturnCostsAtWeightedNetPrice();
+    void salesReturnSettlesAsItsPosting();
     void servicesHaveNoStock();
     void reversedRangeOnlyRebuildsStock();
     void failureLeavesEverythingAsBefore();
@@ -280,6 +281,21 @@ void TestPenyesuaianHargaPokok::salesReturnCostsAtWeightedNetPrice()
     // A: (2 x 90 + 6 x 80) / 8
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kodebarang, qtybrg, hpp FROM barang_hpp WHERE notrans='%1' ORDER BY 1").arg(retur)),
              (QStringList{"A|1.0000|82.5000", "B|2.0000|4.0000"}));
+}
+
+// The return's posting settled part of a shortfall with the returned goods;
+// the replay settles it the same way.
+void TestPenyesuaianHargaPokok::salesReturnSettlesAsItsPosting()
+{
+    const QString jual = m_docs.sale(hari(1), 1, {{"C", "4", "9"}});
+    m_docs.salesReturn(hari(2), 1, jual, {{"C", "1"}});
+    m_docs.purchase(hari(3), 1, {{"C", "10", "7"}});
+    m_docs.sale(hari(4), 1, {{"C", "2", "9"}});
+    const QStringList before = m_docs.state();
+    QVERIFY(before.contains(QStringLiteral("L RJ0002 C@1 1 -0 -1 hpp 9 habis 2026-01-02")));
+    replay(hari(1), hari(4));
+    QCOMPARE(m_docs.state(), before);
+    QCOMPARE(CheckStockInvariants(m_db.db()), QStringList());
 }
 
 void TestPenyesuaianHargaPokok::servicesHaveNoStock()
