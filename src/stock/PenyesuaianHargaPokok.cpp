@@ -110,6 +110,8 @@ struct THari
     QStringList returjual;
     QStringList jual;
     QStringList returbeli;
+
+    bool operator==(const THari &) const = default;
 };
 
 TSqlText daftar(const QStringList &numbers)
@@ -139,8 +141,19 @@ public:
         if (awal.isValid())
             throw ERentangHargaPokok::mulai(awal);
         if (m_dari <= m_sampai) {
-            kosongkan();
+            // A document posted elsewhere while the range is cleared (one
+            // whose stock rows did not exist to be locked) may have kept its
+            // layers and would be replayed on top of them: the documents are
+            // read before and after, and the run stops when they differ.
             muat();
+            const QHash<QDate, THari> sebelum = m_hari;
+            kosongkan();
+            lapor(0, 0);
+            m_hari.clear();
+            muat();
+            if (m_hari != sebelum)
+                throw EArError(QStringLiteral("Dokumen stok baru tersimpan di komputer lain selama penyesuaian. "
+                                              "Silakan ulangi penyesuaian."));
             m_progres.jumlahHari = int(m_dari.daysTo(m_sampai)) + 1;
             for (QDate hari = m_dari; hari <= m_sampai; hari = hari.addDays(1)) {
                 ++m_progres.hari;

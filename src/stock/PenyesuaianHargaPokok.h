@@ -56,10 +56,11 @@ QDate AwalRentangHargaPokok(const QDate &dari, const QDate &sampai, TArConnectio
 // those days, day by day: stock-takings (layers, settlements, negative
 // lines), purchase layers, transfers, purchase settlements, sales-return
 // layers and their settlements, sales (rewriting each line's cost by
-// `metode`), purchase returns; then rebuilds stokakhir from the layers and shortfalls. Settlements and
-// takings of the range on what lies outside it are handed back first. One
-// transaction (run again after a deadlock): any failure leaves every table
-// as it was and is thrown. Throws ERentangHargaPokok, changing nothing, when
+// `metode`), purchase returns; then rebuilds stokakhir from the layers and
+// shortfalls. Settlements and takings of the range on what lies outside it
+// are handed back first. One transaction (run again after a deadlock): any
+// failure leaves every table as it was and is thrown; so does a document of
+// the range posted elsewhere while the range was cleared (EArError). Throws ERentangHargaPokok, changing nothing, when
 // the range would have to reach further (BatasRentangHargaPokok,
 // AwalRentangHargaPokok). `dari`
 // after `sampai` replays nothing and only rebuilds stokakhir.

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void reversedRangeOnlyRebuildsStock();
     void failureLeavesEverythingAsBefore();
     void lostConnectionLeavesEverythingAsBefore();
+    void documentSavedWhileClearingStopsTheRun();
 
 private:
     void history();
@@ -358,6 +359,40 @@ void TestPenyesuaianHargaPokok::lostConnectionLeavesEverythingAsBefore()
     QVERIFY(killed);
     QCOMPARE(checksums(), sums);
     QVERIFY(m_con.reconnect());
+}
+
+// Another workstation posts a purchase of an item without any stock row
+// (its key sorts after every locked row, so nothing holds it back) while the
+// range is being cleared: its layer stays and would be replayed on top.
+void TestPenyesuaianHargaPokok::documentSavedWhileClearingStopsTheRun()
+{
+    history();
+    if (value(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kodebarang='Z'")) == QStringLiteral("0"))
+        m_docs.addItem(QStringLiteral("Z"), QStringLiteral("10"));
+    TArConnection other;
+    QCOMPARE(ConnectToScratch(m_db, &other), QString());
+    StockDocs elsewhere(&other, QStringLiteral("X"));
+    bool saved = false;
+    try {
+        replay(hari(1), hari(12), [&](const TProgresHargaPokok &p) {
+            if (p.hari == 0 && !saved) {
+                saved = true;
+                elsewhere.purchase(hari(6), 3, {{"Z", "5", "10"}});
+            }
+        });
+        QFAIL("the run went on");
+    } catch (const EArError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("ulangi")), qPrintable(e.message()));
+    }
+    QVERIFY(saved);
+    QCOMPARE(CheckStockInvariants(m_db.db()), QStringList());
+    QCOMPARE(value(QStringLiteral("SELECT stok FROM stokakhir WHERE kodebarang='Z' AND idgudang=3")),
+             QStringLiteral("5.0000"));
+    // Run again, it holds the purchase once.
+    replay(hari(1), hari(12));
+    QCOMPARE(CheckStockInvariants(m_db.db()), QStringList());
+    QCOMPARE(value(QStringLiteral("SELECT stok FROM stokakhir WHERE kodebarang='Z' AND idgudang=3")),
+             QStringLiteral("5.0000"));
 }
 
 QTEST_GUILESS_MAIN(TestPenyesuaianHargaPokok)
