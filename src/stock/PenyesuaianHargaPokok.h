@@ -60,10 +60,10 @@ QDate AwalRentangHargaPokok(const QDate &dari, const QDate &sampai, TArConnectio
 // shortfalls. Settlements and takings of the range on what lies outside it
 // are handed back first. One transaction (run again after a deadlock): any
 // failure leaves every table as it was and is thrown; so does a document of
-// the range posted elsewhere while the range was cleared (EArError). Throws ERentangHargaPokok, changing nothing, when
-// the range would have to reach further (BatasRentangHargaPokok,
-// AwalRentangHargaPokok). `dari`
-// after `sampai` replays nothing and only rebuilds stokakhir.
+// the range posted elsewhere while the range was cleared (EArError). Throws
+// ERentangHargaPokok, changing nothing, when the range would have to reach
+// further (BatasRentangHargaPokok, AwalRentangHargaPokok). `dari` after
+// `sampai` replays nothing and only rebuilds stokakhir.
 void PenyesuaianHargaPokok(const QDate &dari, const QDate &sampai, NMetodeHPP metode,
                            const TLaporHargaPokok &lapor = {}, TArConnection *connection = nullptr);
 
