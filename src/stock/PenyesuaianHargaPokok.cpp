@@ -101,6 +101,51 @@ void lepasPelunasan(TArConnection *c)
     }
 }
 
+// Per item and warehouse the layers' taken quantity equals the slices'.
+// Unposting gives back to the newest used layers rather than to those its
+// slices name, so a slice of the range may name a layer that no longer
+// holds what it took while another does: after the range's slices are gone
+// and given back to the layers they name, what the layers still carry
+// beyond the slices left goes back to the newest used layers.
+void lepasPemakaian(TArConnection *c)
+{
+    struct TLebih
+    {
+        QString kode;
+        int gudang;
+        TDecimal lebih;
+    };
+    QList<TLebih> keys;
+    {
+        QSqlQuery q = c->query(TSqlText(
+            "SELECT kodebarang, idgudang, SUM(l)-SUM(s) FROM ("
+            "SELECT kodebarang, idgudang, qtypakai l, 0 s FROM `barang_hpp` WHERE qtypakai<>0 "
+            "UNION ALL SELECT kodebarang, idgudang, 0, qtypakai FROM `barang_hpp_pakai`"
+            ") x GROUP BY kodebarang, idgudang HAVING SUM(l)>SUM(s)"));
+        while (q.next())
+            keys.append({q.value(0).toString(), q.value(1).toInt(), TDecimal::fromVariant(q.value(2))});
+    }
+    for (const TLebih &k : keys) {
+        TDecimal rest = k.lebih;
+        QList<std::pair<QString, TDecimal>> rows;
+        {
+            QSqlQuery q = c->query(SqlFormat("SELECT notrans, qtypakai FROM `barang_hpp` WHERE kodebarang=%1 AND "
+                                             "idgudang=%2 AND qtypakai>0 ORDER BY tanggal DESC, notrans DESC",
+                                             {SqlStr(k.kode), SqlInt(k.gudang)}));
+            while (q.next() && rest > TDecimal()) {
+                const TDecimal had = TDecimal::fromVariant(q.value(1));
+                const TDecimal back = had < rest ? had : rest;
+                rows.append({q.value(0).toString(), back});
+                rest -= back;
+            }
+        }
+        for (const auto &[notrans, back] : rows)
+            c->exec(SqlFormat("UPDATE `barang_hpp` SET qtypakai=qtypakai-%1, habis=0, tglhabis=NULL WHERE notrans=%2 "
+                              "AND kodebarang=%3 AND idgudang=%4",
+                              {SqlDec(back), SqlStr(notrans), SqlStr(k.kode), SqlInt(k.gudang)}));
+    }
+}
+
 // The posted documents of one day, each kind in the order of its replay.
 struct THari
 {
@@ -187,6 +232,7 @@ private:
                   "ON bh.notrans=bhp.notrans AND bh.kodebarang=bhp.kodebarang AND bh.idgudang=bhp.idgudang "
                   "SET bh.qtypakai=GREATEST(bh.qtypakai-bhp.qty, 0), bh.habis=0, bh.tglhabis=NULL");
         m_c->exec("DELETE FROM `barang_hpp_pakai` WHERE " + range);
+        lepasPemakaian(m_c);
         lepasPelunasan(m_c);
     }
 

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void damagedMonthIsRestored();
     void purchaseUpsertsIntoExistingLayer();
     void shortfallBeforeTheRangeStaysSettled();
+    void takingMovedByAnUnpostingIsGivenBack();
     void unpostedDocumentsTakeNoPart();
     void salesReturnCostsAtWeightedNetPrice();
     void salesReturnSettlesAsItsPosting();
@@ -252,6 +253,23 @@ void TestPenyesuaianHargaPokok::shortfallBeforeTheRangeStaysSettled()
     replay(hari(3), hari(6));
     QCOMPARE(m_docs.state(), before);
     QCOMPARE(CheckStockInvariants(m_db.db()), QStringList());
+}
+
+// Unposting gives back to the newest used layers, not to the layers its
+// slices name: a sale of the range then names a layer that holds none of
+// what it took, and another layer holds it.
+void TestPenyesuaianHargaPokok::takingMovedByAnUnpostingIsGivenBack()
+{
+    m_docs.purchase(hari(1), 1, {{"A", "10", "10"}});
+    m_docs.purchase(hari(2), 1, {{"A", "10", "12"}});
+    const QString first = m_docs.sale(hari(2), 1, {{"A", "10", "15"}});
+    m_docs.sale(hari(5), 1, {{"A", "5", "15"}});
+    m_docs.unpost(first);
+    QCOMPARE(CheckStockInvariants(m_db.db()), QStringList());
+    replay(hari(5), hari(5));
+    QCOMPARE(CheckStockInvariants(m_db.db()), QStringList());
+    QCOMPARE(value(QStringLiteral("SELECT stok FROM stokakhir WHERE kodebarang='A' AND idgudang=1")),
+             QStringLiteral("15.0000"));
 }
 
 void TestPenyesuaianHargaPokok::unpostedDocumentsTakeNoPart()
