@@ -101,6 +101,51 @@ void lepasPelunasan(TArConnection *c)
     }
 }
 
+// Per item and warehouse the layers' taken quantity equals the slices'.
+// Unposting gives back to the newest used layers rather than to those its
+// slices name, so a slice of the range may name a layer that no longer
+// holds what it took while another does: after the range's slices are gone
+// and given back to the layers they name, what the layers still carry
+// beyond the slices left goes back to the newest used layers.
+void lepasPemakaian(TArConnection *c)
+{
+    struct TLebih
+    {
+        QString kode;
+        int gudang;
+        TDecimal lebih;
+    };
+    QList<TLebih> keys;
+    {
+        QSqlQuery q = c->query(TSqlText(
+            "SELECT kodebarang, idgudang, SUM(l)-SUM(s) FROM ("
+            "SELECT kodebarang, idgudang, qtypakai l, 0 s FROM `barang_hpp` WHERE qtypakai<>0 "
+            "UNION ALL SELECT kodebarang, idgudang, 0, qtypakai FROM `barang_hpp_pakai`"
+            ") x GROUP BY kodebarang, idgudang HAVING SUM(l)>SUM(s)"));
+        while (q.next())
+            keys.append({q.value(0).toString(), q.value(1).toInt(), TDecimal::fromVariant(q.value(2))});
+    }
+    for (const TLebih &k : keys) {
+        TDecimal rest = k.lebih;
+        QList<std::pair<QString, TDecimal>> rows;
+        {
+            QSqlQuery q = c->query(SqlFormat("SELECT notrans, qtypakai FROM `barang_hpp` WHERE kodebarang=%1 AND "
+                                             "idgudang=%2 AND qtypakai>0 ORDER BY tanggal DESC, notrans DESC",
+                                             {SqlStr(k.kode), SqlInt(k.gudang)}));
+            while (q.next() && rest > TDecimal()) {
+                const TDecimal had = TDecimal::fromVariant(q.value(1));
+                const TDecimal back = had < rest ? had : rest;
+                rows.append({q.value(0).toString(), back});
+                rest -= back;
+            }
+        }
+        for (const auto &[notrans, back] : rows)
+            c->exec(SqlFormat("UPDATE `barang_hpp` SET qtypakai=qtypakai-%1, habis=0, tglhabis=NULL WHERE notrans=%2 "
+                              "AND kodebarang=%3 AND idgudang=%4",
+                              {SqlDec(back), SqlStr(notrans), SqlStr(k.kode), SqlInt(k.gudang)}));
+    }
+}
+
 // The posted documents of one day, each kind in the order of its replay.
 struct THari
 {
@@ -110,6 +155,8 @@ struct THari
     QStringList returjual;
     QStringList jual;
     QStringList returbeli;
+
+    bool operator==(const THari &) const = default;
 };
 
 TSqlText daftar(const QStringList &numbers)
@@ -135,9 +182,23 @@ public:
         const QDate batas = BatasRentangHargaPokok(m_dari, m_sampai, m_c);
         if (batas.isValid())
             throw ERentangHargaPokok(batas);
+        const QDate awal = AwalRentangHargaPokok(m_dari, m_sampai, m_c);
+        if (awal.isValid())
+            throw ERentangHargaPokok::mulai(awal);
         if (m_dari <= m_sampai) {
-            kosongkan();
+            // A document posted elsewhere while the range is cleared (one
+            // whose stock rows did not exist to be locked) may have kept its
+            // layers and would be replayed on top of them: the documents are
+            // read before and after, and the run stops when they differ.
             muat();
+            const QHash<QDate, THari> sebelum = m_hari;
+            kosongkan();
+            lapor(0, 0);
+            m_hari.clear();
+            muat();
+            if (m_hari != sebelum)
+                throw EArError(QStringLiteral("Dokumen stok baru tersimpan di komputer lain selama penyesuaian. "
+                                              "Silakan ulangi penyesuaian."));
             m_progres.jumlahHari = int(m_dari.daysTo(m_sampai)) + 1;
             for (QDate hari = m_dari; hari <= m_sampai; hari = hari.addDays(1)) {
                 ++m_progres.hari;
@@ -171,6 +232,7 @@ private:
                   "ON bh.notrans=bhp.notrans AND bh.kodebarang=bhp.kodebarang AND bh.idgudang=bhp.idgudang "
                   "SET bh.qtypakai=GREATEST(bh.qtypakai-bhp.qty, 0), bh.habis=0, bh.tglhabis=NULL");
         m_c->exec("DELETE FROM `barang_hpp_pakai` WHERE " + range);
+        lepasPemakaian(m_c);
         lepasPelunasan(m_c);
     }
 
@@ -246,7 +308,8 @@ private:
 
         // Sales returns: layers at the net price of the sold lines of the
         // item, weighted by their quantity (per base unit); without such a
-        // line at the item's cost. They settle no shortfalls.
+        // line at the item's cost. Each then settles shortfalls, as its
+        // posting does.
         if (!h.returjual.isEmpty()) {
             tulisLayer("SELECT h.noreturjual, d.kodebarang, DATE(h.tanggal), d.qty*" + kFaktor
                        + ", IFNULL((SELECT SUM(j.qty*(j.hargajual-IFNULL(j.disknominal,0)-IFNULL(j.disknilai,0)"
@@ -256,6 +319,7 @@ private:
                          "WHERE j.nonota=h.nonota AND j.kodebarang=d.kodebarang), b.hargapokok), h.idgudangretur "
                          "FROM returjual_detail d JOIN returjual h ON h.noreturjual=d.noreturjual " + kSatuan
                        + " WHERE d.noreturjual IN " + daftar(h.returjual), m_c);
+            langkah(h.returjual, [&](const QString &no) { PostPenyesuaianMinus(no, hari, m_c); });
         }
 
         langkah(h.jual, [&](const QString &no) { ambil(dsPenjualan, no, TOpsiPakai(jtPenjualan, true, m_metode)); });
@@ -281,6 +345,20 @@ ERentangHargaPokok::ERentangHargaPokok(const QDate &sampai)
 {
 }
 
+ERentangHargaPokok::ERentangHargaPokok(const QString &message, const QDate &dari)
+    : EArError(message)
+    , m_dari(dari)
+{
+}
+
+ERentangHargaPokok ERentangHargaPokok::mulai(const QDate &dari)
+{
+    return ERentangHargaPokok(QStringLiteral("Dokumen sebelum tanggal awal sudah memakai stok dari rentang ini.\r\n"
+                                             "Rentang harus dimulai dari ")
+                                  + dari.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral("."),
+                              dari);
+}
+
 QDate BatasRentangHargaPokok(const QDate &dari, const QDate &sampai, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
@@ -303,6 +381,29 @@ QDate BatasRentangHargaPokok(const QDate &dari, const QDate &sampai, TArConnecti
         return {};
     const QDate last = tanggalTerakhir(c);
     return last > sampai ? last : QDate();
+}
+
+QDate AwalRentangHargaPokok(const QDate &dari, const QDate &sampai, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    if (dari > sampai)
+        return {};
+    // Slices dated before the range from its layers; each earlier start
+    // brings older layers in, whose slices are looked for again.
+    QDate awal = dari;
+    for (;;) {
+        QSqlQuery q = c->query(SqlFormat(
+            "SELECT LEAST(IFNULL((SELECT MIN(p.tanggal) FROM `barang_hpp_pakai` p WHERE p.tanggal < %1 AND "
+            "p.tglbrgmasuk BETWEEN %1 AND %2),'9999-12-31'), IFNULL((SELECT MIN(p.tanggal) FROM `barang_hpp_pakai` p "
+            "JOIN `barang_hpp` h ON h.notrans=p.notrans AND h.kodebarang=p.kodebarang AND h.idgudang=p.idgudang "
+            "WHERE p.tanggal < %1 AND h.tanggal BETWEEN %1 AND %2),'9999-12-31'))",
+            {SqlDate(awal), SqlDate(sampai)}));
+        const QDate earlier = q.next() ? q.value(0).toDate() : QDate();
+        if (!earlier.isValid() || earlier >= awal)
+            break;
+        awal = earlier;
+    }
+    return awal < dari ? awal : QDate();
 }
 
 void PenyesuaianHargaPokok(const QDate &dari, const QDate &sampai, NMetodeHPP metode, const TLaporHargaPokok &lapor,

@@ -37,15 +37,19 @@ private Q_SLOTS:
     void consistentHistoryIsUnchanged_data();
     void consistentHistoryIsUnchanged();
     void rangeThatLaterDocumentsUsedIsRefused();
+    void rangeThatEarlierDocumentsUsedIsRefused();
     void damagedMonthIsRestored();
     void purchaseUpsertsIntoExistingLayer();
     void shortfallBeforeTheRangeStaysSettled();
+    void takingMovedByAnUnpostingIsGivenBack();
     void unpostedDocumentsTakeNoPart();
     void salesReturnCostsAtWeightedNetPrice();
+    void salesReturnSettlesAsItsPosting();
     void servicesHaveNoStock();
     void reversedRangeOnlyRebuildsStock();
     void failureLeavesEverythingAsBefore();
     void lostConnectionLeavesEverythingAsBefore();
+    void documentSavedWhileClearingStopsTheRun();
 
 private:
     void history();
@@ -161,6 +165,32 @@ void TestPenyesuaianHargaPokok::rangeThatLaterDocumentsUsedIsRefused()
     QCOMPARE(BatasRentangHargaPokok(hari(11), hari(11), &m_con), QDate());
 }
 
+// A sale dated before a purchase but saved after it took from the
+// purchase's layer: a range holding the purchase and not the sale would
+// rebuild that layer without what the sale took.
+void TestPenyesuaianHargaPokok::rangeThatEarlierDocumentsUsedIsRefused()
+{
+    m_docs.purchase(hari(2), 1, {{"A", "10", "10"}});
+    m_docs.purchase(hari(5), 1, {{"A", "10", "12"}});
+    m_docs.sale(hari(6), 1, {{"A", "12", "15"}});
+    m_docs.sale(hari(3), 1, {{"A", "4", "15"}});
+    const QStringList before = m_docs.state();
+    const QString sums = checksums();
+    try {
+        replay(hari(4), hari(6));
+        QFAIL("the range was not refused");
+    } catch (const ERentangHargaPokok &e) {
+        QCOMPARE(e.dari(), hari(3));
+        QVERIFY2(e.message().contains(QStringLiteral("03-01-2026")), qPrintable(e.message()));
+    }
+    QCOMPARE(checksums(), sums);
+    // From the sale's day on, the range holds everything that used its layers.
+    replay(hari(3), hari(6));
+    QCOMPARE(CheckStockInvariants(m_db.db()), QStringList());
+    QCOMPARE(m_docs.state().filter(QRegularExpression(QStringLiteral("^K "))),
+             before.filter(QRegularExpression(QStringLiteral("^K "))));
+}
+
 // A month of history is damaged; replaying it restores exactly what an
 // undamaged copy holds.
 void TestPenyesuaianHargaPokok::damagedMonthIsRestored()
@@ -225,6 +255,23 @@ void TestPenyesuaianHargaPokok::shortfallBeforeTheRangeStaysSettled()
     QCOMPARE(CheckStockInvariants(m_db.db()), QStringList());
 }
 
+// Unposting gives back to the newest used layers, not to the layers its
+// slices name: a sale of the range then names a layer that holds none of
+// what it took, and another layer holds it.
+void TestPenyesuaianHargaPokok::takingMovedByAnUnpostingIsGivenBack()
+{
+    m_docs.purchase(hari(1), 1, {{"A", "10", "10"}});
+    m_docs.purchase(hari(2), 1, {{"A", "10", "12"}});
+    const QString first = m_docs.sale(hari(2), 1, {{"A", "10", "15"}});
+    m_docs.sale(hari(5), 1, {{"A", "5", "15"}});
+    m_docs.unpost(first);
+    QCOMPARE(CheckStockInvariants(m_db.db()), QStringList());
+    replay(hari(5), hari(5));
+    QCOMPARE(CheckStockInvariants(m_db.db()), QStringList());
+    QCOMPARE(value(QStringLiteral("SELECT stok FROM stokakhir WHERE kodebarang='A' AND idgudang=1")),
+             QStringLiteral("15.0000"));
+}
+
 void TestPenyesuaianHargaPokok::unpostedDocumentsTakeNoPart()
 {
     m_docs.purchase(hari(1), 1, {{"A", "10", "10"}});
@@ -253,6 +300,21 @@ void TestPenyesuaianHargaPokok::salesReturnCostsAtWeightedNetPrice()
     // A: (2 x 90 + 6 x 80) / 8
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kodebarang, qtybrg, hpp FROM barang_hpp WHERE notrans='%1' ORDER BY 1").arg(retur)),
              (QStringList{"A|1.0000|82.5000", "B|2.0000|4.0000"}));
+}
+
+// The return's posting settled part of a shortfall with the returned goods;
+// the replay settles it the same way.
+void TestPenyesuaianHargaPokok::salesReturnSettlesAsItsPosting()
+{
+    const QString jual = m_docs.sale(hari(1), 1, {{"C", "4", "9"}});
+    m_docs.salesReturn(hari(2), 1, jual, {{"C", "1"}});
+    m_docs.purchase(hari(3), 1, {{"C", "10", "7"}});
+    m_docs.sale(hari(4), 1, {{"C", "2", "9"}});
+    const QStringList before = m_docs.state();
+    QVERIFY(before.contains(QStringLiteral("L RJ0002 C@1 1 -0 -1 hpp 9 habis 2026-01-02")));
+    replay(hari(1), hari(4));
+    QCOMPARE(m_docs.state(), before);
+    QCOMPARE(CheckStockInvariants(m_db.db()), QStringList());
 }
 
 void TestPenyesuaianHargaPokok::servicesHaveNoStock()
@@ -315,6 +377,40 @@ void TestPenyesuaianHargaPokok::lostConnectionLeavesEverythingAsBefore()
     QVERIFY(killed);
     QCOMPARE(checksums(), sums);
     QVERIFY(m_con.reconnect());
+}
+
+// Another workstation posts a purchase of an item without any stock row
+// (its key sorts after every locked row, so nothing holds it back) while the
+// range is being cleared: its layer stays and would be replayed on top.
+void TestPenyesuaianHargaPokok::documentSavedWhileClearingStopsTheRun()
+{
+    history();
+    if (value(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kodebarang='Z'")) == QStringLiteral("0"))
+        m_docs.addItem(QStringLiteral("Z"), QStringLiteral("10"));
+    TArConnection other;
+    QCOMPARE(ConnectToScratch(m_db, &other), QString());
+    StockDocs elsewhere(&other, QStringLiteral("X"));
+    bool saved = false;
+    try {
+        replay(hari(1), hari(12), [&](const TProgresHargaPokok &p) {
+            if (p.hari == 0 && !saved) {
+                saved = true;
+                elsewhere.purchase(hari(6), 3, {{"Z", "5", "10"}});
+            }
+        });
+        QFAIL("the run went on");
+    } catch (const EArError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("ulangi")), qPrintable(e.message()));
+    }
+    QVERIFY(saved);
+    QCOMPARE(CheckStockInvariants(m_db.db()), QStringList());
+    QCOMPARE(value(QStringLiteral("SELECT stok FROM stokakhir WHERE kodebarang='Z' AND idgudang=3")),
+             QStringLiteral("5.0000"));
+    // Run again, it holds the purchase once.
+    replay(hari(1), hari(12));
+    QCOMPARE(CheckStockInvariants(m_db.db()), QStringList());
+    QCOMPARE(value(QStringLiteral("SELECT stok FROM stokakhir WHERE kodebarang='Z' AND idgudang=3")),
+             QStringLiteral("5.0000"));
 }
 
 QTEST_GUILESS_MAIN(TestPenyesuaianHargaPokok)

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void cleanup();
     void rightsAreRequired();
     void replayAsksToReachTheLastDocument();
+    void replayAsksToStartAtAnEarlierDocument();
     void replayRuns();
     void failedReplaySaysNothingChanged();
     void repairListsAndBooksTheNegativeRows();
@@ -136,6 +137,27 @@ void TestPenyesuaianWindows::replayAsksToReachTheLastDocument()
     QCOMPARE(texts[2], QStringLiteral("Penyesuaian dibatalkan, tidak ada yang diubah."));
     QCOMPARE(checksums(), sums);
     QCOMPARE(form.dtp2->date(), QDate(2026, 3, 1));
+}
+
+void TestPenyesuaianWindows::replayAsksToStartAtAnEarlierDocument()
+{
+    StockDocs docs(con(), QStringLiteral("X"));
+    docs.purchase(QDate(2026, 3, 6), 2, {StockDocs::Line{"KOPI", "5", "21000"}});
+    // Dated before the purchase, saved after it: it took from its layer.
+    docs.sale(QDate(2026, 3, 5), 2, {StockDocs::Line{"KOPI", "1", "23000"}});
+    const QString stock = SqlRows(m_db.db(), QStringLiteral("SELECT * FROM stokakhir ORDER BY 1, 2")).join(u' ');
+    TfrmPenyesuaianHargaPokok form;
+    form.dtp1->setDate(QDate(2026, 3, 6));
+    form.dtp2->setDate(QDate(2026, 3, 6));
+    m_prompter->answer(true);
+    m_prompter->answer(true);
+    form.btnPenyesuaianHPP->click();
+    const QStringList texts = m_prompter->texts();
+    QCOMPARE(texts.size(), 3);
+    QVERIFY2(texts[1].contains(QStringLiteral("Mulai periode dari 5 Maret 2026")), qPrintable(texts[1]));
+    QCOMPARE(texts[2], QStringLiteral("Penyesuaian berhasil"));
+    QCOMPARE(form.dtp1->date(), QDate(2026, 3, 5));
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT * FROM stokakhir ORDER BY 1, 2")).join(u' '), stock);
 }
 
 void TestPenyesuaianWindows::replayRuns()

@@ -137,8 +137,23 @@ void TfrmPenyesuaianHargaPokok::btnPenyesuaianHPPClick()
 {
     if (!ShowConfirm(QStringLiteral(" Anda yakin akan melakukan penyesuaian?? ")))
         return;
-    const QDate dari = dtp1->date();
+    QDate dari = dtp1->date();
     QDate sampai = dtp2->date();
+    // Documents before the range that took from its layers (saved after
+    // them) would lose what they took: the range starts at the earliest of
+    // them or nothing is done.
+    const QDate awal = AwalRentangHargaPokok(dari, sampai, RetailStok());
+    if (awal.isValid()) {
+        if (!ShowConfirm(QStringLiteral("Dokumen sebelum %1 sudah memakai stok dari periode ini.\r\n"
+                                        "Mulai periode dari %2?\r\n"
+                                        "Jika tidak, penyesuaian dibatalkan dan tidak ada yang diubah.")
+                             .arg(tanggal(dari), tanggal(awal)))) {
+            ShowInfo(QStringLiteral("Penyesuaian dibatalkan, tidak ada yang diubah."));
+            return;
+        }
+        dari = awal;
+        dtp1->setDate(awal);
+    }
     // Documents after the range that used its stock would be left pointing
     // at layers that are rebuilt: the range reaches to the last document or
     // nothing is done.
