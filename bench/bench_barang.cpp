@@ -146,8 +146,9 @@ int main(int argc, char *argv[])
     // ---- the list window, beside its statement fetched alone
     {
         t.restart();
-        {
-            QSqlQuery q = c->query(DaftarBarangSQL(TFilterBarang()));
+        const TDaftarBarangSQL sql = DaftarBarangSQL(TFilterBarang());
+        for (const TSqlText &text : {sql.barang, sql.harga, sql.stok}) {
+            QSqlQuery q = c->query(text);
             const int columns = q.record().count();
             while (q.next())
                 for (int f = 0; f < columns; ++f)

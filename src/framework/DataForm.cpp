@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 TfrmData::TfrmData(QWidget *parent)
     : TfrmBase(parent)
     , pnlData(new QFrame(this))
@@ -422,14 +424,33 @@ const QString &TfrmData::searchText(const TArRecord &record)
 QString TfrmData::joinedText(const TArRecord &record)
 {
     ++m_searchTextsBuilt;
-    // Every field, shown or not, each followed by "|".
+    // Every field, shown or not, each followed by "|". Text values are
+    // appended without a copy; letters are folded in place while they are
+    // plain ASCII, which is what most rows hold.
     QString joined;
-    joined.reserve(128);
+    joined.reserve(m_searchTextSize);
     for (int f = 0; f < qryDaftar->fieldCount(); ++f) {
-        joined += TArField::text(record.value(f));
+        const QVariant &v = record.at(f);
+        if (v.typeId() == QMetaType::QString)
+            joined += *static_cast<const QString *>(v.constData());
+        else if (v.typeId() == QMetaType::Int)
+            joined += QString::number(*static_cast<const int *>(v.constData()));
+        else
+            joined += TArField::text(v);
         joined += u'|';
     }
-    return std::move(joined).toCaseFolded();
+    m_searchTextSize = std::max(m_searchTextSize, joined.size());
+    bool ascii = true;
+    for (QChar &c : joined) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (u >= u'A' && u <= u'Z')
+            c = QChar(u + 32);
+    }
+    return ascii ? joined : std::move(joined).toCaseFolded();
 }
 
 void TfrmData::buildSearchTexts()

@@ -16,6 +16,9 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -75,6 +78,11 @@ QVariant TArRecord::value(int field) const
     return m_dataset.m_rows[m_row].value(field);
 }
 
+const QVariant &TArRecord::at(int field) const
+{
+    return m_dataset.m_rows[m_row].at(field);
+}
+
 QVariant TArRecord::value(QStringView name) const
 {
     return value(m_dataset.fieldByName(name).Index);
@@ -122,7 +130,7 @@ void TArDataset::setUpdateTable(const QString &table, const QStringList &keyFiel
 
 namespace {
 
-void readRows(QSqlQuery &q, QList<TArField> &fields, QList<QVariantList> &rows)
+void readRows(QSqlQuery &q, QList<TArField> &fields, QList<QVariantList> &rows, int spare = 0)
 {
     const QSqlRecord record = q.record();
     const int n = int(record.count());
@@ -136,25 +144,83 @@ void readRows(QSqlQuery &q, QList<TArField> &fields, QList<QVariantList> &rows)
         rows.reserve(q.size());
     while (q.next()) {
         QVariantList row;
-        row.reserve(n);
+        row.reserve(n + spare);
         for (int i = 0; i < n; ++i)
             row.append(fields[i].fromSql(q.value(i)));
         rows.append(std::move(row));
     }
 }
 
-void fetch(TArConnection *connection, const QString &sql, QList<TArField> &fields, QList<QVariantList> &rows)
+} // namespace
+
+void FetchRows(TArConnection *connection, const QString &sql, QList<TArField> &fields, QList<QVariantList> &rows,
+               int spare)
 {
     if (!connection)
         throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"), sql);
     if (sql.trimmed().isEmpty())
         throw EArError(QStringLiteral("Perintah SQL kosong"));
     QSqlQuery q = connection->query(sql);
-    readRows(q, fields, rows);
+    readRows(q, fields, rows, spare);
     connection->finish(q, sql);
 }
 
-} // namespace
+QList<TFetchedRows> FetchRowsAtOnce(TArConnection *connection, const QStringList &sqls, int spare)
+{
+    QList<TFetchedRows> result(sqls.size());
+    if (sqls.isEmpty())
+        return result;
+    TArConnection *c = RequireConnection(connection);
+    std::vector<char> done(sqls.size(), 0);
+    std::vector<std::thread> threads;
+    for (qsizetype i = 1; i < sqls.size(); ++i) {
+        threads.emplace_back([&, i] {
+            // The driver counts its instances without a lock: made and freed one at a time.
+            static std::mutex driverCount;
+            std::optional<TArConnection> side;
+            {
+                const std::lock_guard lock(driverCount);
+                side.emplace();
+            }
+            try {
+                side->setHostName(c->hostName());
+                side->setPort(c->port());
+                side->setUserName(c->userName());
+                side->setPassword(c->password());
+                side->setDatabaseName(c->databaseName());
+                side->connect();
+                FetchRows(&*side, sqls[i], result[i].fields, result[i].rows);
+                done[i] = 1;
+            } catch (...) {
+                result[i] = {};
+            }
+            const std::lock_guard lock(driverCount);
+            side.reset();
+        });
+    }
+    try {
+        FetchRows(c, sqls[0], result[0].fields, result[0].rows, spare);
+    } catch (...) {
+        for (std::thread &t : threads)
+            t.join();
+        throw;
+    }
+    for (std::thread &t : threads)
+        t.join();
+    for (qsizetype i = 1; i < sqls.size(); ++i) {
+        if (!done[i])
+            FetchRows(c, sqls[i], result[i].fields, result[i].rows);
+    }
+    return result;
+}
+
+void TArDataset::read(QList<TArField> &fields, QList<QVariantList> &rows) const
+{
+    if (m_loader)
+        m_loader(activeConnection(), fields, rows);
+    else
+        FetchRows(activeConnection(), m_sql, fields, rows);
+}
 
 void TArDataset::open()
 {
@@ -162,7 +228,7 @@ void TArDataset::open()
         return;
     QList<TArField> fields;
     QList<QVariantList> rows;
-    fetch(activeConnection(), m_sql, fields, rows);
+    read(fields, rows);
     load(fields, std::move(rows));
 }
 
@@ -177,7 +243,7 @@ void TArDataset::refresh()
     const int oldRow = m_cursor;
     QList<TArField> fields;
     QList<QVariantList> rows;
-    fetch(activeConnection(), m_sql, fields, rows);
+    read(fields, rows);
     load(fields, std::move(rows));
     if (!gotoBookmark(mark) && !m_view.isEmpty())
         moveTo(qBound(0, oldRow, int(m_view.size()) - 1));

@@ -18,6 +18,23 @@ class TArConnection;
 class TArDataset;
 class TDecimal;
 
+// Runs a statement and reads its fields and rows the way a dataset holds
+// them, each row with room for `spare` more values. Throws EDatabaseError.
+void FetchRows(TArConnection *connection, const QString &sql, QList<TArField> &fields, QList<QVariantList> &rows,
+               int spare = 0);
+
+struct TFetchedRows
+{
+    QList<TArField> fields;
+    QList<QVariantList> rows;
+};
+// Reads several statements at the same time, as FetchRows does: the first on
+// the connection, each other on a connection of its own to the same database,
+// opened for it and closed after, so the others see only committed data and
+// no temporary tables. A statement whose connection fails runs afterwards on
+// the connection. Results in the statements' order; `spare` is for the first.
+QList<TFetchedRows> FetchRowsAtOnce(TArConnection *connection, const QStringList &sqls, int spare = 0);
+
 // One row of a dataset as seen by a filter.
 class TArRecord
 {
@@ -25,6 +42,8 @@ public:
     TArRecord(const TArDataset &dataset, int storageRow) : m_dataset(dataset), m_row(storageRow) {}
     QVariant value(int field) const;
     QVariant value(QStringView name) const;
+    // The value itself, without a copy.
+    const QVariant &at(int field) const;
     // The row's place among the stored rows: it holds until rows are
     // loaded, inserted or removed (filters and sorting keep it).
     int storageRow() const { return m_row; }
@@ -72,6 +91,7 @@ public:
     using Filter = std::function<bool(const TArRecord &)>;
     using Hook = std::function<void(TArDataset &)>;
     using PostHandler = std::function<void(TArDataset &, NUpdateKind)>;
+    using Loader = std::function<void(TArConnection *, QList<TArField> &, QList<QVariantList> &)>;
 
     explicit TArDataset(QObject *parent = nullptr);
     ~TArDataset() override;
@@ -90,6 +110,10 @@ public:
     // query that lacks a column of the primary key are not changed or deleted.
     void setUpdateTable(const QString &table, const QStringList &keyFields = {});
     const QString &updateTable() const { return m_updateTable; }
+    // Reads the fields and rows on open and refresh instead of the one
+    // statement: a list put together from several statements. The SQL text
+    // is kept for what checks it.
+    void setLoader(Loader loader) { m_loader = std::move(loader); }
 
     // ---- opening ----------------------------------------------------------
     // Runs the query and reads every row. Throws EDatabaseError; the dataset
@@ -239,6 +263,7 @@ private:
     };
 
     TArConnection *activeConnection() const;
+    void read(QList<TArField> &fields, QList<QVariantList> &rows) const;
     void load(const QList<TArField> &fields, QList<QVariantList> &&rows);
     void rebuildView(int keepStorageRow);
     void applySort();
@@ -283,6 +308,7 @@ private:
     Hook m_afterPost;
     Hook m_beforeDelete;
     PostHandler m_postHandler;
+    Loader m_loader;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TArDataset::LocateOptions)
