@@ -135,6 +135,13 @@ TfrmData::TfrmData(QWidget *parent)
     // The search texts follow the stored rows: all of them are built as rows
     // arrive, a changed row's text again when the search next reads it.
     connect(qryDaftar, &TArDataset::rowsReplaced, this, &TfrmData::buildSearchTexts);
+    connect(qryDaftar, &TArDataset::rowsMerged, this, [this](const QList<int> &origin) {
+        QList<QString> texts;
+        texts.reserve(origin.size());
+        for (const int o : origin)
+            texts.append(o >= 0 && o < m_searchText.size() ? std::move(m_searchText[o]) : QString());
+        m_searchText = std::move(texts);
+    });
     connect(qryDaftar, &TArDataset::rowChanged, this, [this](int row) {
         if (row >= 0 && row < qryDaftar->recordCount()) {
             const int storage = qryDaftar->storageRowAt(row);
@@ -477,8 +484,16 @@ void TfrmData::searchTimeout()
     tmrCari->stop();
     m_searchPending = false;
     UpdateActions();
-    if (!qryDaftar->sql().isEmpty())
+    if (qryDaftar->sql().isEmpty())
+        return;
+    const QString keyword = edtKeyword->text();
+    if (keyword.trimmed().isEmpty() || !qryDaftar->isActive() || !refreshForKeyword(keyword))
         RefreshDataset(qryDaftar, rmBookmark);
+}
+
+bool TfrmData::refreshForKeyword(const QString &)
+{
+    return false;
 }
 
 void TfrmData::listChanged()

@@ -249,6 +249,62 @@ void TArDataset::refresh()
         moveTo(qBound(0, oldRow, int(m_view.size()) - 1));
 }
 
+void TArDataset::mergeRows(int keyField, const QSet<QString> &keys, QList<QVariantList> &&rows)
+{
+    if (!isActive())
+        notActive();
+    checkBrowseMode();
+    const TArBookmark mark = bookmark();
+    QSet<QString> replaced = keys;
+    QHash<QString, QList<int>> fresh;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString key = rows[i].value(keyField).toString();
+        fresh[key].append(i);
+        replaced.insert(key);
+    }
+    QList<QVariantList> merged;
+    merged.reserve(m_rows.size() + rows.size());
+    QList<int> origin;
+    origin.reserve(m_rows.size() + rows.size());
+    QSet<QString> placed;
+    auto place = [&](const QString &key) {
+        placed.insert(key);
+        for (const int i : fresh.value(key)) {
+            merged.append(std::move(rows[i]));
+            origin.append(-1);
+        }
+    };
+    for (int s = 0; s < m_rows.size(); ++s) {
+        const QString key = m_rows[s].value(keyField).toString();
+        if (!replaced.contains(key)) {
+            merged.append(std::move(m_rows[s]));
+            origin.append(s);
+        } else if (!placed.contains(key)) {
+            place(key);
+        }
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!rows[i].isEmpty()) {
+            const QString key = rows[i].value(keyField).toString();
+            if (!placed.contains(key))
+                place(key);
+        }
+    }
+    Q_EMIT aboutToReset();
+    m_rows = std::move(merged);
+    m_buffer.clear();
+    m_changed.clear();
+    m_insertStorage = -1;
+    Q_EMIT rowsMerged(origin);
+    rebuildView(-1);
+    m_cursor = m_view.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.isEmpty();
+    Q_EMIT resetDone();
+    gotoBookmark(mark);
+    Q_EMIT currentChanged(m_cursor);
+}
+
 void TArDataset::createDataset(const QList<TArField> &fields)
 {
     close();

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -124,6 +125,13 @@ public:
     // (by key) when it still exists.
     void refresh();
     bool isActive() const { return m_state != dsInactive; }
+    // Replaces the rows of some keys by fresh rows of the same query and
+    // keeps the others: the keys given and those of the fresh rows, as the
+    // text of the key field. A key's fresh rows take the place of its first
+    // old row, or come at the end; a given key without fresh rows loses its
+    // rows. Posts a pending edit first and stays on the same row when it is
+    // still there.
+    void mergeRows(int keyField, const QSet<QString> &keys, QList<QVariantList> &&rows);
     // An empty dataset of the given fields, without SQL: edits stay in memory.
     void createDataset(const QList<TArField> &fields);
     // Takes the rows of the current result of a query that has just run (a
@@ -241,6 +249,9 @@ Q_SIGNALS:
     // The stored rows were replaced as a whole (open, refresh, close), inside
     // a reset and before the filter and the sort run over the new rows.
     void rowsReplaced();
+    // The stored rows were merged (mergeRows), before the filter and the sort
+    // ran: for each stored row the stored row it was, -1 for a fresh one.
+    void rowsMerged(const QList<int> &origin);
     void rowAboutToBeInserted(int row);
     void rowInserted(int row);
     void rowAboutToBeRemoved(int row);
