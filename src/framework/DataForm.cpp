@@ -428,15 +428,17 @@ const QString &TfrmData::searchText(const TArRecord &record)
     return text;
 }
 
-QString TfrmData::joinedText(const TArRecord &record)
+namespace {
+
+// Every field, shown or not, each followed by "|", case-folded. Text values
+// are appended without a copy; letters are folded in place while they are
+// plain ASCII, which is what most rows hold. Reads the row only, so rows can
+// be joined on several threads.
+QString searchTextOf(const TArRecord &record, int fields, qsizetype reserve)
 {
-    ++m_searchTextsBuilt;
-    // Every field, shown or not, each followed by "|". Text values are
-    // appended without a copy; letters are folded in place while they are
-    // plain ASCII, which is what most rows hold.
     QString joined;
-    joined.reserve(m_searchTextSize);
-    for (int f = 0; f < qryDaftar->fieldCount(); ++f) {
+    joined.reserve(reserve);
+    for (int f = 0; f < fields; ++f) {
         const QVariant &v = record.at(f);
         if (v.typeId() == QMetaType::QString)
             joined += *static_cast<const QString *>(v.constData());
@@ -446,27 +448,36 @@ QString TfrmData::joinedText(const TArRecord &record)
             joined += TArField::text(v);
         joined += u'|';
     }
-    m_searchTextSize = std::max(m_searchTextSize, joined.size());
-    bool ascii = true;
     for (QChar &c : joined) {
         const char16_t u = c.unicode();
-        if (u >= 0x80) {
-            ascii = false;
-            break;
-        }
+        if (u >= 0x80)
+            return std::move(joined).toCaseFolded();
         if (u >= u'A' && u <= u'Z')
             c = QChar(u + 32);
     }
-    return ascii ? joined : std::move(joined).toCaseFolded();
+    return joined;
+}
+
+} // namespace
+
+QString TfrmData::joinedText(const TArRecord &record)
+{
+    ++m_searchTextsBuilt;
+    return searchTextOf(record, qryDaftar->fieldCount(), 128);
 }
 
 void TfrmData::buildSearchTexts()
 {
-    m_searchText.clear();
     const int rows = qryDaftar->storedRowCount();
-    m_searchText.reserve(rows);
-    for (int s = 0; s < rows; ++s)
-        m_searchText.append(joinedText(TArRecord(*qryDaftar, s)));
+    m_searchText = QList<QString>(rows);
+    m_searchTextsBuilt += rows;
+    const int fields = qryDaftar->fieldCount();
+    // A long list is joined on a few threads: the rows only are read.
+    QString *out = m_searchText.data();
+    ForEachSlice(rows, [this, out, fields](int begin, int end) {
+        for (int s = begin; s < end; ++s)
+            out[s] = searchTextOf(TArRecord(*qryDaftar, s), fields, 128);
+    });
 }
 
 void TfrmData::keywordChanged()

@@ -152,7 +152,6 @@ private:
     // when rows arrive; a null text is built when the search reads it.
     QList<QString> m_searchText;
     int m_searchTextsBuilt = 0;
-    qsizetype m_searchTextSize = 128;
     bool m_searchPending = false;
     bool m_pilihMode = false;
     bool m_listOpen = false;

@@ -35,9 +35,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -158,7 +160,10 @@ QCheckBox *kotak(const QString &caption, QWidget *parent, const char *name)
 TDaftarBarangSQL DaftarBarangSQL(const TFilterBarang &f)
 {
     const TSqlText stok = f.stokNol ? TSqlText() : " AND stok>" + SqlInt(f.minStok);
-    return {TSqlText::Raw(QString::fromUtf8(kBase)) + " WHERE TRUE " + syaratBarang(f) + " order by grup asc, nama asc ",
+    // The items come in the table's order: sorting the wide rows costs the
+    // server more than sorting their keys alone.
+    return {TSqlText::Raw(QString::fromUtf8(kBase)) + " WHERE TRUE " + syaratBarang(f),
+            " SELECT b.kodebarang FROM barang b WHERE TRUE " + syaratBarang(f) + " order by grup asc, nama asc ",
             TSqlText::Raw(QString::fromUtf8(kHarga)) + " WHERE TRUE " + syaratBarang(f),
             SqlFormat(" SELECT kodebarang, CAST(SUM(stok) AS CHAR) totalstok FROM stokakhir WHERE (1=%1 OR idgudang=%2) ",
                       {semua(f.semuaGudang), SqlValue(f.idgudang)})
@@ -170,29 +175,34 @@ void BacaDaftarBarang(const TFilterBarang &f, TArConnection *connection, QList<T
 {
     TArConnection *c = RequireConnection(connection);
     const TDaftarBarangSQL sql = DaftarBarangSQL(f);
-    // A column of one value per item, with the field it comes in.
+    // A column of one value per item (the position in the list's order for
+    // the keys), with the field it comes in.
     struct Kolom
     {
         TArField field;
         QHash<QString, QVariant> values;
     };
-    // The three are read at the same time, each on its own connection.
+    std::array<Kolom, 4> kolom;
+    // The four are read at the same time, each on its own connection; the
+    // columns are keyed in the threads that read them.
     QList<TFetchedRows> hasil =
-        FetchRowsAtOnce(c, {sql.barang.text(), sql.harga.text(), sql.stok.text()}, 3);
-    auto kolom = [](TFetchedRows &r) {
-        tandaiDesimal(r.fields);
-        Kolom k{r.fields.value(1), {}};
-        k.values.reserve(r.rows.size());
-        for (QVariantList &row : r.rows)
-            k.values.insert(row[0].toString(), std::move(row[1]));
-        return k;
-    };
-    const Kolom harga = kolom(hasil[1]);
-    const Kolom stok = kolom(hasil[2]);
+        FetchRowsAtOnce(c, {sql.barang.text(), sql.urutan.text(), sql.harga.text(), sql.stok.text()}, 3,
+                        [&kolom](int i, TFetchedRows &r) {
+                            tandaiDesimal(r.fields);
+                            if (i == 0)
+                                return;
+                            Kolom &k = kolom[i];
+                            k.field = r.fields.value(1);
+                            k.values.reserve(r.rows.size());
+                            for (int n = 0; n < r.rows.size(); ++n) {
+                                QVariantList &row = r.rows[n];
+                                k.values.insert(row[0].toString(), i == 1 ? QVariant(n) : std::move(row[1]));
+                            }
+                        });
+    const Kolom &urutan = kolom[1];
+    const Kolom &harga = kolom[2];
+    const Kolom &stok = kolom[3];
     fields = std::move(hasil[0].fields);
-    rows = std::move(hasil[0].rows);
-    tandaiDesimal(fields);
-
     auto nol = [](const TArField &field) {
         return QVariant(field.Scale > 0 ? QStringLiteral("0.") + QString(field.Scale, u'0') : QStringLiteral("0"));
     };
@@ -202,25 +212,49 @@ void BacaDaftarBarang(const TFilterBarang &f, TArConnection *connection, QList<T
         field.Index = int(fields.size());
         fields.append(field);
     }
+
+    // Each item gets its price and stock and its place in the list's order
+    // (-1: left out by the stock filter, -2: missed by the keys), on a few
+    // threads; then the rows are put in order.
+    QList<QVariantList> &dibaca = hasil[0].rows;
+    QVariantList *baris = dibaca.data();
+    std::vector<int> tempat(dibaca.size());
     const TDecimal batas(f.minStok);
-    qsizetype kept = 0;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        QVariantList &row = rows[i];
-        const QString kode = row[0].toString();
-        const auto h = harga.values.constFind(kode);
-        const auto s = stok.values.constFind(kode);
-        const QVariant total = s == stok.values.constEnd() ? stokNol : *s;
-        // An item is listed only when the stock of the admitted places is above the bound.
-        if (!f.stokNol && !(TDecimal::fromVariant(total) > batas))
-            continue;
-        row.append(h == harga.values.constEnd() ? QVariant() : QVariant(1));
-        row.append(h == harga.values.constEnd() ? hargaNol : *h);
-        row.append(total);
-        if (kept != i)
-            rows[kept] = std::move(row);
-        ++kept;
+    ForEachSlice(int(dibaca.size()), [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            QVariantList &row = baris[i];
+            const QString kode = row[0].toString();
+            const auto s = stok.values.constFind(kode);
+            const QVariant &total = s == stok.values.constEnd() ? stokNol : *s;
+            // Listed only when the stock of the admitted places is above the bound.
+            if (!f.stokNol && !(TDecimal::fromVariant(total) > batas)) {
+                tempat[i] = -1;
+                continue;
+            }
+            const auto h = harga.values.constFind(kode);
+            row.append(h == harga.values.constEnd() ? QVariant() : QVariant(1));
+            row.append(h == harga.values.constEnd() ? hargaNol : *h);
+            row.append(total);
+            const auto u = urutan.values.constFind(kode);
+            tempat[i] = u == urutan.values.constEnd() ? -2 : u->toInt();
+        }
+    });
+    std::vector<int> urut(urutan.values.size(), -1);
+    QList<int> lain;
+    for (int i = 0; i < int(tempat.size()); ++i) {
+        const int n = tempat[i];
+        if (n >= 0 && n < int(urut.size()) && urut[n] < 0)
+            urut[n] = i;
+        else if (n != -1)
+            lain.append(i);
     }
-    rows.resize(kept);
+    rows.clear();
+    rows.reserve(dibaca.size());
+    for (const int i : urut)
+        if (i >= 0)
+            rows.append(std::move(dibaca[i]));
+    for (const int i : lain)
+        rows.append(std::move(dibaca[i]));
 }
 
 TSqlText LaporanBarangSQL(const TFilterBarang &f)
@@ -537,11 +571,9 @@ TfrmDataBarang::TfrmDataBarang(QWidget *parent)
         }
     });
 
-    // The footer shows the total stock instead of the row count.
-    _OnGetTotal->setOnExecute([this] {
-        dbgDaftar->setFooterSimpleText(QString());
-        dbgDaftar->updateFooter();
-    });
+    // The footer shows the total stock instead of the row count; the grid
+    // sums it once after the list changed.
+    _OnGetTotal->setOnExecute([this] { dbgDaftar->setFooterSimpleText(QString()); });
 
     // ---- actions ----
     _Insert->setOnExecute([this, base = _Insert->onExecute()] {

@@ -34,12 +34,13 @@ struct TFilterBarang
 };
 
 // The statements the item list is read with, each a scan that the client
-// joins by kodebarang: the items in the list's order, their level-1 price
-// per base unit, and their stock on hand summed over the places the filter
-// admits.
+// joins by kodebarang: the items, their keys in the list's order, their
+// level-1 price per base unit, and their stock on hand summed over the
+// places the filter admits.
 struct TDaftarBarangSQL
 {
     TSqlText barang;
+    TSqlText urutan;
     TSqlText harga;
     TSqlText stok;
 };

@@ -170,8 +170,8 @@ protected:
         QList<TArField> fields;
         QList<QVariantList> rows;
         try {
-            const TSqlText sql = CariBarangSQL() + syaratKeyword(keyword.trimmed(), shown) + extraSQL;
-            FetchRows(RequireConnection(qryDaftar->connection()), sql.text(), fields, rows);
+            FetchRows(RequireConnection(qryDaftar->connection()),
+                      CariBarangKeywordSQL(keyword, shown, extraSQL).text(), fields, rows);
         } catch (const std::exception &) {
             // Read whole, with the usual handling of a lost connection.
             return false;
@@ -221,6 +221,11 @@ TSqlText CariBarangSQL()
           "LEFT JOIN `ukuran` u ON u.`idukuran` = b.`idukuran`\n"
           "LEFT JOIN barang_satuan bt ON bt.kodebarang=b.kodebarang AND bt.idsatuan_konv=bh.idsatuan\n"
           "WHERE TRUE\n";
+}
+
+TSqlText CariBarangKeywordSQL(const QString &keyword, const QSet<QString> &shown, const TSqlText &extraSQL)
+{
+    return CariBarangSQL() + syaratKeyword(keyword.trimmed(), shown) + extraSQL;
 }
 
 void IsiDataBarang(TDataBarang &data, const TArDataset &row)

@@ -165,7 +165,19 @@ void FetchRows(TArConnection *connection, const QString &sql, QList<TArField> &f
     connection->finish(q, sql);
 }
 
-QList<TFetchedRows> FetchRowsAtOnce(TArConnection *connection, const QStringList &sqls, int spare)
+void ForEachSlice(int count, const std::function<void(int begin, int end)> &work)
+{
+    const int slices = count < 20000 ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::vector<std::thread> threads;
+    for (int slice = 1; slice < slices; ++slice)
+        threads.emplace_back(work, int(qint64(count) * slice / slices), int(qint64(count) * (slice + 1) / slices));
+    work(0, int(qint64(count) / slices));
+    for (std::thread &t : threads)
+        t.join();
+}
+
+QList<TFetchedRows> FetchRowsAtOnce(TArConnection *connection, const QStringList &sqls, int spare,
+                                    const std::function<void(int, TFetchedRows &)> &then)
 {
     QList<TFetchedRows> result(sqls.size());
     if (sqls.isEmpty())
@@ -190,6 +202,8 @@ QList<TFetchedRows> FetchRowsAtOnce(TArConnection *connection, const QStringList
                 side->setDatabaseName(c->databaseName());
                 side->connect();
                 FetchRows(&*side, sqls[i], result[i].fields, result[i].rows);
+                if (then)
+                    then(int(i), result[i]);
                 done[i] = 1;
             } catch (...) {
                 result[i] = {};
@@ -200,6 +214,8 @@ QList<TFetchedRows> FetchRowsAtOnce(TArConnection *connection, const QStringList
     }
     try {
         FetchRows(c, sqls[0], result[0].fields, result[0].rows, spare);
+        if (then)
+            then(0, result[0]);
     } catch (...) {
         for (std::thread &t : threads)
             t.join();
@@ -208,8 +224,11 @@ QList<TFetchedRows> FetchRowsAtOnce(TArConnection *connection, const QStringList
     for (std::thread &t : threads)
         t.join();
     for (qsizetype i = 1; i < sqls.size(); ++i) {
-        if (!done[i])
+        if (!done[i]) {
             FetchRows(c, sqls[i], result[i].fields, result[i].rows);
+            if (then)
+                then(int(i), result[i]);
+        }
     }
     return result;
 }
@@ -723,6 +742,14 @@ QVariant TArDataset::value(int row, int field) const
     if (row == m_cursor && (m_state == dsEdit || m_state == dsInsert))
         return m_buffer.value(field);
     return m_rows[storageRow(row)].value(field);
+}
+
+const QVariant &TArDataset::at(int row, int field) const
+{
+    static const QVariant none;
+    const QVariantList &values =
+        row == m_cursor && (m_state == dsEdit || m_state == dsInsert) ? m_buffer : m_rows[storageRow(row)];
+    return field >= 0 && field < values.size() ? values[field] : none;
 }
 
 QVariant TArDataset::oldValue(QStringView name) const

@@ -34,7 +34,14 @@ struct TFetchedRows
 // opened for it and closed after, so the others see only committed data and
 // no temporary tables. A statement whose connection fails runs afterwards on
 // the connection. Results in the statements' order; `spare` is for the first.
-QList<TFetchedRows> FetchRowsAtOnce(TArConnection *connection, const QStringList &sqls, int spare = 0);
+// `then` runs on each result (with its index) in the thread that read it.
+QList<TFetchedRows> FetchRowsAtOnce(TArConnection *connection, const QStringList &sqls, int spare = 0,
+                                    const std::function<void(int, TFetchedRows &)> &then = {});
+
+// Runs the work over 0..count in slices on a few threads when the count is
+// large (one slice otherwise); the work must only read shared data and
+// write its own slice.
+void ForEachSlice(int count, const std::function<void(int begin, int end)> &work);
 
 // One row of a dataset as seen by a filter.
 class TArRecord
@@ -175,6 +182,8 @@ public:
     QVariant value(QStringView name) const;
     // Value of any visible row.
     QVariant value(int row, int field) const;
+    // The same without a copy, valid until the rows change.
+    const QVariant &at(int row, int field) const;
     // The value before the current edit.
     QVariant oldValue(QStringView name) const;
     bool isNull(QStringView name) const { return value(name).isNull(); }
