@@ -179,6 +179,8 @@ int main(int argc, char *argv[])
                 std::fprintf(stderr, "the list has %d rows\n", list.qryDaftar->recordCount());
                 return 1;
             }
+            if (const QByteArray shots = qgetenv("KALVONTE_SCREENSHOT_DIR"); round == 0 && !shots.isEmpty())
+                list.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/item-list-100k.png"));
             list.edtKeyword->setFocus();
             const QString keyword = QStringLiteral("kopi instan 12");
             for (int i = 0; i < keyword.size(); ++i) {
