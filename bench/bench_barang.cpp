@@ -1,8 +1,11 @@
 // The item catalogue at shop size: 100,000 items, each kept in 3 places and
 // priced on 4 levels. Prints each figure beside its floor:
 //   GetBarangByKode   the reader's own statement run alone on the same connection
-//   list open         (absolute limit) window made, filtered, shown
+//   list open         (absolute limit) window made, filtered, shown, beside its
+//                     four statements run one after another on one connection;
+//                     median of five rounds, each with its keystrokes
 //   keystrokes        (absolute limit) the search box's first and later keys
+//   picker refresh    after a pause in typing, beside its statement run alone
 //   labels            (absolute limit) 1,000 barcode labels rendered to PDF
 //
 //   KALVONTE_TEST_DB_PORT=<port> QT_QPA_PLATFORM=offscreen build/bench/bench_barang [items] [lookups]
@@ -10,18 +13,22 @@
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDataset.h"
+#include "ArAction.h"
 #include "ArFormServices.h"
+#include "ArForms.h"
 #include "ArQuery.h"
 #include "ArReports.h"
 #include "BarangUnit.h"
 #include "CariBarangUnit.h"
 #include "KatalogBarang.h"
+#include "DataForm.h"
 #include "ReportExport.h"
 #include "ReportPages.h"
 #include "RetailSchema.h"
 #include "ScratchDatabase.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -38,6 +45,16 @@
 namespace {
 
 bool ok = true;
+
+// The floor of a reader: the statement alone, every value of every row read.
+void readAll(TArConnection *c, const TSqlText &sql)
+{
+    QSqlQuery q = c->query(sql);
+    const int columns = q.record().count();
+    while (q.next())
+        for (int f = 0; f < columns; ++f)
+            q.value(f);
+}
 
 void line(const char *name, double value, double floor, double limitMs, double limitRatio = 0)
 {
@@ -89,11 +106,7 @@ int main(int argc, char *argv[])
             const QString text = byBarcode ? QStringLiteral("899%1").arg(id, 9, 10, QChar(u'0'))
                                            : QStringLiteral("B%1").arg(id, 7, 10, QChar(u'0'));
             t.restart();
-            QSqlQuery q = c->query(GetBarangByKodeSQL(text, 1, 2));
-            const int columns = q.record().count();
-            while (q.next())
-                for (int f = 0; f < columns; ++f)
-                    q.value(f);
+            readAll(c, GetBarangByKodeSQL(text, 1, 2));
             floor.push_back(Ms(t));
             t.restart();
             const TDataBarang d = GetBarangByKode(text, 1, 2, c);
@@ -106,43 +119,81 @@ int main(int argc, char *argv[])
         line(byBarcode ? "GetBarangByKode by barcode" : "GetBarangByKode by code", Median(reader), Median(floor), 2);
     }
 
-    // ---- the list window, beside its statement fetched alone
+    // ---- the list window, beside its statements fetched alone; five rounds
     {
-        t.restart();
-        {
-            QSqlQuery q = c->query(DaftarBarangSQL(TFilterBarang()));
-            const int columns = q.record().count();
-            while (q.next())
-                for (int f = 0; f < columns; ++f)
-                    q.value(f);
+        const TDaftarBarangSQL sql = DaftarBarangSQL(TFilterBarang());
+        std::vector<double> fetch, open, first, later;
+        for (int round = 0; round < 5; ++round) {
+            t.restart();
+            for (const TSqlText &text : {sql.barang, sql.urutan, sql.harga, sql.stok})
+                readAll(c, text);
+            fetch.push_back(Ms(t));
+            t.restart();
+            TfrmDataBarang list;
+            list.resize(1366, 700);
+            list.btnFilterClick();
+            list.show();
+            (void)QTest::qWaitForWindowExposed(&list);
+            // Until the footer's total is shown too.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            open.push_back(Ms(t));
+            if (list.qryDaftar->recordCount() != items) {
+                std::fprintf(stderr, "the list has %d rows\n", list.qryDaftar->recordCount());
+                return 1;
+            }
+            if (const QByteArray shots = qgetenv("KALVONTE_SCREENSHOT_DIR"); round == 0 && !shots.isEmpty())
+                list.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/item-list-100k.png"));
+            list.edtKeyword->setFocus();
+            const QString keyword = QStringLiteral("kopi instan 12");
+            for (int i = 0; i < keyword.size(); ++i) {
+                t.restart();
+                QTest::keyClick(list.edtKeyword, keyword.at(i).toLatin1());
+                QCoreApplication::processEvents();
+                (i == 0 ? first : later).push_back(Ms(t));
+            }
+            list.tmrCari->stop();
         }
-        const double fetch = Ms(t);
-        t.restart();
-        TfrmDataBarang list;
-        list.resize(1366, 700);
-        list.btnFilterClick();
-        list.show();
-        QTest::qWaitForWindowExposed(&list);
-        QCoreApplication::processEvents();
-        const double open = Ms(t);
-        if (list.qryDaftar->recordCount() != items) {
-            std::fprintf(stderr, "the list has %d rows\n", list.qryDaftar->recordCount());
+        line("item list open and shown", Median(open), Median(fetch), 1000);
+        line("first keystroke", Median(first), 0, 100);
+        line("later keystrokes", Median(later), 0, 100);
+    }
+
+    // ---- the picker as the cash register opens it: one place, level 1
+    {
+        const TSqlText extra(" and bs.idgudang=1 and bh.idharga=1");
+        const QString keyword = QStringLiteral("kopi instan 12");
+        double refresh = 0, whole = 0, floor = 0;
+        int shownRows = 0;
+        SetModalRunner([&](QDialog *dialog) {
+            auto *form = qobject_cast<TfrmData *>(dialog);
+            dialog->show();
+            QTest::keyClicks(form->edtKeyword, keyword);
+            // The pause ends now.
+            form->tmrCari->setInterval(0);
+            form->tmrCari->start();
+            t.restart();
+            QCoreApplication::processEvents();
+            refresh = Ms(t);
+            shownRows = form->qryDaftar->recordCount();
+            QSet<QString> shown;
+            for (int r = 0; r < form->qryDaftar->recordCount(); ++r)
+                shown.insert(form->qryDaftar->value(r, 0).toString());
+            t.restart();
+            readAll(c, CariBarangKeywordSQL(keyword, shown, extra));
+            floor = Ms(t);
+            t.restart();
+            form->_Refresh->execute();
+            whole = Ms(t);
+            return int(QDialog::Rejected);
+        });
+        CariBarang(QString(), extra);
+        if (shownRows < 1) {
+            std::fprintf(stderr, "the picker shows no row for \"%s\"\n", qPrintable(keyword));
             return 1;
         }
-        line("item list open and shown", open, fetch, 1000);
-        list.edtKeyword->setFocus();
-        std::vector<double> later;
-        double first = 0;
-        const QString keyword = QStringLiteral("kopi instan 12");
-        for (int i = 0; i < keyword.size(); ++i) {
-            t.restart();
-            QTest::keyClick(list.edtKeyword, keyword.at(i).toLatin1());
-            QCoreApplication::processEvents();
-            (i == 0 ? first : later.emplace_back()) = Ms(t);
-        }
-        line("first keystroke", first, 0, 100);
-        line("later keystrokes", Median(later), 0, 100);
-        list.tmrCari->stop();
+        line("picker refresh after a pause", refresh, floor, 0);
+        line("picker read whole (F5)", whole, 0, 0);
     }
 
     // ---- 1,000 labels to PDF

@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 TfrmData::TfrmData(QWidget *parent)
     : TfrmBase(parent)
     , pnlData(new QFrame(this))
@@ -133,6 +135,13 @@ TfrmData::TfrmData(QWidget *parent)
     // The search texts follow the stored rows: all of them are built as rows
     // arrive, a changed row's text again when the search next reads it.
     connect(qryDaftar, &TArDataset::rowsReplaced, this, &TfrmData::buildSearchTexts);
+    connect(qryDaftar, &TArDataset::rowsMerged, this, [this](const QList<int> &origin) {
+        QList<QString> texts;
+        texts.reserve(origin.size());
+        for (const int o : origin)
+            texts.append(o >= 0 && o < m_searchText.size() ? std::move(m_searchText[o]) : QString());
+        m_searchText = std::move(texts);
+    });
     connect(qryDaftar, &TArDataset::rowChanged, this, [this](int row) {
         if (row >= 0 && row < qryDaftar->recordCount()) {
             const int storage = qryDaftar->storageRowAt(row);
@@ -419,26 +428,56 @@ const QString &TfrmData::searchText(const TArRecord &record)
     return text;
 }
 
+namespace {
+
+// Every field, shown or not, each followed by "|", case-folded. Text values
+// are appended without a copy; letters are folded in place while they are
+// plain ASCII, which is what most rows hold. Reads the row only, so rows can
+// be joined on several threads.
+QString searchTextOf(const TArRecord &record, int fields, qsizetype reserve)
+{
+    QString joined;
+    joined.reserve(reserve);
+    for (int f = 0; f < fields; ++f) {
+        const QVariant &v = record.at(f);
+        if (v.typeId() == QMetaType::QString)
+            joined += *static_cast<const QString *>(v.constData());
+        else if (v.typeId() == QMetaType::Int)
+            joined += QString::number(*static_cast<const int *>(v.constData()));
+        else
+            joined += TArField::text(v);
+        joined += u'|';
+    }
+    for (QChar &c : joined) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return std::move(joined).toCaseFolded();
+        if (u >= u'A' && u <= u'Z')
+            c = QChar(u + 32);
+    }
+    return joined;
+}
+
+} // namespace
+
 QString TfrmData::joinedText(const TArRecord &record)
 {
     ++m_searchTextsBuilt;
-    // Every field, shown or not, each followed by "|".
-    QString joined;
-    joined.reserve(128);
-    for (int f = 0; f < qryDaftar->fieldCount(); ++f) {
-        joined += TArField::text(record.value(f));
-        joined += u'|';
-    }
-    return std::move(joined).toCaseFolded();
+    return searchTextOf(record, qryDaftar->fieldCount(), 128);
 }
 
 void TfrmData::buildSearchTexts()
 {
-    m_searchText.clear();
     const int rows = qryDaftar->storedRowCount();
-    m_searchText.reserve(rows);
-    for (int s = 0; s < rows; ++s)
-        m_searchText.append(joinedText(TArRecord(*qryDaftar, s)));
+    m_searchText = QList<QString>(rows);
+    m_searchTextsBuilt += rows;
+    const int fields = qryDaftar->fieldCount();
+    // A long list is joined on a few threads: the rows only are read.
+    QString *out = m_searchText.data();
+    ForEachSlice(rows, [this, out, fields](int begin, int end) {
+        for (int s = begin; s < end; ++s)
+            out[s] = searchTextOf(TArRecord(*qryDaftar, s), fields, 128);
+    });
 }
 
 void TfrmData::keywordChanged()
@@ -456,8 +495,16 @@ void TfrmData::searchTimeout()
     tmrCari->stop();
     m_searchPending = false;
     UpdateActions();
-    if (!qryDaftar->sql().isEmpty())
+    if (qryDaftar->sql().isEmpty())
+        return;
+    const QString keyword = edtKeyword->text();
+    if (keyword.trimmed().isEmpty() || !qryDaftar->isActive() || !refreshForKeyword(keyword))
         RefreshDataset(qryDaftar, rmBookmark);
+}
+
+bool TfrmData::refreshForKeyword(const QString &)
+{
+    return false;
 }
 
 void TfrmData::listChanged()

@@ -116,6 +116,10 @@ protected:
     virtual void afterPost();
     void clearKeywordAfterPost();
     bool handleEnter(QWidget *focus, bool backward) override;
+    // The list read again after a pause in typing a non-blank keyword:
+    // true when the list read only what the keyword asks for, false to read
+    // it whole.
+    virtual bool refreshForKeyword(const QString &keyword);
     // Cancels a pending edit of the list, else closes the report preview,
     // else closes the window.
     void btnCloseClick() override;

@@ -6,6 +6,7 @@
 #include "ArDB.h"
 #include "ArDBGrid.h"
 #include "ArDataset.h"
+#include "ArDecimal.h"
 #include "ArErrors.h"
 #include "ArFormServices.h"
 #include "ArForms.h"
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -34,24 +36,53 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
 // Only the columns the window shows or reads: the list holds every item.
+// The price and the stock are read by statements of their own: each joined
+// row would cost the server a lookup per item. Amounts come as text (see
+// kDesimal).
 const char *const kBase =
-    " SELECT b.kodebarang, b.kode, b.Barcode, b.nama, b.hargapokok, b.grup, b.berpajak, b.multisatuan,"
-    " b.konsinyasi, b.tutup, b.bonus, b.limitstok, b.idkategori, b.idmerk,  m.merk, t.tipe,  s.satuan, k.kategori,  bh.idharga,"
-    "  COALESCE(IF(b.idsatuan=bh.idsatuan, bh.hargajual, bh.hargajual/bt.jumlahasli),0) hargajual,"
-    "  IFNULL(SUM(sa.`stok`),0) totalstok, w.warna, u.ukuran"
+    " SELECT b.kodebarang, b.kode, b.Barcode, b.nama, CAST(b.hargapokok AS CHAR) hargapokok, b.grup, b.berpajak,"
+    " b.multisatuan, b.konsinyasi, b.tutup, b.bonus, CAST(b.limitstok AS CHAR) limitstok, m.merk, t.tipe, s.satuan,"
+    " k.kategori, w.warna, u.ukuran"
     "  FROM barang b  LEFT JOIN satuan s ON s.idsatuan=b.idsatuan"
     "  LEFT JOIN kategori k ON k.idkategori=b.idkategori  LEFT JOIN merk m ON m.idmerk=b.idmerk"
     "  LEFT JOIN tipe t ON t.idtipe=b.idtipe  LEFT JOIN `warna` w ON w.idwarna = b.`idwarna`"
-    "  LEFT JOIN `ukuran` u ON u.`idukuran` = b.`idukuran`"
-    "  LEFT JOIN barang_harga bh ON bh.kodebarang=b.kodebarang AND bh.idharga=1"
-    "  LEFT JOIN barang_satuan bt ON bt.kodebarang=b.kodebarang AND bt.idsatuan_konv=bh.idsatuan ";
+    "  LEFT JOIN `ukuran` u ON u.`idukuran` = b.`idukuran` ";
+
+// The conversion is looked up only for a price in another unit than the base.
+const char *const kHarga =
+    " SELECT b.kodebarang, CAST(COALESCE(IF(b.idsatuan=bh.idsatuan, bh.hargajual, bh.hargajual/"
+    "(SELECT bt.jumlahasli FROM barang_satuan bt WHERE bt.kodebarang=b.kodebarang AND bt.idsatuan_konv=bh.idsatuan)),0)"
+    " AS CHAR) hargajual  FROM barang b  JOIN barang_harga bh ON bh.kodebarang=b.kodebarang AND bh.idharga=1 ";
+
+// The list's amounts with their scale. The driver would parse every
+// DECIMAL it reads into a double before handing over its text, which is
+// most of the cost of reading the list; the text is what the dataset keeps.
+const struct
+{
+    const char *name;
+    int scale;
+} kDesimal[] = {{"hargapokok", 0}, {"limitstok", 4}, {"hargajual", 8}, {"totalstok", 4}};
+
+void tandaiDesimal(QList<TArField> &fields)
+{
+    for (TArField &f : fields) {
+        for (const auto &d : kDesimal) {
+            if (f.Name == QLatin1String(d.name)) {
+                f.Kind = fkDecimal;
+                f.Scale = d.scale;
+            }
+        }
+    }
+}
 
 const char *const kLaporan =
     " SELECT b.*, g.idgudang, g.asalgudang, m.merk, t.tipe,  s.satuan, k.kategori, bh.idharga,"
@@ -127,14 +158,104 @@ QCheckBox *kotak(const QString &caption, QWidget *parent, const char *name)
 
 } // namespace
 
-TSqlText DaftarBarangSQL(const TFilterBarang &f)
+TDaftarBarangSQL DaftarBarangSQL(const TFilterBarang &f)
 {
-    const TSqlText stok = f.stokNol ? TSqlText() : "    AND stok>" + SqlInt(f.minStok);
-    return TSqlText::Raw(QString::fromUtf8(kBase))
-        + SqlFormat(" LEFT JOIN `stokakhir` sa ON sa.`kodebarang`=b.`kodebarang` AND (1=%1 OR sa.`idgudang`=%2) ",
-                    {semua(f.semuaGudang), SqlValue(f.idgudang)})
-        + stok + " WHERE TRUE " + syaratBarang(f) + " GROUP BY b.`kodebarang` " + having(f)
-        + " order by grup asc, nama asc ";
+    const TSqlText stok = f.stokNol ? TSqlText() : " AND stok>" + SqlInt(f.minStok);
+    // The items come in the table's order: sorting the wide rows costs the
+    // server more than sorting their keys alone.
+    return {TSqlText::Raw(QString::fromUtf8(kBase)) + " WHERE TRUE " + syaratBarang(f),
+            " SELECT b.kodebarang FROM barang b WHERE TRUE " + syaratBarang(f) + " order by grup asc, nama asc ",
+            TSqlText::Raw(QString::fromUtf8(kHarga)) + " WHERE TRUE " + syaratBarang(f),
+            SqlFormat(" SELECT kodebarang, CAST(SUM(stok) AS CHAR) totalstok FROM stokakhir WHERE (1=%1 OR idgudang=%2) ",
+                      {semua(f.semuaGudang), SqlValue(f.idgudang)})
+                + stok + " GROUP BY kodebarang "};
+}
+
+void BacaDaftarBarang(const TFilterBarang &f, TArConnection *connection, QList<TArField> &fields,
+                      QList<QVariantList> &rows)
+{
+    TArConnection *c = RequireConnection(connection);
+    const TDaftarBarangSQL sql = DaftarBarangSQL(f);
+    // A column of one value per item (the position in the list's order for
+    // the keys), with the field it comes in.
+    struct Kolom
+    {
+        TArField field;
+        QHash<QString, QVariant> values;
+    };
+    std::array<Kolom, 4> kolom;
+    // The four are read at the same time, each on its own connection; the
+    // columns are keyed in the threads that read them.
+    QList<TFetchedRows> hasil =
+        FetchRowsAtOnce(c, {sql.barang.text(), sql.urutan.text(), sql.harga.text(), sql.stok.text()}, 3,
+                        [&kolom](int i, TFetchedRows &r) {
+                            tandaiDesimal(r.fields);
+                            if (i == 0)
+                                return;
+                            Kolom &k = kolom[i];
+                            k.field = r.fields.value(1);
+                            k.values.reserve(r.rows.size());
+                            for (int n = 0; n < r.rows.size(); ++n) {
+                                QVariantList &row = r.rows[n];
+                                k.values.insert(row[0].toString(), i == 1 ? QVariant(n) : std::move(row[1]));
+                            }
+                        });
+    const Kolom &urutan = kolom[1];
+    const Kolom &harga = kolom[2];
+    const Kolom &stok = kolom[3];
+    fields = std::move(hasil[0].fields);
+    auto nol = [](const TArField &field) {
+        return QVariant(field.Scale > 0 ? QStringLiteral("0.") + QString(field.Scale, u'0') : QStringLiteral("0"));
+    };
+    const QVariant hargaNol = nol(harga.field);
+    const QVariant stokNol = nol(stok.field);
+    for (TArField field : {TArField(QStringLiteral("idharga"), fkInteger), harga.field, stok.field}) {
+        field.Index = int(fields.size());
+        fields.append(field);
+    }
+
+    // Each item gets its price and stock and its place in the list's order
+    // (-1: left out by the stock filter, -2: missed by the keys), on a few
+    // threads; then the rows are put in order.
+    QList<QVariantList> &dibaca = hasil[0].rows;
+    QVariantList *baris = dibaca.data();
+    std::vector<int> tempat(dibaca.size());
+    const TDecimal batas(f.minStok);
+    ForEachSlice(int(dibaca.size()), [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            QVariantList &row = baris[i];
+            const QString kode = row[0].toString();
+            const auto s = stok.values.constFind(kode);
+            const QVariant &total = s == stok.values.constEnd() ? stokNol : *s;
+            // Listed only when the stock of the admitted places is above the bound.
+            if (!f.stokNol && !(TDecimal::fromVariant(total) > batas)) {
+                tempat[i] = -1;
+                continue;
+            }
+            const auto h = harga.values.constFind(kode);
+            row.append(h == harga.values.constEnd() ? QVariant() : QVariant(1));
+            row.append(h == harga.values.constEnd() ? hargaNol : *h);
+            row.append(total);
+            const auto u = urutan.values.constFind(kode);
+            tempat[i] = u == urutan.values.constEnd() ? -2 : u->toInt();
+        }
+    });
+    std::vector<int> urut(urutan.values.size(), -1);
+    QList<int> lain;
+    for (int i = 0; i < int(tempat.size()); ++i) {
+        const int n = tempat[i];
+        if (n >= 0 && n < int(urut.size()) && urut[n] < 0)
+            urut[n] = i;
+        else if (n != -1)
+            lain.append(i);
+    }
+    rows.clear();
+    rows.reserve(dibaca.size());
+    for (const int i : urut)
+        if (i >= 0)
+            rows.append(std::move(dibaca[i]));
+    for (const int i : lain)
+        rows.append(std::move(dibaca[i]));
 }
 
 TSqlText LaporanBarangSQL(const TFilterBarang &f)
@@ -453,11 +574,9 @@ TfrmDataBarang::TfrmDataBarang(QWidget *parent)
         }
     });
 
-    // The footer shows the total stock instead of the row count.
-    _OnGetTotal->setOnExecute([this] {
-        dbgDaftar->setFooterSimpleText(QString());
-        dbgDaftar->updateFooter();
-    });
+    // The footer shows the total stock instead of the row count; the grid
+    // sums it once after the list changed.
+    _OnGetTotal->setOnExecute([this] { dbgDaftar->setFooterSimpleText(QString()); });
 
     // ---- actions ----
     _Insert->setOnExecute([this, base = _Insert->onExecute()] {
@@ -532,7 +651,10 @@ void TfrmDataBarang::btnFilterClick()
 {
     m_filter = Filter();
     qryDaftar->close();
-    qryDaftar->setSQL(DaftarBarangSQL(m_filter));
+    qryDaftar->setSQL(DaftarBarangSQL(m_filter).barang);
+    qryDaftar->setLoader([filter = m_filter](TArConnection *c, QList<TArField> &fields, QList<QVariantList> &rows) {
+        BacaDaftarBarang(filter, c, fields, rows);
+    });
     RefreshDataset(qryDaftar, rmBookmark);
     // The report is read when it is printed.
     qryLaporan->close();

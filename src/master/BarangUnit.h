@@ -33,9 +33,23 @@ struct TFilterBarang
     bool milikSendiri = true;
 };
 
-// One row per item: its level-1 price per base unit and its stock on hand
-// summed over the places the filter admits.
-TSqlText DaftarBarangSQL(const TFilterBarang &filter);
+// The statements the item list is read with, each a scan that the client
+// joins by kodebarang: the items, their keys in the list's order, their
+// level-1 price per base unit, and their stock on hand summed over the
+// places the filter admits.
+struct TDaftarBarangSQL
+{
+    TSqlText barang;
+    TSqlText urutan;
+    TSqlText harga;
+    TSqlText stok;
+};
+TDaftarBarangSQL DaftarBarangSQL(const TFilterBarang &filter);
+// The list's rows: one per item, with `idharga` (1, or Null without a
+// level-1 price), `hargajual` (0 without one) and `totalstok` (0 without
+// stock rows); with the stock filter only the items whose stock is above it.
+void BacaDaftarBarang(const TFilterBarang &filter, TArConnection *connection, QList<TArField> &fields,
+                      QList<QVariantList> &rows);
 // One row per item and storage place, closed items left out.
 TSqlText LaporanBarangSQL(const TFilterBarang &filter);
 // The item's storage places with their stock, the filter's place only when

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -65,6 +66,28 @@ void isi(TDataBarang &d, Read read)
     d.hargapokok = number("hargapokok");
     d.hargajual = number("hargajual");
     d.totalstok = number("totalstok");
+}
+
+// The rows of a refresh after a pause in typing: the items of the rows on
+// view, and the items whose own code, barcode or name holds the keyword (new
+// or renamed ones). With more items on view than the limit, only the latter:
+// the other rows keep what they had until the list is read whole (F5).
+const int kBatasTampil = 1000;
+
+TSqlText syaratKeyword(const QString &keyword, const QSet<QString> &shown)
+{
+    QString pola = keyword;
+    pola.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'%', QStringLiteral("\\%"))
+        .replace(u'_', QStringLiteral("\\_"));
+    const TSqlText like = SqlStr(QLatin1Char('%') + pola + QLatin1Char('%'));
+    QList<TSqlText> keys;
+    keys.reserve(shown.size());
+    for (const QString &k : shown)
+        keys.append(SqlStr(k));
+    const TSqlText inList = keys.isEmpty() ? TSqlText("FALSE") : "b.kodebarang IN (" + SqlJoin(keys, ",") + ")";
+    return SqlFormat("AND (%1 OR b.kodebarang LIKE %2 OR b.kode LIKE %2 OR b.Barcode LIKE %2 OR b.nama LIKE %2)\n",
+                     {inList, like});
 }
 
 // A warehouse key as SQL: the number, or the quoted text of anything else.
@@ -119,8 +142,40 @@ public:
     }
 
     QPushButton *btnTambahBarang = nullptr;
+    // The caller's text after the list's "WHERE TRUE".
+    TSqlText extraSQL;
+    // Only the item picker's own list knows how to read one keyword's rows.
+    bool keywordRefresh = false;
 
 protected:
+    // Only the rows the keyword asks for are read again and merged into the
+    // list; the caller's text follows the keyword's condition, so a union of
+    // its own is read whole.
+    bool refreshForKeyword(const QString &keyword) override
+    {
+        const int key = qryDaftar->fieldIndex(u"kodebarang");
+        if (!keywordRefresh || key < 0)
+            return false;
+        QSet<QString> shown;
+        for (int r = 0; r < qryDaftar->recordCount() && shown.size() <= kBatasTampil; ++r)
+            shown.insert(qryDaftar->value(r, key).toString());
+        if (shown.size() > kBatasTampil)
+            shown.clear();
+        QList<TArField> fields;
+        QList<QVariantList> rows;
+        try {
+            FetchRows(RequireConnection(qryDaftar->connection()),
+                      CariBarangKeywordSQL(keyword, shown, extraSQL).text(), fields, rows);
+        } catch (const std::exception &) {
+            // Read whole, with the usual handling of a lost connection.
+            return false;
+        }
+        if (fields.size() != qryDaftar->fieldCount())
+            return false;
+        qryDaftar->mergeRows(key, shown, std::move(rows));
+        return true;
+    }
+
     // The framework's button panel is not part of this window.
     void showEvent(QShowEvent *event) override
     {
@@ -162,6 +217,11 @@ TSqlText CariBarangSQL()
           "WHERE TRUE\n";
 }
 
+TSqlText CariBarangKeywordSQL(const QString &keyword, const QSet<QString> &shown, const TSqlText &extraSQL)
+{
+    return CariBarangSQL() + syaratKeyword(keyword.trimmed(), shown) + extraSQL;
+}
+
 void IsiDataBarang(TDataBarang &data, const TArDataset &row)
 {
     isi(data, [&row](const char *c) { return row.value(QString::fromLatin1(c)); });
@@ -173,6 +233,8 @@ TDataBarang RunCariBarang(const TSqlText &sql, const TSqlText &extraSQL,
     TDataBarang data;
     TfrmCariBarang form(sql, kolom, tambah);
     form.qryDaftar->close();
+    form.extraSQL = extraSQL;
+    form.keywordRefresh = sql.text() == CariBarangSQL().text();
     form.qryDaftar->setSQL(sql + extraSQL);
     if (RunListPickerForm(&form, 15, keyword, {}))
         IsiDataBarang(data, *form.qryDaftar);

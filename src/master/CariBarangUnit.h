@@ -3,6 +3,7 @@
 #include "ArSqlText.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -47,6 +48,11 @@ struct TDataBarang
 // continues the WHERE clause or adds GROUP BY, HAVING or a UNION with the
 // same 29 columns.
 TSqlText CariBarangSQL();
+
+// The picker's statement after a pause in typing the keyword: the rows of
+// the items on view (`shown`, the item keys) and of the items whose own code,
+// barcode or name holds the keyword, then the caller's extra SQL.
+TSqlText CariBarangKeywordSQL(const QString &keyword, const QSet<QString> &shown, const TSqlText &extraSQL);
 
 // Fills the record from a row of the picker's list (or of a caller's union).
 void IsiDataBarang(TDataBarang &data, const TArDataset &row);

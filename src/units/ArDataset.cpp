@@ -16,6 +16,9 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -75,6 +78,11 @@ QVariant TArRecord::value(int field) const
     return m_dataset.m_rows[m_row].value(field);
 }
 
+const QVariant &TArRecord::at(int field) const
+{
+    return m_dataset.m_rows[m_row].at(field);
+}
+
 QVariant TArRecord::value(QStringView name) const
 {
     return value(m_dataset.fieldByName(name).Index);
@@ -122,7 +130,7 @@ void TArDataset::setUpdateTable(const QString &table, const QStringList &keyFiel
 
 namespace {
 
-void readRows(QSqlQuery &q, QList<TArField> &fields, QList<QVariantList> &rows)
+void readRows(QSqlQuery &q, QList<TArField> &fields, QList<QVariantList> &rows, int spare = 0)
 {
     const QSqlRecord record = q.record();
     const int n = int(record.count());
@@ -136,25 +144,102 @@ void readRows(QSqlQuery &q, QList<TArField> &fields, QList<QVariantList> &rows)
         rows.reserve(q.size());
     while (q.next()) {
         QVariantList row;
-        row.reserve(n);
+        row.reserve(n + spare);
         for (int i = 0; i < n; ++i)
             row.append(fields[i].fromSql(q.value(i)));
         rows.append(std::move(row));
     }
 }
 
-void fetch(TArConnection *connection, const QString &sql, QList<TArField> &fields, QList<QVariantList> &rows)
+} // namespace
+
+void FetchRows(TArConnection *connection, const QString &sql, QList<TArField> &fields, QList<QVariantList> &rows,
+               int spare)
 {
     if (!connection)
         throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"), sql);
     if (sql.trimmed().isEmpty())
         throw EArError(QStringLiteral("Perintah SQL kosong"));
     QSqlQuery q = connection->query(sql);
-    readRows(q, fields, rows);
+    readRows(q, fields, rows, spare);
     connection->finish(q, sql);
 }
 
-} // namespace
+void ForEachSlice(int count, const std::function<void(int begin, int end)> &work)
+{
+    const int slices = count < 20000 ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::vector<std::thread> threads;
+    for (int slice = 1; slice < slices; ++slice)
+        threads.emplace_back(work, int(qint64(count) * slice / slices), int(qint64(count) * (slice + 1) / slices));
+    work(0, int(qint64(count) / slices));
+    for (std::thread &t : threads)
+        t.join();
+}
+
+QList<TFetchedRows> FetchRowsAtOnce(TArConnection *connection, const QStringList &sqls, int spare,
+                                    const std::function<void(int, TFetchedRows &)> &then)
+{
+    QList<TFetchedRows> result(sqls.size());
+    if (sqls.isEmpty())
+        return result;
+    TArConnection *c = RequireConnection(connection);
+    std::vector<char> done(sqls.size(), 0);
+    std::vector<std::thread> threads;
+    for (qsizetype i = 1; i < sqls.size(); ++i) {
+        threads.emplace_back([&, i] {
+            // The driver counts its instances without a lock: made and freed one at a time.
+            static std::mutex driverCount;
+            std::optional<TArConnection> side;
+            {
+                const std::lock_guard lock(driverCount);
+                side.emplace();
+            }
+            try {
+                side->setHostName(c->hostName());
+                side->setPort(c->port());
+                side->setUserName(c->userName());
+                side->setPassword(c->password());
+                side->setDatabaseName(c->databaseName());
+                side->connect();
+                FetchRows(&*side, sqls[i], result[i].fields, result[i].rows);
+                if (then)
+                    then(int(i), result[i]);
+                done[i] = 1;
+            } catch (...) {
+                result[i] = {};
+            }
+            const std::lock_guard lock(driverCount);
+            side.reset();
+        });
+    }
+    try {
+        FetchRows(c, sqls[0], result[0].fields, result[0].rows, spare);
+        if (then)
+            then(0, result[0]);
+    } catch (...) {
+        for (std::thread &t : threads)
+            t.join();
+        throw;
+    }
+    for (std::thread &t : threads)
+        t.join();
+    for (qsizetype i = 1; i < sqls.size(); ++i) {
+        if (!done[i]) {
+            FetchRows(c, sqls[i], result[i].fields, result[i].rows);
+            if (then)
+                then(int(i), result[i]);
+        }
+    }
+    return result;
+}
+
+void TArDataset::read(QList<TArField> &fields, QList<QVariantList> &rows) const
+{
+    if (m_loader)
+        m_loader(activeConnection(), fields, rows);
+    else
+        FetchRows(activeConnection(), m_sql, fields, rows);
+}
 
 void TArDataset::open()
 {
@@ -162,7 +247,7 @@ void TArDataset::open()
         return;
     QList<TArField> fields;
     QList<QVariantList> rows;
-    fetch(activeConnection(), m_sql, fields, rows);
+    read(fields, rows);
     load(fields, std::move(rows));
 }
 
@@ -177,10 +262,66 @@ void TArDataset::refresh()
     const int oldRow = m_cursor;
     QList<TArField> fields;
     QList<QVariantList> rows;
-    fetch(activeConnection(), m_sql, fields, rows);
+    read(fields, rows);
     load(fields, std::move(rows));
     if (!gotoBookmark(mark) && !m_view.isEmpty())
         moveTo(qBound(0, oldRow, int(m_view.size()) - 1));
+}
+
+void TArDataset::mergeRows(int keyField, const QSet<QString> &keys, QList<QVariantList> &&rows)
+{
+    if (!isActive())
+        notActive();
+    checkBrowseMode();
+    const TArBookmark mark = bookmark();
+    QSet<QString> replaced = keys;
+    QHash<QString, QList<int>> fresh;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString key = rows[i].value(keyField).toString();
+        fresh[key].append(i);
+        replaced.insert(key);
+    }
+    QList<QVariantList> merged;
+    merged.reserve(m_rows.size() + rows.size());
+    QList<int> origin;
+    origin.reserve(m_rows.size() + rows.size());
+    QSet<QString> placed;
+    auto place = [&](const QString &key) {
+        placed.insert(key);
+        for (const int i : fresh.value(key)) {
+            merged.append(std::move(rows[i]));
+            origin.append(-1);
+        }
+    };
+    for (int s = 0; s < m_rows.size(); ++s) {
+        const QString key = m_rows[s].value(keyField).toString();
+        if (!replaced.contains(key)) {
+            merged.append(std::move(m_rows[s]));
+            origin.append(s);
+        } else if (!placed.contains(key)) {
+            place(key);
+        }
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        if (!rows[i].isEmpty()) {
+            const QString key = rows[i].value(keyField).toString();
+            if (!placed.contains(key))
+                place(key);
+        }
+    }
+    Q_EMIT aboutToReset();
+    m_rows = std::move(merged);
+    m_buffer.clear();
+    m_changed.clear();
+    m_insertStorage = -1;
+    Q_EMIT rowsMerged(origin);
+    rebuildView(-1);
+    m_cursor = m_view.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.isEmpty();
+    Q_EMIT resetDone();
+    gotoBookmark(mark);
+    Q_EMIT currentChanged(m_cursor);
 }
 
 void TArDataset::createDataset(const QList<TArField> &fields)
@@ -601,6 +742,14 @@ QVariant TArDataset::value(int row, int field) const
     if (row == m_cursor && (m_state == dsEdit || m_state == dsInsert))
         return m_buffer.value(field);
     return m_rows[storageRow(row)].value(field);
+}
+
+const QVariant &TArDataset::at(int row, int field) const
+{
+    static const QVariant none;
+    const QVariantList &values =
+        row == m_cursor && (m_state == dsEdit || m_state == dsInsert) ? m_buffer : m_rows[storageRow(row)];
+    return field >= 0 && field < values.size() ? values[field] : none;
 }
 
 QVariant TArDataset::oldValue(QStringView name) const

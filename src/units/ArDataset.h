@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -18,6 +19,30 @@ class TArConnection;
 class TArDataset;
 class TDecimal;
 
+// Runs a statement and reads its fields and rows the way a dataset holds
+// them, each row with room for `spare` more values. Throws EDatabaseError.
+void FetchRows(TArConnection *connection, const QString &sql, QList<TArField> &fields, QList<QVariantList> &rows,
+               int spare = 0);
+
+struct TFetchedRows
+{
+    QList<TArField> fields;
+    QList<QVariantList> rows;
+};
+// Reads several statements at the same time, as FetchRows does: the first on
+// the connection, each other on a connection of its own to the same database,
+// opened for it and closed after, so the others see only committed data and
+// no temporary tables. A statement whose connection fails runs afterwards on
+// the connection. Results in the statements' order; `spare` is for the first.
+// `then` runs on each result (with its index) in the thread that read it.
+QList<TFetchedRows> FetchRowsAtOnce(TArConnection *connection, const QStringList &sqls, int spare = 0,
+                                    const std::function<void(int, TFetchedRows &)> &then = {});
+
+// Runs the work over 0..count in slices on a few threads when the count is
+// large (one slice otherwise); the work must only read shared data and
+// write its own slice.
+void ForEachSlice(int count, const std::function<void(int begin, int end)> &work);
+
 // One row of a dataset as seen by a filter.
 class TArRecord
 {
@@ -25,6 +50,8 @@ public:
     TArRecord(const TArDataset &dataset, int storageRow) : m_dataset(dataset), m_row(storageRow) {}
     QVariant value(int field) const;
     QVariant value(QStringView name) const;
+    // The value itself, without a copy.
+    const QVariant &at(int field) const;
     // The row's place among the stored rows: it holds until rows are
     // loaded, inserted or removed (filters and sorting keep it).
     int storageRow() const { return m_row; }
@@ -72,6 +99,7 @@ public:
     using Filter = std::function<bool(const TArRecord &)>;
     using Hook = std::function<void(TArDataset &)>;
     using PostHandler = std::function<void(TArDataset &, NUpdateKind)>;
+    using Loader = std::function<void(TArConnection *, QList<TArField> &, QList<QVariantList> &)>;
 
     explicit TArDataset(QObject *parent = nullptr);
     ~TArDataset() override;
@@ -90,6 +118,10 @@ public:
     // query that lacks a column of the primary key are not changed or deleted.
     void setUpdateTable(const QString &table, const QStringList &keyFields = {});
     const QString &updateTable() const { return m_updateTable; }
+    // Reads the fields and rows on open and refresh instead of the one
+    // statement: a list put together from several statements. The SQL text
+    // is kept for what checks it.
+    void setLoader(Loader loader) { m_loader = std::move(loader); }
 
     // ---- opening ----------------------------------------------------------
     // Runs the query and reads every row. Throws EDatabaseError; the dataset
@@ -100,6 +132,13 @@ public:
     // (by key) when it still exists.
     void refresh();
     bool isActive() const { return m_state != dsInactive; }
+    // Replaces the rows of some keys by fresh rows of the same query and
+    // keeps the others: the keys given and those of the fresh rows, as the
+    // text of the key field. A key's fresh rows take the place of its first
+    // old row, or come at the end; a given key without fresh rows loses its
+    // rows. Posts a pending edit first and stays on the same row when it is
+    // still there.
+    void mergeRows(int keyField, const QSet<QString> &keys, QList<QVariantList> &&rows);
     // An empty dataset of the given fields, without SQL: edits stay in memory.
     void createDataset(const QList<TArField> &fields);
     // Takes the rows of the current result of a query that has just run (a
@@ -143,6 +182,8 @@ public:
     QVariant value(QStringView name) const;
     // Value of any visible row.
     QVariant value(int row, int field) const;
+    // The same without a copy, valid until the rows change.
+    const QVariant &at(int row, int field) const;
     // The value before the current edit.
     QVariant oldValue(QStringView name) const;
     bool isNull(QStringView name) const { return value(name).isNull(); }
@@ -217,6 +258,9 @@ Q_SIGNALS:
     // The stored rows were replaced as a whole (open, refresh, close), inside
     // a reset and before the filter and the sort run over the new rows.
     void rowsReplaced();
+    // The stored rows were merged (mergeRows), before the filter and the sort
+    // ran: for each stored row the stored row it was, -1 for a fresh one.
+    void rowsMerged(const QList<int> &origin);
     void rowAboutToBeInserted(int row);
     void rowInserted(int row);
     void rowAboutToBeRemoved(int row);
@@ -239,6 +283,7 @@ private:
     };
 
     TArConnection *activeConnection() const;
+    void read(QList<TArField> &fields, QList<QVariantList> &rows) const;
     void load(const QList<TArField> &fields, QList<QVariantList> &&rows);
     void rebuildView(int keepStorageRow);
     void applySort();
@@ -283,6 +328,7 @@ private:
     Hook m_afterPost;
     Hook m_beforeDelete;
     PostHandler m_postHandler;
+    Loader m_loader;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TArDataset::LocateOptions)

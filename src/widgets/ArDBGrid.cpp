@@ -404,8 +404,12 @@ void TArDBGrid::updateFooter()
         } else if (ds && ds->isActive() && v.kind == fvSum) {
             const int f = ds->fieldIndex(v.field);
             TDecimal sum;
-            for (int row = 0; row < ds->recordCount(); ++row)
-                sum += TDecimal::fromVariant(ds->value(row, f));
+            for (int row = 0; row < ds->recordCount(); ++row) {
+                const QVariant &v = ds->at(row, f);
+                sum += v.typeId() == QMetaType::QString
+                    ? TDecimal::fromString(*static_cast<const QString *>(v.constData()))
+                    : TDecimal::fromVariant(v);
+            }
             text = FormatFieldText(ds->field(f), QVariant::fromValue(sum));
         }
         setFooterText(column, text, v.alignment);

@@ -1,3 +1,4 @@
+#include "ArAction.h"
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBError.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void pickerRows_data();
     void pickerRows();
     void pickerChoosesARow();
+    void pauseReadsOnlyTheKeywordsRows();
     void priceOnlyForSalesInvoiceUsers_data();
     void priceOnlyForSalesInvoiceUsers();
     void deleteRefusedWhileUsed_data();
@@ -192,6 +195,45 @@ void TestCariBarang::pickerChoosesARow()
     QCOMPARE(d.hargajual, 3000.0);
     QCOMPARE(d.totalstok, 2.0);
     QVERIFY(!d.kodecocok);
+}
+
+// After a pause in typing only the rows on view and the items whose name,
+// code or barcode hold the keyword are read again; F5 reads everything.
+void TestCariBarang::pauseReadsOnlyTheKeywordsRows()
+{
+    auto rows = [](TArDataset *q) {
+        QStringList seen;
+        for (int r = 0; r < q->recordCount(); ++r)
+            seen.append(q->value(r, q->fieldIndex(u"kode")).toString() + u'/'
+                        + QString::number(q->value(r, q->fieldIndex(u"hargajual")).toDouble()));
+        seen.sort();
+        return seen;
+    };
+    QStringList typed, cleared, full;
+    m_script = [&](TfrmData *form) {
+        QTest::keyClicks(form->edtKeyword, QStringLiteral("op"));
+        // Meanwhile, elsewhere: the shown item's price, a hidden item's price,
+        // a new item that matches and one that does not.
+        m_db.exec(QStringLiteral("UPDATE barang_harga SET hargajual=3500 WHERE kodebarang='B002' AND idharga=1"));
+        m_db.exec(QStringLiteral("UPDATE barang_harga SET hargajual=9999 WHERE kodebarang='B001' AND idharga=1"));
+        m_db.exec(QStringLiteral("INSERT INTO barang (kodebarang, kode, nama, grup, idsatuan, bonus) VALUES "
+                                 "('B006','KS','Kopi Susu','Barang',1,0),('B007','G','Gula','Barang',1,0)"));
+        m_db.exec(QStringLiteral("INSERT INTO barang_stok (kodebarang, idgudang) VALUES ('B006',1),('B007',1)"));
+        m_db.exec(QStringLiteral("INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES "
+                                 "('B006',1,4000,1),('B007',1,500,1)"));
+        QTRY_VERIFY_WITH_TIMEOUT(!form->tmrCari->isActive(), 3000);
+        QCoreApplication::processEvents();
+        typed = rows(form->qryDaftar);
+        form->edtKeyword->clear();
+        cleared = rows(form->qryDaftar);
+        form->_Refresh->execute();
+        full = rows(form->qryDaftar);
+        form->reject();
+    };
+    CariBarang(QString(), TSqlText(" and bs.idgudang=1 and (bh.idharga=1 or bh.idharga is null)"));
+    QCOMPARE(typed, (QStringList{"B/3500", "KS/4000"}));
+    QCOMPARE(cleared, (QStringList{"A/2000", "B/3500", "KS/4000", "S/50000", "X/1"}));
+    QCOMPARE(full, (QStringList{"A/9999", "B/3500", "G/500", "KS/4000", "S/50000", "X/1"}));
 }
 
 void TestCariBarang::priceOnlyForSalesInvoiceUsers_data()

@@ -131,6 +131,9 @@ void TestDataBarang::filters_data()
     QTest::newRow("stock above 0 counts only places above 0") << f << QStringList{"MIE|2000|5", "TEH|0|4"};
     f.minStok = 4;
     QTest::newRow("stock above 4") << f << QStringList{"MIE|2000|5"};
+    f.minStok = -1;
+    QTest::newRow("stock above -1: items without counted stock stay, at 0")
+        << f << QStringList{"GULA|0|0", "KOPI|0|0", "MIE|2000|5", "TEH|0|4", "SRV|50000|0"};
     f = all;
     f.semuaGudang = false;
     f.idgudang = 1;
@@ -168,7 +171,22 @@ void TestDataBarang::filters()
 {
     QFETCH(TFilterBarang, filter);
     QFETCH(QStringList, rows);
-    QCOMPARE(list(DaftarBarangSQL(filter), "kode, ROUND(hargajual), ROUND(totalstok)"), rows);
+    QList<TArField> fields;
+    QList<QVariantList> read;
+    BacaDaftarBarang(filter, m_arDB->FDBCon, fields, read);
+    auto column = [&fields](const char *name) {
+        for (const TArField &f : fields)
+            if (f.Name == QLatin1String(name))
+                return f.Index;
+        return -1;
+    };
+    QStringList got;
+    for (const QVariantList &row : read)
+        got.append(QStringList{row[column("kode")].toString(),
+                               QString::number(qRound64(row[column("hargajual")].toString().toDouble())),
+                               QString::number(qRound64(row[column("totalstok")].toString().toDouble()))}
+                       .join(u'|'));
+    QCOMPARE(got, rows);
     // The report: one row per item and place, within the same filters but the place.
     filter.semuaGudang = true;
     const QStringList report = list(LaporanBarangSQL(filter), "kode");
