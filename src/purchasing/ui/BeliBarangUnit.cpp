@@ -417,12 +417,8 @@ void TfrmBeliBarang::tampilkan()
     const int n = int(m_dok.baris.size());
     dbgTemp->setRowCount(n + 1);
     const auto set = [&](int row, int col, const QString &text, bool editable) {
-        auto *item = new QTableWidgetItem(text);
-        if (!editable)
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        if (col == colQty || (col >= colHargaBeli && col <= colHargaJual && col != colDiskABC))
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        dbgTemp->setItem(row, col, item);
+        SetGridCell(dbgTemp, row, col, text, editable,
+                    col == colQty || (col >= colHargaBeli && col <= colHargaJual && col != colDiskABC));
     };
     // The new-line row is marked *, the lines numbered in entry order.
     QStringList nomor{QStringLiteral("*")};
@@ -660,24 +656,8 @@ bool TfrmBeliBarang::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         const int row = dbgTemp->currentRow();
         const int col = dbgTemp->currentColumn();
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (key->modifiers() & Qt::ControlModifier)
-                dbgTemp->setCurrentCell(qMin(row + 1, dbgTemp->rowCount() - 1), col);
-            else
-                RunGuarded(this, [this] { nextCell(); });
-            return true;
-        }
-        if (key->key() == Qt::Key_F3) {
-            RunGuarded(this, [&] {
-                if (col == colSatuan)
-                    PilihSatuan(row);
-                else if (col == colDiskABC)
-                    DiskonABCBaris(row);
-                else if (col == colStatus)
-                    ;
-                else
-                    PilihBarang(row, true);
-            });
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
+            dbgTemp->setCurrentCell(qMin(row + 1, dbgTemp->rowCount() - 1), col);
             return true;
         }
         if (key->key() == Qt::Key_Space && col == colStatus && indexOfRow(row) >= 0) {
@@ -688,21 +668,23 @@ bool TfrmBeliBarang::eventFilter(QObject *watched, QEvent *event)
             dbgTemp->setCurrentCell(row, col);
             return true;
         }
-        if (key->key() == Qt::Key_Delete) {
-            RunGuarded(this, [&] { hapusBaris(row); });
+        const auto pilih = [this](int r, int c) {
+            if (c == colSatuan)
+                PilihSatuan(r);
+            else if (c == colDiskABC)
+                DiskonABCBaris(r);
+            else if (c != colStatus)
+                PilihBarang(r, true);
+        };
+        if (HandleGridKey(dbgTemp, event, {[this] { nextCell(); }, pilih, [this](int r) { hapusBaris(r); }}))
             return true;
-        }
     }
     return TfrmTransaksi::eventFilter(watched, event);
 }
 
 void TfrmBeliBarang::btnSimpanClick()
 {
-    // An open cell editor commits when it loses the focus.
-    if (QWidget *focus = QApplication::focusWidget(); focus && focus != dbgTemp && dbgTemp->isAncestorOf(focus))
-        btnSimpan->setFocus();
-    for (int i = 0; i < 2; ++i)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    CommitGridEdit(dbgTemp);
     const TPembelian d = record();
     const TCheckBeli check = CheckBeli(d);
     if (!check.ok() && check.baris >= 0)
