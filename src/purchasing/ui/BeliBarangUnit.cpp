@@ -52,12 +52,6 @@ std::optional<TDecimal> bacaAngka(const QString &text)
     return TAmountEdit::parse(text, &d) ? std::optional<TDecimal>(d) : std::nullopt;
 }
 
-QDate hariIni()
-{
-    const QDate server = ArDB->ServerTime().date();
-    return server.isValid() ? server : QDate::currentDate();
-}
-
 bool adaKunci(const QVariant &v)
 {
     return !v.isNull() && v.isValid();
@@ -340,7 +334,7 @@ int TfrmBeliBarang::rowOfIndex(int index) const
 void TfrmBeliBarang::OnClearFormExecute()
 {
     m_dok = TPembelian();
-    m_dok.tanggal = hariIni();
+    m_dok.tanggal = HariIniServer();
     m_dok.jatuhtempo = m_dok.tanggal;
     if (CurrentUser.idkaryawan) {
         const TDataKaryawan k = GetKaryawanById(CurrentUser.idkaryawan);
@@ -701,7 +695,7 @@ void TfrmBeliBarang::btnSimpanClick()
     steps.After = asClear;
     if (!m_khusus && chkCetakNota->isChecked())
         steps.Print = [&nomor] { PrintNota(2, nomor, srPreview); };
-    const TOpsiSimpanBeli opsi{!m_khusus, hariIni()};
+    const TOpsiSimpanBeli opsi{!m_khusus, HariIniServer()};
     if (!Save([&] { nomor = SimpanBeli(d, opsi, retail()); }, steps))
         return;
     m_saved = nomor;

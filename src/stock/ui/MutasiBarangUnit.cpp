@@ -145,8 +145,7 @@ TfrmMutasiBarang::TfrmMutasiBarang(QWidget *parent)
 void TfrmMutasiBarang::OnClearFormExecute()
 {
     m_dok = TMutasiStok();
-    const QDate server = ArDB->ServerTime().date();
-    m_dok.tanggal = server.isValid() ? server : QDate::currentDate();
+    m_dok.tanggal = HariIniServer();
     if (CurrentUser.idkaryawan) {
         const TDataKaryawan k = GetKaryawanById(CurrentUser.idkaryawan);
         m_dok.idkaryawan = k.idkaryawan;

@@ -59,12 +59,6 @@ std::optional<TDecimal> bacaAngka(const QString &text)
     return TAmountEdit::parse(text, &d) ? std::optional<TDecimal>(d) : std::nullopt;
 }
 
-QDate hariIni()
-{
-    const QDate server = ArDB->ServerTime().date();
-    return server.isValid() ? server : QDate::currentDate();
-}
-
 } // namespace
 
 void SetPilihBarangStok(TPilihBarang pilih)
@@ -182,7 +176,7 @@ void TfrmPenyesuaianStok::OnClearFormExecute()
 {
     m_dok = TPenyesuaianStok();
     m_dok.konsinyasi = m_konsinyasi;
-    m_dok.tanggal = hariIni();
+    m_dok.tanggal = HariIniServer();
     if (CurrentUser.idkaryawan) {
         const TDataKaryawan k = GetKaryawanById(CurrentUser.idkaryawan);
         m_dok.idkaryawan = k.idkaryawan;
@@ -427,7 +421,7 @@ void TfrmPenyesuaianStok::btnSimpanClick()
     steps.Connection = retail();
     if (chkCetakNota->isChecked())
         steps.Print = [&nomor] { PrintNota(3, nomor, srPreview); };
-    const QDate sesuai = hariIni();
+    const QDate sesuai = HariIniServer();
     if (Save([&] { nomor = SimpanPenyesuaian(d, sesuai, retail()); }, steps))
         m_saved = nomor;
 }
