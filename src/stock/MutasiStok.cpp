@@ -18,11 +18,6 @@ namespace {
 
 const QString kTidakDitemukan = QStringLiteral("Data tidak ditemukan");
 
-TSqlText kunci(const QVariant &v)
-{
-    return v.isNull() || !v.isValid() ? SqlNull() : SqlInt(v.toLongLong());
-}
-
 bool adaKunci(const QVariant &v)
 {
     return !v.isNull() && v.isValid();
@@ -43,7 +38,7 @@ const QString kNama = QStringLiteral("Mutasi");
 void tulisHeader(const TMutasiStok &d, const QString &nomor, bool baru, TArConnection *c)
 {
     const TSqlText nilai[] = {SqlStr(nomor), SqlDate(d.tanggal), SqlInt(d.idgudangAsal), SqlInt(d.idgudangTujuan),
-                              SqlStr(d.memo.left(100)), kunci(d.idkaryawan), kunci(d.iduser)};
+                              SqlStr(d.memo.left(100)), SqlKey(d.idkaryawan), SqlKey(d.iduser)};
     if (baru) {
         c->exec(SqlFormat("INSERT INTO mutasistok (nomutasistok, tanggal, idgudang_asal, idgudang_tujuan, memo, "
                           "idkaryawan, iduser, posting) VALUES (%1,%2,%3,%4,%5,%6,%7,0)",

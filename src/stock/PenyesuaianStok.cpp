@@ -20,11 +20,6 @@ namespace {
 
 const QString kNama = QStringLiteral("Penyesuaian");
 
-TSqlText kunci(const QVariant &v)
-{
-    return v.isNull() || !v.isValid() ? SqlNull() : SqlInt(v.toLongLong());
-}
-
 // Lines that carry an item; a row left empty in the grid is no line.
 QList<TBarisPenyesuaian> barisIsi(const TPenyesuaianStok &d)
 {
@@ -38,9 +33,9 @@ QList<TBarisPenyesuaian> barisIsi(const TPenyesuaianStok &d)
 
 void tulisHeader(const TPenyesuaianStok &d, const QString &nomor, bool baru, TArConnection *c)
 {
-    const TSqlText tipe = d.konsinyasi ? SqlInt(kTipeKonsinyasi) : kunci(d.idtipe);
+    const TSqlText tipe = d.konsinyasi ? SqlInt(kTipeKonsinyasi) : SqlKey(d.idtipe);
     const TSqlText nilai[] = {SqlDate(d.tanggal), tipe, SqlStr(d.memo), SqlDec(TotalPenyesuaian(d)),
-                              kunci(d.idkaryawan), kunci(d.iduser)};
+                              SqlKey(d.idkaryawan), SqlKey(d.iduser)};
     if (baru) {
         c->exec(SqlFormat("INSERT INTO stoktaking (nostoktaking, tanggal, idtipe, memo, total, idkaryawan, iduser, "
                           "posting) VALUES (%1,%2,%3,%4,%5,%6,%7,0)",
