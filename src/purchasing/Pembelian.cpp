@@ -29,16 +29,6 @@ TDecimal persen(const TDecimal &p, const TDecimal &amount)
     return TDecimal::mulDiv(p, amount, kSeratus, TDecimal::Rounding::HalfUp);
 }
 
-QList<TBarisBeli> barisIsi(const TPembelian &d)
-{
-    QList<TBarisBeli> isi;
-    for (const TBarisBeli &b : d.baris) {
-        if (!b.kodebarang.trimmed().isEmpty())
-            isi.append(b);
-    }
-    return isi;
-}
-
 // The purchase's flags, read and locked for the rest of the transaction.
 struct TStatusBeli
 {
@@ -289,7 +279,7 @@ QString SimpanBeli(const TPembelian &dokumen, const TOpsiSimpanBeli &opsi, TArCo
     if (!check.ok())
         throw EArError(check.message);
     TPembelian d = dokumen;
-    d.baris = barisIsi(dokumen);
+    d.baris = BarisBerisi(dokumen.baris);
     for (TBarisBeli &b : d.baris)
         HitungBarisBeli(b);
     const TTotalBeli total = HitungTotalBeli(d, opsi.denganAngkut);

@@ -39,6 +39,19 @@ struct TBarisStok
     TDecimal perubahanStok(NDokumenStok jenis) const;
 };
 
+// The lines of an entry that carry an item: a row left empty in the grid is
+// no line.
+template <class TBaris>
+QList<TBaris> BarisBerisi(const QList<TBaris> &baris)
+{
+    QList<TBaris> isi;
+    for (const TBaris &b : baris) {
+        if (!b.kodebarang.trimmed().isEmpty())
+            isi.append(b);
+    }
+    return isi;
+}
+
 struct TDokumenStok
 {
     NDokumenStok jenis = dsPenjualan;

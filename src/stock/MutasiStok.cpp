@@ -23,16 +23,6 @@ bool adaKunci(const QVariant &v)
     return !v.isNull() && v.isValid();
 }
 
-QList<TBarisMutasi> barisIsi(const TMutasiStok &d)
-{
-    QList<TBarisMutasi> isi;
-    for (const TBarisMutasi &b : d.baris) {
-        if (!b.kodebarang.trimmed().isEmpty())
-            isi.append(b);
-    }
-    return isi;
-}
-
 const QString kNama = QStringLiteral("Mutasi");
 
 void tulisHeader(const TMutasiStok &d, const QString &nomor, bool baru, TArConnection *c)
@@ -155,7 +145,7 @@ QString SimpanMutasi(const TMutasiStok &dokumen, TArConnection *connection)
     const TCheckMutasi check = CheckMutasi(dokumen);
     if (!check.ok())
         throw EArError(check.message);
-    const QList<TBarisMutasi> baris = barisIsi(dokumen);
+    const QList<TBarisMutasi> baris = BarisBerisi(dokumen.baris);
     QString hasil;
     RunTransaction([&] {
         const bool baru = dokumen.nomor.isEmpty();

@@ -20,17 +20,6 @@ namespace {
 
 const QString kNama = QStringLiteral("Penyesuaian");
 
-// Lines that carry an item; a row left empty in the grid is no line.
-QList<TBarisPenyesuaian> barisIsi(const TPenyesuaianStok &d)
-{
-    QList<TBarisPenyesuaian> isi;
-    for (const TBarisPenyesuaian &b : d.baris) {
-        if (!b.kodebarang.trimmed().isEmpty())
-            isi.append(b);
-    }
-    return isi;
-}
-
 void tulisHeader(const TPenyesuaianStok &d, const QString &nomor, bool baru, TArConnection *c)
 {
     const TSqlText tipe = d.konsinyasi ? SqlInt(kTipeKonsinyasi) : SqlKey(d.idtipe);
@@ -183,7 +172,7 @@ QString SimpanPenyesuaian(const TPenyesuaianStok &dokumen, const QDate &tanggalS
     const TCheckPenyesuaian check = CheckPenyesuaian(dokumen);
     if (!check.ok())
         throw EArError(check.message);
-    const QList<TBarisPenyesuaian> baris = barisIsi(dokumen);
+    const QList<TBarisPenyesuaian> baris = BarisBerisi(dokumen.baris);
     TOpsiPosting opsi;
     opsi.tanggalSesuai = tanggalSesuai;
     QString hasil;
