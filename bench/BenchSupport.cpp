@@ -2,10 +2,14 @@
 
 #include "ArConnection.h"
 #include "ArSqlText.h"
+#include "DatabaseScripts.h"
+#include "RetailSchema.h"
 #include "ScratchDatabase.h"
+#include "SqlScript.h"
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 void say(const QString &text)
@@ -22,6 +26,29 @@ void connectTo(TArConnection &con, const QString &database)
     con.setPassword(ScratchDatabase::password());
     con.setDatabaseName(database);
     con.connect();
+}
+
+bool buildShop(TArConnection &con, const QString &database)
+{
+    connectTo(con, QString());
+    con.exec(SqlFormat("DROP DATABASE IF EXISTS %1", {SqlName(database)}));
+    con.exec(SqlFormat("CREATE DATABASE %1 CHARACTER SET utf8 COLLATE utf8_general_ci", {SqlName(database)}));
+    con.disconnect();
+    con.setDatabaseName(database);
+    con.connect();
+    const QString error = BuildRetailSchema(con.database());
+    if (!error.isEmpty()) {
+        say(error);
+        return false;
+    }
+    RunSqlScript(con.database(), TDatabaseScripts::BuiltIn().kosongkan);
+    return true;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
 }
 
 void step(TArConnection &con, const QString &what, const TSqlText &sql)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class TArConnection;
@@ -10,5 +11,11 @@ void say(const QString &text);
 // Connects to a database of the test server (KALVONTE_TEST_DB_*); an empty
 // name connects to none.
 void connectTo(TArConnection &con, const QString &database);
+// Drops and creates `database` on the test server, connects `con` to it and
+// builds the empty shop (the schema, then the built-in emptying script).
+// Prints what failed and returns false.
+bool buildShop(TArConnection &con, const QString &database);
+// The middle of the values.
+double median(QList<double> values);
 // Runs a statement and prints what it did and how long it took.
 void step(TArConnection &con, const QString &what, const TSqlText &sql);

@@ -9,11 +9,8 @@
 
 #include "ArConnection.h"
 #include "ArSqlText.h"
-#include "DatabaseScripts.h"
+#include "BenchSupport.h"
 #include "ImporData.h"
-#include "RetailSchema.h"
-#include "ScratchDatabase.h"
-#include "SqlScript.h"
 #include "XlsSheet.h"
 
 #include <QCommandLineParser>
@@ -23,15 +20,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <cstdio>
-
 namespace {
-
-void say(const QString &text)
-{
-    std::fprintf(stdout, "%s\n", qPrintable(text));
-    std::fflush(stdout);
-}
 
 void emptyItems(TArConnection &con)
 {
@@ -65,22 +54,8 @@ int main(int argc, char **argv)
     }
 
     TArConnection con;
-    con.setHostName(ScratchDatabase::host());
-    con.setPort(ScratchDatabase::port());
-    con.setUserName(ScratchDatabase::user());
-    con.setPassword(ScratchDatabase::password());
-    con.connect();
-    con.exec(SqlFormat("DROP DATABASE IF EXISTS %1", {SqlName(database)}));
-    con.exec(SqlFormat("CREATE DATABASE %1 CHARACTER SET utf8 COLLATE utf8_general_ci", {SqlName(database)}));
-    con.disconnect();
-    con.setDatabaseName(database);
-    con.connect();
-    const QString error = BuildRetailSchema(con.database());
-    if (!error.isEmpty()) {
-        say(error);
+    if (!buildShop(con, database))
         return 1;
-    }
-    RunSqlScript(con.database(), TDatabaseScripts::BuiltIn().kosongkan);
     con.exec(TSqlText("INSERT INTO satuan (idsatuan, kode, satuan) VALUES (1,'PCS','Pcs')"));
     con.exec(TSqlText("INSERT INTO kategori (idkategori, KodeKategori, kategori, tipe) VALUES (1,'MKN','Makanan','Barang')"));
     con.exec(TSqlText("INSERT INTO merk (idmerk, merk) VALUES (1,'Indofood')"));

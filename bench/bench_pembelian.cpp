@@ -16,12 +16,9 @@
 #include "ArDataset.h"
 #include "ArFormServices.h"
 #include "ArSqlText.h"
+#include "BenchSupport.h"
 #include "DataBeliUnit.h"
-#include "DatabaseScripts.h"
 #include "Pembelian.h"
-#include "RetailSchema.h"
-#include "ScratchDatabase.h"
-#include "SqlScript.h"
 #include "StockDocs.h"
 #include "StockInvariants.h"
 #include "TypeUnit.h"
@@ -32,22 +29,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <algorithm>
-#include <cstdio>
-
 namespace {
-
-void say(const QString &text)
-{
-    std::fprintf(stdout, "%s\n", qPrintable(text));
-    std::fflush(stdout);
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
 
 QString kode(int i)
 {
@@ -68,23 +50,8 @@ int main(int argc, char **argv)
 
     TArDB dataModule;
     TArConnection &con = *dataModule.FDBCon;
-    con.setHostName(ScratchDatabase::host());
-    con.setPort(ScratchDatabase::port());
-    con.setUserName(ScratchDatabase::user());
-    con.setPassword(ScratchDatabase::password());
-    con.setDatabaseName(QString());
-    con.connect();
-    con.exec(SqlFormat("DROP DATABASE IF EXISTS %1", {SqlName(database)}));
-    con.exec(SqlFormat("CREATE DATABASE %1 CHARACTER SET utf8 COLLATE utf8_general_ci", {SqlName(database)}));
-    con.disconnect();
-    con.setDatabaseName(database);
-    con.connect();
-    const QString error = BuildRetailSchema(con.database());
-    if (!error.isEmpty()) {
-        say(error);
+    if (!buildShop(con, database))
         return 1;
-    }
-    RunSqlScript(con.database(), TDatabaseScripts::BuiltIn().kosongkan);
     con.exec(TSqlText("DELETE FROM gudang"));
     con.exec(TSqlText("DELETE FROM jenistransaksi"));
     StockDocs docs(&con);

@@ -17,8 +17,8 @@
 #include "ArConnection.h"
 #include "ArDBError.h"
 #include "ArSqlText.h"
+#include "BenchSupport.h"
 #include "PenjualanPOS.h"
-#include "ScratchDatabase.h"
 #include "StockInvariants.h"
 #include "TypeUnit.h"
 
@@ -39,22 +39,6 @@
 namespace {
 
 constexpr int kLines = 5;
-
-void say(const QString &text)
-{
-    std::fprintf(stdout, "%s\n", qPrintable(text));
-    std::fflush(stdout);
-}
-
-void connectTo(TArConnection &con, const QString &database)
-{
-    con.setHostName(ScratchDatabase::host());
-    con.setPort(ScratchDatabase::port());
-    con.setUserName(ScratchDatabase::user());
-    con.setPassword(ScratchDatabase::password());
-    con.setDatabaseName(database);
-    con.connect();
-}
 
 double at(QList<double> ms, double p)
 {

@@ -9,12 +9,9 @@
 #include "ArConnection.h"
 #include "ArDataset.h"
 #include "ArSqlText.h"
-#include "DatabaseScripts.h"
+#include "BenchSupport.h"
 #include "KartuStok.h"
 #include "PenyesuaianStok.h"
-#include "RetailSchema.h"
-#include "ScratchDatabase.h"
-#include "SqlScript.h"
 #include "StockDocs.h"
 #include "StockInvariants.h"
 
@@ -22,25 +19,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
-
-#include <algorithm>
-#include <cstdio>
-
-namespace {
-
-void say(const QString &text)
-{
-    std::fprintf(stdout, "%s\n", qPrintable(text));
-    std::fflush(stdout);
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -53,22 +31,8 @@ int main(int argc, char **argv)
     const QString database = parser.value(QStringLiteral("database"));
 
     TArConnection con;
-    con.setHostName(ScratchDatabase::host());
-    con.setPort(ScratchDatabase::port());
-    con.setUserName(ScratchDatabase::user());
-    con.setPassword(ScratchDatabase::password());
-    con.connect();
-    con.exec(SqlFormat("DROP DATABASE IF EXISTS %1", {SqlName(database)}));
-    con.exec(SqlFormat("CREATE DATABASE %1 CHARACTER SET utf8 COLLATE utf8_general_ci", {SqlName(database)}));
-    con.disconnect();
-    con.setDatabaseName(database);
-    con.connect();
-    const QString error = BuildRetailSchema(con.database());
-    if (!error.isEmpty()) {
-        say(error);
+    if (!buildShop(con, database))
         return 1;
-    }
-    RunSqlScript(con.database(), TDatabaseScripts::BuiltIn().kosongkan);
     con.exec(TSqlText("INSERT INTO satuan (idsatuan, kode, satuan) VALUES (1,'PCS','Pcs'),(2,'BOX','Box')"));
     StockDocs docs(&con);
     docs.addItem(QStringLiteral("X"), QStringLiteral("1000"));

@@ -1,5 +1,6 @@
 #include "ArForms.h"
 
+#include "ArDB.h"
 #include "BaseForm.h"
 
 #include <QApplication>
@@ -175,4 +176,10 @@ QLabel *MarkRequired(QWidget *control)
                    + QStringLiteral("<span style=\"color:#c0392b; font-weight:bold\">&nbsp;*</span>"));
     label->setToolTip(QStringLiteral("Wajib diisi"));
     return label;
+}
+
+QDate HariIniServer()
+{
+    const QDate server = ArDB->ServerTime().date();
+    return server.isValid() ? server : QDate::currentDate();
 }

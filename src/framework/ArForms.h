@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -10,6 +11,9 @@ class QLabel;
 class QMdiArea;
 class QWidget;
 class TfrmBase;
+
+// Today by the server's clock as last read, else the local date.
+QDate HariIniServer();
 
 // The main window's MDI area, which hosts list and report windows. Without
 // one (tests, a window opened before the main window) they are plain windows.

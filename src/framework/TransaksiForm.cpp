@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -119,6 +120,35 @@ void TfrmTransaksi::CommitGridEdit(QWidget *grid)
         btnSimpan->setFocus();
     for (int i = 0; i < 2; ++i)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+bool TfrmTransaksi::HandleGridKey(QTableWidget *grid, QEvent *event, const TGridKeys &keys)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    const int row = grid->currentRow();
+    const int column = grid->currentColumn();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        RunGuarded(this, keys.next);
+    else if (key == Qt::Key_F3)
+        RunGuarded(this, [&] { keys.pick(row, column); });
+    else if (key == Qt::Key_Delete)
+        RunGuarded(this, [&] { keys.remove(row); });
+    else
+        return false;
+    return true;
+}
+
+void TfrmTransaksi::SetGridCell(QTableWidget *grid, int row, int column, const QString &text, bool editable,
+                                bool alignRight)
+{
+    auto *item = new QTableWidgetItem(text);
+    if (!editable)
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    if (alignRight)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->setItem(row, column, item);
 }
 
 bool TfrmTransaksi::Save(const std::function<void()> &statements, const TSaveSteps &steps)

@@ -82,6 +82,20 @@ protected:
     // An open cell editor of the grid commits when it loses the focus: its
     // change is taken before the save reads the record.
     void CommitGridEdit(QWidget *grid);
+    // The keys of a line grid, through the guard with the current cell:
+    // Enter moves on, F3 picks, Delete removes the row. True when `event`
+    // was one of them; keys of an open cell editor go to the editor.
+    struct TGridKeys
+    {
+        std::function<void()> next;
+        std::function<void(int row, int column)> pick;
+        std::function<void(int row)> remove;
+    };
+    bool HandleGridKey(QTableWidget *grid, QEvent *event, const TGridKeys &keys);
+    // Puts a new item with `text` into a cell of a line grid: read-only
+    // unless `editable`, right-aligned for amounts.
+    static void SetGridCell(QTableWidget *grid, int row, int column, const QString &text, bool editable,
+                            bool alignRight);
 
 private:
     QVariant FKey;

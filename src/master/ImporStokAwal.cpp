@@ -36,11 +36,6 @@ struct TBaris
 // At most this many rows are named in the refusal.
 constexpr int kDaftarMaks = 20;
 
-TSqlText kunci(const QVariant &v)
-{
-    return v.isNull() || !v.isValid() ? SqlNull() : SqlInt(v.toLongLong());
-}
-
 } // namespace
 
 QString ImporStokAwal(const TXlsSheet &sheet, const TOpsiStokAwal &opsi, TArConnection *connection)
@@ -125,14 +120,14 @@ QString ImporStokAwal(const TXlsSheet &sheet, const TOpsiStokAwal &opsi, TArConn
                                                 opsi.tanggal, QStringLiteral("tanggal"), c);
         c->exec(SqlFormat("INSERT INTO stoktaking (nostoktaking, tanggal, idtipe, memo, total, idkaryawan, iduser, "
                           "posting) VALUES (%1,%2,1,'Penyesuaian stok awal',%3,%4,%5,0)",
-                          {SqlStr(nomor), SqlDate(opsi.tanggal), SqlDec(total), kunci(opsi.idkaryawan),
-                           kunci(opsi.iduser)}));
+                          {SqlStr(nomor), SqlDate(opsi.tanggal), SqlDec(total), SqlKey(opsi.idkaryawan),
+                           SqlKey(opsi.iduser)}));
         rows.clear();
         int nourut = 0;
         for (const TBaris &b : std::as_const(baris))
             rows.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7,%8,%9)",
                                   {SqlStr(nomor), SqlInt(++nourut), SqlStr(b.barang.kodebarang), SqlInt(b.idgudang),
-                                   SqlStr(b.barang.nama), SqlDec(b.qty), kunci(b.barang.idsatuan), SqlDec(b.harga),
+                                   SqlStr(b.barang.nama), SqlDec(b.qty), SqlKey(b.barang.idsatuan), SqlDec(b.harga),
                                    SqlStr(b.memo)}));
         // The stock rows are locked before the lines hold the items' rows.
         KunciBarang(kunciDok, c);

@@ -18,11 +18,6 @@ namespace {
 
 const TDecimal kSeratus(100);
 
-TSqlText kunci(const QVariant &v)
-{
-    return v.isNull() || !v.isValid() ? SqlNull() : SqlInt(v.toLongLong());
-}
-
 bool kosong(const QVariant &v)
 {
     return v.isNull() || !v.isValid() || v.toString().isEmpty();
@@ -32,16 +27,6 @@ bool kosong(const QVariant &v)
 TDecimal persen(const TDecimal &p, const TDecimal &amount)
 {
     return TDecimal::mulDiv(p, amount, kSeratus, TDecimal::Rounding::HalfUp);
-}
-
-QList<TBarisBeli> barisIsi(const TPembelian &d)
-{
-    QList<TBarisBeli> isi;
-    for (const TBarisBeli &b : d.baris) {
-        if (!b.kodebarang.trimmed().isEmpty())
-            isi.append(b);
-    }
-    return isi;
 }
 
 // The purchase's flags, read and locked for the rest of the transaction.
@@ -92,7 +77,7 @@ void cekBatasHutang(const TPembelian &d, const TDecimal &total, TArConnection *c
     if (kosong(d.idtermin) || d.idtermin.toInt() == 1 || kosong(d.idsupplier))
         return;
     QSqlQuery q = c->query(SqlFormat("SELECT COALESCE(maxhutang,0), nama FROM supplier WHERE idsupplier=%1 FOR UPDATE",
-                                     {kunci(d.idsupplier)}));
+                                     {SqlKey(d.idsupplier)}));
     if (!q.next())
         return;
     const TDecimal batas = TDecimal::fromVariant(q.value(0));
@@ -107,10 +92,10 @@ void tulisHeader(const TPembelian &d, const QString &nomor, bool baru, const TTo
                  const TOpsiSimpanBeli &opsi, TArConnection *c)
 {
     const TSqlText nilai[] = {
-        d.adaNoNota ? SqlStr(d.nonota) : SqlNull(), SqlDate(d.tanggal), kunci(d.idsupplier), kunci(d.idkaryawan),
-        kunci(d.idgudang), kunci(d.idtermin), SqlDate(d.jatuhtempo), SqlDec(t.subtotal), SqlDec(d.diskpersen),
+        d.adaNoNota ? SqlStr(d.nonota) : SqlNull(), SqlDate(d.tanggal), SqlKey(d.idsupplier), SqlKey(d.idkaryawan),
+        SqlKey(d.idgudang), SqlKey(d.idtermin), SqlDate(d.jatuhtempo), SqlDec(t.subtotal), SqlDec(d.diskpersen),
         SqlDec(t.disknominal), SqlDec(d.disknilai), SqlStr(d.diskabc.trimmed()), SqlDec(d.diskabcnominal),
-        SqlDec(d.pajakpersen), SqlDec(t.pajaknominal), SqlStr(d.memo), kunci(d.iduser)};
+        SqlDec(d.pajakpersen), SqlDec(t.pajaknominal), SqlStr(d.memo), SqlKey(d.iduser)};
     const TSqlText angkut = SqlDec(opsi.denganAngkut ? d.biayaangkut : TDecimal());
     if (baru) {
         c->exec(SqlFormat(
@@ -283,7 +268,7 @@ TDecimal HutangSupplier(const QVariant &idsupplier, const QString &kecuali, TArC
         "SELECT COALESCE(SUM(COALESCE(b.subtotal-b.disknominal-b.disknilai-b.diskabcnominal+b.pajaknominal"
         "+b.biayaangkut,0) - COALESCE((SELECT SUM(p.saldo) FROM pembayaran_penyelesaian p "
         "WHERE p.nofaktur=b.nofaktur),0)),0) FROM beli b WHERE b.idsupplier=%1 AND b.idtermin<>1 AND b.nofaktur<>%2",
-        {kunci(idsupplier), SqlStr(kecuali)}));
+        {SqlKey(idsupplier), SqlStr(kecuali)}));
     return q.next() ? TDecimal::fromVariant(q.value(0)) : TDecimal();
 }
 
@@ -294,7 +279,7 @@ QString SimpanBeli(const TPembelian &dokumen, const TOpsiSimpanBeli &opsi, TArCo
     if (!check.ok())
         throw EArError(check.message);
     TPembelian d = dokumen;
-    d.baris = barisIsi(dokumen);
+    d.baris = BarisBerisi(dokumen.baris);
     for (TBarisBeli &b : d.baris)
         HitungBarisBeli(b);
     const TTotalBeli total = HitungTotalBeli(d, opsi.denganAngkut);

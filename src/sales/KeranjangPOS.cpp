@@ -19,11 +19,6 @@ TSqlText tabelReward()
     return SqlName(QString::fromLatin1(TabelRewardPOS));
 }
 
-TSqlText kunci(const QVariant &v)
-{
-    return v.isNull() || !v.isValid() ? SqlNull() : SqlInt(v.toLongLong());
-}
-
 TDecimal dec(const QVariant &v)
 {
     return TDecimal::fromVariant(v);
@@ -189,7 +184,7 @@ THasilTambah TambahBarisKeranjang(const TBarisBaru &b, TArConnection *connection
         "disknilai, diskabc, diskabcnominal, disktotal, subtotal, status, nourut, hargajualtemp, grup, qtyada, "
         "kodebarangbarter, namabarangbarter) "
         "SELECT %2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15,%16,%17,%18,%19,%20,%21",
-        {tabel(), SqlStr(b.kodebarang), SqlStr(nama), SqlDec(qty), kunci(b.idsatuan), SqlStr(b.satuan),
+        {tabel(), SqlStr(b.kodebarang), SqlStr(nama), SqlDec(qty), SqlKey(b.idsatuan), SqlStr(b.satuan),
          SqlDec(b.hargajual), SqlDec(diskon.persen), SqlDec(diskon.persenNominal), SqlDec(diskon.nilai),
          SqlStr(diskon.abc), SqlDec(diskon.abcNominal), SqlDec(diskon.total()), SqlDec(subtotal), SqlStr(status),
          nourut, SqlDec(b.hargajualtemp), b.grup.isEmpty() ? SqlNull() : SqlStr(b.grup), SqlDec(b.qtyada),
@@ -233,7 +228,7 @@ void SimpanBarisKeranjang(const TBarisKeranjang &b, TArConnection *connection)
         "UPDATE %1 SET qty=%3, idsatuan=%4, satuan=%5, hargajual=%6, diskpersen=%7, disknominal=%8, disknilai=%9, "
         "diskabc=%10, diskabcnominal=%11, disktotal=%12, subtotal=%13, kodebarangbarter=%14, namabarangbarter=%15 "
         "WHERE kodebarang=%2",
-        {tabel(), SqlStr(b.kodebarang), SqlDec(b.qty), kunci(b.idsatuan), SqlStr(b.satuan), SqlDec(b.hargajual),
+        {tabel(), SqlStr(b.kodebarang), SqlDec(b.qty), SqlKey(b.idsatuan), SqlStr(b.satuan), SqlDec(b.hargajual),
          SqlDec(b.diskon.persen), SqlDec(b.diskon.persenNominal), SqlDec(b.diskon.nilai), SqlStr(b.diskon.abc),
          SqlDec(b.diskon.abcNominal), SqlDec(b.disktotal), SqlDec(b.subtotal),
          b.kodebarangbarter.isNull() ? SqlNull() : SqlStr(b.kodebarangbarter.toString()),

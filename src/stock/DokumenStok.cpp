@@ -6,6 +6,9 @@
 #include "ArDB.h"
 #include "ArDBError.h"
 #include "ArFunctions.h"
+#include "ArTransaction.h"
+#include "PostingStok.h"
+#include "StokBarang.h"
 
 #include <QSqlQuery>
 
@@ -155,6 +158,46 @@ void UbahPostingDokumen(NDokumenStok jenis, const QString &nomor, bool posting, 
         tidakDitemukan(nomor);
     throw EArError(QStringLiteral("Dokumen ") + nomor
                    + (posting ? QStringLiteral(" sudah diposting") : QStringLiteral(" belum diposting")));
+}
+
+bool PostingDokumenTerkunci(NDokumenStok jenis, const QString &nomor, const QString &nama, TArConnection *connection)
+{
+    const TTabelDokumen &t = tabel(jenis);
+    QSqlQuery q = RequireConnection(connection)->query(SqlFormat("SELECT COALESCE(posting,0) FROM `%1`", {t.header})
+                                                       + headerWhere(t, nomor) + TSqlText(" FOR UPDATE"));
+    if (!q.next())
+        throw EArError(QStringLiteral("%1 %2 tidak ditemukan, mungkin sudah dihapus di komputer lain.").arg(nama, nomor));
+    return q.value(0).toInt() == 1;
+}
+
+void CekDokumenBelumPosting(NDokumenStok jenis, const QString &nomor, const QString &nama, TArConnection *connection)
+{
+    if (PostingDokumenTerkunci(jenis, nomor, nama, connection))
+        throw EArError(QStringLiteral("%1 %2 sudah diposting di komputer lain.\r\n"
+                                      "Batalkan posting di daftar %3 dulu sebelum mengubahnya.")
+                           .arg(nama, nomor, nama.toLower()));
+}
+
+bool DokumenBolehDiubah(NDokumenStok jenis, const QString &nomor, TArConnection *connection)
+{
+    const TTabelDokumen &t = tabel(jenis);
+    QSqlQuery q = RequireConnection(connection)->query(SqlFormat("SELECT COALESCE(posting,0) FROM `%1`", {t.header})
+                                                       + headerWhere(t, nomor));
+    return q.next() && q.value(0).toInt() != 1;
+}
+
+void HapusDokumenStok(NDokumenStok jenis, const QString &nomor, const QString &nama, const QString &pesanSudahPosting,
+                      TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    const TTabelDokumen &t = tabel(jenis);
+    RunTransaction([&] {
+        if (PostingDokumenTerkunci(jenis, nomor, nama, c))
+            throw EArError(pesanSudahPosting.arg(nomor));
+        c->exec(SqlFormat("DELETE FROM `%1`", {t.lines}) + headerWhere(t, nomor));
+        c->exec(SqlFormat("DELETE FROM `%1`", {t.header}) + headerWhere(t, nomor));
+        HapusKartuStok(nomor, JenisTransaksiDokumen(jenis), c);
+    }, c);
 }
 
 TDecimal FaktorSatuan(const QString &kodebarang, const QVariant &idsatuan, TArConnection *connection)

@@ -39,6 +39,19 @@ struct TBarisStok
     TDecimal perubahanStok(NDokumenStok jenis) const;
 };
 
+// The lines of an entry that carry an item: a row left empty in the grid is
+// no line.
+template <class TBaris>
+QList<TBaris> BarisBerisi(const QList<TBaris> &baris)
+{
+    QList<TBaris> isi;
+    for (const TBaris &b : baris) {
+        if (!b.kodebarang.trimmed().isEmpty())
+            isi.append(b);
+    }
+    return isi;
+}
+
 struct TDokumenStok
 {
     NDokumenStok jenis = dsPenjualan;
@@ -56,6 +69,22 @@ TDokumenStok BacaDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnec
 // already ("sudah diposting" / "belum diposting") or the document does not
 // exist.
 void UbahPostingDokumen(NDokumenStok jenis, const QString &nomor, bool posting, TArConnection *connection = nullptr);
+// The posting flag of a stored document, read under lock until the
+// transaction ends: the re-read before a document is changed, posted,
+// unposted or deleted. `nama` names the document in the refusal ("Mutasi"):
+// EArError "<nama> <nomor> tidak ditemukan, ..." when it is gone.
+bool PostingDokumenTerkunci(NDokumenStok jenis, const QString &nomor, const QString &nama, TArConnection *connection);
+// Before a stored document is replaced: refused with EArError when it is gone
+// or another workstation posted it.
+void CekDokumenBelumPosting(NDokumenStok jenis, const QString &nomor, const QString &nama, TArConnection *connection);
+// Whether a document exists and is not posted (read without lock, for the
+// list's edit button).
+bool DokumenBolehDiubah(NDokumenStok jenis, const QString &nomor, TArConnection *connection = nullptr);
+// Deletes an unposted document in a transaction of its own: its lines, its
+// header and its stock-card rows of the kind's movement. Refused with
+// EArError `pesanSudahPosting` (%1: the number) when it is posted.
+void HapusDokumenStok(NDokumenStok jenis, const QString &nomor, const QString &nama, const QString &pesanSudahPosting,
+                      TArConnection *connection = nullptr);
 // The lines alone, with the document's date from its header (null without
 // lines), for a caller that holds the header already.
 TDokumenStok BacaBarisDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnection *connection = nullptr);

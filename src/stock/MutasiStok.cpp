@@ -18,41 +18,17 @@ namespace {
 
 const QString kTidakDitemukan = QStringLiteral("Data tidak ditemukan");
 
-TSqlText kunci(const QVariant &v)
-{
-    return v.isNull() || !v.isValid() ? SqlNull() : SqlInt(v.toLongLong());
-}
-
 bool adaKunci(const QVariant &v)
 {
     return !v.isNull() && v.isValid();
 }
 
-QList<TBarisMutasi> barisIsi(const TMutasiStok &d)
-{
-    QList<TBarisMutasi> isi;
-    for (const TBarisMutasi &b : d.baris) {
-        if (!b.kodebarang.trimmed().isEmpty())
-            isi.append(b);
-    }
-    return isi;
-}
-
-// The transfer's posting flag, read under lock until the transaction ends;
-// refused when the transfer is gone.
-bool postingTerkunci(const QString &nomor, TArConnection *c)
-{
-    QSqlQuery q = c->query(SqlFormat("SELECT COALESCE(posting,0) FROM mutasistok WHERE nomutasistok=%1 FOR UPDATE",
-                                     {SqlStr(nomor)}));
-    if (!q.next())
-        throw EArError(QStringLiteral("Mutasi %1 tidak ditemukan, mungkin sudah dihapus di komputer lain.").arg(nomor));
-    return q.value(0).toInt() == 1;
-}
+const QString kNama = QStringLiteral("Mutasi");
 
 void tulisHeader(const TMutasiStok &d, const QString &nomor, bool baru, TArConnection *c)
 {
     const TSqlText nilai[] = {SqlStr(nomor), SqlDate(d.tanggal), SqlInt(d.idgudangAsal), SqlInt(d.idgudangTujuan),
-                              SqlStr(d.memo.left(100)), kunci(d.idkaryawan), kunci(d.iduser)};
+                              SqlStr(d.memo.left(100)), SqlKey(d.idkaryawan), SqlKey(d.iduser)};
     if (baru) {
         c->exec(SqlFormat("INSERT INTO mutasistok (nomutasistok, tanggal, idgudang_asal, idgudang_tujuan, memo, "
                           "idkaryawan, iduser, posting) VALUES (%1,%2,%3,%4,%5,%6,%7,0)",
@@ -60,10 +36,7 @@ void tulisHeader(const TMutasiStok &d, const QString &nomor, bool baru, TArConne
         return;
     }
     // Another workstation may have posted or deleted it since it was loaded.
-    if (postingTerkunci(nomor, c))
-        throw EArError(QStringLiteral("Mutasi %1 sudah diposting di komputer lain.\r\n"
-                                      "Batalkan posting di daftar mutasi dulu sebelum mengubahnya.")
-                           .arg(nomor));
+    CekDokumenBelumPosting(dsMutasi, nomor, kNama, c);
     c->exec(SqlFormat("UPDATE mutasistok SET tanggal=%2, idgudang_asal=%3, idgudang_tujuan=%4, memo=%5, "
                       "idkaryawan=%6, iduser=%7, posting=0 WHERE nomutasistok=%1",
                       {nilai[0], nilai[1], nilai[2], nilai[3], nilai[4], nilai[5], nilai[6]}));
@@ -172,7 +145,7 @@ QString SimpanMutasi(const TMutasiStok &dokumen, TArConnection *connection)
     const TCheckMutasi check = CheckMutasi(dokumen);
     if (!check.ok())
         throw EArError(check.message);
-    const QList<TBarisMutasi> baris = barisIsi(dokumen);
+    const QList<TBarisMutasi> baris = BarisBerisi(dokumen.baris);
     QString hasil;
     RunTransaction([&] {
         const bool baru = dokumen.nomor.isEmpty();
@@ -242,37 +215,19 @@ TSqlText SyaratCariBarangMutasi(int idgudangAsal)
 
 bool BolehUbahMutasi(const QString &nomor, TArConnection *connection)
 {
-    QSqlQuery q = RequireConnection(connection)->query(
-        SqlFormat("SELECT COALESCE(posting,0) FROM mutasistok WHERE nomutasistok=%1", {SqlStr(nomor)}));
-    return q.next() && q.value(0).toInt() != 1;
+    return DokumenBolehDiubah(dsMutasi, nomor, connection);
 }
 
 void UbahPostingMutasi(const QString &nomor, bool posting, TArConnection *connection)
 {
-    TArConnection *c = RequireConnection(connection);
-    RunTransaction([&] {
-        if (postingTerkunci(nomor, c) == posting)
-            throw EArError(posting ? QStringLiteral("Mutasi %1 sudah diposting di komputer lain.").arg(nomor)
-                                   : QStringLiteral("Posting mutasi %1 sudah dibatalkan di komputer lain.").arg(nomor));
-        if (posting)
-            PostDokumenStok(dsMutasi, nomor, {}, c);
-        else
-            UnpostDokumenStok(dsMutasi, nomor, {}, c);
-    }, c);
+    UbahPostingDokumenStok(dsMutasi, nomor, posting, {}, kNama, connection);
 }
 
 void HapusMutasi(const QString &nomor, TArConnection *connection)
 {
-    TArConnection *c = RequireConnection(connection);
-    RunTransaction([&] {
-        if (postingTerkunci(nomor, c))
-            throw EArError(QStringLiteral("Mutasi %1 sudah diposting.\r\nBatalkan posting dulu sebelum menghapusnya.")
-                               .arg(nomor));
-        const TSqlText no = SqlStr(nomor);
-        c->exec(SqlFormat("DELETE FROM mutasistok_detail WHERE nomutasistok=%1", {no}));
-        c->exec(SqlFormat("DELETE FROM mutasistok WHERE nomutasistok=%1", {no}));
-        HapusKartuStok(nomor, jtMutasiBarang, c);
-    }, c);
+    HapusDokumenStok(dsMutasi, nomor, kNama,
+                     QStringLiteral("Mutasi %1 sudah diposting.\r\nBatalkan posting dulu sebelum menghapusnya."),
+                     connection);
 }
 
 TSqlText SqlDaftarMutasi(const QDate &dari, const QDate &sampai)

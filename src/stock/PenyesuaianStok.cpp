@@ -18,27 +18,13 @@
 
 namespace {
 
-TSqlText kunci(const QVariant &v)
-{
-    return v.isNull() || !v.isValid() ? SqlNull() : SqlInt(v.toLongLong());
-}
-
-// Lines that carry an item; a row left empty in the grid is no line.
-QList<TBarisPenyesuaian> barisIsi(const TPenyesuaianStok &d)
-{
-    QList<TBarisPenyesuaian> isi;
-    for (const TBarisPenyesuaian &b : d.baris) {
-        if (!b.kodebarang.trimmed().isEmpty())
-            isi.append(b);
-    }
-    return isi;
-}
+const QString kNama = QStringLiteral("Penyesuaian");
 
 void tulisHeader(const TPenyesuaianStok &d, const QString &nomor, bool baru, TArConnection *c)
 {
-    const TSqlText tipe = d.konsinyasi ? SqlInt(kTipeKonsinyasi) : kunci(d.idtipe);
+    const TSqlText tipe = d.konsinyasi ? SqlInt(kTipeKonsinyasi) : SqlKey(d.idtipe);
     const TSqlText nilai[] = {SqlDate(d.tanggal), tipe, SqlStr(d.memo), SqlDec(TotalPenyesuaian(d)),
-                              kunci(d.idkaryawan), kunci(d.iduser)};
+                              SqlKey(d.idkaryawan), SqlKey(d.iduser)};
     if (baru) {
         c->exec(SqlFormat("INSERT INTO stoktaking (nostoktaking, tanggal, idtipe, memo, total, idkaryawan, iduser, "
                           "posting) VALUES (%1,%2,%3,%4,%5,%6,%7,0)",
@@ -47,15 +33,7 @@ void tulisHeader(const TPenyesuaianStok &d, const QString &nomor, bool baru, TAr
     }
     // Another workstation may have posted or deleted the document since it
     // was loaded: read its flag under lock before replacing anything.
-    QSqlQuery q = c->query(SqlFormat("SELECT posting FROM stoktaking WHERE nostoktaking=%1 FOR UPDATE",
-                                     {SqlStr(nomor)}));
-    if (!q.next())
-        throw EArError(QStringLiteral("Penyesuaian %1 tidak ditemukan, mungkin sudah dihapus di komputer lain.")
-                           .arg(nomor));
-    if (q.value(0).toInt() == 1)
-        throw EArError(QStringLiteral("Penyesuaian %1 sudah diposting di komputer lain.\r\n"
-                                      "Batalkan posting di daftar penyesuaian dulu sebelum mengubahnya.")
-                           .arg(nomor));
+    CekDokumenBelumPosting(dsPenyesuaian, nomor, kNama, c);
     c->exec(SqlFormat("UPDATE stoktaking SET tanggal=%2, idtipe=%3, memo=%4, total=%5, idkaryawan=%6, iduser=%7, "
                       "posting=0 WHERE nostoktaking=%1",
                       {SqlStr(nomor), nilai[0], nilai[1], nilai[2], nilai[3], nilai[4], nilai[5]}));
@@ -101,16 +79,6 @@ void cekKonsinyasi(const QList<TBarisPenyesuaian> &baris, TArConnection *c)
         if (!ada.contains(KodeBanding(b.kodebarang)))
             throw EArError(QStringLiteral("Barang %1 bukan barang konsinyasi").arg(b.kode.isEmpty() ? b.kodebarang : b.kode));
     }
-}
-
-// The posting flag, read under lock; refused when the document is gone.
-bool bacaPosting(const QString &nomor, TArConnection *c)
-{
-    QSqlQuery q = c->query(SqlFormat("SELECT posting FROM stoktaking WHERE nostoktaking=%1 FOR UPDATE", {SqlStr(nomor)}));
-    if (!q.next())
-        throw EArError(QStringLiteral("Penyesuaian %1 tidak ditemukan, mungkin sudah dihapus di komputer lain.")
-                           .arg(nomor));
-    return q.value(0).toInt() == 1;
 }
 
 // An item row as a new line; `tanggal` valid: on hand from the card up to that day.
@@ -204,7 +172,7 @@ QString SimpanPenyesuaian(const TPenyesuaianStok &dokumen, const QDate &tanggalS
     const TCheckPenyesuaian check = CheckPenyesuaian(dokumen);
     if (!check.ok())
         throw EArError(check.message);
-    const QList<TBarisPenyesuaian> baris = barisIsi(dokumen);
+    const QList<TBarisPenyesuaian> baris = BarisBerisi(dokumen.baris);
     TOpsiPosting opsi;
     opsi.tanggalSesuai = tanggalSesuai;
     QString hasil;
@@ -291,27 +259,15 @@ TSqlText SaringBarangKonsinyasi()
 
 bool BolehUbahPenyesuaian(const QString &nomor, TArConnection *connection)
 {
-    QSqlQuery q = RequireConnection(connection)->query(
-        SqlFormat("SELECT COALESCE(posting,0) FROM stoktaking WHERE nostoktaking=%1", {SqlStr(nomor)}));
-    return q.next() && q.value(0).toInt() != 1;
+    return DokumenBolehDiubah(dsPenyesuaian, nomor, connection);
 }
 
 bool TogglePostingPenyesuaian(const QString &nomor, bool postingTampil, const QDate &tanggalSesuai,
                               TArConnection *connection)
 {
-    TArConnection *c = RequireConnection(connection);
     TOpsiPosting opsi;
     opsi.tanggalSesuai = tanggalSesuai;
-    RunTransaction([&] {
-        const bool posted = bacaPosting(nomor, c);
-        if (posted != postingTampil)
-            throw EArError(posted ? QStringLiteral("Penyesuaian %1 sudah diposting di komputer lain.").arg(nomor)
-                                  : QStringLiteral("Posting penyesuaian %1 sudah dibatalkan di komputer lain.").arg(nomor));
-        if (posted)
-            UnpostDokumenStok(dsPenyesuaian, nomor, opsi, c);
-        else
-            PostDokumenStok(dsPenyesuaian, nomor, opsi, c);
-    }, c);
+    UbahPostingDokumenStok(dsPenyesuaian, nomor, !postingTampil, opsi, kNama, connection);
     return !postingTampil;
 }
 
@@ -339,17 +295,9 @@ QList<TPostingGagal> PostingSemuaPenyesuaian(const QList<std::pair<QString, bool
 
 void HapusPenyesuaian(const QString &nomor, TArConnection *connection)
 {
-    TArConnection *c = RequireConnection(connection);
-    RunTransaction([&] {
-        if (bacaPosting(nomor, c))
-            throw EArError(QStringLiteral("Penyesuaian %1 sudah diposting. Batalkan posting dulu sebelum menghapusnya.")
-                               .arg(nomor));
-        const TSqlText no = SqlStr(nomor);
-        c->exec(SqlFormat("DELETE FROM stoktaking_detail WHERE nostoktaking=%1", {no}));
-        c->exec(SqlFormat("DELETE FROM stoktaking WHERE nostoktaking=%1", {no}));
-        c->exec(SqlFormat("DELETE FROM kartu_stok WHERE kodetransaksi=%1 AND jenistransaksi=%2",
-                          {no, SqlInt(jtPenyesuaian)}));
-    }, c);
+    HapusDokumenStok(dsPenyesuaian, nomor, kNama,
+                     QStringLiteral("Penyesuaian %1 sudah diposting. Batalkan posting dulu sebelum menghapusnya."),
+                     connection);
 }
 
 int HapusPenyesuaianKosong(TArConnection *connection)

@@ -5,6 +5,7 @@
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArFunctions.h"
+#include "ArTransaction.h"
 #include "StokBarang.h"
 
 namespace {
@@ -120,4 +121,20 @@ void UnpostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPost
         }
     }
     HapusKartuStok(nomor, jenisKartu(jenis, opsi), c);
+}
+
+void UbahPostingDokumenStok(NDokumenStok jenis, const QString &nomor, bool posting, const TOpsiPosting &opsi,
+                            const QString &nama, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    RunTransaction([&] {
+        if (PostingDokumenTerkunci(jenis, nomor, nama, c) == posting)
+            throw EArError(posting ? QStringLiteral("%1 %2 sudah diposting di komputer lain.").arg(nama, nomor)
+                                   : QStringLiteral("Posting %1 %2 sudah dibatalkan di komputer lain.")
+                                         .arg(nama.toLower(), nomor));
+        if (posting)
+            PostDokumenStok(jenis, nomor, opsi, c);
+        else
+            UnpostDokumenStok(jenis, nomor, opsi, c);
+    }, c);
 }

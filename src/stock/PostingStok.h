@@ -59,3 +59,10 @@ void PostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPostin
 // deleted.
 void UnpostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPosting &opsi = {},
                        TArConnection *connection = nullptr);
+
+// Posts (`posting` true) or unposts a stored document in a transaction of
+// its own, after its flag was re-read under lock: refused with EArError when
+// another workstation did so already. `nama` names it in the refusal.
+void UbahPostingDokumenStok(NDokumenStok jenis, const QString &nomor, bool posting, const TOpsiPosting &opsi,
+                            const QString &nama, TArConnection *connection = nullptr);
+

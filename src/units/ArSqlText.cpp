@@ -51,6 +51,11 @@ TSqlText SqlNull()
     return TSqlText("NULL");
 }
 
+TSqlText SqlKey(const QVariant &value)
+{
+    return value.isNull() || !value.isValid() ? SqlNull() : SqlInt(value.toLongLong());
+}
+
 TSqlText SqlDate(const QDate &value)
 {
     CheckSqlDate(value);

@@ -49,6 +49,8 @@ TSqlText SqlDate(const QDate &value);            // 'yyyy-MM-dd', NULL when inva
 TSqlText SqlDateTime(const QDateTime &value);    // 'yyyy-MM-dd HH:mm:ss', NULL when invalid
 TSqlText SqlTime(const QTime &value);            // 'HH:mm:ss', NULL when invalid
 TSqlText SqlNull();
+// A record id that may be missing: NULL when the value is Null or invalid.
+TSqlText SqlKey(const QVariant &value);
 // An identifier in backticks (a backtick in it doubled). A dotted name is
 // quoted part by part only with SqlQualifiedName.
 TSqlText SqlName(const QString &name);

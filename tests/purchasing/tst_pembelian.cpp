@@ -330,8 +330,7 @@ void TestPembelian::savesAndPosts()
     if (got != expected)
         qWarning("%s", qPrintable(got.join(u'|')));
     QCOMPARE(got, expected);
-    const QStringList faults = CheckStockInvariants(m_db.db());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    VERIFY_STOCK_INVARIANTS(m_db.db());
 }
 
 // Unposting and posting again returns every table to the state after the

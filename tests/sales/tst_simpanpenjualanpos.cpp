@@ -374,8 +374,7 @@ void TestSimpanPenjualanPOS::savedSaleOfTheIssue()
     QCOMPARE(SqlValue(db, QStringLiteral("SELECT hargapokok FROM barang WHERE kodebarang='T'")), QStringLiteral("0"));
     QCOMPARE(SqlRows(db, QStringLiteral("SELECT nonota, idkaryawan, idjabatan FROM jualstaff")),
              QStringList{no + "|2|1"});
-    const QStringList faults = CheckStockInvariants(db);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    VERIFY_STOCK_INVARIANTS(db);
     // The save leaves the basket to its caller.
     QCOMPARE(JumlahBarisKeranjang(con()), 3);
 }
@@ -464,8 +463,7 @@ void TestSimpanPenjualanPOS::barter()
              "ORDER BY kodebarang")))
         onHand.append(QString(r).replace(u'|', u' '));
     QCOMPARE(onHand.join(QStringLiteral(", ")), stock);
-    const QStringList faults = CheckStockInvariants(con()->database());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    VERIFY_STOCK_INVARIANTS(con()->database());
 }
 
 void TestSimpanPenjualanPOS::redeemingMoreThanTheBalanceIsRefused()
@@ -510,8 +508,7 @@ void TestSimpanPenjualanPOS::aNumberTakenMeanwhileRunsTheSaveAgain()
     QCOMPARE(SqlValue(con()->database(), QStringLiteral("SELECT COUNT(*) FROM jualdetail")), QStringLiteral("3"));
     QCOMPARE(SqlValue(con()->database(), QStringLiteral("SELECT dari FROM jual WHERE nonota='%1'").arg(h.nonota)),
              QStringLiteral("1"));
-    const QStringList faults = CheckStockInvariants(con()->database());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    VERIFY_STOCK_INVARIANTS(con()->database());
 }
 
 // The connection killed before each statement of the save in turn (COMMIT
@@ -567,8 +564,7 @@ void TestSimpanPenjualanPOS::connectionKilledAtEachStatement()
     killAt = 0;
     const THasilSimpanPOS h = SimpanPenjualanPOS(p, options(), con());
     QVERIFY(!h.nonota.isEmpty());
-    const QStringList faults = CheckStockInvariants(con()->database());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    VERIFY_STOCK_INVARIANTS(con()->database());
 }
 
 // Another register holds a stock row longer than every attempt waits.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RetailSchema.h"
+#include "ScratchDatabase.h"
 
 #include "HargaPokok.h"
 #include "PostingStok.h"
@@ -10,16 +11,27 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <functional>
 
 class QSqlDatabase;
-class ScratchDatabase;
 class TArConnection;
 
 // Builds the schema in the opened scratch database and connects the
 // connection to it. Returns the empty text, or what went wrong.
 QString PrepareStockDatabase(const ScratchDatabase &scratch, TArConnection *connection);
+
+// A test's stock database: the scratch database opened (skipped or failed as
+// SCRATCH_OPEN does), prepared and connected, and the documents' master rows
+// seeded.
+#define STOCK_OPEN(scratch, connection, docs)                                      \
+    do {                                                                           \
+        SCRATCH_OPEN(scratch);                                                     \
+        const QString stockError_ = PrepareStockDatabase((scratch), (connection)); \
+        QVERIFY2(stockError_.isEmpty(), qPrintable(stockError_));                  \
+        (docs).seed();                                                             \
+    } while (false)
 
 // Stock documents saved and unposted as the stock windows do it, each in one
 // transaction: the document's rows written (posting 0), purchases and

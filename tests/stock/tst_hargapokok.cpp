@@ -57,10 +57,7 @@ private:
 
 void TestHargaPokok::initTestCase()
 {
-    SCRATCH_OPEN(m_db);
-    const QString error = PrepareStockDatabase(m_db, &m_con);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    m_docs.seed();
+    STOCK_OPEN(m_db, &m_con, m_docs);
     m_docs.addItem(QStringLiteral("A"), QStringLiteral("7"));
     m_docs.addItem(QStringLiteral("B"), QStringLiteral("9"));
     m_docs.addItem(QStringLiteral("J"), QStringLiteral("3"), QStringLiteral("Jasa"));
@@ -318,8 +315,7 @@ void TestHargaPokok::scenarios()
         return;
     QCOMPARE(m_docs.state(), expected);
     if (consistent) {
-        const QStringList faults = CheckStockInvariants(m_db.db());
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        VERIFY_STOCK_INVARIANTS(m_db.db());
     }
 }
 
@@ -420,8 +416,7 @@ void TestHargaPokok::stockOnHand()
              (QStringList{"L MT0002 B@2 5 -0 -0 hpp 9", "M JL0001 B@1 2026-01-01 12/0 hpp 9",
                           "M JL0001 J@1 2026-01-01 2/0 hpp 3", "M MT0002 B@1 2026-01-02 5/0 hpp 9", "K B@1 -17",
                           "K B@2 5", "C JL0001#1 3", "C JL0001#2 108"}));
-    const QStringList faults = CheckStockInvariants(m_db.db());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    VERIFY_STOCK_INVARIANTS(m_db.db());
 }
 
 void TestHargaPokok::stockCardRowsByDocument()
@@ -550,8 +545,7 @@ void TestHargaPokok::codesAndNumbersStayData()
         expected.append(out + line.mid(at));
     }
     QCOMPARE(got, expected);
-    const QStringList faults = CheckStockInvariants(m_db.db());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    VERIFY_STOCK_INVARIANTS(m_db.db());
 }
 
 QTEST_GUILESS_MAIN(TestHargaPokok)

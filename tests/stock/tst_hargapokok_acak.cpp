@@ -39,10 +39,7 @@ private:
 
 void TestHargaPokokAcak::initTestCase()
 {
-    SCRATCH_OPEN(m_db);
-    const QString error = PrepareStockDatabase(m_db, &m_con);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    m_docs.seed();
+    STOCK_OPEN(m_db, &m_con, m_docs);
     for (const QString &item : kItems)
         m_docs.addItem(item, QStringLiteral("7"));
 }

@@ -41,10 +41,7 @@ private:
 
 void TestHargaPokokKunci::initTestCase()
 {
-    SCRATCH_OPEN(m_db);
-    const QString error = PrepareStockDatabase(m_db, &m_con);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    m_docs.seed();
+    STOCK_OPEN(m_db, &m_con, m_docs);
     m_docs.addItem(QStringLiteral("A"), QStringLiteral("7"));
 }
 
@@ -55,8 +52,7 @@ void TestHargaPokokKunci::init()
 
 void TestHargaPokokKunci::expectConsistent()
 {
-    const QStringList faults = CheckStockInvariants(m_db.db());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    VERIFY_STOCK_INVARIANTS(m_db.db());
 }
 
 // Transfers take from the layers before they change stokakhir, so nothing

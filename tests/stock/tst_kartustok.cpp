@@ -38,10 +38,7 @@ private:
 
 void TestKartuStok::initTestCase()
 {
-    SCRATCH_OPEN(m_db);
-    const QString error = PrepareStockDatabase(m_db, &m_con);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    m_docs.seed();
+    STOCK_OPEN(m_db, &m_con, m_docs);
     m_docs.addItem(QStringLiteral("A"), QStringLiteral("7"));
     m_docs.addItem(QStringLiteral("B"), QStringLiteral("9"));
     m_docs.adjustment(d(1), {L{"A", "10"}, L{"B", "2"}});          // ST0001

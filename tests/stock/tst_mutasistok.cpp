@@ -150,8 +150,7 @@ void TestMutasiStok::compareState(const QStringList &expected)
     if (got != want)
         qWarning("%s", qPrintable(got.join(u'|')));
     QCOMPARE(got, want);
-    const QStringList faults = CheckStockInvariants(m_db.db());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    VERIFY_STOCK_INVARIANTS(m_db.db());
 }
 
 // Each row: save, toggle off, toggle on. Off gives back exactly the state

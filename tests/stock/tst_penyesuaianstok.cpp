@@ -197,8 +197,7 @@ void TestPenyesuaianStok::savesAndPosts()
         qWarning("%s", qPrintable(got.join(u'|')));
     QCOMPARE(got, expected);
     QCOMPARE(value(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT posting) FROM stoktaking")), QStringLiteral("1"));
-    const QStringList faults = CheckStockInvariants(m_db.db());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    VERIFY_STOCK_INVARIANTS(m_db.db());
 }
 
 void TestPenyesuaianStok::checks_data()

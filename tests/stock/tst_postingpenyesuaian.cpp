@@ -64,10 +64,7 @@ private:
 
 void TestPostingPenyesuaian::initTestCase()
 {
-    SCRATCH_OPEN(m_db);
-    const QString error = PrepareStockDatabase(m_db, &m_con);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    m_docs.seed();
+    STOCK_OPEN(m_db, &m_con, m_docs);
     m_docs.addItem(QStringLiteral("A"), QStringLiteral("7"));
     m_docs.addItem(QStringLiteral("B"), QStringLiteral("9"));
 }
@@ -91,8 +88,7 @@ QStringList TestPostingPenyesuaian::snapshot() const
 
 void TestPostingPenyesuaian::expectConsistent() const
 {
-    const QStringList faults = CheckStockInvariants(m_db.db());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    VERIFY_STOCK_INVARIANTS(m_db.db());
 }
 
 // What each kind of adjustment line finds in stock before it is saved.

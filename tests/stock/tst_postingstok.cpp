@@ -52,10 +52,7 @@ private:
 
 void TestPostingStok::initTestCase()
 {
-    SCRATCH_OPEN(m_db);
-    const QString error = PrepareStockDatabase(m_db, &m_con);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    m_docs.seed();
+    STOCK_OPEN(m_db, &m_con, m_docs);
     m_docs.addItem(QStringLiteral("A"), QStringLiteral("7"));
     m_docs.addItem(QStringLiteral("B"), QStringLiteral("9"));
     for (const char *item : {"C", "D", "E"})
@@ -77,8 +74,7 @@ QString TestPostingStok::card() const
 
 void TestPostingStok::expectConsistent()
 {
-    const QStringList faults = CheckStockInvariants(m_db.db());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    VERIFY_STOCK_INVARIANTS(m_db.db());
 }
 
 void TestPostingStok::everyKindWritesAndRemovesItsCard()

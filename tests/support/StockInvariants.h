@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QTest>
 
 class QSqlDatabase;
 
@@ -17,3 +18,10 @@ class QSqlDatabase;
 //   shortfalls' settled quantity, and the layers' taken quantity equals the
 //   sum of the slices.
 QStringList CheckStockInvariants(const QSqlDatabase &db);
+
+// Fails the running test with the faults of CheckStockInvariants, if any.
+#define VERIFY_STOCK_INVARIANTS(db)                                             \
+    do {                                                                        \
+        const QStringList stockFaults_ = CheckStockInvariants(db);              \
+        QVERIFY2(stockFaults_.isEmpty(), qPrintable(stockFaults_.join(u'\n'))); \
+    } while (false)

@@ -52,12 +52,6 @@ std::optional<TDecimal> bacaAngka(const QString &text)
     return TAmountEdit::parse(text, &d) ? std::optional<TDecimal>(d) : std::nullopt;
 }
 
-QDate hariIni()
-{
-    const QDate server = ArDB->ServerTime().date();
-    return server.isValid() ? server : QDate::currentDate();
-}
-
 bool adaKunci(const QVariant &v)
 {
     return !v.isNull() && v.isValid();
@@ -340,7 +334,7 @@ int TfrmBeliBarang::rowOfIndex(int index) const
 void TfrmBeliBarang::OnClearFormExecute()
 {
     m_dok = TPembelian();
-    m_dok.tanggal = hariIni();
+    m_dok.tanggal = HariIniServer();
     m_dok.jatuhtempo = m_dok.tanggal;
     if (CurrentUser.idkaryawan) {
         const TDataKaryawan k = GetKaryawanById(CurrentUser.idkaryawan);
@@ -417,12 +411,8 @@ void TfrmBeliBarang::tampilkan()
     const int n = int(m_dok.baris.size());
     dbgTemp->setRowCount(n + 1);
     const auto set = [&](int row, int col, const QString &text, bool editable) {
-        auto *item = new QTableWidgetItem(text);
-        if (!editable)
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        if (col == colQty || (col >= colHargaBeli && col <= colHargaJual && col != colDiskABC))
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        dbgTemp->setItem(row, col, item);
+        SetGridCell(dbgTemp, row, col, text, editable,
+                    col == colQty || (col >= colHargaBeli && col <= colHargaJual && col != colDiskABC));
     };
     // The new-line row is marked *, the lines numbered in entry order.
     QStringList nomor{QStringLiteral("*")};
@@ -660,24 +650,8 @@ bool TfrmBeliBarang::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         const int row = dbgTemp->currentRow();
         const int col = dbgTemp->currentColumn();
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (key->modifiers() & Qt::ControlModifier)
-                dbgTemp->setCurrentCell(qMin(row + 1, dbgTemp->rowCount() - 1), col);
-            else
-                RunGuarded(this, [this] { nextCell(); });
-            return true;
-        }
-        if (key->key() == Qt::Key_F3) {
-            RunGuarded(this, [&] {
-                if (col == colSatuan)
-                    PilihSatuan(row);
-                else if (col == colDiskABC)
-                    DiskonABCBaris(row);
-                else if (col == colStatus)
-                    ;
-                else
-                    PilihBarang(row, true);
-            });
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
+            dbgTemp->setCurrentCell(qMin(row + 1, dbgTemp->rowCount() - 1), col);
             return true;
         }
         if (key->key() == Qt::Key_Space && col == colStatus && indexOfRow(row) >= 0) {
@@ -688,21 +662,23 @@ bool TfrmBeliBarang::eventFilter(QObject *watched, QEvent *event)
             dbgTemp->setCurrentCell(row, col);
             return true;
         }
-        if (key->key() == Qt::Key_Delete) {
-            RunGuarded(this, [&] { hapusBaris(row); });
+        const auto pilih = [this](int r, int c) {
+            if (c == colSatuan)
+                PilihSatuan(r);
+            else if (c == colDiskABC)
+                DiskonABCBaris(r);
+            else if (c != colStatus)
+                PilihBarang(r, true);
+        };
+        if (HandleGridKey(dbgTemp, event, {[this] { nextCell(); }, pilih, [this](int r) { hapusBaris(r); }}))
             return true;
-        }
     }
     return TfrmTransaksi::eventFilter(watched, event);
 }
 
 void TfrmBeliBarang::btnSimpanClick()
 {
-    // An open cell editor commits when it loses the focus.
-    if (QWidget *focus = QApplication::focusWidget(); focus && focus != dbgTemp && dbgTemp->isAncestorOf(focus))
-        btnSimpan->setFocus();
-    for (int i = 0; i < 2; ++i)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    CommitGridEdit(dbgTemp);
     const TPembelian d = record();
     const TCheckBeli check = CheckBeli(d);
     if (!check.ok() && check.baris >= 0)
@@ -719,7 +695,7 @@ void TfrmBeliBarang::btnSimpanClick()
     steps.After = asClear;
     if (!m_khusus && chkCetakNota->isChecked())
         steps.Print = [&nomor] { PrintNota(2, nomor, srPreview); };
-    const TOpsiSimpanBeli opsi{!m_khusus, hariIni()};
+    const TOpsiSimpanBeli opsi{!m_khusus, HariIniServer()};
     if (!Save([&] { nomor = SimpanBeli(d, opsi, retail()); }, steps))
         return;
     m_saved = nomor;

@@ -42,12 +42,6 @@ TArConnection *retail()
     return ArDB->FDBCon;
 }
 
-QDate hariIni()
-{
-    const QDate server = ArDB->ServerTime().date();
-    return server.isValid() ? server : QDate::currentDate();
-}
-
 const QStringList kUang{QStringLiteral("disktotal"), QStringLiteral("tempo"), QStringLiteral("tunai"),
                         QStringLiteral("total"), QStringLiteral("pembayaran")};
 const QStringList kUangDetail{QStringLiteral("hargabeli"), QStringLiteral("diskpersen"), QStringLiteral("disknilai"),
@@ -426,7 +420,7 @@ void TfrmDataBeli::PostingExecute()
         if (qryDaftar->value(u"posting").toInt() == 1)
             UnpostBeli(nofaktur, retail());
         else
-            PostBeli(nofaktur, hariIni(), retail());
+            PostBeli(nofaktur, HariIniServer(), retail());
     } catch (const EBeliDitolak &e) {
         RefreshDataset(qryDaftar, rmBookmark);
         ShowWarning(e.message(), true);

@@ -33,12 +33,6 @@ TArConnection *retail()
     return ArDB->FDBCon;
 }
 
-QDate hariIni()
-{
-    const QDate server = ArDB->ServerTime().date();
-    return server.isValid() ? server : QDate::currentDate();
-}
-
 QPushButton *tombol(QWidget *parent, const char *name, const QString &caption)
 {
     auto *b = new QPushButton(caption, parent);
@@ -305,7 +299,7 @@ void TfrmDataPenyesuaianStok::PostingExecute()
     const bool tampil = posted();
     QString pesan;
     try {
-        TogglePostingPenyesuaian(no, tampil, hariIni(), retail());
+        TogglePostingPenyesuaian(no, tampil, HariIniServer(), retail());
     } catch (const EDatabaseError &) {
         _Refresh->execute();
         throw;
@@ -326,7 +320,7 @@ void TfrmDataPenyesuaianStok::PostingSemua(bool posting)
         const bool tampil = qryDaftar->value(row, qryDaftar->fieldIndex(u"posting")).toInt() == 1;
         daftar.append({no, tampil});
     }
-    const QList<TPostingGagal> gagal = PostingSemuaPenyesuaian(daftar, posting, hariIni(), retail());
+    const QList<TPostingGagal> gagal = PostingSemuaPenyesuaian(daftar, posting, HariIniServer(), retail());
     _Refresh->execute();
     if (gagal.isEmpty())
         return;

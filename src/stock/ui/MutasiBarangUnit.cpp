@@ -20,7 +20,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -146,8 +145,7 @@ TfrmMutasiBarang::TfrmMutasiBarang(QWidget *parent)
 void TfrmMutasiBarang::OnClearFormExecute()
 {
     m_dok = TMutasiStok();
-    const QDate server = ArDB->ServerTime().date();
-    m_dok.tanggal = server.isValid() ? server : QDate::currentDate();
+    m_dok.tanggal = HariIniServer();
     if (CurrentUser.idkaryawan) {
         const TDataKaryawan k = GetKaryawanById(CurrentUser.idkaryawan);
         m_dok.idkaryawan = k.idkaryawan;
@@ -212,12 +210,7 @@ void TfrmMutasiBarang::tampilkan()
     edtGudangTujuan->setText(m_dok.gudangTujuan);
     dbgTemp->setRowCount(int(m_dok.baris.size()) + 1);
     const auto set = [&](int row, int col, const QString &text, bool editable) {
-        auto *item = new QTableWidgetItem(text);
-        if (!editable)
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        if (col == colQty || col == colQtyAda)
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        dbgTemp->setItem(row, col, item);
+        SetGridCell(dbgTemp, row, col, text, editable, col == colQty || col == colQtyAda);
     };
     for (int r = 0; r <= m_dok.baris.size(); ++r) {
         const bool ada = r < m_dok.baris.size();
@@ -332,23 +325,10 @@ void TfrmMutasiBarang::hapusBaris(int row)
 
 bool TfrmMutasiBarang::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == dbgTemp && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const int row = dbgTemp->currentRow();
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            RunGuarded(this, [this] { nextCell(); });
-            return true;
-        }
-        if (key->key() == Qt::Key_F3) {
-            RunGuarded(this, [&] { PilihBarang(row); });
-            return true;
-        }
-        // Keys of an open cell editor go to the editor, not here.
-        if (key->key() == Qt::Key_Delete) {
-            RunGuarded(this, [&] { hapusBaris(row); });
-            return true;
-        }
-    }
+    if (watched == dbgTemp
+        && HandleGridKey(dbgTemp, event, {[this] { nextCell(); }, [this](int row, int) { PilihBarang(row); },
+                                          [this](int row) { hapusBaris(row); }}))
+        return true;
     return TfrmTransaksi::eventFilter(watched, event);
 }
 

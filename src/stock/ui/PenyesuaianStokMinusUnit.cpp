@@ -133,12 +133,7 @@ void TfrmPenyesuaianStokMinus::tampilkan()
     const int column = dbgData->currentColumn();
     dbgData->setRowCount(int(m_dok.baris.size()));
     const auto set = [&](int row, int col, const QString &text, bool editable) {
-        auto *item = new QTableWidgetItem(text);
-        if (!editable)
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        if (col >= colStok)
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        dbgData->setItem(row, col, item);
+        SetGridCell(dbgData, row, col, text, editable, col >= colStok);
     };
     for (int r = 0; r < m_dok.baris.size(); ++r) {
         const TBarisStokMinus &b = m_dok.baris.at(r);

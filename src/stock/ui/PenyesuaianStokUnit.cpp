@@ -23,7 +23,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,12 +57,6 @@ std::optional<TDecimal> bacaAngka(const QString &text)
 {
     TDecimal d;
     return TAmountEdit::parse(text, &d) ? std::optional<TDecimal>(d) : std::nullopt;
-}
-
-QDate hariIni()
-{
-    const QDate server = ArDB->ServerTime().date();
-    return server.isValid() ? server : QDate::currentDate();
 }
 
 } // namespace
@@ -183,7 +176,7 @@ void TfrmPenyesuaianStok::OnClearFormExecute()
 {
     m_dok = TPenyesuaianStok();
     m_dok.konsinyasi = m_konsinyasi;
-    m_dok.tanggal = hariIni();
+    m_dok.tanggal = HariIniServer();
     if (CurrentUser.idkaryawan) {
         const TDataKaryawan k = GetKaryawanById(CurrentUser.idkaryawan);
         m_dok.idkaryawan = k.idkaryawan;
@@ -231,12 +224,7 @@ void TfrmPenyesuaianStok::tampilkan()
     edtKaryawan->setText(m_dok.namakaryawan);
     dbgTemp->setRowCount(int(m_dok.baris.size()) + 1);
     const auto set = [&](int row, int col, const QString &text, bool editable) {
-        auto *item = new QTableWidgetItem(text);
-        if (!editable)
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        if ((col >= colQty && col <= colQtyAdj) || col == colHarga)
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        dbgTemp->setItem(row, col, item);
+        SetGridCell(dbgTemp, row, col, text, editable, (col >= colQty && col <= colQtyAdj) || col == colHarga);
     };
     for (int r = 0; r <= m_dok.baris.size(); ++r) {
         const bool ada = r < m_dok.baris.size();
@@ -406,24 +394,12 @@ void TfrmPenyesuaianStok::tanggalBerubah()
 
 bool TfrmPenyesuaianStok::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == dbgTemp && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const int row = dbgTemp->currentRow();
-        const int col = dbgTemp->currentColumn();
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            RunGuarded(this, [this] { nextCell(); });
-            return true;
-        }
-        if (key->key() == Qt::Key_F3) {
-            RunGuarded(this, [&] { col == colGudang ? PilihGudang(row) : PilihBarang(row); });
-            return true;
-        }
-        // Keys of an open cell editor go to the editor, not here.
-        if (key->key() == Qt::Key_Delete) {
-            RunGuarded(this, [&] { hapusBaris(row); });
-            return true;
-        }
-    }
+    if (watched == dbgTemp
+        && HandleGridKey(dbgTemp, event,
+                         {[this] { nextCell(); },
+                          [this](int row, int col) { col == colGudang ? PilihGudang(row) : PilihBarang(row); },
+                          [this](int row) { hapusBaris(row); }}))
+        return true;
     if (watched == dtpTglPenyesuaian && event->type() == QEvent::FocusIn)
         m_tanggalLama = m_dok.tanggal;
     return TfrmTransaksi::eventFilter(watched, event);
@@ -445,7 +421,7 @@ void TfrmPenyesuaianStok::btnSimpanClick()
     steps.Connection = retail();
     if (chkCetakNota->isChecked())
         steps.Print = [&nomor] { PrintNota(3, nomor, srPreview); };
-    const QDate sesuai = hariIni();
+    const QDate sesuai = HariIniServer();
     if (Save([&] { nomor = SimpanPenyesuaian(d, sesuai, retail()); }, steps))
         m_saved = nomor;
 }

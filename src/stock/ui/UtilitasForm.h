@@ -19,13 +19,6 @@ inline TArConnection *RetailStok()
     return ArDB->FDBCon;
 }
 
-// Today by the server's clock as last read, else the local date.
-inline QDate HariIniServer()
-{
-    const QDate server = ArDB->ServerTime().date();
-    return server.isValid() ? server : QDate::currentDate();
-}
-
 // Opens a utility entry window modally: refused without the right on its
 // menu entry (haTambah with a Null key, else haUbah); an open one of the
 // class is closed; `afterSaved` becomes its _OnAfterSaved; then _OnLoad
