@@ -38,6 +38,7 @@ private Q_SLOTS:
     void init();
     void keys_data();
     void keys();
+    void enterWalksThroughTheDiscounts();
     void rewardDiscountIsPrefilled();
     void restrictedCashierSeesNoAmounts();
     void savedThenSaidThenPrintedThenCleared();
@@ -196,6 +197,27 @@ void TestPembayaranKasir::keys()
         QCOMPARE(QApplication::focusWidget(), form.edtBayar);
     if (keys == u"Enter" && warning.isEmpty())
         QCOMPARE(QApplication::focusWidget(), form.btnSimpanCetak);
+}
+
+// Enter from the discount percent leads on to the tax and the paid amount,
+// through the cascade's amount, never back up.
+void TestPembayaranKasir::enterWalksThroughTheDiscounts()
+{
+    TfrmPembayaranKasir form;
+    form.setSubTotal(12345);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.edtDiskonPersen->setFocus();
+    QList<QWidget *> walked{QApplication::focusWidget()};
+    while (walked.size() < 10 && QApplication::focusWidget() != form.edtBayar) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        walked.append(QApplication::focusWidget());
+    }
+    QStringList names;
+    for (QWidget *w : walked)
+        names.append(w ? w->objectName() : QStringLiteral("-"));
+    QCOMPARE(names.join(u' '), QStringLiteral("edtDiskonPersen edtDiskonPersenNominal edtDiskonNilai edta edtb edtc "
+                                              "edtDiskonABC edtPajakPersen edtBayar"));
 }
 
 void TestPembayaranKasir::rewardDiscountIsPrefilled()

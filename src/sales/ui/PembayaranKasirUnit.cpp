@@ -346,7 +346,7 @@ bool TfrmPembayaranKasir::handleEnter(QWidget *focus, bool backward)
             return true;
         }
         if (focus == edtc || focus == edtPajakPersen) {
-            (focus == edtc ? static_cast<QWidget *>(edtDiskonNilai) : static_cast<QWidget *>(edtBayar))->setFocus();
+            (focus == edtc ? static_cast<QWidget *>(edtDiskonABC) : static_cast<QWidget *>(edtBayar))->setFocus();
             return true;
         }
         if (focus == edtBayar) {
