@@ -523,7 +523,15 @@ THasilSimpanPOS SimpanPenjualanPOS(const TPenjualanPOS &penjualan, const TOpsiSi
     } catch (const EDatabaseError &e) {
         // The COMMIT went out and the answer was lost: the sale is saved
         // exactly when a new session finds it.
-        if (!e.commitUncertain() || hasil.nonota.isEmpty() || !c->reconnect() || !tersimpan(hasil, penjualan, c))
+        if (!e.commitUncertain() || hasil.nonota.isEmpty() || !c->reconnect())
+            throw;
+        bool ada = false;
+        try {
+            ada = tersimpan(hasil, penjualan, c);
+        } catch (const EDatabaseError &) {
+            // Not known either way: the COMMIT's own error says so.
+        }
+        if (!ada)
             throw;
         hasil.ulang = attempt - 1;
     }

@@ -628,6 +628,31 @@ void TestSimpanPenjualanPOS::commitWhoseAnswerWasLostIsFound()
     con()->setBeforeStatement({});
     QVERIFY(lost);
     QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual")).toInt(), 1);
+    // Committed, and the connection lost again while looking for it: still
+    // "maybe saved", never "not saved, do it again".
+    p.baris.first().qty = 4;
+    p.baris.first().subtotal = 120000;
+    const QString id3 = connectionId();
+    con()->setBeforeStatement([&](const QString &sql) {
+        if (sql == u"COMMIT") {
+            QSqlQuery commit(con()->database());
+            QVERIFY(commit.exec(QStringLiteral("COMMIT")));
+            m_db.exec(QStringLiteral("KILL CONNECTION ") + id3);
+        } else if (sql.startsWith(u"SELECT COUNT(*) FROM jual")) {
+            QSqlQuery self(con()->database());
+            QVERIFY(self.exec(QStringLiteral("SELECT CONNECTION_ID()")) && self.next());
+            m_db.exec(QStringLiteral("KILL CONNECTION ") + self.value(0).toString());
+        }
+    });
+    bool uncertain = false;
+    try {
+        SimpanPenjualanPOS(p, options(), con());
+    } catch (const EDatabaseError &e) {
+        uncertain = e.commitUncertain();
+    }
+    con()->setBeforeStatement({});
+    QVERIFY(uncertain);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual")).toInt(), 2);
 }
 
 // ---------------------------------------------------------------------------
