@@ -43,6 +43,7 @@ private Q_SLOTS:
     void restrictedCashierSeesNoAmounts();
     void savedThenSaidThenPrintedThenCleared();
     void failedSaveShowsNothingAndKeepsTheBasket();
+    void connectionLostAfterTheCommitIsStillSaved();
     void emptyOrCancelledWritesNothing();
     void f11OnTheCashRegisterSavesTheBasket();
 
@@ -339,6 +340,41 @@ void TestPembayaranKasir::failedSaveShowsNothingAndKeepsTheBasket()
     QCOMPARE(sales(), salesBefore);
     QVERIFY(con()->isConnected());
     QCOMPARE(basket(), before);
+}
+
+// The connection dies while the basket is emptied after the commit: the
+// sale is saved and said so, the next sale starts on an empty basket.
+void TestPembayaranKasir::connectionLostAfterTheCommitIsStillSaved()
+{
+    fillBasket();
+    const int salesBefore = sales();
+    RecordingPrompter prompter;
+    const QString id = SqlValue(con()->database(), QStringLiteral("SELECT CONNECTION_ID()"));
+    con()->setBeforeStatement([this, id](const QString &sql) {
+        if (sql.startsWith(u"DELETE FROM") && sql.contains(u"jualdetailtempPOS"))
+            m_db.exec(QStringLiteral("KILL CONNECTION ") + id);
+    });
+    bool reset = false;
+    TKasirPOS kasir;
+    kasir.idkaryawan = 1;
+    kasir.iduser = 1;
+    bool saved = false;
+    try {
+        saved = BayarPenjualanPOS(kasir, [](const TDecimal &total) {
+            THasilPembayaranPOS h = TPembayaranPOS(total).hasilBayar();
+            h.diterima = true;
+            return h;
+        }, [&] { reset = true; });
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+    con()->setBeforeStatement({});
+    QVERIFY(saved);
+    QVERIFY(reset);
+    QCOMPARE(prompter.texts(), QStringList{Saved});
+    QCOMPARE(sales(), salesBefore + 1);
+    QVERIFY(con()->isConnected());
+    QCOMPARE(basket(), QStringList());
 }
 
 void TestPembayaranKasir::emptyOrCancelledWritesNothing()

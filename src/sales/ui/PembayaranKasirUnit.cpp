@@ -452,12 +452,20 @@ bool BayarPenjualanPOS(const TKasirPOS &kasir, const std::function<THasilPembaya
         }
     }
     // A COMMIT whose answer was lost and that the save found done reopened
-    // the connection: the next sale starts on new tables.
-    if (!AdaKeranjangPOS(c)) {
+    // the connection: the next sale starts on new tables. So does a
+    // connection lost from here on: the sale is saved, its basket gone.
+    try {
+        if (!AdaKeranjangPOS(c)) {
+            BuatKeranjangPOS(c);
+            c->takeLostTemporaryTables();
+        }
+        KosongkanKeranjangPOS(c);
+    } catch (const EDatabaseError &e) {
+        if (!e.isLostConnection() || !c->reconnect())
+            throw;
         BuatKeranjangPOS(c);
         c->takeLostTemporaryTables();
     }
-    KosongkanKeranjangPOS(c);
     reset();
     return true;
 }
