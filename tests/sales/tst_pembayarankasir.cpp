@@ -50,6 +50,8 @@ private Q_SLOTS:
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
     void fillBasket();
+    // The connection killed before the first statement `when` picks.
+    void killConnectionOn(const std::function<bool(const QString &)> &when);
     QStringList basket() const;
     int sales() const;
 
@@ -131,6 +133,15 @@ void TestPembayaranKasir::fillBasket()
     b.hargajual = 12345;
     b.hargajualtemp = 12345;
     TambahBarisKeranjang(b, con());
+}
+
+void TestPembayaranKasir::killConnectionOn(const std::function<bool(const QString &)> &when)
+{
+    const QString id = SqlValue(con()->database(), QStringLiteral("SELECT CONNECTION_ID()"));
+    con()->setBeforeStatement([this, id, when](const QString &sql) {
+        if (when(sql))
+            m_db.exec(QStringLiteral("KILL CONNECTION ") + id);
+    });
 }
 
 QStringList TestPembayaranKasir::basket() const
@@ -312,11 +323,7 @@ void TestPembayaranKasir::failedSaveShowsNothingAndKeepsTheBasket()
     RecordingPrompter prompter;
     TRecordingView::onPrint = [](const TRenderedReport &) { g_printed.append(Printed()); };
     // The connection dies on the COMMIT.
-    const QString id = SqlValue(con()->database(), QStringLiteral("SELECT CONNECTION_ID()"));
-    con()->setBeforeStatement([this, id](const QString &sql) {
-        if (sql == u"COMMIT")
-            m_db.exec(QStringLiteral("KILL CONNECTION ") + id);
-    });
+    killConnectionOn([](const QString &sql) { return sql == u"COMMIT"; });
     bool reset = false;
     TKasirPOS kasir;
     kasir.idkaryawan = 1;
@@ -349,10 +356,8 @@ void TestPembayaranKasir::connectionLostAfterTheCommitIsStillSaved()
     fillBasket();
     const int salesBefore = sales();
     RecordingPrompter prompter;
-    const QString id = SqlValue(con()->database(), QStringLiteral("SELECT CONNECTION_ID()"));
-    con()->setBeforeStatement([this, id](const QString &sql) {
-        if (sql.startsWith(u"DELETE FROM") && sql.contains(u"jualdetailtempPOS"))
-            m_db.exec(QStringLiteral("KILL CONNECTION ") + id);
+    killConnectionOn([](const QString &sql) {
+        return sql.startsWith(u"DELETE FROM") && sql.contains(u"jualdetailtempPOS");
     });
     bool reset = false;
     TKasirPOS kasir;
