@@ -100,6 +100,8 @@ TDecimal DiskonBertingkat(const TDecimal &total, const TDecimal &a, const TDecim
 
 inline const QString PesanBayarKurang =
     QStringLiteral("Jumlah pembayaran masih kurang, silakan inputkan dengan benar");
+inline const QString PesanTotalMinus =
+    QStringLiteral("Total pembayaran tidak boleh kurang dari 0, silakan kurangi diskonnya");
 
 // ---------------------------------------------------------------------------
 // Points

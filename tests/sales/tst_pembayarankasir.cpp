@@ -39,6 +39,7 @@ private Q_SLOTS:
     void keys_data();
     void keys();
     void enterWalksThroughTheDiscounts();
+    void discountBeyondTheTotalIsRefused();
     void rewardDiscountIsPrefilled();
     void restrictedCashierSeesNoAmounts();
     void savedThenSaidThenPrintedThenCleared();
@@ -230,6 +231,28 @@ void TestPembayaranKasir::enterWalksThroughTheDiscounts()
         names.append(w ? w->objectName() : QStringLiteral("-"));
     QCOMPARE(names.join(u' '), QStringLiteral("edtDiskonPersen edtDiskonPersenNominal edtDiskonNilai edta edtb edtc "
                                               "edtDiskonABC edtPajakPersen edtBayar"));
+}
+
+// A nominal discount above the basket total would store a negative total
+// and payment while the paid box shows 0.
+void TestPembayaranKasir::discountBeyondTheTotalIsRefused()
+{
+    RecordingPrompter prompter;
+    TfrmPembayaranKasir form;
+    form.setSubTotal(12345);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    type(form.edtDiskonNilai, QStringLiteral("20000"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
+    QVERIFY(!form.hasil().diterima);
+    QCOMPARE(prompter.texts(), QStringList{PesanTotalMinus});
+    QCOMPARE(QApplication::focusWidget(), form.edtDiskonNilai);
+    prompter.clear();
+    type(form.edtDiskonNilai, QStringLiteral("12345"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
+    QVERIFY(form.hasil().diterima);
+    QCOMPARE(form.hasil().bayar, TDecimal(0));
+    QCOMPARE(prompter.texts(), QStringList());
 }
 
 void TestPembayaranKasir::rewardDiscountIsPrefilled()

@@ -329,6 +329,11 @@ void TfrmPembayaranKasir::showEvent(QShowEvent *event)
 
 void TfrmPembayaranKasir::simpan(const QString &cetak)
 {
+    if (m_bayar.total().isNegative()) {
+        edtDiskonNilai->setFocus();
+        ShowWarning(PesanTotalMinus);
+        return;
+    }
     if (m_bayar.kurang()) {
         edtBayar->setFocus();
         ShowWarning(PesanBayarKurang);
