@@ -4,9 +4,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QImage>
 #include <QTextLayout>
+
+#include <deque>
 
 namespace {
 
@@ -26,19 +27,27 @@ const QImage &device()
     return image;
 }
 
-QString key(const TReportFont &f)
-{
-    return QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
-}
-
+// A report uses a handful of fonts: a short list compared field by field
+// is cheaper than building a key for every measured text.
 const QFontMetricsF &metrics(const TReportFont &font)
 {
-    static QHash<QString, QFontMetricsF> cache;
-    const QString k = key(font);
-    auto it = cache.find(k);
-    if (it == cache.end())
-        it = cache.insert(k, QFontMetricsF(font.toQFont(), &device()));
-    return *it;
+    struct Entry
+    {
+        TReportFont font;
+        QFontMetricsF metrics;
+    };
+    static std::deque<Entry> cache;
+    static const Entry *last = nullptr;
+    if (last && last->font == font)
+        return last->metrics;
+    for (const Entry &e : cache) {
+        if (e.font == font) {
+            last = &e;
+            return e.metrics;
+        }
+    }
+    last = &cache.emplace_back(Entry{font, QFontMetricsF(font.toQFont(), &device())});
+    return last->metrics;
 }
 
 } // namespace
