@@ -70,13 +70,13 @@ bool checkInvariants(TArConnection &con, const QString &when)
 }
 
 // The shop: every item in every warehouse has kLayersPerItem/kWarehouses
-// layers a month apart, all used up but the newest, which is half used. What
+// layers `daysApart` days apart (30: about seven months; 52: a year), all used up but the newest, which is half used. What
 // the layers gave is in slices of past sales, at most kSlicePieces each. A
 // third of the pairs had a sale before their first layer whose shortfall
 // that layer settled. The stock card holds each layer's arrival, what its
 // sales took and the settled sale; stock on hand is the rest of the open
 // layers. So the invariants hold before any run.
-void generate(const QString &database, int items)
+void generate(const QString &database, int items, int daysApart)
 {
     TArConnection con;
     connectTo(con, QString());
@@ -117,9 +117,9 @@ void generate(const QString &database, int items)
         "IF(k < last-1, tanggal + INTERVAL 20 DAY, NULL), p DIV %1 + 1 "
         "FROM (SELECT seq, p, k, 10+MOD(seq,40) q, IF(p < %4, %3+1, %3) last, "
         "             IF(k=0 AND MOD(p,3)=0, 1+MOD(p,5), 0) dulu, "
-        "             '2023-01-01' + INTERVAL k*30 + MOD(p,28) DAY tanggal "
+        "             '2023-01-01' + INTERVAL k*%6 + MOD(p,%6-2) DAY tanggal "
         "      FROM (SELECT seq, MOD(seq-1,%2) p, (seq-1) DIV %2 k FROM seq_1_to_%5) s) t",
-        {n, SqlInt(pairs), SqlInt(layers / pairs), SqlInt(layers % pairs), SqlInt(layers)}));
+        {n, SqlInt(pairs), SqlInt(layers / pairs), SqlInt(layers % pairs), SqlInt(layers), SqlInt(daysApart)}));
     // Each sale took up to kLines slices, in layer order.
     step(con, QStringLiteral("slices"), SqlFormat(
         "INSERT INTO barang_hpp_pakai (notranspakai, kodebarang, nourut, tanggal, notrans, jenistransaksi, qtypakai, "
@@ -606,13 +606,19 @@ int main(int argc, char **argv)
     const QCommandLineOption hot(QStringLiteral("hot"),
                                  QStringLiteral("Items that all connections share (concurrency)"),
                                  QStringLiteral("n"), QStringLiteral("200"));
-    parser.addOptions({database, items, documents, withoutIndexes, seconds, hot});
+    // A layer is used up 20 days after it arrives, before the next one.
+    const QCommandLineOption daysApart(QStringLiteral("days-apart"),
+                            QStringLiteral("Days between the layers of an item in a warehouse (generate): 30 spreads "
+                                           "the documents over about seven months, 52 over a year"),
+                            QStringLiteral("n"), QStringLiteral("30"));
+    parser.addOptions({database, items, documents, withoutIndexes, seconds, hot, daysApart});
     parser.process(app);
     const QStringList args = parser.positionalArguments();
     try {
         bool ok = true;
         if (args == QStringList{QStringLiteral("generate")})
-            generate(parser.value(database), qMax(1, parser.value(items).toInt()));
+            generate(parser.value(database), qMax(1, parser.value(items).toInt()),
+                     qMax(21, parser.value(daysApart).toInt()));
         else if (args == QStringList{QStringLiteral("run")})
             ok = run(parser.value(database), qMax(1, parser.value(documents).toInt()), parser.isSet(withoutIndexes));
         else if (args == QStringList{QStringLiteral("concurrency")})

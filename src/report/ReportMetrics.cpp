@@ -4,9 +4,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QImage>
 #include <QTextLayout>
+
+#include <deque>
 
 namespace {
 
@@ -26,19 +27,70 @@ const QImage &device()
     return image;
 }
 
-QString key(const TReportFont &f)
+// Advances of the Latin characters of a font, for a quick check of a text
+// that surely fits (see fitsSurely).
+struct Advances
 {
-    return QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
+    QList<double> latin;   // U+0000..U+024F, -1 not measured yet
+};
+
+// A report uses a handful of fonts: a short list compared field by field
+// is cheaper than building a key for every measured text.
+struct Measured
+{
+    const QFontMetricsF &metrics;
+    Advances &advances;
+};
+
+Measured measured(const TReportFont &font)
+{
+    struct Entry
+    {
+        TReportFont font;
+        QFontMetricsF metrics;
+        mutable Advances advances;
+    };
+    static std::deque<Entry> cache;
+    static const Entry *last = nullptr;
+    if (last && last->font == font)
+        return {last->metrics, last->advances};
+    for (const Entry &e : cache) {
+        if (e.font == font) {
+            last = &e;
+            return {e.metrics, e.advances};
+        }
+    }
+    last = &cache.emplace_back(Entry{font, QFontMetricsF(font.toQFont(), &device()), {}});
+    return {last->metrics, last->advances};
 }
 
 const QFontMetricsF &metrics(const TReportFont &font)
 {
-    static QHash<QString, QFontMetricsF> cache;
-    const QString k = key(font);
-    auto it = cache.find(k);
-    if (it == cache.end())
-        it = cache.insert(k, QFontMetricsF(font.toQFont(), &device()));
-    return *it;
+    return measured(font).metrics;
+}
+
+// Without kerning and hinting a Latin text is as wide as its characters'
+// advances together, or narrower (a ligature): a text whose sum stays a
+// little below the limit fits without shaping it. Other texts are not
+// decided here.
+bool fitsSurely(const Measured &m, const QString &text, double limit)
+{
+    QList<double> &latin = m.advances.latin;
+    if (latin.isEmpty())
+        latin.fill(-1, 0x250);
+    double sum = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x250 || (u >= 0x7f && u < 0xa0))
+            return false;
+        double &a = latin[u];
+        if (a < 0)
+            a = m.metrics.horizontalAdvance(c);
+        sum += a;
+        if (sum > limit * 0.99)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -70,11 +122,12 @@ double textWidth(const TReportFont &font, const QString &text)
 QStringList wrap(const TReportFont &font, const QString &text, double width)
 {
     QStringList out;
-    const QFontMetricsF &fm = metrics(font);
+    const Measured m = measured(font);
+    const QFontMetricsF &fm = m.metrics;
     const double limit = width / MmPerPixel;
     const QStringList paragraphs = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
     for (const QString &p : paragraphs) {
-        if (fm.horizontalAdvance(p) <= limit) {
+        if (fitsSurely(m, p, limit) || fm.horizontalAdvance(p) <= limit) {
             out.append(p);
             continue;
         }

@@ -4,7 +4,14 @@
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -14,6 +21,19 @@ struct Overloaded : F... { using F::operator()...; };
 QRectF scaled(const QRectF &r, double k)
 {
     return QRectF(r.left() * k, r.top() * k, r.width() * k, r.height() * k);
+}
+
+// Text that lays out as one run: no tabs, no line breaks, no spaces at
+// its end (a paragraph layout leaves those out of its width).
+bool plain(const QString &text)
+{
+    if (text.isEmpty() || text.back().isSpace())
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    }
+    return true;
 }
 
 QPageLayout layoutFor(const TRenderedPage &page)
@@ -26,51 +46,157 @@ QPageLayout layoutFor(const TRenderedPage &page)
                        QPageLayout::Millimeter, QMarginsF());
 }
 
+// Draws the pages of one report. Fonts and texts met on one page serve the
+// next: a text drawn again (a warehouse, a unit, a figure) is drawn from the
+// glyphs it was shaped into the first time it came back.
+class PagePainter
+{
+public:
+    PagePainter(QPainter &p, double k) : p(p), k(k), pointScale(k * 25.4 / p.device()->logicalDpiY()) {}
+
+    void paint(const TRenderedPage &page)
+    {
+        p.save();
+        current = -1;
+        antialias.reset();
+        for (const TReportItem &item : page.items) {
+            std::visit(Overloaded{
+                           [&](const TReportTextItem &t) { drawText(t); },
+                           [&](const TReportLineItem &l) {
+                               setAntialias(true);
+                               p.setPen(QPen(l.color, qMax(l.width * k, 1.0), l.style, Qt::FlatCap));
+                               p.drawLine(l.from * k, l.to * k);
+                           },
+                           [&](const TReportRectItem &r) {
+                               // Crisp edges keep barcode bars readable at low resolutions.
+                               setAntialias(false);
+                               if (r.fill.isValid())
+                                   p.fillRect(scaled(r.rect, k), r.fill);
+                               if (r.lineWidth > 0) {
+                                   p.setPen(QPen(r.lineColor, qMax(r.lineWidth * k, 1.0)));
+                                   p.setBrush(Qt::NoBrush);
+                                   p.drawRect(scaled(r.rect, k));
+                               }
+                           },
+                           [&](const TReportImageItem &i) {
+                               p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+                               p.drawImage(scaled(i.rect, k), i.image);
+                           },
+                       },
+                       item);
+        }
+        p.restore();
+    }
+
+private:
+    struct Font
+    {
+        TReportFont font;
+        QFont qfont;
+        QFontMetricsF metrics;
+    };
+    // A text in one font: how often it was met, and once it came back, its
+    // glyphs (at the line's origin) and width.
+    struct Shaped
+    {
+        int seen = 0;
+        QList<QGlyphRun> runs;
+        double width = 0;
+    };
+
+    // Fonts, pens and hints are set only when they change: a PDF writes
+    // every change into the page.
+    void setAntialias(bool on)
+    {
+        if (antialias != on) {
+            p.setRenderHint(QPainter::Antialiasing, on);
+            antialias = on;
+        }
+    }
+
+    const Font &setFont(const TReportFont &font)
+    {
+        if (current >= 0 && fonts[current].font == font)
+            return fonts[current];
+        qsizetype i = std::find_if(fonts.cbegin(), fonts.cend(), [&](const Font &f) { return f.font == font; })
+            - fonts.cbegin();
+        if (i == fonts.size()) {
+            const QFont qfont = font.toQFont(pointScale);
+            fonts.append(Font{font, qfont, QFontMetricsF(qfont, p.device())});
+        }
+        if (i != current) {
+            p.setFont(fonts[i].qfont);
+            current = i;
+        }
+        return fonts[current];
+    }
+
+    Shaped &shaped(const QString &text)
+    {
+        Shaped &s = texts[std::pair(current, text)];
+        if (s.runs.isEmpty() && ++s.seen == 2) {
+            QTextLayout layout(text, fonts[current].qfont, p.device());
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setPosition(QPointF(0, 0));
+            layout.endLayout();
+            s.width = line.naturalTextWidth();
+            s.runs = layout.glyphRuns();
+        }
+        return s;
+    }
+
+    void drawText(const TReportTextItem &t)
+    {
+        setAntialias(true);
+        const Font &font = setFont(t.font);
+        p.setPen(t.color);   // a pen like the current one is skipped
+        const Qt::Alignment h = t.align & Qt::AlignHorizontal_Mask;
+        const bool aligned = h == Qt::AlignLeft || h == Qt::AlignRight || h == Qt::AlignHCenter;
+        for (qsizetype i = 0; i < t.lines.size(); ++i) {
+            const QString &text = t.lines[i];
+            const QRectF line = scaled(QRectF(t.rect.left(), t.rect.top() + i * t.lineHeight, t.rect.width(),
+                                              t.lineHeight),
+                                       k);
+            if (!aligned || !plain(text)) {
+                p.drawText(line, int(t.align | Qt::AlignTop) | Qt::TextDontClip | Qt::TextSingleLine, text);
+                continue;
+            }
+            // A plain line is placed here rather than laid out as a
+            // paragraph; one met before is drawn from its glyphs.
+            const Shaped &s = shaped(text);
+            const bool glyphs = !s.runs.isEmpty();
+            double x = line.left();
+            if (h != Qt::AlignLeft) {
+                const double free = line.width() - (glyphs ? s.width : font.metrics.horizontalAdvance(text));
+                x += h == Qt::AlignRight ? free : free / 2;
+            }
+            if (glyphs) {
+                for (const QGlyphRun &run : s.runs)
+                    p.drawGlyphRun(QPointF(x, line.top()), run);
+            } else {
+                p.drawText(QPointF(x, line.top() + font.metrics.ascent()), text);
+            }
+        }
+    }
+
+    QPainter &p;
+    const double k;
+    const double pointScale;
+    QList<Font> fonts;
+    qsizetype current = -1;
+    std::optional<bool> antialias;
+    QHash<std::pair<qsizetype, QString>, Shaped> texts;
+};
+
 } // namespace
 
 void PaintReportPage(QPainter &p, const TRenderedPage &page, double k)
 {
-    const double pointScale = k * 25.4 / p.device()->logicalDpiY();
-    p.save();
-    for (const TReportItem &item : page.items) {
-        std::visit(Overloaded{
-                       [&](const TReportTextItem &t) {
-                           p.setRenderHint(QPainter::Antialiasing, true);
-                           p.setFont(t.font.toQFont(pointScale));
-                           p.setPen(t.color);
-                           for (qsizetype i = 0; i < t.lines.size(); ++i) {
-                               const QRectF line(t.rect.left(), t.rect.top() + i * t.lineHeight, t.rect.width(),
-                                                 t.lineHeight);
-                               p.drawText(scaled(line, k), int(t.align | Qt::AlignTop) | Qt::TextDontClip
-                                                               | Qt::TextSingleLine,
-                                          t.lines[i]);
-                           }
-                       },
-                       [&](const TReportLineItem &l) {
-                           p.setRenderHint(QPainter::Antialiasing, true);
-                           QPen pen(l.color, qMax(l.width * k, 1.0), l.style, Qt::FlatCap);
-                           p.setPen(pen);
-                           p.drawLine(l.from * k, l.to * k);
-                       },
-                       [&](const TReportRectItem &r) {
-                           // Crisp edges keep barcode bars readable at low resolutions.
-                           p.setRenderHint(QPainter::Antialiasing, false);
-                           if (r.fill.isValid())
-                               p.fillRect(scaled(r.rect, k), r.fill);
-                           if (r.lineWidth > 0) {
-                               p.setPen(QPen(r.lineColor, qMax(r.lineWidth * k, 1.0)));
-                               p.setBrush(Qt::NoBrush);
-                               p.drawRect(scaled(r.rect, k));
-                           }
-                       },
-                       [&](const TReportImageItem &i) {
-                           p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-                           p.drawImage(scaled(i.rect, k), i.image);
-                       },
-                   },
-                   item);
-    }
-    p.restore();
+    PagePainter(p, k).paint(page);
 }
 
 bool PaintReport(QPagedPaintDevice &device, const TRenderedReport &report, const QList<int> &pages)
@@ -87,6 +213,7 @@ bool PaintReport(QPagedPaintDevice &device, const TRenderedReport &report, const
     if (!painter.begin(&device))
         return false;
     bool first = true;
+    std::optional<PagePainter> pagePainter;
     for (int n : numbers) {
         if (n < 0 || n >= report.pageCount())
             continue;
@@ -97,8 +224,10 @@ bool PaintReport(QPagedPaintDevice &device, const TRenderedReport &report, const
                 return false;
         }
         first = false;
-        const double k = device.logicalDpiX() / 25.4;
-        PaintReportPage(painter, page, k);
+        if (!pagePainter)
+            pagePainter.emplace(painter, device.logicalDpiX() / 25.4);
+        pagePainter->paint(page);
     }
+    pagePainter.reset();
     return painter.end();
 }

@@ -95,17 +95,18 @@ public:
     // TReportEvalContext
     QVariant field(const QString &alias, const QString &field) const override
     {
-        const QString key = alias.toLower() + u'.' + field.toLower();
-        auto it = m_fieldIndex.constFind(key);
-        const TReportDataSource *src = source(alias);
-        if (it == m_fieldIndex.cend()) {
+        // Looked up by the names as the layout spells them: no lower-case
+        // copies for every object of every row.
+        auto it = m_fields.constFind(std::pair(alias, field));
+        if (it == m_fields.cend()) {
+            const TReportDataSource *src = source(alias);
             const int index = src->fieldIndex(field);
             if (index < 0)
                 fail(QStringLiteral("field %1 tidak ada di dataset %2").arg(field, alias));
-            it = m_fieldIndex.insert(key, index);
+            it = m_fields.insert(std::pair(alias, field), FieldRef{src, alias.toLower(), index});
         }
-        const int row = m_cursor.value(alias.toLower(), 0);
-        return row < src->rowCount() ? src->value(row, *it) : QVariant();
+        const int row = m_cursor.value(it->alias, 0);
+        return row < it->source->rowCount() ? it->source->value(row, it->index) : QVariant();
     }
 
     QVariant name(const QString &name) const override
@@ -552,7 +553,11 @@ private:
     double buildText(const Object &o, const QRectF &rect, double columnOffset, BandOut &out)
     {
         const Look &look = o.look;
-        const QString text = o.text.evaluate(*this, *look.format, o.hideZero);
+        // A single expression is evaluated once for the text and the cell.
+        const bool single = o.text.isSingleExpression();
+        const QVariant singleValue = single ? o.text.value(*this) : QVariant();
+        const QString text = single ? ReportValue::format(singleValue, *look.format, o.hideZero)
+                                    : o.text.evaluate(*this, *look.format, o.hideZero);
         const TReportFont font = fontOf(look);
         const double pad = *look.padding;
         const double innerWidth = qMax(0.0, rect.width() - 2 * pad);
@@ -603,8 +608,8 @@ private:
         cell.text = text;
         cell.format = *look.format;
         cell.value = text;
-        if (o.text.isSingleExpression()) {
-            const QVariant v = o.text.value(*this);
+        if (single) {
+            const QVariant &v = singleValue;
             TDecimal d;
             const bool hiddenZero = o.hideZero && ReportValue::toNumber(v, &d) && d.isZero();
             if (!hiddenZero && (ReportValue::isNumberType(v) || ReportValue::isDateType(v)))
@@ -684,7 +689,13 @@ private:
     double m_columnTop = 0, m_columnHeight = 0;
 
     mutable QHash<QString, int> m_cursor;                 // lower-case alias -> row
-    mutable QHash<QString, int> m_fieldIndex;             // "alias.field" -> index
+    struct FieldRef
+    {
+        const TReportDataSource *source = nullptr;
+        QString alias;      // lower case
+        int index = -1;
+    };
+    mutable QHash<std::pair<QString, QString>, FieldRef> m_fields;   // (alias, field) as written
     mutable QHash<QString, QHash<QString, QList<int>>> m_linkIndex;
     QHash<QString, QList<int>> m_pageRows;
     QHash<QString, QImage> m_pictures;

@@ -117,7 +117,11 @@ TSqlText SqlLaporanStokPertanggal(const QDate &hari, bool fifo, bool tampilkanNo
             "LEFT JOIN (%2) sm ON sm.kodebarang=b.kodebarang WHERE b.grup='Barang' AND b.tutup=0",
             {lapisan, minus});
     }
-    return SqlFormat(
+    // Per layer, the server would otherwise merge the open layers into the
+    // item loop and look each item's layers up one by one, reading every
+    // row of them: reading the layers of the day once is faster.
+    const TSqlText awal = fifo ? TSqlText("SET STATEMENT optimizer_switch='derived_merge=off' FOR ") : TSqlText();
+    return awal + SqlFormat(
                "SELECT b.*, CAST(%1 AS DATE) pertanggal, COALESCE(bh.hargajual,0) hargajual1, "
                "s.kode kodesatuan, s.satuan, m.merk, t.tipe, k.kategori, "
                "IFNULL(r.ltanggal, DATE(0)) tanggal, r.hpp, r.notrans, r.lgudang idgudang, g.asalgudang, r.stok, "
