@@ -119,8 +119,10 @@ TSqlText SqlLaporanStokPertanggal(const QDate &hari, bool fifo, bool tampilkanNo
     }
     // Per layer, the server would otherwise merge the open layers into the
     // item loop and look each item's layers up one by one, reading every
-    // row of them: reading the layers of the day once is faster.
-    const TSqlText awal = fifo ? TSqlText("SET STATEMENT optimizer_switch='derived_merge=off' FOR ") : TSqlText();
+    // row of them: reading the layers of the day once is faster. The hint is
+    // a MariaDB-only comment, so MySQL reads the statement without it.
+    const TSqlText awal =
+        fifo ? TSqlText("/*M!100300 SET STATEMENT optimizer_switch='derived_merge=off' FOR */ ") : TSqlText();
     return awal + SqlFormat(
                "SELECT b.*, CAST(%1 AS DATE) pertanggal, COALESCE(bh.hargajual,0) hargajual1, "
                "s.kode kodesatuan, s.satuan, m.merk, t.tipe, k.kategori, "
