@@ -340,7 +340,7 @@ void TfrmMutasiBarang::btnSimpanClick()
     if (!check.ok() && check.baris >= 0)
         dbgTemp->setCurrentCell(check.baris, colQty);
     if (check.field == QLatin1String("idgudang_tujuan") && d.idgudangTujuan > 0) {
-        // Source and target the same: the Part's information, not a warning.
+        // Source and target the same: told as information, not as a warning.
         Prompter()->focusControl(btnCariGudangTujuan);
         ShowInfo(check.message);
         throw SilentAbort();
