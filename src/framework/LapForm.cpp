@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -97,6 +98,12 @@ TfrmLap::TfrmLap(QWidget *parent)
 
     btnOption->setText(kOptionCaption);
     btnOption->setToolTip(kOptionCaption);
+    // The caption fits the open panel whole: a smaller letter rather than a cut.
+    QFont optionFont = btnOption->font();
+    while (optionFont.pointSizeF() > 6
+           && QFontMetrics(optionFont).horizontalAdvance(kOptionCaption) > kOptionOpenWidth - 16)
+        optionFont.setPointSizeF(optionFont.pointSizeF() - 0.5);
+    btnOption->setFont(optionFont);
     btnOption->setAutoRaise(true);
     btnOption->setFocusPolicy(Qt::NoFocus);
     btnOption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
