@@ -313,21 +313,21 @@ void TfrmMenuUtama::createStatusBar()
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("statMain"));
     bar->setSizeGripEnabled(false);
-    struct Spec
+    struct Panel
     {
         int width;
         QColor color;
         QStyle::StandardPixmap icon;
     };
     const QColor time(47, 136, 167);
-    const Spec specs[] = {
+    const Panel panels[] = {
         {85, QColor(0, 0, 128), QStyle::SP_DriveNetIcon},
         {135, time, QStyle::SP_FileDialogInfoView},
         {65, time, QStyle::SP_BrowserReload},
         {0, time, QStyle::SP_CustomBase},
         {160, kRibbonTextColor, QStyle::SP_DirHomeIcon},
     };
-    for (const Spec &s : specs) {
+    for (const Panel &s : panels) {
         const QIcon icon = s.icon == QStyle::SP_CustomBase ? QIcon() : style()->standardIcon(s.icon);
         auto *panel = new TStatusPanel(s.width, s.color, icon, bar);
         if (s.width == 0)

@@ -30,7 +30,7 @@ private Q_SLOTS:
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
     QStringList basket() const;
-    TBarisBaru line(const QString &spec) const;
+    TBarisBaru line(const QString &text) const;
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -73,9 +73,9 @@ QStringList TestKeranjangPOS::basket() const
 
 // "A 2", "A 2 Box", "A 1 bonus", "A 2 disk 100" (nominal per unit),
 // "A 2 @1500" (a price per line unit).
-TBarisBaru TestKeranjangPOS::line(const QString &spec) const
+TBarisBaru TestKeranjangPOS::line(const QString &text) const
 {
-    const QStringList w = spec.split(u' ');
+    const QStringList w = text.split(u' ');
     TBarisBaru b;
     b.kodebarang = w.at(0);
     b.namabarang = SqlValue(m_db.db(), QStringLiteral("SELECT nama FROM barang WHERE kodebarang='%1'").arg(w.at(0)));
