@@ -41,15 +41,10 @@
 
 namespace {
 
-TArConnection *retail()
-{
-    return ArDB->FDBCon;
-}
-
 TArDataset *workingQuery(QObject *parent, const char *table, const QString &sql, const QStringList &keys)
 {
     auto *q = new TArDataset(parent);
-    q->setConnection(retail());
+    q->setConnection(RetailConnection());
     q->setSQL(sql);
     q->setUpdateTable(QString::fromLatin1(table), keys);
     // A cleared number cell is NULL, never empty text in a number column.
@@ -265,7 +260,7 @@ TfrmTambahBarang::TfrmTambahBarang(QWidget *parent)
     }
     (new QVBoxLayout(tsStokAwal))->addWidget(dbgStokAwal);
 
-    BuatTabelKerjaBarang(retail());
+    BuatTabelKerjaBarang(RetailConnection());
     const QList<std::pair<TArDBGrid *, TArDataset *>> pairs{{dbgridHarga, qryHarga},
                                                             {dbgridSatuan, qrySatuan},
                                                             {dbgridPenyimpanan, qryPenyimpanan},
@@ -323,7 +318,7 @@ TfrmTambahBarang::TfrmTambahBarang(QWidget *parent)
         const TDataSatuan r = CariSatuan(k);
         if (!r.idsatuan.isNull()) {
             // Customer prices are in the base unit.
-            UbahSatuanHargaPelanggan(r.idsatuan, r.satuan, retail());
+            UbahSatuanHargaPelanggan(r.idsatuan, r.satuan, RetailConnection());
             reopen(qryHargaPelanggan);
             edtsatuan1->setText(r.satuan);
         }
@@ -334,7 +329,7 @@ TfrmTambahBarang::TfrmTambahBarang(QWidget *parent)
     ConnectGuarded(edtPelanggan, &QLineEdit::returnPressed, this, [this] { TambahHargaPelangganExecute(); });
     ConnectGuarded(btnCariPelanggan, &QPushButton::clicked, this, [this] { btnCariPelangganClick(edtPelanggan->text()); });
     ConnectGuarded(btnListAllPelanggan, &QPushButton::clicked, this, [this] {
-        TambahSemuaPelanggan(edtSatuan->key(), edtSatuan->text(), retail());
+        TambahSemuaPelanggan(edtSatuan->key(), edtSatuan->text(), RetailConnection());
         reopen(qryHargaPelanggan);
     });
     dbgDetail->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -417,14 +412,14 @@ void TfrmTambahBarang::OnLoadExecute()
     if (Key().isNull())
         return;
     TDecimal total;
-    const TBarangRecord b = MuatBarang(Key().toString(), &total, retail());
+    const TBarangRecord b = MuatBarang(Key().toString(), &total, RetailConnection());
     fill(b);
     edttotalstok->setText(TAmountEdit::format(total, 2));
     auto name = [](const char *sql, const QVariant &id) -> QString {
         if (id.isNull())
             return {};
         return ArDB->GetValue(SqlFormat(TSqlText::Raw(QString::fromLatin1(sql)), {SqlInt(id.toLongLong())}), gvString,
-                              retail())
+                              RetailConnection())
             .toString();
     };
     SetLookupKey(edtTipe, b.idtipe, name("SELECT tipe FROM tipe WHERE idtipe=%1", b.idtipe));
@@ -444,7 +439,7 @@ void TfrmTambahBarang::tabShown(int index)
     QWidget *shown = pgcBarang->widget(index);
     if (shown == tsHarga) {
         edtsatuan1->setText(edtSatuan->text());
-        PastikanLevelHarga(retail());
+        PastikanLevelHarga(RetailConnection());
         reopen(qryHarga);
         reopen(qryHargaPelanggan);
     } else if (shown == tsSatuan) {
@@ -453,7 +448,7 @@ void TfrmTambahBarang::tabShown(int index)
         reopen(qryPenyimpanan);
     } else if (shown == tsStokAwal) {
         postGrids();
-        IsiStokAwal(retail());
+        IsiStokAwal(RetailConnection());
         reopen(qryStokAwal);
     }
 }
@@ -513,9 +508,9 @@ void TfrmTambahBarang::btnSimpanClick()
         opsi.tanggal = QDate::currentDate();
     TBarangTersimpan saved;
     TSaveSteps steps;
-    steps.Connection = retail();
+    steps.Connection = RetailConnection();
     steps.After = asClose;
-    if (Save([&] { saved = SimpanBarang(b, opsi, retail()); }, steps))
+    if (Save([&] { saved = SimpanBarang(b, opsi, RetailConnection()); }, steps))
         m_saved = saved.kodebarang;
 }
 
@@ -527,7 +522,7 @@ void TfrmTambahBarang::btnBatalClick()
 
 void TfrmTambahBarang::hargaPokokExit()
 {
-    const TDecimal floor = HargaPokokMinimal(Key(), retail());
+    const TDecimal floor = HargaPokokMinimal(Key(), RetailConnection());
     if (edtHargaPokok->value() < floor)
         edtHargaPokok->setValue(floor);
 }
@@ -602,7 +597,7 @@ void TfrmTambahBarang::gridDelete(TArDBGrid *grid)
     if (q->isEmpty() || cellEditor(grid))
         return;
     if (grid == dbgridHarga) {
-        KosongkanLevelHarga(q->asInteger(u"idharga"), retail());
+        KosongkanLevelHarga(q->asInteger(u"idharga"), RetailConnection());
     } else if (grid == dbgridSatuan) {
         q->deleteRecord();
     } else if (grid == dbgridPenyimpanan) {
@@ -620,12 +615,12 @@ void TfrmTambahBarang::gridDelete(TArDBGrid *grid)
 void TfrmTambahBarang::TambahHargaPelangganExecute()
 {
     const QString t = edtPelanggan->text().trimmed();
-    const auto found = CariPelangganTeks(t, retail());
+    const auto found = CariPelangganTeks(t, RetailConnection());
     if (found.isEmpty()) {
         ShowInfo(QStringLiteral("Data Tidak Ditemukan"));
     } else if (found.size() == 1) {
         const TDataPelanggan p = GetPelangganById(found.first().first);
-        TambahHargaPelanggan(p.idpelanggan.toInt(), p.nama, edtSatuan->key(), edtSatuan->text(), retail());
+        TambahHargaPelanggan(p.idpelanggan.toInt(), p.nama, edtSatuan->key(), edtSatuan->text(), RetailConnection());
     } else {
         btnCariPelangganClick(t);
     }
@@ -638,7 +633,7 @@ void TfrmTambahBarang::btnCariPelangganClick(const QString &keyword)
 {
     const TDataPelanggan p = CariPelanggan(keyword);
     if (!p.idpelanggan.isNull())
-        TambahHargaPelanggan(p.idpelanggan.toInt(), p.nama, edtSatuan->key(), edtSatuan->text(), retail());
+        TambahHargaPelanggan(p.idpelanggan.toInt(), p.nama, edtSatuan->key(), edtSatuan->text(), RetailConnection());
     reopen(qryHargaPelanggan);
 }
 

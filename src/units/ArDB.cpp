@@ -293,3 +293,8 @@ bool TArDB::RestoreDatabase(const QString &file, const QString &server, int port
 {
     return ::RestoreDatabase(file, server, port, database, password, user, prepare);
 }
+
+TArConnection *RetailConnection()
+{
+    return ArDB->FDBCon;
+}

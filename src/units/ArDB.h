@@ -110,3 +110,5 @@ extern TArDB *ArDB;
 TArConnection *ResolveConnection(TArConnection *connection);
 // As ResolveConnection; throws EDatabaseError 2006 when neither exists.
 TArConnection *RequireConnection(TArConnection *connection);
+// The data module's retail connection.
+TArConnection *RetailConnection();

@@ -36,11 +36,6 @@
 
 namespace {
 
-TArConnection *retail()
-{
-    return ArDB->FDBCon;
-}
-
 QString angka(const TDecimal &d)
 {
     return TAmountEdit::format(d, 2);
@@ -356,7 +351,7 @@ void TfrmBeliBarang::OnClearFormExecute()
 
 void TfrmBeliBarang::LoadBeli(const QString &nofaktur)
 {
-    setRecord(MuatBeli(nofaktur, retail()));
+    setRecord(MuatBeli(nofaktur, RetailConnection()));
 }
 
 void TfrmBeliBarang::setRecord(const TPembelian &dokumen)
@@ -499,7 +494,7 @@ void TfrmBeliBarang::pilihTermin()
 
 bool TfrmBeliBarang::IsiBarang(int row, const QString &kodebarang)
 {
-    TBarisBeli b = BarisBarangBeli(kodebarang, retail());
+    TBarisBeli b = BarisBarangBeli(kodebarang, RetailConnection());
     if (b.kodebarang.isEmpty())
         return false;
     const int i = indexOfRow(row);
@@ -532,7 +527,7 @@ void TfrmBeliBarang::PilihSatuan(int row)
     const int i = indexOfRow(row);
     if (i < 0)
         return;
-    const QList<TSatuanBeli> satuan = SatuanBarangBeli(m_dok.baris.at(i).kodebarang, retail());
+    const QList<TSatuanBeli> satuan = SatuanBarangBeli(m_dok.baris.at(i).kodebarang, RetailConnection());
     QStringList names;
     int current = 0;
     for (const TSatuanBeli &s : satuan) {
@@ -563,7 +558,7 @@ void TfrmBeliBarang::cellChanged(int row, int column)
             return;
         }
         // A typed or scanned code: the item by its code or barcode.
-        const TDataBarang found = GetBarangByKode(text, {}, 1, retail());
+        const TDataBarang found = GetBarangByKode(text, {}, 1, RetailConnection());
         if (found.kodebarang.isEmpty() || found.konsinyasi.toInt() == 1) {
             tampilkan();
             dbgTemp->setCurrentCell(row, colKode);
@@ -691,12 +686,12 @@ void TfrmBeliBarang::btnSimpanClick()
                       {QStringLiteral("baris"), dbgTemp}});
     QString nomor;
     TSaveSteps steps;
-    steps.Connection = retail();
+    steps.Connection = RetailConnection();
     steps.After = asClear;
     if (!m_khusus && chkCetakNota->isChecked())
         steps.Print = [&nomor] { PrintNota(2, nomor, srPreview); };
     const TOpsiSimpanBeli opsi{!m_khusus, HariIniServer()};
-    if (!Save([&] { nomor = SimpanBeli(d, opsi, retail()); }, steps))
+    if (!Save([&] { nomor = SimpanBeli(d, opsi, RetailConnection()); }, steps))
         return;
     m_saved = nomor;
     if (m_afterSaved)

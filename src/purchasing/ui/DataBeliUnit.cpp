@@ -37,11 +37,6 @@
 
 namespace {
 
-TArConnection *retail()
-{
-    return ArDB->FDBCon;
-}
-
 const QStringList kUang{QStringLiteral("disktotal"), QStringLiteral("tempo"), QStringLiteral("tunai"),
                         QStringLiteral("total"), QStringLiteral("pembayaran")};
 const QStringList kUangDetail{QStringLiteral("hargabeli"), QStringLiteral("diskpersen"), QStringLiteral("disknilai"),
@@ -204,9 +199,9 @@ TfrmDataBeli::TfrmDataBeli(QWidget *parent)
     dbgDetail->setMaximumHeight(220);
     if (grid)
         grid->addWidget(dbgDetail);
-    qryDtl->setConnection(retail());
+    qryDtl->setConnection(RetailConnection());
 
-    qryDaftar->setConnection(retail());
+    qryDaftar->setConnection(RetailConnection());
     dbgDaftar->setColumns({QStringLiteral("nofaktur"), QStringLiteral("nonota"), QStringLiteral("tanggal"),
                            QStringLiteral("namasupplier"), QStringLiteral("disktotal"), QStringLiteral("tempo"),
                            QStringLiteral("tunai"), QStringLiteral("biayaangkut"), QStringLiteral("pajaknominal"),
@@ -226,7 +221,7 @@ TfrmDataBeli::TfrmDataBeli(QWidget *parent)
     connect(qryDaftar, &TArDataset::currentChanged, this, [this] { RunGuarded(this, [this] { muatDetail(); }); });
 
     SetHakAkses(m_penuh ? 22 : 23);
-    qryLaporan->setConnection(retail());
+    qryLaporan->setConnection(RetailConnection());
     SetReport(ReportPath + (m_penuh ? QStringLiteral("DataPembelianBarang.fr3") : QStringLiteral("DataPembelianKhusus.fr3")),
               QStringLiteral("Laporan"), qryLaporan);
     _OnPrepareReport->setOnExecute([this] { prepareReport(); });
@@ -418,9 +413,9 @@ void TfrmDataBeli::PostingExecute()
     const QString nofaktur = qryDaftar->asString(u"nofaktur");
     try {
         if (qryDaftar->value(u"posting").toInt() == 1)
-            UnpostBeli(nofaktur, retail());
+            UnpostBeli(nofaktur, RetailConnection());
         else
-            PostBeli(nofaktur, HariIniServer(), retail());
+            PostBeli(nofaktur, HariIniServer(), RetailConnection());
     } catch (const EBeliDitolak &e) {
         RefreshDataset(qryDaftar, rmBookmark);
         ShowWarning(e.message(), true);
@@ -447,7 +442,7 @@ void TfrmDataBeli::HapusExecute()
         AbortSilently();
     const QString nofaktur = qryDaftar->asString(u"nofaktur");
     try {
-        HapusBeli(nofaktur, retail());
+        HapusBeli(nofaktur, RetailConnection());
     } catch (const EDatabaseError &e) {
         if (e.isLostConnection())
             throw;
@@ -468,7 +463,7 @@ void TfrmDataBeli::CetakDetailExecute(bool design)
     if (!FCanPrint)
         RefuseAccess();
     qryCetakDetail->close();
-    qryCetakDetail->setConnection(retail());
+    qryCetakDetail->setConnection(RetailConnection());
     qryCetakDetail->setSQL(LaporanBeliSQL(filter()));
     qryCetakDetail->open();
     if (!m_cetakDetail)

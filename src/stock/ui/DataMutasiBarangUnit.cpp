@@ -23,11 +23,6 @@
 
 namespace {
 
-TArConnection *retail()
-{
-    return ArDB->FDBCon;
-}
-
 void labels(TArDataset *dataset, std::initializer_list<std::pair<const char *, const char *>> list)
 {
     for (const auto &[field, label] : list) {
@@ -62,9 +57,9 @@ TfrmDataMutasiBarang::TfrmDataMutasiBarang(QWidget *parent)
     if (auto *buttons = qobject_cast<QVBoxLayout *>(pnlOptButton->layout()))
         buttons->insertWidget(buttons->indexOf(btnOptHapus) + 1, btnOptPosting);
 
-    qryDaftar->setConnection(retail());
-    qryDtl->setConnection(retail());
-    qryLaporan->setConnection(retail());
+    qryDaftar->setConnection(RetailConnection());
+    qryDtl->setConnection(RetailConnection());
+    qryLaporan->setConnection(RetailConnection());
     dbgDaftar->setColumns({QStringLiteral("nomutasistok"), QStringLiteral("tanggal"), QStringLiteral("gudangasal"),
                            QStringLiteral("gudangtujuan"), QStringLiteral("namakaryawan"), QStringLiteral("memo"),
                            QStringLiteral("posting")});
@@ -172,7 +167,7 @@ void TfrmDataMutasiBarang::HapusExecute()
     if (!ShowConfirm(QStringLiteral("Yakin ingin menghapus data?")))
         return;
     try {
-        HapusMutasi(no, retail());
+        HapusMutasi(no, RetailConnection());
     } catch (...) {
         _Filter->execute();
         throw;
@@ -189,7 +184,7 @@ void TfrmDataMutasiBarang::PostingExecute()
         return;
     const bool posting = !posted();
     try {
-        UbahPostingMutasi(no, posting, retail());
+        UbahPostingMutasi(no, posting, RetailConnection());
     } catch (const EUnpostingDitolak &e) {
         ShowWarning(e.message(), true);
     } catch (...) {

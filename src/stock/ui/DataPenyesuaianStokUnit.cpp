@@ -28,11 +28,6 @@
 
 namespace {
 
-TArConnection *retail()
-{
-    return ArDB->FDBCon;
-}
-
 QPushButton *tombol(QWidget *parent, const char *name, const QString &caption)
 {
     auto *b = new QPushButton(caption, parent);
@@ -117,15 +112,15 @@ TfrmDataPenyesuaianStok::TfrmDataPenyesuaianStok(QWidget *parent, bool konsinyas
                                                               btnFilterLapClick();
                                                           }});
     Sortir->cbxJenis->setEnabled(true);
-    QSqlQuery tipe = retail()->query(TSqlText("SELECT id, tipe FROM stoktaking_tipe ORDER BY id"));
+    QSqlQuery tipe = RetailConnection()->query(TSqlText("SELECT id, tipe FROM stoktaking_tipe ORDER BY id"));
     while (tipe.next())
         Sortir->cbxJenis->addItem(tipe.value(1).toString(), tipe.value(0));
     Sortir->cbxJenis->setCurrentIndex(-1);
 
     // ---- the list and the lines of its current row ----
-    qryDaftar->setConnection(retail());
-    qryDtl->setConnection(retail());
-    qryLaporan->setConnection(retail());
+    qryDaftar->setConnection(RetailConnection());
+    qryDtl->setConnection(RetailConnection());
+    qryLaporan->setConnection(RetailConnection());
     dbgDaftar->setColumns({QStringLiteral("nostoktaking"), QStringLiteral("tanggal"), QStringLiteral("tipe"),
                            QStringLiteral("total1"), QStringLiteral("memo"), QStringLiteral("posting")});
     dbgDaftar->setCheckBoxFields({QStringLiteral("posting")},
@@ -299,7 +294,7 @@ void TfrmDataPenyesuaianStok::PostingExecute()
     const bool tampil = posted();
     QString pesan;
     try {
-        TogglePostingPenyesuaian(no, tampil, HariIniServer(), retail());
+        TogglePostingPenyesuaian(no, tampil, HariIniServer(), RetailConnection());
     } catch (const EDatabaseError &) {
         _Refresh->execute();
         throw;
@@ -320,7 +315,7 @@ void TfrmDataPenyesuaianStok::PostingSemua(bool posting)
         const bool tampil = qryDaftar->value(row, qryDaftar->fieldIndex(u"posting")).toInt() == 1;
         daftar.append({no, tampil});
     }
-    const QList<TPostingGagal> gagal = PostingSemuaPenyesuaian(daftar, posting, HariIniServer(), retail());
+    const QList<TPostingGagal> gagal = PostingSemuaPenyesuaian(daftar, posting, HariIniServer(), RetailConnection());
     _Refresh->execute();
     if (gagal.isEmpty())
         return;
@@ -344,7 +339,7 @@ void TfrmDataPenyesuaianStok::HapusExecute()
     if (!ShowConfirm(QStringLiteral("Yakin ingin menghapus data?")))
         AbortSilently();
     try {
-        HapusPenyesuaian(no, retail());
+        HapusPenyesuaian(no, RetailConnection());
     } catch (const EDatabaseError &e) {
         if (e.isLostConnection())
             throw;
@@ -362,7 +357,7 @@ void TfrmDataPenyesuaianStok::HapusTotal0()
     if (!ShowConfirm(QStringLiteral("Yakin ingin menghapus data penyesuaian tanpa detail?")))
         AbortSilently();
     try {
-        HapusPenyesuaianKosong(retail());
+        HapusPenyesuaianKosong(RetailConnection());
     } catch (const EDatabaseError &e) {
         if (e.isLostConnection())
             throw;

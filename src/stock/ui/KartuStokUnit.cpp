@@ -25,11 +25,6 @@
 
 namespace {
 
-TArConnection *retail()
-{
-    return ArDB->FDBCon;
-}
-
 } // namespace
 
 TfrmKartuStok::TfrmKartuStok(QWidget *parent)
@@ -55,8 +50,8 @@ TfrmKartuStok::TfrmKartuStok(QWidget *parent)
                                                           }});
     Sortir->cbxJenis->addItems(NamaJenisTransaksi());
 
-    qryDaftar->setConnection(retail());
-    qryKartuStok->setConnection(retail());
+    qryDaftar->setConnection(RetailConnection());
+    qryKartuStok->setConnection(RetailConnection());
     dbgDaftar->setColumns({QStringLiteral("kode"), QStringLiteral("nama"), QStringLiteral("asalgudang"),
                            QStringLiteral("tanggalks"), QStringLiteral("namajenistransaksi"),
                            QStringLiteral("kodetransaksi"), QStringLiteral("stokawal"), QStringLiteral("stok_in"),

@@ -33,11 +33,6 @@ TPilihBarangMutasi &pilihBarang()
     return pilih;
 }
 
-TArConnection *retail()
-{
-    return ArDB->FDBCon;
-}
-
 // Quantities as the grid shows them (",0.00").
 QString qty(const TDecimal &d)
 {
@@ -159,7 +154,7 @@ void TfrmMutasiBarang::OnClearFormExecute()
 
 void TfrmMutasiBarang::LoadMutasi(const QString &nomor)
 {
-    m_dok = MuatMutasi(nomor, retail());
+    m_dok = MuatMutasi(nomor, RetailConnection());
     edtMemo->setText(m_dok.memo);
     dtpTglMutasi->setDate(m_dok.tanggal);
     tampilkan();
@@ -232,7 +227,7 @@ bool TfrmMutasiBarang::IsiBarang(int row, const QString &kode)
         ShowWarning(QStringLiteral("Gudang Asal harus diisi"));
         return false;
     }
-    std::optional<TBarisMutasi> b = BacaBarangMutasi(kode, m_dok.idgudangAsal, retail());
+    std::optional<TBarisMutasi> b = BacaBarangMutasi(kode, m_dok.idgudangAsal, RetailConnection());
     QString refusal;
     if (!b)
         refusal = QStringLiteral("Barang dengan kode %1 tidak ditemukan").arg(kode.trimmed());
@@ -352,11 +347,11 @@ void TfrmMutasiBarang::btnSimpanClick()
                       {QStringLiteral("baris"), dbgTemp}});
     QString nomor;
     TSaveSteps steps;
-    steps.Connection = retail();
+    steps.Connection = RetailConnection();
     steps.After = asClear;
     if (chkCetakNota->isChecked())
         steps.Print = [&nomor] { FormPrintNota(4, nomor, srPreview); };
-    if (!Save([&] { nomor = SimpanMutasi(d, retail()); }, steps))
+    if (!Save([&] { nomor = SimpanMutasi(d, RetailConnection()); }, steps))
         return;
     m_saved = nomor;
     if (_OnAfterSaved->onExecute())
@@ -371,7 +366,7 @@ void TfrmMutasiBarang::btnBatalClick()
 
 void ShowMutasiBarang(const QVariant &key, const std::function<void()> &afterSaved)
 {
-    if (!key.isNull() && !BolehUbahMutasi(key.toString(), retail()))
+    if (!key.isNull() && !BolehUbahMutasi(key.toString(), RetailConnection()))
         throw EArError(QStringLiteral("Mutasi %1 sudah diposting atau tidak ada lagi; hanya mutasi yang belum "
                                       "diposting yang bisa diubah.").arg(key.toString()));
     CloseForms(QStringLiteral("TfrmMutasiBarang"), qApp, false);

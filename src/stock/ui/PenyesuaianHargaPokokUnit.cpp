@@ -142,7 +142,7 @@ void TfrmPenyesuaianHargaPokok::btnPenyesuaianHPPClick()
     // Documents before the range that took from its layers (saved after
     // them) would lose what they took: the range starts at the earliest of
     // them or nothing is done.
-    const QDate awal = AwalRentangHargaPokok(dari, sampai, RetailStok());
+    const QDate awal = AwalRentangHargaPokok(dari, sampai, RetailConnection());
     if (awal.isValid()) {
         if (!ShowConfirm(QStringLiteral("Dokumen sebelum %1 sudah memakai stok dari periode ini.\r\n"
                                         "Mulai periode dari %2?\r\n"
@@ -157,7 +157,7 @@ void TfrmPenyesuaianHargaPokok::btnPenyesuaianHPPClick()
     // Documents after the range that used its stock would be left pointing
     // at layers that are rebuilt: the range reaches to the last document or
     // nothing is done.
-    const QDate batas = BatasRentangHargaPokok(dari, sampai, RetailStok());
+    const QDate batas = BatasRentangHargaPokok(dari, sampai, RetailConnection());
     if (batas.isValid()) {
         if (!ShowConfirm(QStringLiteral("Dokumen sesudah %1 sudah memakai atau melunasi stok dari periode ini.\r\n"
                                         "Perpanjang periode sampai %2 (dokumen stok terakhir)?\r\n"
@@ -196,12 +196,12 @@ void TfrmPenyesuaianHargaPokok::btnPenyesuaianHPPClick()
             }
         };
         try {
-            PenyesuaianHargaPokok(dari, sampai, metode, lapor, RetailStok());
+            PenyesuaianHargaPokok(dari, sampai, metode, lapor, RetailConnection());
         } catch (const EDatabaseError &e) {
             ragu = e.commitUncertain();
             gagal = e.message();
             if (e.isLostConnection())
-                Reconnect(RetailStok());
+                Reconnect(RetailConnection());
         } catch (const EArError &e) {
             gagal = e.message();
         }

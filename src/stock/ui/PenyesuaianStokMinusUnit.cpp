@@ -79,7 +79,7 @@ TfrmPenyesuaianStokMinus::TfrmPenyesuaianStokMinus(QWidget *parent)
 
     _OnClearForm->setOnExecute([this] { OnClearFormExecute(); });
     _LoadData->setOnExecute([this] {
-        m_dok.baris = BacaStokMinus(RetailStok());
+        m_dok.baris = BacaStokMinus(RetailConnection());
         tampilkan();
         if (dbgData->rowCount() > 0)
             dbgData->setCurrentCell(0, colStokAsli);
@@ -194,8 +194,8 @@ void TfrmPenyesuaianStokMinus::btnSimpanClick()
     const TStokMinus d = record();
     const QDate tanggal = HariIniServer();
     TSaveSteps steps;
-    steps.Connection = RetailStok();
-    Save([&] { SimpanStokMinus(d, tanggal, RetailStok()); }, steps);
+    steps.Connection = RetailConnection();
+    Save([&] { SimpanStokMinus(d, tanggal, RetailConnection()); }, steps);
 }
 
 void TfrmPenyesuaianStokMinus::btnBatalClick()

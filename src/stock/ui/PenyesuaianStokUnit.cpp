@@ -38,11 +38,6 @@ TPilihBarang &pilihBarang()
     return pilih;
 }
 
-TArConnection *retail()
-{
-    return ArDB->FDBCon;
-}
-
 // An amount or quantity the Indonesian way, with the decimals it has.
 QString angka(const TDecimal &d)
 {
@@ -148,11 +143,11 @@ TfrmPenyesuaianStok::TfrmPenyesuaianStok(QWidget *parent, bool konsinyasi)
     layout->addLayout(total);
 
     if (!konsinyasi) {
-        QSqlQuery tipe = retail()->query(TSqlText("SELECT id, tipe FROM stoktaking_tipe WHERE id<>8 ORDER BY id"));
+        QSqlQuery tipe = RetailConnection()->query(TSqlText("SELECT id, tipe FROM stoktaking_tipe WHERE id<>8 ORDER BY id"));
         while (tipe.next())
             edtTipe->addItem(tipe.value(1).toString(), tipe.value(0));
     }
-    QSqlQuery gudang = retail()->query(TSqlText("SELECT idgudang, asalgudang FROM gudang ORDER BY idgudang"));
+    QSqlQuery gudang = RetailConnection()->query(TSqlText("SELECT idgudang, asalgudang FROM gudang ORDER BY idgudang"));
     while (gudang.next())
         cbxGudang->addItem(gudang.value(1).toString(), gudang.value(0));
 
@@ -192,7 +187,7 @@ void TfrmPenyesuaianStok::OnClearFormExecute()
 
 void TfrmPenyesuaianStok::LoadPenyesuaian(const QString &nomor)
 {
-    m_dok = MuatPenyesuaian(nomor, retail());
+    m_dok = MuatPenyesuaian(nomor, RetailConnection());
     edtMemo->setText(m_dok.memo);
     edtTipe->setCurrentIndex(edtTipe->findData(m_dok.idtipe));
     dtpTglPenyesuaian->setDate(m_dok.tanggal);
@@ -418,11 +413,11 @@ void TfrmPenyesuaianStok::btnSimpanClick()
                       {QStringLiteral("baris"), dbgTemp}});
     QString nomor;
     TSaveSteps steps;
-    steps.Connection = retail();
+    steps.Connection = RetailConnection();
     if (chkCetakNota->isChecked())
         steps.Print = [&nomor] { PrintNota(3, nomor, srPreview); };
     const QDate sesuai = HariIniServer();
-    if (Save([&] { nomor = SimpanPenyesuaian(d, sesuai, retail()); }, steps))
+    if (Save([&] { nomor = SimpanPenyesuaian(d, sesuai, RetailConnection()); }, steps))
         m_saved = nomor;
 }
 
@@ -437,8 +432,8 @@ void TfrmPenyesuaianStok::btnBatalClick()
 std::optional<TBarisPenyesuaian> TfrmPenyesuaianStok::bacaBarang(const QString &kode, int idgudang) const
 {
     if (m_konsinyasi)
-        return BacaBarangKonsinyasi(kode, idgudang, dtpTglPenyesuaian->date(), retail());
-    return BacaBarangPenyesuaian(kode, idgudang, retail());
+        return BacaBarangKonsinyasi(kode, idgudang, dtpTglPenyesuaian->date(), RetailConnection());
+    return BacaBarangPenyesuaian(kode, idgudang, RetailConnection());
 }
 
 namespace {
@@ -446,7 +441,7 @@ namespace {
 template<class T>
 void showEntry(const QVariant &key, const std::function<void()> &afterSaved)
 {
-    if (!key.isNull() && !BolehUbahPenyesuaian(key.toString(), retail()))
+    if (!key.isNull() && !BolehUbahPenyesuaian(key.toString(), RetailConnection()))
         throw EArError(QStringLiteral("Dokumen %1 sudah diposting atau tidak ada lagi; hanya dokumen yang "
                                       "belum diposting yang bisa diubah.").arg(key.toString()));
     CloseForms(QLatin1String(T::staticMetaObject.className()), qApp, false);
