@@ -144,8 +144,8 @@ public:
     QPushButton *btnTambahBarang = nullptr;
     // The caller's text after the list's "WHERE TRUE".
     TSqlText extraSQL;
-    // Only the item picker's own list knows how to read one keyword's rows.
-    bool keywordRefresh = false;
+    // How one keyword's rows are read; none reads the whole list.
+    TKeywordSQL keywordSQL = nullptr;
 
 protected:
     // Only the rows the keyword asks for are read again and merged into the
@@ -154,7 +154,7 @@ protected:
     bool refreshForKeyword(const QString &keyword) override
     {
         const int key = qryDaftar->fieldIndex(u"kodebarang");
-        if (!keywordRefresh || key < 0)
+        if (!keywordSQL || key < 0)
             return false;
         QSet<QString> shown;
         for (int r = 0; r < qryDaftar->recordCount() && shown.size() <= kBatasTampil; ++r)
@@ -165,7 +165,7 @@ protected:
         QList<QVariantList> rows;
         try {
             FetchRows(RequireConnection(qryDaftar->connection()),
-                      CariBarangKeywordSQL(keyword, shown, extraSQL).text(), fields, rows);
+                      keywordSQL(keyword, shown, extraSQL).text(), fields, rows);
         } catch (const std::exception &) {
             // Read whole, with the usual handling of a lost connection.
             return false;
@@ -228,13 +228,14 @@ void IsiDataBarang(TDataBarang &data, const TArDataset &row)
 }
 
 TDataBarang RunCariBarang(const TSqlText &sql, const TSqlText &extraSQL,
-                          const QList<std::pair<QString, QString>> &kolom, const QString &keyword, bool tambah)
+                          const QList<std::pair<QString, QString>> &kolom, const QString &keyword, bool tambah,
+                          TKeywordSQL keywordSQL)
 {
     TDataBarang data;
     TfrmCariBarang form(sql, kolom, tambah);
     form.qryDaftar->close();
     form.extraSQL = extraSQL;
-    form.keywordRefresh = sql.text() == CariBarangSQL().text();
+    form.keywordSQL = keywordSQL;
     form.qryDaftar->setSQL(sql + extraSQL);
     if (RunListPickerForm(&form, 15, keyword, {}))
         IsiDataBarang(data, *form.qryDaftar);
@@ -259,7 +260,7 @@ QList<std::pair<QString, QString>> KolomCariBarang()
 
 TDataBarang CariBarang(const QString &keyword, const TSqlText &extraSQL)
 {
-    return RunCariBarang(CariBarangSQL(), extraSQL, KolomCariBarang(), keyword, true);
+    return RunCariBarang(CariBarangSQL(), extraSQL, KolomCariBarang(), keyword, true, CariBarangKeywordSQL);
 }
 
 TSqlText GetBarangByKodeSQL(const QString &text, const QVariant &idgudang, int idharga)

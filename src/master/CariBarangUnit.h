@@ -69,9 +69,13 @@ QList<std::pair<QString, QString>> KolomCariBarang();
 // caller's SQL after it: the
 // columns shown by title and field (the price only for users of the sales
 // invoices), a typed "(" goes into the grid, "&Tambah" adds an item when
-// `tambah`. The chosen row, or an empty kodebarang.
+// `tambah`. With `keywordSQL`, a pause in typing reads only the rows it
+// gives for the keyword; without, the whole list. The chosen row, or an
+// empty kodebarang.
+using TKeywordSQL = TSqlText (*)(const QString &keyword, const QSet<QString> &shown, const TSqlText &extraSQL);
 TDataBarang RunCariBarang(const TSqlText &sql, const TSqlText &extraSQL,
-                          const QList<std::pair<QString, QString>> &kolom, const QString &keyword, bool tambah);
+                          const QList<std::pair<QString, QString>> &kolom, const QString &keyword, bool tambah,
+                          TKeywordSQL keywordSQL = nullptr);
 
 // The item whose kodebarang or barcode is the text, with its price of the
 // level and its stock and place row in the warehouse (none given: the
