@@ -171,11 +171,6 @@ bool TPenjualanPOS::adaBarter() const
 
 namespace {
 
-TSqlText teks(const QString &s)
-{
-    return SqlStr(s);
-}
-
 TSqlText kunciAtauNull(const QVariant &v)
 {
     return v.isNull() || !v.isValid() || v.toString().isEmpty() ? SqlNull() : SqlStr(v.toString());
@@ -308,12 +303,6 @@ EPoinKurang::EPoinKurang(qint64 saldo, qint64 didapat, qint64 ditukar)
 
 namespace {
 
-struct TInfoBarang
-{
-    TDecimal hargapokok;
-    int konsinyasi = 0;
-};
-
 QVariant nilaiPertama(TArConnection *c, const TSqlText &sql)
 {
     QSqlQuery q = c->query(sql);
@@ -333,19 +322,18 @@ void sisipDokumen(TArConnection *c, const TSqlText &sql)
     }
 }
 
-// Cost, consignment and group of the lines' items, by code as compared.
-QHash<QString, TInfoBarang> bacaBarang(const TPenjualanPOS &p, TArConnection *c)
+// The consignment flag of the lines' items, by code as compared.
+QHash<QString, int> bacaKonsinyasi(const TPenjualanPOS &p, TArConnection *c)
 {
     QList<TSqlText> kode;
     for (const TBarisKeranjang &b : p.baris)
         kode.append(SqlStr(b.kodebarang));
-    QHash<QString, TInfoBarang> info;
-    QSqlQuery q = c->query(SqlFormat("SELECT kodebarang, hargapokok, konsinyasi FROM barang "
-                                     "WHERE kodebarang IN (%1)", {SqlJoin(kode, ",")}));
+    QHash<QString, int> konsinyasi;
+    QSqlQuery q = c->query(SqlFormat("SELECT kodebarang, konsinyasi FROM barang WHERE kodebarang IN (%1)",
+                                     {SqlJoin(kode, ",")}));
     while (q.next())
-        info.insert(KodeBanding(q.value(0).toString()),
-                    {TDecimal::fromVariant(q.value(1)), q.value(2).toInt()});
-    return info;
+        konsinyasi.insert(KodeBanding(q.value(0).toString()), q.value(1).toInt());
+    return konsinyasi;
 }
 
 // One adjustment line per barter item: the sold line's quantity and unit;
@@ -399,18 +387,31 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
     h = THasilSimpanPOS();
     h.tanggal = nilaiPertama(c, TSqlText("SELECT NOW()")).toDateTime();
     const QDate hari = h.tanggal.date();
-    const QHash<QString, TInfoBarang> barang = bacaBarang(p, c);
+    const QHash<QString, int> konsinyasi = bacaKonsinyasi(p, c);
 
-    // Everything that waits on other workstations before the number, whose
-    // row every cash-register save holds until its COMMIT: the stock rows of
-    // the items sold and handed in, in key order, then the customer.
-    QList<std::pair<QString, int>> stok;
-    for (const TBarisKeranjang &b : p.baris) {
-        stok.append({b.kodebarang, p.idgudang});
-        if (!b.kodebarangbarter.isNull() && !b.kodebarangbarter.toString().isEmpty())
-            stok.append({b.kodebarangbarter.toString(), p.idgudang});
+    // Every cash-register save holds the number's row from taking it to its
+    // COMMIT, so all that needs no number comes first: the waits on other
+    // workstations (the stock rows of the items sold and handed in, in key
+    // order, then the customer), the stock on hand, the layers taken and
+    // each line's cost, the points.
+    if (p.adaBarter()) {
+        QList<std::pair<QString, int>> stok;
+        for (const TBarisKeranjang &b : p.baris) {
+            stok.append({b.kodebarang, p.idgudang});
+            if (!b.kodebarangbarter.isNull() && !b.kodebarangbarter.toString().isEmpty())
+                stok.append({b.kodebarangbarter.toString(), p.idgudang});
+        }
+        KunciStokAkhir(stok, c);
     }
-    KunciStokAkhir(stok, c);
+    QList<TBarisStokBaru> barisStok;
+    for (const TBarisKeranjang &b : p.baris)
+        barisStok.append({b.nourut, b.kodebarang, p.idgudang, b.qty, b.idsatuan});
+    TOpsiPosting opsiPosting;
+    opsiPosting.tulisHargaPokok = true;
+    opsiPosting.metode = opsi.metode;
+    opsiPosting.tanggal = hari;
+    const TPostingJual posting =
+        SiapkanPostingJual(BarisDokumenStokBaru(dsPenjualan, hari, barisStok, c), opsiPosting, c);
 
     const qint64 ditukar = p.poinDitukar();
     // The balance that redeemed points come off is read under lock.
@@ -422,17 +423,21 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
     h.poin = PoinPenjualan(hitungPoin, p.subtotal(), opsi.batasPoin, opsi.pengali);
     if (!p.reward.isEmpty() && saldo + h.poin - ditukar < 0)
         throw EPoinKurang(saldo, h.poin, ditukar);
+    if (h.poin != 0 || ditukar != 0)
+        c->exec(SqlFormat("UPDATE pelanggan SET totalpoin=totalpoin+%1 WHERE idpelanggan=%2",
+                          {SqlInt(h.poin - ditukar), SqlInt(p.idpelanggan)}));
 
     h.nonota = GetNomorTransaksi(7, QStringLiteral("jual"), QStringLiteral("nonota"), hari, QStringLiteral("tanggal"), c);
     if (opsi.setelahNomor)
         opsi.setelahNomor(attempt, h.nonota);
     const TSqlText nonota = SqlStr(h.nonota);
     const THasilPembayaranPOS &bayar = p.bayar;
+    // Posted as it is written: its stock moves are made in this save.
     sisipDokumen(c, SqlFormat(
         "INSERT INTO jual (nonota, tanggal, idkaryawan, idpelanggan, idtermin, jatuhtempo, subtotal, diskpersen, "
         "disknominal, disknilai, diskabc, diskabcnominal, pajakpersen, pajaknominal, pembulatan, iduser, idgudang, "
         "posting, bayar, jenisbayar, nokartu, idbank, poin, kembalian, idjenisbayar, dari) VALUES "
-        "(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15,%16,%17,0,%18,%19,%20,%21,%22,%23,%24,1)",
+        "(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15,%16,%17,1,%18,%19,%20,%21,%22,%23,%24,1)",
         {nonota, SqlDateTime(h.tanggal), SqlInt(p.idkaryawan), SqlInt(p.idpelanggan), SqlInt(p.idtermin),
          SqlDate(p.jatuhtempo), SqlDec(p.subtotal()), SqlDec(bayar.persen), SqlDec(bayar.persenNominal),
          SqlDec(bayar.nilai), SqlStr(bayar.abc), SqlDec(bayar.abcNominal), SqlDec(bayar.pajakPersen),
@@ -443,28 +448,20 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
 
     QList<TSqlText> baris;
     for (const TBarisKeranjang &b : p.baris) {
-        const TInfoBarang info = barang.value(KodeBanding(b.kodebarang));
         baris.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,NULL,%13,%14,%15)",
                                {nonota, SqlInt(b.nourut), SqlStr(b.kodebarang), SqlStr(b.namabarang), SqlDec(b.qty),
                                 SqlValue(b.idsatuan), SqlDec(b.hargajual), SqlDec(b.diskon.persen),
                                 SqlDec(b.diskon.persenNominal), SqlDec(b.diskon.nilai), SqlStr(b.diskon.abc),
-                                SqlDec(b.diskon.abcNominal), SqlDec(info.hargapokok), SqlStr(b.status),
-                                SqlInt(info.konsinyasi)}));
+                                SqlDec(b.diskon.abcNominal), SqlDec(posting.pakai.hargapokok.value(b.nourut)),
+                                SqlStr(b.status), SqlInt(konsinyasi.value(KodeBanding(b.kodebarang)))}));
     }
     c->exec("INSERT INTO jualdetail (nonota, nourut, kodebarang, namabarang, qty, idsatuan, hargajual, diskpersen, "
             "disknominal, disknilai, diskabc, diskabcnominal, memo, hargapokok, status, konsinyasi) VALUES "
             + SqlJoin(baris, ","));
 
-    // Stock card, stock on hand, cost layers and each line's cost.
-    TOpsiPosting posting;
-    posting.tulisHargaPokok = true;
-    posting.metode = opsi.metode;
-    posting.tanggal = hari;
-    PostDokumenStok(dsPenjualan, h.nonota, posting, c);
+    // The stock card and the slices and shortfalls under the number.
+    SelesaikanPostingJual(posting, h.nonota, c);
 
-    if (h.poin != 0 || ditukar != 0)
-        c->exec(SqlFormat("UPDATE pelanggan SET totalpoin=totalpoin+%1 WHERE idpelanggan=%2",
-                          {SqlInt(h.poin - ditukar), SqlInt(p.idpelanggan)}));
     if (!p.reward.isEmpty()) {
         h.nomorReward = GetNomorTransaksi(18, QStringLiteral("rewardpoin_penukaran"), QStringLiteral("nomor"), hari,
                                           QStringLiteral("tanggal"), c);
@@ -488,7 +485,7 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
         h.nomorPenyesuaian = SimpanPenyesuaian(barter, hari, c);
     }
 
-    c->exec("DELETE FROM `jualstaff` WHERE `nonota`=" + nonota);
+    // A new number has no staff rows yet.
     QList<TSqlText> staff;
     for (const TStaffPOS &s : p.staff)
         staff.append(SqlFormat("(%1,%2,%3)", {nonota, SqlInt(s.idkaryawan), SqlInt(s.idjabatan)}));

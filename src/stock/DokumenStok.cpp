@@ -12,6 +12,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 // Names and expressions of the code, never data.
@@ -200,13 +202,58 @@ void HapusDokumenStok(NDokumenStok jenis, const QString &nomor, const QString &n
     }, c);
 }
 
+namespace {
+
+// An item's row with the factor of `unit` against its base unit, and the
+// item's cost and stock flag.
+TSqlText barisSatuanSQL(const TSqlText &lead, const QString &kodebarang, const QVariant &idsatuan)
+{
+    const TSqlText unit = idsatuan.isNull() ? SqlNull() : SqlStr(idsatuan.toString());
+    return SqlFormat("SELECT %1 IF(%2 <=> b.idsatuan, 1, IFNULL(bs.jumlahasli, 1)), IFNULL(b.hargapokok,0), "
+                     "IFNULL(b.grup='Barang',0) FROM barang b "
+                     "LEFT JOIN barang_satuan bs ON bs.kodebarang=b.kodebarang AND bs.idsatuan_konv=%2 "
+                     "WHERE b.kodebarang=%3", {lead, unit, SqlStr(kodebarang)});
+}
+
+} // namespace
+
 TDecimal FaktorSatuan(const QString &kodebarang, const QVariant &idsatuan, TArConnection *connection)
 {
-    TArConnection *c = RequireConnection(connection);
-    const TSqlText unit = idsatuan.isNull() ? SqlNull() : SqlStr(idsatuan.toString());
-    QSqlQuery q = c->query(SqlFormat(
-        "SELECT IF(%1 <=> b.idsatuan, 1, IFNULL(bs.jumlahasli, 1)) FROM barang b "
-        "LEFT JOIN barang_satuan bs ON bs.kodebarang=b.kodebarang AND bs.idsatuan_konv=%1 "
-        "WHERE b.kodebarang=%2", {unit, SqlStr(kodebarang)}));
+    QSqlQuery q = RequireConnection(connection)->query(barisSatuanSQL(TSqlText(), kodebarang, idsatuan));
     return q.next() ? TDecimal::fromVariant(q.value(0)) : TDecimal(1);
+}
+
+TDokumenStok BarisDokumenStokBaru(NDokumenStok jenis, const QDate &tanggal, const QList<TBarisStokBaru> &baris,
+                                  TArConnection *connection)
+{
+    TDokumenStok dok;
+    dok.jenis = jenis;
+    dok.tanggal = tanggal;
+    QList<TSqlText> parts;
+    for (qsizetype i = 0; i < baris.size(); ++i) {
+        const TBarisStokBaru &b = baris[i];
+        TBarisStok s;
+        s.nourut = b.nourut;
+        s.kodebarang = b.kodebarang;
+        s.idgudang = b.idgudang;
+        s.qty = b.qty;
+        s.faktor = TDecimal(1);
+        s.qtyDasar = b.qty;
+        s.berstok = false;
+        dok.baris.append(s);
+        parts.append("(" + barisSatuanSQL(SqlInt(i) + TSqlText(","), b.kodebarang, b.idsatuan) + ")");
+    }
+    if (parts.isEmpty())
+        return dok;
+    QSqlQuery q = RequireConnection(connection)->query(SqlJoin(parts, " UNION ALL "));
+    while (q.next()) {
+        TBarisStok &s = dok.baris[q.value(0).toInt()];
+        s.faktor = TDecimal::fromVariant(q.value(1));
+        s.qtyDasar = s.qty * s.faktor;
+        s.hargapokok = TDecimal::fromVariant(q.value(2));
+        s.berstok = q.value(3).toInt() != 0;
+    }
+    std::stable_sort(dok.baris.begin(), dok.baris.end(),
+                     [](const TBarisStok &a, const TBarisStok &b) { return a.nourut < b.nourut; });
+    return dok;
 }

@@ -93,3 +93,21 @@ TDokumenStok BacaBarisDokumenStok(NDokumenStok jenis, const QString &nomor, TArC
 // to that unit when it is not the base unit; 1 for the base unit or without
 // a conversion row.
 TDecimal FaktorSatuan(const QString &kodebarang, const QVariant &idsatuan, TArConnection *connection = nullptr);
+
+// A line of a document not written yet.
+struct TBarisStokBaru
+{
+    int nourut = 0;
+    QString kodebarang;
+    int idgudang = 0;
+    TDecimal qty;       // in the line's unit
+    QVariant idsatuan;
+};
+
+// The stock lines of a document before it is written, for a save that takes
+// its number as late as it can: unit factor, the item's cost and whether it
+// has stock, as BacaBarisDokumenStok reads them beside stored lines, all in
+// one statement; in line order. An unknown item gives factor 1, cost 0 and
+// no stock.
+TDokumenStok BarisDokumenStokBaru(NDokumenStok jenis, const QDate &tanggal, const QList<TBarisStokBaru> &baris,
+                                  TArConnection *connection = nullptr);

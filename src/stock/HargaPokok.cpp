@@ -209,17 +209,19 @@ void jalankan(F &&operation)
 }
 
 // Takes the outgoing lines from the open layers of their items and
-// warehouses, all read in one statement, and writes each kind of change in
-// one statement.
-void pakai(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *c)
+// warehouses, all read in one statement, and writes the layers' changes in
+// one statement; the slices, shortfalls and a transfer's target layers are
+// returned to be written under the document's number.
+TPakaiTertunda ambil(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *c)
 {
     const bool mutasi = dokumen.jenis == dsMutasi;
     if (opsi.modeJual && dokumen.jenis != dsPenjualan)
         throw EArError(QStringLiteral("Harga pokok baris hanya untuk penjualan"));
     KunciBarang(dokumen, c);
-    const QDate tanggal = opsi.tanggal.isValid() ? opsi.tanggal : dokumen.tanggal;
-    const int jenis = mutasi ? int(jtPenjualan) : opsi.jenisTransaksi;
-    const TSqlText no = SqlStr(dokumen.nomor);
+    TPakaiTertunda hasil;
+    hasil.tanggal = opsi.tanggal.isValid() ? opsi.tanggal : dokumen.tanggal;
+    hasil.tanggalDokumen = dokumen.tanggal;
+    hasil.jenis = mutasi ? int(jtPenjualan) : opsi.jenisTransaksi;
 
     TDaftarKunci daftar;
     QList<qsizetype> lineKey;
@@ -237,8 +239,6 @@ void pakai(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *c
     }
 
     TUbahBaris layerChanges = ubahLayer();
-    QList<TSqlText> slices, shortfalls, targets;
-    QMap<int, TDecimal> costs;
     int nourut = 0;
     for (qsizetype i = 0; i < dokumen.baris.size(); ++i) {
         const TBarisStok &baris = dokumen.baris[i];
@@ -255,30 +255,49 @@ void pakai(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *c
                 layer.sisa -= take;
                 layerChanges.tambah(layer.notrans, layer.kode, baris.idgudang, take);
                 if (layer.sisa.isZero())
-                    layerChanges.tutup(layer.notrans, layer.kode, baris.idgudang, tanggal);
-                slices.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7,%8,%9)", {no, SqlStr(baris.kodebarang), SqlInt(++nourut), SqlDate(tanggal), SqlStr(layer.notrans), SqlInt(jenis), SqlDec(take), SqlInt(baris.idgudang), SqlDate(layer.tanggal)}));
+                    layerChanges.tutup(layer.notrans, layer.kode, baris.idgudang, hasil.tanggal);
+                hasil.irisan.append({baris.kodebarang, baris.idgudang, ++nourut, layer.notrans, take, layer.tanggal});
                 nilai.tambah(take, layer.hpp);
                 qty -= take;
             }
             // What no layer covered becomes the document's shortfall of the
             // item and warehouse, at the item's cost per base unit.
             if (qty > TDecimal()) {
-                shortfalls.append(SqlFormat("(%1,%2,%3,%4,%5,%6,0,NULL,0)", {no, SqlStr(baris.kodebarang), SqlDate(tanggal), SqlDec(qty), SqlDec(baris.hargapokok), SqlInt(baris.idgudang)}));
+                hasil.kurang.append({baris.kodebarang, baris.idgudang, qty, baris.hargapokok});
                 nilai.tambah(qty, baris.hargapokok);
             }
             // The target's layer holds the whole line at the value that left
             // the source.
             if (mutasi)
-                targets.append(SqlFormat("(%1,%2,%3,%4,0,0,%5,0,NULL,%6)", {no, SqlStr(baris.kodebarang), SqlDate(dokumen.tanggal), SqlDec(keluar), SqlDec(nilai.perSatuan(keluar)), SqlInt(baris.idgudangTujuan)}));
+                hasil.tujuan.append({baris.kodebarang, baris.idgudangTujuan, keluar, nilai.perSatuan(keluar)});
         }
         // Each line its own cost: two lines of one item may differ in unit
         // and in the layers they took.
         if (opsi.modeJual)
-            costs.insert(baris.nourut, opsi.metode == mhFIFO && keluar > TDecimal() ? nilai.perSatuan(keluar, baris.faktor)
-                                                                                   : baris.hargapokok * baris.faktor);
+            hasil.hargapokok.insert(baris.nourut, opsi.metode == mhFIFO && keluar > TDecimal()
+                                                      ? nilai.perSatuan(keluar, baris.faktor)
+                                                      : baris.hargapokok * baris.faktor);
     }
-
     layerChanges.tulis(c);
+    return hasil;
+}
+
+void tulisPakai(const TPakaiTertunda &pakai, const QString &nomor, TArConnection *c)
+{
+    const TSqlText no = SqlStr(nomor);
+    const TSqlText tanggal = SqlDate(pakai.tanggal);
+    QList<TSqlText> slices, shortfalls, targets;
+    for (const TPakaiTertunda::TIrisan &r : pakai.irisan)
+        slices.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7,%8,%9)",
+                                {no, SqlStr(r.kodebarang), SqlInt(r.nourut), tanggal, SqlStr(r.notrans),
+                                 SqlInt(pakai.jenis), SqlDec(r.qty), SqlInt(r.idgudang), SqlDate(r.tanggalLayer)}));
+    for (const TPakaiTertunda::TKurang &r : pakai.kurang)
+        shortfalls.append(SqlFormat("(%1,%2,%3,%4,%5,%6,0,NULL,0)", {no, SqlStr(r.kodebarang), tanggal, SqlDec(r.qty),
+                                                                     SqlDec(r.hpp), SqlInt(r.idgudang)}));
+    for (const TPakaiTertunda::TKurang &r : pakai.tujuan)
+        targets.append(SqlFormat("(%1,%2,%3,%4,0,0,%5,0,NULL,%6)", {no, SqlStr(r.kodebarang),
+                                                                   SqlDate(pakai.tanggalDokumen), SqlDec(r.qty),
+                                                                   SqlDec(r.hpp), SqlInt(r.idgudang)}));
     if (!slices.isEmpty())
         c->exec("INSERT INTO `barang_hpp_pakai` (notranspakai, kodebarang, nourut, tanggal, notrans, jenistransaksi, "
                 "qtypakai, idgudang, tglbrgmasuk) VALUES " + SqlJoin(slices, ","));
@@ -291,13 +310,19 @@ void pakai(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *c
                 "tglhabis, idgudang) VALUES " + SqlJoin(targets, ",")
                 + " ON DUPLICATE KEY UPDATE hpp=(hpp*qtybrg+VALUES(hpp)*VALUES(qtybrg))/(qtybrg+VALUES(qtybrg)), "
                   "qtybrg=qtybrg+VALUES(qtybrg), habis=0, tglhabis=NULL");
-    if (!costs.isEmpty()) {
+}
+
+void pakai(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *c)
+{
+    const TPakaiTertunda hasil = ambil(dokumen, opsi, c);
+    tulisPakai(hasil, dokumen.nomor, c);
+    if (!hasil.hargapokok.isEmpty()) {
         QList<TSqlText> cases, numbers;
-        for (auto it = costs.cbegin(); it != costs.cend(); ++it) {
+        for (auto it = hasil.hargapokok.cbegin(); it != hasil.hargapokok.cend(); ++it) {
             cases.append(SqlFormat("WHEN %1 THEN %2", {SqlInt(it.key()), SqlDec(it.value())}));
             numbers.append(SqlInt(it.key()));
         }
-        c->exec(SqlFormat("UPDATE `jualdetail` SET `hargapokok`=CASE `nourut` %1 END WHERE `nonota`=%2 AND `nourut` IN (%3)", {SqlJoin(cases, " "), no, SqlJoin(numbers, ",")}));
+        c->exec(SqlFormat("UPDATE `jualdetail` SET `hargapokok`=CASE `nourut` %1 END WHERE `nonota`=%2 AND `nourut` IN (%3)", {SqlJoin(cases, " "), SqlStr(dokumen.nomor), SqlJoin(numbers, ",")}));
     }
 }
 
@@ -346,6 +371,19 @@ void PostPakaiHargaPokok(NDokumenStok jenis, const QString &nomor, const TOpsiPa
         KunciBarang(BacaDokumenStok(jenis, nomor, c), c);
         pakai(BacaDokumenStok(jenis, nomor, c), opsi, c);
     });
+}
+
+TPakaiTertunda AmbilLayerHargaPokok(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    TPakaiTertunda hasil;
+    jalankan([&] { hasil = ambil(dokumen, opsi, c); });
+    return hasil;
+}
+
+void TulisPakaiHargaPokok(const TPakaiTertunda &pakai, const QString &nomor, TArConnection *connection)
+{
+    tulisPakai(pakai, nomor, RequireConnection(connection));
 }
 
 void PostPakaiHargaPokokMutasi(const QString &nomor, TArConnection *connection)

@@ -5,6 +5,8 @@
 #include "StokBarang.h"
 
 #include <QDate>
+#include <QList>
+#include <QMap>
 #include <QString>
 
 class TArConnection;
@@ -45,6 +47,42 @@ struct TOpsiPakai
 void PostPakaiHargaPokok(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *connection = nullptr);
 void PostPakaiHargaPokok(NDokumenStok jenis, const QString &nomor, const TOpsiPakai &opsi,
                          TArConnection *connection = nullptr);
+
+// The taking above in two steps, for a sale that takes its number as late
+// as it can: AmbilLayerHargaPokok (no number needed) locks the items, takes
+// the lines from the layers and changes them, and gives back what is to be
+// written under the number, and each sale line's cost in sale mode;
+// TulisPakaiHargaPokok writes the slices and shortfalls under the number.
+// The caller writes the line costs with the lines.
+struct TPakaiTertunda
+{
+    struct TIrisan
+    {
+        QString kodebarang;
+        int idgudang = 0;
+        int nourut = 0;
+        QString notrans;       // the layer
+        TDecimal qty;
+        QDate tanggalLayer;
+    };
+    struct TKurang
+    {
+        QString kodebarang;
+        int idgudang = 0;
+        TDecimal qty;
+        TDecimal hpp;          // per base unit
+    };
+    int jenis = jtPenjualan;   // of the slices
+    QDate tanggal;             // of slices and shortfalls
+    QDate tanggalDokumen;      // of a transfer's target layers
+    QList<TIrisan> irisan;
+    QList<TKurang> kurang;
+    QList<TKurang> tujuan;     // a transfer's target layers, per line
+    QMap<int, TDecimal> hargapokok; // sale mode: each line's cost per sale unit, by line number
+};
+TPakaiTertunda AmbilLayerHargaPokok(const TDokumenStok &dokumen, const TOpsiPakai &opsi,
+                                    TArConnection *connection = nullptr);
+void TulisPakaiHargaPokok(const TPakaiTertunda &pakai, const QString &nomor, TArConnection *connection = nullptr);
 
 // A transfer: takes its lines at the source (slices of kind 1) and builds the
 // transfer's layer of each line at the target, holding the whole line at the

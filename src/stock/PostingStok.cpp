@@ -98,6 +98,26 @@ void PostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPostin
     }
 }
 
+TPostingJual SiapkanPostingJual(const TDokumenStok &dokumen, const TOpsiPosting &opsi, TArConnection *connection)
+{
+    TArConnection *c = dalamTransaksi(connection);
+    if (dokumen.jenis != dsPenjualan)
+        throw EArError(QStringLiteral("Posting sebelum nomor hanya untuk penjualan"));
+    TPostingJual posting;
+    posting.dokumen = dokumen;
+    PostStokAkhir(dokumen, c);
+    posting.pakai = AmbilLayerHargaPokok(
+        dokumen, TOpsiPakai(jenisKartu(dsPenjualan, opsi), opsi.tulisHargaPokok, opsi.metode, opsi.tanggal), c);
+    return posting;
+}
+
+void SelesaikanPostingJual(const TPostingJual &posting, const QString &nomor, TArConnection *connection)
+{
+    TArConnection *c = dalamTransaksi(connection);
+    c->exec(SqlFormat("CALL %1(%2)", {SqlName(rutinKartuStok(dsPenjualan)), SqlStr(nomor)}));
+    TulisPakaiHargaPokok(posting.pakai, nomor, c);
+}
+
 void UnpostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPosting &opsi, TArConnection *connection)
 {
     TArConnection *c = dalamTransaksi(connection);

@@ -51,6 +51,24 @@ int JenisTransaksiDokumen(NDokumenStok jenis);
 void PostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPosting &opsi = {},
                      TArConnection *connection = nullptr);
 
+// The same posting for a sale whose number is taken inside its save, so that
+// the number's row, which every such save holds from taking it to its
+// COMMIT, is held as briefly as can be. SiapkanPostingJual needs no number:
+// the stock on hand (locking the items' stock rows in key order unless held
+// already) and the taking from the layers, giving each line's cost when
+// opsi.tulisHargaPokok. The caller then takes the number and writes the
+// header with posting 1 and the lines with those costs;
+// SelesaikanPostingJual writes the stock card (sp_kartu_stok_jual) and the
+// slices and shortfalls under the number. Inside the caller's transaction.
+struct TPostingJual
+{
+    TDokumenStok dokumen;
+    TPakaiTertunda pakai;
+};
+TPostingJual SiapkanPostingJual(const TDokumenStok &dokumen, const TOpsiPosting &opsi,
+                                TArConnection *connection = nullptr);
+void SelesaikanPostingJual(const TPostingJual &posting, const QString &nomor, TArConnection *connection = nullptr);
+
 // Reverses a posted document (refused when its flag is not 1): the flag
 // becomes 0, the stock on hand is given back (and the items locked); for an
 // incoming document or a transfer, refused with EUnpostingDitolak when
