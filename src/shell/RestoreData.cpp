@@ -70,6 +70,7 @@ void KosongkanTransaksi(TArConnection *connection)
         QStringLiteral(" TRUNCATE `rewardpoin_penukaran`; "),
         QStringLiteral(" TRUNCATE `rewardpoin`; "),
         QStringLiteral(" TRUNCATE kartu_stok; "),
+        QStringLiteral(" TRUNCATE kartu_stok_saldo; "),
         QStringLiteral(" UPDATE `stokakhir` SET `stok`=0; "),
     };
     ForeignKeyChecksOff off(c);

@@ -20,6 +20,7 @@ TRUNCATE TABLE `jual`;
 TRUNCATE TABLE `satuan`;
 TRUNCATE TABLE `jualdetail`;
 TRUNCATE TABLE `kartu_stok`;
+TRUNCATE TABLE `kartu_stok_saldo`;
 TRUNCATE TABLE `karyawan`;
 TRUNCATE TABLE `kategori`;
 TRUNCATE TABLE `mutasistok`;

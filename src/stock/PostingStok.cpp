@@ -106,6 +106,10 @@ TPostingJual SiapkanPostingJual(const TDokumenStok &dokumen, const TOpsiPosting 
     TPostingJual posting;
     posting.dokumen = dokumen;
     PostStokAkhir(dokumen, c);
+    QList<std::pair<QString, int>> items;
+    for (const TBarisStok &b : dokumen.baris)
+        items.append({b.kodebarang, b.idgudang});
+    PerbaruiSaldoKartuStok(items, c);
     posting.pakai = AmbilLayerHargaPokok(
         dokumen, TOpsiPakai(jenisKartu(dsPenjualan, opsi), opsi.tulisHargaPokok, opsi.metode, opsi.tanggal), c);
     return posting;

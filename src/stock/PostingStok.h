@@ -55,7 +55,8 @@ void PostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPostin
 // the number's row, which every such save holds from taking it to its
 // COMMIT, is held as briefly as can be. SiapkanPostingJual needs no number:
 // the stock on hand (locking the items' stock rows in key order unless held
-// already) and the taking from the layers, giving each line's cost when
+// already), the items' kept card balances brought up to date (so that the
+// card routine adds no history) and the taking from the layers, giving each line's cost when
 // opsi.tulisHargaPokok. The caller then takes the number and writes the
 // header with posting 1 and the lines with those costs;
 // SelesaikanPostingJual writes the stock card (sp_kartu_stok_jual) and the

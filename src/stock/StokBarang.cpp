@@ -189,10 +189,52 @@ void UnpostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection)
 
 void HapusKartuStok(const QString &kodetransaksi, int jenis, TArConnection *connection)
 {
-    TSqlText sql = "DELETE FROM `kartu_stok` WHERE `kodetransaksi`=" + SqlStr(kodetransaksi);
+    TSqlText where = "k.`kodetransaksi`=" + SqlStr(kodetransaksi);
     if (jenis != 0)
-        sql += " AND `jenistransaksi`=" + SqlInt(jenis);
-    RequireConnection(connection)->exec(sql);
+        where += " AND k.`jenistransaksi`=" + SqlInt(jenis);
+    // With the rows, the kept balances that count them.
+    RequireConnection(connection)->exec(
+        "DELETE k, s FROM `kartu_stok` k LEFT JOIN `kartu_stok_saldo` s ON s.kodebarang=k.kodebarang "
+        "AND s.idgudang=k.idgudang AND k.nourut<=s.nourut WHERE " + where);
+}
+
+void PerbaruiSaldoKartuStok(const QList<std::pair<QString, int>> &rows, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    QList<TPerubahan> keys;
+    for (const auto &[kode, gudang] : rows) {
+        if (!kode.isEmpty())
+            keys.append({kode, gudang, TDecimal()});
+    }
+    keys = satukan(keys);
+    if (keys.isEmpty())
+        return;
+    QList<TSqlText> where;
+    for (const TPerubahan &k : keys)
+        where.append(SqlFormat("(kodebarang=%1 AND idgudang=%2)", {SqlStr(k.kode), SqlInt(k.gudang)}));
+    struct TSaldo
+    {
+        int nourut = 0;
+        TDecimal saldo;
+    };
+    QHash<QString, TSaldo> kept;
+    QSqlQuery q = c->query("SELECT kodebarang, idgudang, nourut, saldo FROM `kartu_stok_saldo` WHERE "
+                           + SqlJoin(where, " OR "));
+    while (q.next())
+        kept.insert(kunciStok(q.value(0).toString(), q.value(1).toInt()),
+                    {q.value(2).toInt(), TDecimal::fromVariant(q.value(3))});
+    // Each key's rows after its balance as a range of the card's key, so
+    // that the server reads those rows only.
+    QList<TSqlText> tails;
+    for (const TPerubahan &k : keys) {
+        const TSaldo s = kept.value(kunciStok(k.kode, k.gudang));
+        tails.append(SqlFormat("(SELECT kodebarang, idgudang, MAX(nourut) n, %1+SUM(stok_in-stok_out) s "
+                               "FROM `kartu_stok` WHERE kodebarang=%2 AND idgudang=%3 AND nourut>%4 "
+                               "GROUP BY kodebarang, idgudang)",
+                               {SqlDec(s.saldo), SqlStr(k.kode), SqlInt(k.gudang), SqlInt(s.nourut)}));
+    }
+    c->exec("INSERT INTO `kartu_stok_saldo` (kodebarang, idgudang, nourut, saldo) SELECT * FROM ("
+            + SqlJoin(tails, " UNION ALL ") + ") t ON DUPLICATE KEY UPDATE nourut=VALUES(nourut), saldo=VALUES(saldo)");
 }
 
 void RethrowLockConflict(const EDatabaseError &error)

@@ -43,8 +43,15 @@ void UbahStokAkhir(const QString &kodebarang, int idgudang, const TDecimal &qty,
 void PostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection = nullptr);
 void UnpostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection = nullptr);
 
-// Deletes a document's stock-card rows; jenis 0 deletes every kind.
+// Deletes a document's stock-card rows; jenis 0 deletes every kind. The
+// kept balances those rows were part of are deleted with them.
 void HapusKartuStok(const QString &kodetransaksi, int jenis = 0, TArConnection *connection = nullptr);
+
+// Brings the kept stock-card balances (kartu_stok_saldo) of items in
+// warehouses, each (item, warehouse), up to their cards' last rows: each
+// adds the card rows after it; a missing one sums the whole card. The
+// caller holds the stock rows' locks, which every writer of the card holds.
+void PerbaruiSaldoKartuStok(const QList<std::pair<QString, int>> &rows, TArConnection *connection = nullptr);
 
 // Item locks: held until the transaction ends and taken in key order, so
 // that saves that take from the same cost layers run one after the other

@@ -31,7 +31,7 @@ const QStringList kEmptiedByBarang{
     "mutasistok_detail", "mutasistok", "penukaran_pelanggan_standart", "penukaran_pelanggan_bs",
     "penukaran_pelanggan", "penukaran_supplier_standart", "penukaran_supplier_bs", "penukaran_supplier",
     "stoktaking_detail", "stoktaking", "barang_hpp_pakai", "barang_hpp_minus", "barang_hpp", "rewardpoin_penukaran",
-    "rewardpoin", "kartu_stok",
+    "rewardpoin", "kartu_stok", "kartu_stok_saldo",
 };
 const QStringList kEmptiedByBeli{"jualdetail", "returjual_detail", "returjual", "jual"};
 

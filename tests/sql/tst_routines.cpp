@@ -62,7 +62,7 @@ void TestRoutines::exec(const QStringList &statements) const
 void TestRoutines::init()
 {
     QStringList statements{"SET FOREIGN_KEY_CHECKS=0"};
-    for (const char *table : {"kartu_stok", "barang_hpp", "barang_stok", "barang_harga", "beli", "belidetail", "jual",
+    for (const char *table : {"kartu_stok", "kartu_stok_saldo", "barang_hpp", "barang_stok", "barang_harga", "beli", "belidetail", "jual",
                               "jualdetail", "mutasistok", "mutasistok_detail", "penukaran_pelanggan",
                               "penukaran_pelanggan_bs", "penukaran_pelanggan_standart", "penukaran_supplier",
                               "penukaran_supplier_bs", "penukaran_supplier_standart", "returbeli", "returbeli_detail",
@@ -152,6 +152,23 @@ void TestRoutines::stockCard_data()
         << "CALL sp_kartu_stok_jual('J1')"
         << QStringList{earlierCard.arg(10), "A|1|2|J1|2019-08-01 10:30:00|0.0000|0.0000|2.0000|10.0000|1|80.0000|1",
                        "A|1|3|J1|2019-08-01 10:30:00|0.0000|0.0000|3.0000|10.0000|1|70.0000|1"}
+        << QStringList{}
+        << untouched + QStringList{"stok A 1"};
+    // The balance kept up to row 1 stands for the rows up to it (100 here,
+    // not row 1's 10, to show it is read instead of them); row 2 after it
+    // is added, the sale's own first line is not.
+    QTest::newRow("jual after a kept balance")
+        << QStringList{earlier.arg(10),
+                       "INSERT INTO kartu_stok (kodebarang, idgudang, nourut, kodetransaksi, tanggal, stok_in, "
+                       "harga_in, jenistransaksi, iduser) VALUES ('A', 1, 2, 'X1', '2019-07-02', 5, 7, 2, 1)",
+                       "INSERT INTO kartu_stok_saldo (kodebarang, idgudang, nourut, saldo) VALUES ('A', 1, 1, 100)",
+                       jual.arg(50).arg(0).arg(0),
+                       "INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan, hargajual) "
+                       "VALUES ('J1', 1, 'A', 2, 1, 10), ('J1', 2, 'A', 3, 1, 10)"}
+        << "CALL sp_kartu_stok_jual('J1')"
+        << QStringList{earlierCard.arg(10), "A|1|2|X1|2019-07-02 00:00:00|5.0000|7.0000|0.0000|0.0000|2|0.0000|1",
+                       "A|1|3|J1|2019-08-01 10:30:00|0.0000|0.0000|2.0000|10.0000|1|1030.0000|1",
+                       "A|1|4|J1|2019-08-01 10:30:00|0.0000|0.0000|3.0000|10.0000|1|1020.0000|1"}
         << QStringList{}
         << untouched + QStringList{"stok A 1"};
     QTest::newRow("jual with subtotal 0")

@@ -19,6 +19,15 @@ QString dec(const QVariant &v)
     return TDecimal::fromVariant(v).toSql();
 }
 
+// A sale's subtotal as SQL: the card's prices need one that is not 0.
+QString subtotal(const QList<StockDocs::Line> &lines)
+{
+    QStringList terms{QStringLiteral("0")};
+    for (const StockDocs::Line &l : lines)
+        terms.append(l.qty + u'*' + (l.harga.isEmpty() ? QStringLiteral("0") : l.harga));
+    return u'(' + terms.join(u'+') + u')';
+}
+
 QString day(const QDate &d)
 {
     return QuoteDate(QStringLiteral("yyyy-mm-dd"), d);
@@ -85,7 +94,7 @@ void StockDocs::clear()
     for (const char *table : {"barang_hpp", "barang_hpp_pakai", "barang_hpp_minus", "stokakhir", "kartu_stok",
                               "barang_stok", "returjual_detail", "returjual", "returbeli_detail", "returbeli",
                               "jualdetail", "jual", "belidetail", "beli", "stoktaking_detail", "stoktaking",
-                              "mutasistok_detail", "mutasistok"})
+                              "mutasistok_detail", "mutasistok", "kartu_stok_saldo"})
         m_c->exec(QStringLiteral("DELETE FROM `%1`").arg(QLatin1String(table)));
     // Purchases and adjustments make their price the item's cost.
     for (auto it = m_costs.cbegin(); it != m_costs.cend(); ++it)
@@ -164,9 +173,9 @@ QString StockDocs::sale(const QDate &date, int gudang, const QList<Line> &lines,
     opsi.tulisHargaPokok = true;
     opsi.metode = metode;
     return post(dsPenjualan, no, gudang, lines, [&] {
-        m_c->exec(QStringLiteral("INSERT INTO jual (nonota, tanggal, idgudang, posting) VALUES (") + QuoteSQL(no)
-                  + u',' + QuoteSQL(date.toString(Qt::ISODate) + QStringLiteral(" 10:15:00")) + u','
-                  + QString::number(gudang) + QStringLiteral(",0)"));
+        m_c->exec(QStringLiteral("INSERT INTO jual (nonota, tanggal, idgudang, subtotal, posting) VALUES (")
+                  + QuoteSQL(no) + u',' + QuoteSQL(date.toString(Qt::ISODate) + QStringLiteral(" 10:15:00")) + u','
+                  + QString::number(gudang) + u',' + subtotal(lines) + QStringLiteral(",0)"));
         int nourut = 0;
         for (const Line &l : lines)
             m_c->exec(QStringLiteral("INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan, hargajual) "
@@ -175,6 +184,36 @@ QString StockDocs::sale(const QDate &date, int gudang, const QList<Line> &lines,
                       + u',' + QString::number(l.satuan) + u',' + (l.harga.isEmpty() ? QStringLiteral("0") : l.harga)
                       + u')');
     }, opsi);
+}
+
+QString StockDocs::saleNumberedLate(const QDate &date, int gudang, const QList<Line> &lines, NMetodeHPP metode)
+{
+    const QString no = next(QStringLiteral("JL"));
+    TOpsiPosting opsi;
+    opsi.tulisHargaPokok = true;
+    opsi.metode = metode;
+    RunTransaction([&] {
+        QList<TBarisStokBaru> baris;
+        int nourut = 0;
+        for (const Line &l : lines)
+            baris.append({++nourut, l.item, gudang, TDecimal::fromString(l.qty), l.satuan});
+        const TPostingJual posting = SiapkanPostingJual(BarisDokumenStokBaru(dsPenjualan, date, baris, m_c), opsi, m_c);
+        m_c->exec(QStringLiteral("INSERT INTO jual (nonota, tanggal, idgudang, subtotal, posting) VALUES (")
+                  + QuoteSQL(no) + u',' + QuoteSQL(date.toString(Qt::ISODate) + QStringLiteral(" 10:15:00")) + u','
+                  + QString::number(gudang) + u',' + subtotal(lines) + QStringLiteral(",1)"));
+        nourut = 0;
+        for (const Line &l : lines) {
+            ++nourut;
+            m_c->exec(QStringLiteral("INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan, hargajual, "
+                                     "hargapokok) VALUES (")
+                      + QuoteSQL(no) + u',' + QString::number(nourut) + u',' + QuoteSQL(l.item) + u',' + l.qty
+                      + u',' + QString::number(l.satuan) + u',' + (l.harga.isEmpty() ? QStringLiteral("0") : l.harga)
+                      + u',' + posting.pakai.hargapokok.value(nourut).toSql() + u')');
+        }
+        SelesaikanPostingJual(posting, no, m_c);
+    }, m_c);
+    m_kinds.insert(no, dsPenjualan);
+    return no;
 }
 
 QString StockDocs::transfer(const QDate &date, int from, int to, const QList<Line> &lines)

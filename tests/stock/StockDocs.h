@@ -66,6 +66,9 @@ public:
     QString adjustment(const QDate &date, const QList<Line> &lines);
     QString purchase(const QDate &date, int gudang, const QList<Line> &lines);
     QString sale(const QDate &date, int gudang, const QList<Line> &lines, NMetodeHPP metode = mhFIFO);
+    // The same sale as the cash register saves it: posted before its rows
+    // are written under its number, which is taken late.
+    QString saleNumberedLate(const QDate &date, int gudang, const QList<Line> &lines, NMetodeHPP metode = mhFIFO);
     QString transfer(const QDate &date, int from, int to, const QList<Line> &lines);
     QString purchaseReturn(const QDate &date, int gudang, const QList<Line> &lines);
     // Goods of a sale taken back into a warehouse.

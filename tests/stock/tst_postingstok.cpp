@@ -39,6 +39,7 @@ private Q_SLOTS:
     void roundTripsOfAFiveLineDocument_data();
     void roundTripsOfAFiveLineDocument();
     void oneItemUnderTwoSpellings();
+    void saleNumberedLateIsTheSameSale();
 
 private:
     int questions();
@@ -57,6 +58,7 @@ void TestPostingStok::initTestCase()
     m_docs.addItem(QStringLiteral("B"), QStringLiteral("9"));
     for (const char *item : {"C", "D", "E"})
         m_docs.addItem(QString::fromLatin1(item), QStringLiteral("3"));
+    m_docs.addItem(QStringLiteral("S"), QStringLiteral("0"), QStringLiteral("Jasa"));
 }
 
 void TestPostingStok::init()
@@ -231,6 +233,56 @@ void TestPostingStok::oneItemUnderTwoSpellings()
     QCOMPARE(m_db.value(QStringLiteral("SELECT CAST(qtypakai AS SIGNED) FROM barang_hpp WHERE notrans='BL0001'")).toInt(), 6);
     QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang_hpp_minus")).toInt(), 0);
     expectConsistent();
+}
+
+// The cash register posts a sale before it has its number and its rows, and
+// keeps the items' card balances up to date to write the card: the same
+// card (with its balance values), stock, layers, slices and line costs as
+// the posting of the stored sale, in every case, also after an earlier
+// sale's card rows were deleted under a kept balance.
+void TestPostingStok::saleNumberedLateIsTheSameSale()
+{
+    using TSale = QString (StockDocs::*)(const QDate &, int, const QList<L> &, NMetodeHPP);
+    const std::pair<const char *, std::function<void(TSale)>> cases[] = {
+        {"two layers, a box and a service", [&](TSale sale) {
+             m_docs.purchase(d(1), 1, {L{"A", "10", "5"}, L{"B", "2", "9"}});
+             m_docs.purchase(d(2), 1, {L{"A", "10", "6"}});
+             (m_docs.*sale)(d(3), 1, {L{"A", "1", "80", 2}, L{"S", "1", "50"}, L{"B", "1", "20"}}, mhFIFO);
+         }},
+        {"beyond the stock, last cost", [&](TSale sale) {
+             m_docs.purchase(d(1), 1, {L{"A", "3", "5"}});
+             (m_docs.*sale)(d(2), 1, {L{"A", "5", "10"}, L{"C", "2", "10"}}, mhHargaPokokTerakhir);
+         }},
+        {"one item on two lines and spellings", [&](TSale sale) {
+             m_docs.purchase(d(1), 1, {L{"A", "10", "5"}});
+             (m_docs.*sale)(d(2), 1, {L{"A", "3", "10"}, L{"a ", "4", "10"}}, mhFIFO);
+         }},
+        {"sales in a row, one unposted between", [&](TSale sale) {
+             m_docs.purchase(d(1), 1, {L{"A", "20", "5"}});
+             const QString first = (m_docs.*sale)(d(2), 1, {L{"A", "2", "10"}}, mhFIFO);
+             (m_docs.*sale)(d(3), 1, {L{"A", "3", "10"}}, mhFIFO);
+             m_docs.unpost(first);
+             (m_docs.*sale)(d(4), 1, {L{"A", "4", "10"}}, mhFIFO);
+             m_docs.purchase(d(5), 1, {L{"A", "1", "7"}});
+             (m_docs.*sale)(d(6), 1, {L{"A", "1", "10"}}, mhFIFO);
+         }},
+    };
+    const auto cardWithValues = [&] {
+        return m_db.value(QStringLiteral(
+            "SELECT GROUP_CONCAT(CONCAT_WS(' ',kodetransaksi,kodebarang,idgudang,nourut,stok_in+0,stok_out+0,"
+            "IFNULL(harga_out+0,'-'),IFNULL(harga_saldo+0,'-')) ORDER BY kodebarang, idgudang, nourut SEPARATOR ', ') "
+            "FROM kartu_stok")).toString();
+    };
+    for (const auto &[name, run] : cases) {
+        m_docs.clear();
+        run(&StockDocs::sale);
+        const QStringList stored = m_docs.state() << cardWithValues();
+        m_docs.clear();
+        run(&StockDocs::saleNumberedLate);
+        QVERIFY2(m_db.value(QStringLiteral("SELECT COUNT(*) FROM kartu_stok_saldo")).toInt() > 0, name);
+        QCOMPARE(m_docs.state() << cardWithValues(), stored);
+        expectConsistent();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPostingStok)

@@ -81,5 +81,16 @@ QStringList CheckStockInvariants(const QSqlDatabase &db)
         "LEFT JOIN (SELECT kodebarang, idgudang, SUM(qtypakai) pakai FROM barang_hpp_pakai "
         "           GROUP BY kodebarang, idgudang) s ON s.kodebarang=k.kodebarang AND s.idgudang=k.idgudang "
         "WHERE IFNULL(l.pakai,0) <> IFNULL(s.pakai,0) ORDER BY k.kodebarang, k.idgudang"), &faults);
+    // Databases made before the kept balances have none to check.
+    QSqlQuery kept(db);
+    if (kept.exec(QStringLiteral("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() "
+                                 "AND TABLE_NAME='kartu_stok_saldo'")) && kept.next()) {
+        collect(db, QStringLiteral("kept card balance differs from the card up to its row"), QStringLiteral(
+            "SELECT s.kodebarang, s.idgudang, s.nourut, s.saldo, IFNULL(SUM(k.stok_in-k.stok_out),0) kartu, "
+            "IFNULL(MAX(k.nourut),0) baris "
+            "FROM kartu_stok_saldo s LEFT JOIN kartu_stok k ON k.kodebarang=s.kodebarang AND k.idgudang=s.idgudang "
+            "AND k.nourut<=s.nourut GROUP BY s.kodebarang, s.idgudang, s.nourut, s.saldo "
+            "HAVING s.saldo <> kartu OR baris <> s.nourut ORDER BY s.kodebarang, s.idgudang"), &faults);
+    }
     return faults;
 }
