@@ -21,21 +21,18 @@ CREATE PROCEDURE `sp_kartu_stok_jual`(IN `nonota_in` VARCHAR(20))
 BEGIN
   DECLARE v_selesai INT DEFAULT 0;
   DECLARE v_kode VARCHAR(20);
-  DECLARE v_gudang, v_user, v_nourut, v_dari, v_sampai INT;
+  DECLARE v_gudang, v_user, v_nourut, v_dari INT;
   DECLARE v_tanggal DATETIME;
   DECLARE v_qty, v_harga, v_saldo DECIMAL(19,4);
   DECLARE v_faktor DECIMAL(38,8);
   -- A header subtotal of 0 leaves the header's discount share, and so the
   -- price, NULL. A line's balance is the item's card before the sale: the
-  -- kept balance up to its row, then the rows after it up to the card's
-  -- last row when the lines are read.
+  -- kept balance up to its row, then the rows after it but the sale's own.
   DECLARE c_baris CURSOR FOR
     SELECT d.kodebarang, j.idgudang, j.tanggal, d.qty,
            (d.hargajual - COALESCE(d.diskpersen, 0) / 100 * d.hargajual - COALESCE(d.disknilai, 0))
            * (1 - (COALESCE(j.diskpersen, 0) / 100 + COALESCE(j.disknilai, 0) / NULLIF(j.subtotal, 0))),
            j.iduser, COALESCE(ks.saldo, 0), COALESCE(ks.nourut, 0),
-           (SELECT COALESCE(MAX(k.nourut), 0) FROM kartu_stok k
-             WHERE k.kodebarang = d.kodebarang AND k.idgudang = j.idgudang),
            IF(d.idsatuan <> g.idsatuan AND s.jumlahkonv * s.jumlahasli > 0, s.jumlahkonv * s.jumlahasli, 1)
       FROM jualdetail d
       JOIN jual j ON j.nonota = d.nonota
@@ -47,16 +44,17 @@ BEGIN
 
   OPEN c_baris;
   baris: LOOP
-    FETCH c_baris INTO v_kode, v_gudang, v_tanggal, v_qty, v_harga, v_user, v_saldo, v_dari, v_sampai, v_faktor;
+    FETCH c_baris INTO v_kode, v_gudang, v_tanggal, v_qty, v_harga, v_user, v_saldo, v_dari, v_faktor;
     IF v_selesai THEN
       LEAVE baris;
     END IF;
-    SET v_saldo = v_saldo + (SELECT COALESCE(SUM(k.stok_in - k.stok_out), 0) FROM kartu_stok k
-                              WHERE k.kodebarang = v_kode AND k.idgudang = v_gudang
-                                AND k.nourut > v_dari AND k.nourut <= v_sampai);
-    SET v_qty = v_qty * v_faktor, v_harga = v_harga / v_faktor;
     SET v_nourut = (SELECT COALESCE(MAX(nourut), 0) + 1 FROM kartu_stok
                      WHERE kodebarang = v_kode AND idgudang = v_gudang);
+    SET v_saldo = v_saldo + (SELECT COALESCE(SUM(k.stok_in - k.stok_out), 0) FROM kartu_stok k
+                              WHERE k.kodebarang = v_kode AND k.idgudang = v_gudang
+                                AND k.nourut > v_dari AND k.nourut < v_nourut
+                                AND NOT (k.kodetransaksi = nonota_in AND k.jenistransaksi <=> 1)),
+        v_qty = v_qty * v_faktor, v_harga = v_harga / v_faktor;
     INSERT INTO kartu_stok (kodebarang, idgudang, nourut, kodetransaksi, tanggal, stok_in, harga_in,
                             stok_out, harga_out, jenistransaksi, harga_saldo, iduser)
     VALUES (v_kode, v_gudang, v_nourut, nonota_in, v_tanggal, 0, 0,
