@@ -2,6 +2,7 @@
 #include "ArDB.h"
 #include "ArDBError.h"
 #include "ArReportView.h"
+#include "ArTransaction.h"
 #include "ArReports.h"
 #include "KasirFixture.h"
 #include "KeranjangPOS.h"
@@ -11,6 +12,7 @@
 #include "ReportPages.h"
 #include "ReportTestSupport.h"
 #include "RetailSchema.h"
+#include "ScratchConnection.h"
 #include "ScratchDatabase.h"
 #include "SqlRows.h"
 #include "StockDocs.h"
@@ -20,6 +22,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <thread>
 
 // The payment arithmetic of the cash register and the save of its sales
 // against a real database.
@@ -47,6 +52,8 @@ private Q_SLOTS:
     void commitWhoseAnswerWasLostIsFound();
     void receiptCarriesTheRounding_data();
     void receiptCarriesTheRounding();
+    void staffLeftUnderTheNumberIsReplaced();
+    void costPostedWhileTheSaleWaits();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -697,6 +704,75 @@ void TestSimpanPenjualanPOS::receiptCarriesTheRounding()
     for (const QString &s : {QStringLiteral("Barang A"), QStringLiteral("12.345"), QStringLiteral("-45"), QStringLiteral("12.300"),
                              QStringLiteral("15.000"), QStringLiteral("2.700"), h.nonota, QStringLiteral("Sari")})
         QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" in\n") + text));
+}
+
+
+// Staff rows left under the number the sale takes (the emptying utilities
+// keep jualstaff while the numbering starts again): the sale's own replace
+// them.
+void TestSimpanPenjualanPOS::staffLeftUnderTheNumberIsReplaced()
+{
+    TPenjualanPOS p = saleOfTheIssue();
+    p.reward.clear();
+    const QString no = QStringLiteral("PST.JP") + m_db.value(QStringLiteral("SELECT YEAR(NOW())")).toString()
+                       + QStringLiteral("00000001");
+    m_db.exec(QStringLiteral("INSERT INTO jualstaff (nonota, idkaryawan, idjabatan) VALUES ('%1',2,1),('%1',1,1)")
+                  .arg(no));
+    THasilSimpanPOS h;
+    try {
+        h = SimpanPenjualanPOS(p, options(), con());
+    } catch (const EDatabaseError &e) {
+        QFAIL(e.what());
+    }
+    QCOMPARE(h.nonota, no);
+    QCOMPARE(SqlRows(con()->database(), QStringLiteral("SELECT nonota, idkaryawan, idjabatan FROM jualstaff")),
+             QStringList{no + "|2|1"});
+}
+
+// A purchase posted on another workstation while the sale waits for the
+// item's stock row: the line costs what the purchase left as the item's
+// last cost.
+void TestSimpanPenjualanPOS::costPostedWhileTheSaleWaits()
+{
+    TPenjualanPOS p;
+    p.idgudang = 1;
+    p.idpelanggan = 1;
+    p.idtermin = 1;
+    p.idkaryawan = 1;
+    p.iduser = 1;
+    p.baris = {line(1, QStringLiteral("A"), QStringLiteral("1"), 1, QStringLiteral("1000"))};
+    TPembayaranPOS bayar(p.subtotal());
+    p.bayar = bayar.hasilBayar();
+    p.bayar.diterima = true;
+    TOpsiSimpanPOS o = options();
+    o.metode = mhHargaPokokTerakhir;
+
+    TArTransaction purchase(con());
+    m_docs->purchase(QDate(2026, 3, 5), 1, {{"A", "5", "600"}});
+    QString error;
+    QString nonota;
+    std::thread kasir([&] {
+        TArConnection c;
+        error = ConnectToScratch(m_db, &c);
+        if (!error.isEmpty())
+            return;
+        try {
+            nonota = SimpanPenjualanPOS(p, o, &c).nonota;
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+    });
+    for (int i = 0; i < 200 && m_db.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
+                                                         "WHERE trx_state='LOCK WAIT'")).toInt() == 0; ++i)
+        QThread::msleep(25);
+    purchase.commit();
+    kasir.join();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(SqlValue(con()->database(), QStringLiteral("SELECT hargapokok FROM barang WHERE kodebarang='A'")),
+             QStringLiteral("600"));
+    QCOMPARE(SqlValue(con()->database(), QStringLiteral("SELECT hargapokok FROM jualdetail WHERE nonota='%1'")
+                                             .arg(nonota)),
+             QStringLiteral("600.0000"));
 }
 
 QTEST_MAIN(TestSimpanPenjualanPOS)
