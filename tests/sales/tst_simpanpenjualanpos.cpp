@@ -54,6 +54,7 @@ private Q_SLOTS:
     void receiptCarriesTheRounding();
     void staffLeftUnderTheNumberIsReplaced();
     void costPostedWhileTheSaleWaits();
+    void barterBesideASaleOfItsItemElsewhere();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -773,6 +774,64 @@ void TestSimpanPenjualanPOS::costPostedWhileTheSaleWaits()
     QCOMPARE(SqlValue(con()->database(), QStringLiteral("SELECT hargapokok FROM jualdetail WHERE nonota='%1'")
                                              .arg(nonota)),
              QStringLiteral("600.0000"));
+}
+
+// A barter sale holding the number hands in T while another register, in
+// another warehouse, sells T and waits for the number: neither save has to
+// run again.
+void TestSimpanPenjualanPOS::barterBesideASaleOfItsItemElsewhere()
+{
+    m_docs->purchase(QDate(2026, 2, 6), 2, {{"T", "5", "300"}});
+    TPenjualanPOS p = saleOfTheIssue();
+    p.reward.clear();
+    TPenjualanPOS q;
+    q.idgudang = 2;
+    q.idpelanggan = 1;
+    q.idtermin = 1;
+    q.idkaryawan = 1;
+    q.iduser = 1;
+    q.baris = {line(1, QStringLiteral("T"), QStringLiteral("1"), 1, QStringLiteral("500"))};
+    TPembayaranPOS bayar(q.subtotal());
+    q.bayar = bayar.hasilBayar();
+    q.bayar.diterima = true;
+    const TOpsiSimpanPOS oq = options();
+    TOpsiSimpanPOS o = options();
+    QString error;
+    int ulang = -1;
+    std::thread kasir2;
+    o.setelahNomor = [&](int attempt, const QString &) {
+        if (attempt != 1)
+            return;
+        kasir2 = std::thread([&] {
+            TArConnection c;
+            error = ConnectToScratch(m_db, &c);
+            if (!error.isEmpty())
+                return;
+            try {
+                ulang = SimpanPenjualanPOS(q, oq, &c).ulang;
+            } catch (const std::exception &e) {
+                error = QString::fromUtf8(e.what());
+            }
+        });
+        // The second register waits for the number.
+        for (int i = 0; i < 200 && m_db.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
+                                                             "WHERE trx_state='LOCK WAIT'")).toInt() == 0; ++i)
+            QThread::msleep(25);
+    };
+    THasilSimpanPOS h;
+    QString first;
+    try {
+        h = SimpanPenjualanPOS(p, o, con());
+    } catch (const EDatabaseError &e) {
+        first = QString::fromUtf8(e.what());
+    }
+    if (kasir2.joinable())
+        kasir2.join();
+    QVERIFY2(first.isEmpty(), qPrintable(first));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(h.ulang, 0);
+    QCOMPARE(ulang, 0);
+    VERIFY_STOCK_INVARIANTS(con()->database());
 }
 
 QTEST_MAIN(TestSimpanPenjualanPOS)
