@@ -394,15 +394,15 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
     // workstations (the stock rows of the items sold and handed in, in key
     // order, then the customer), the stock on hand, the layers taken and
     // each line's cost, the points.
-    if (p.adaBarter()) {
-        QList<std::pair<QString, int>> stok;
-        for (const TBarisKeranjang &b : p.baris) {
-            stok.append({b.kodebarang, p.idgudang});
-            if (!b.kodebarangbarter.isNull() && !b.kodebarangbarter.toString().isEmpty())
-                stok.append({b.kodebarangbarter.toString(), p.idgudang});
-        }
-        KunciStokAkhir(stok, c);
+    // The lines' costs are read under the stock rows' locks: a purchase
+    // posted meanwhile changes an item's cost while holding its row.
+    QList<std::pair<QString, int>> stok;
+    for (const TBarisKeranjang &b : p.baris) {
+        stok.append({b.kodebarang, p.idgudang});
+        if (!b.kodebarangbarter.isNull() && !b.kodebarangbarter.toString().isEmpty())
+            stok.append({b.kodebarangbarter.toString(), p.idgudang});
     }
+    KunciStokAkhir(stok, c);
     QList<TBarisStokBaru> barisStok;
     for (const TBarisKeranjang &b : p.baris)
         barisStok.append({b.nourut, b.kodebarang, p.idgudang, b.qty, b.idsatuan});
@@ -485,7 +485,8 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
         h.nomorPenyesuaian = SimpanPenyesuaian(barter, hari, c);
     }
 
-    // A new number has no staff rows yet.
+    // Rows under a number used again after the sales were emptied go.
+    c->exec("DELETE FROM `jualstaff` WHERE `nonota`=" + nonota);
     QList<TSqlText> staff;
     for (const TStaffPOS &s : p.staff)
         staff.append(SqlFormat("(%1,%2,%3)", {nonota, SqlInt(s.idkaryawan), SqlInt(s.idjabatan)}));

@@ -383,7 +383,8 @@ TPakaiTertunda AmbilLayerHargaPokok(const TDokumenStok &dokumen, const TOpsiPaka
 
 void TulisPakaiHargaPokok(const TPakaiTertunda &pakai, const QString &nomor, TArConnection *connection)
 {
-    tulisPakai(pakai, nomor, RequireConnection(connection));
+    TArConnection *c = RequireConnection(connection);
+    jalankan([&] { tulisPakai(pakai, nomor, c); });
 }
 
 void PostPakaiHargaPokokMutasi(const QString &nomor, TArConnection *connection)

@@ -187,15 +187,33 @@ void UnpostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection)
     applyStokAkhir(dokumen, -1, RequireConnection(connection));
 }
 
+namespace {
+
+// A missing table in a statement on kartu_stok_saldo: a database whose
+// upgrade has not made it yet keeps no balances, and its card routines
+// sum the whole card.
+bool tanpaSaldoKartu(const EDatabaseError &e)
+{
+    return e.code() == 1146;
+}
+
+} // namespace
+
 void HapusKartuStok(const QString &kodetransaksi, int jenis, TArConnection *connection)
 {
+    TArConnection *c = RequireConnection(connection);
     TSqlText where = "k.`kodetransaksi`=" + SqlStr(kodetransaksi);
     if (jenis != 0)
         where += " AND k.`jenistransaksi`=" + SqlInt(jenis);
     // With the rows, the kept balances that count them.
-    RequireConnection(connection)->exec(
-        "DELETE k, s FROM `kartu_stok` k LEFT JOIN `kartu_stok_saldo` s ON s.kodebarang=k.kodebarang "
-        "AND s.idgudang=k.idgudang AND k.nourut<=s.nourut WHERE " + where);
+    try {
+        c->exec("DELETE k, s FROM `kartu_stok` k LEFT JOIN `kartu_stok_saldo` s ON s.kodebarang=k.kodebarang "
+                "AND s.idgudang=k.idgudang AND k.nourut<=s.nourut WHERE " + where);
+    } catch (const EDatabaseError &e) {
+        if (!tanpaSaldoKartu(e))
+            throw;
+        c->exec("DELETE k FROM `kartu_stok` k WHERE " + where);
+    }
 }
 
 void PerbaruiSaldoKartuStok(const QList<std::pair<QString, int>> &rows, TArConnection *connection)
@@ -218,8 +236,15 @@ void PerbaruiSaldoKartuStok(const QList<std::pair<QString, int>> &rows, TArConne
         TDecimal saldo;
     };
     QHash<QString, TSaldo> kept;
-    QSqlQuery q = c->query("SELECT kodebarang, idgudang, nourut, saldo FROM `kartu_stok_saldo` WHERE "
-                           + SqlJoin(where, " OR "));
+    QSqlQuery q;
+    try {
+        q = c->query("SELECT kodebarang, idgudang, nourut, saldo FROM `kartu_stok_saldo` WHERE "
+                     + SqlJoin(where, " OR "));
+    } catch (const EDatabaseError &e) {
+        if (tanpaSaldoKartu(e))
+            return;
+        throw;
+    }
     while (q.next())
         kept.insert(kunciStok(q.value(0).toString(), q.value(1).toInt()),
                     {q.value(2).toInt(), TDecimal::fromVariant(q.value(3))});
@@ -228,7 +253,7 @@ void PerbaruiSaldoKartuStok(const QList<std::pair<QString, int>> &rows, TArConne
     QList<TSqlText> tails;
     for (const TPerubahan &k : keys) {
         const TSaldo s = kept.value(kunciStok(k.kode, k.gudang));
-        tails.append(SqlFormat("(SELECT kodebarang, idgudang, MAX(nourut) n, %1+SUM(stok_in-stok_out) s "
+        tails.append(SqlFormat("(SELECT kodebarang, idgudang, MAX(nourut) n, %1+COALESCE(SUM(stok_in-stok_out),0) s "
                                "FROM `kartu_stok` WHERE kodebarang=%2 AND idgudang=%3 AND nourut>%4 "
                                "GROUP BY kodebarang, idgudang)",
                                {SqlDec(s.saldo), SqlStr(k.kode), SqlInt(k.gudang), SqlInt(s.nourut)}));

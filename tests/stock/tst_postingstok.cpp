@@ -5,6 +5,7 @@
 #include "ScratchDatabase.h"
 #include "StockDocs.h"
 #include "StockInvariants.h"
+#include "StokBarang.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void roundTripsOfAFiveLineDocument();
     void oneItemUnderTwoSpellings();
     void saleNumberedLateIsTheSameSale();
+    void databaseWithoutKeptBalances();
 
 private:
     int questions();
@@ -283,6 +285,27 @@ void TestPostingStok::saleNumberedLateIsTheSameSale()
         QCOMPARE(m_docs.state() << cardWithValues(), stored);
         expectConsistent();
     }
+}
+
+// A database whose upgrade has not made the kept balances yet (a backup
+// of an older version just restored): bringing balances up to date and
+// unposting go on without them.
+void TestPostingStok::databaseWithoutKeptBalances()
+{
+    m_docs.purchase(d(1), 1, {L{"A", "10", "5"}});
+    const QString sale = m_docs.sale(d(2), 1, {L{"A", "2", "10"}});
+    m_con.exec(QStringLiteral("RENAME TABLE kartu_stok_saldo TO kartu_stok_saldo_away"));
+    QString error;
+    try {
+        RunTransaction([&] { PerbaruiSaldoKartuStok({{QStringLiteral("A"), 1}}, &m_con); }, &m_con);
+        m_docs.unpost(sale);
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    m_con.exec(QStringLiteral("RENAME TABLE kartu_stok_saldo_away TO kartu_stok_saldo"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(card(), QStringLiteral("BL0001:A2@1 +10-0"));
+    expectConsistent();
 }
 
 QTEST_GUILESS_MAIN(TestPostingStok)

@@ -3,15 +3,14 @@
 -- summing the item's whole card while the sale holds its number. A sale
 -- brings the balances of its items up to date before it takes its number;
 -- deleting card rows deletes the balances they were part of. A missing
--- balance is the whole card, as before.
+-- balance is the whole card, as before. No foreign key: its check would
+-- hold the item's row shared before the sale's number.
 CREATE TABLE IF NOT EXISTS `kartu_stok_saldo` (
   `kodebarang` VARCHAR(20) NOT NULL,
   `idgudang` INT(11) NOT NULL,
   `nourut` INT(11) NOT NULL,
   `saldo` DECIMAL(19,4) NOT NULL DEFAULT 0.0000,
-  PRIMARY KEY (`kodebarang`,`idgudang`),
-  CONSTRAINT `kartu_stok_saldo_fk` FOREIGN KEY (`kodebarang`) REFERENCES `barang` (`kodebarang`)
-    ON DELETE CASCADE ON UPDATE CASCADE
+  PRIMARY KEY (`kodebarang`,`idgudang`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8;
 
 DELIMITER $$
