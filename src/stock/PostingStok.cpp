@@ -104,7 +104,6 @@ TPostingJual SiapkanPostingJual(const TDokumenStok &dokumen, const TOpsiPosting 
     if (dokumen.jenis != dsPenjualan)
         throw EArError(QStringLiteral("Posting sebelum nomor hanya untuk penjualan"));
     TPostingJual posting;
-    posting.dokumen = dokumen;
     PostStokAkhir(dokumen, c);
     QList<std::pair<QString, int>> items;
     for (const TBarisStok &b : dokumen.baris)

@@ -63,7 +63,6 @@ void PostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPostin
 // slices and shortfalls under the number. Inside the caller's transaction.
 struct TPostingJual
 {
-    TDokumenStok dokumen;
     TPakaiTertunda pakai;
 };
 TPostingJual SiapkanPostingJual(const TDokumenStok &dokumen, const TOpsiPosting &opsi,
