@@ -307,13 +307,7 @@ TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
     });
     for (TAmountEdit *e : {edtDiskPersen, edtDiskNilai, edtPersenPajak, edtBiayaAngkut})
         connect(e, &TAmountEdit::valueChanged, this, [this] { RunGuarded(this, [this] { hitungTotal(); }); });
-    connect(dbgTemp, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (m_mengisi)
-            return;
-        QMetaObject::invokeMethod(this, [this, row, column] {
-            RunGuarded(this, [&] { cellChanged(row, column); });
-        }, Qt::QueuedConnection);
-    });
+    ConnectCellEdits(dbgTemp, &m_mengisi, [this](int row, int column) { cellChanged(row, column); });
 }
 
 int TfrmBeliBarang::indexOfRow(int row) const
