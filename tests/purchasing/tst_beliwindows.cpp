@@ -199,7 +199,7 @@ void TestBeliWindows::fullEntrySavesAndClears()
 {
     TfrmBeliBarang form;
     int refreshed = 0;
-    form.SetAfterSaved([&] { ++refreshed; });
+    form._OnAfterSaved->setOnExecute([&] { ++refreshed; });
     form._OnClearForm->execute();
     form.resize(1366, 700);
     form.show();
@@ -246,7 +246,7 @@ void TestBeliWindows::failedSaveShowsNoSavedMessage()
 {
     TfrmBeliBarang form;
     int refreshed = 0;
-    form.SetAfterSaved([&] { ++refreshed; });
+    form._OnAfterSaved->setOnExecute([&] { ++refreshed; });
     form._OnClearForm->execute();
     form.show();
     QVERIFY(form.IsiBarang(0, QStringLiteral("GULA")));

@@ -688,8 +688,8 @@ void TfrmBeliBarang::btnSimpanClick()
     if (!Save([&] { nomor = SimpanBeli(d, opsi, RetailConnection()); }, steps))
         return;
     m_saved = nomor;
-    if (m_afterSaved)
-        RunGuarded(this, [this] { m_afterSaved(); });
+    if (_OnAfterSaved->onExecute())
+        RunGuarded(this, [this] { _OnAfterSaved->execute(); });
 }
 
 void TfrmBeliBarang::btnBatalClick()
@@ -705,18 +705,11 @@ void showBeli(const QVariant &key, const std::function<void()> &afterSaved)
 {
     CloseForms(QLatin1String(T::staticMetaObject.className()), qApp, false);
     T form(QApplication::activeWindow());
-    form.SetAfterSaved(afterSaved);
-    form.SetKey(key);
     // A purchase that no longer exists opens nothing.
     try {
-        form._OnClearForm->execute();
-        if (!key.isNull())
-            form.LoadBeli(key.toString());
+        ExecTransaksiForm(form, key, afterSaved, [&] { form.LoadBeli(key.toString()); });
     } catch (const EArError &) {
-        return;
     }
-    CenterOnMainWindow(&form);
-    ExecModal(&form);
 }
 
 } // namespace
