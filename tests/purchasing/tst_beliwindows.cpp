@@ -22,6 +22,7 @@
 #include "SqlScript.h"
 #include "StockDocs.h"
 #include "TypeUnit.h"
+#include "WindowTyping.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -56,8 +57,6 @@ private Q_SLOTS:
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
     void fill(TfrmBeliBarang &form);
-    void type(QTableWidget *grid, int row, int column, const QString &text);
-    void shot(QWidget *w, const QString &name);
     void printout(const QString &layout, const TFilterBeli &filter);
 
     ScratchDatabase m_db;
@@ -111,13 +110,6 @@ void TestBeliWindows::cleanup()
     CurrentUser = TUser();
 }
 
-void TestBeliWindows::type(QTableWidget *grid, int row, int column, const QString &text)
-{
-    grid->setCurrentCell(row, column);
-    grid->item(row, column)->setText(text);
-    QCoreApplication::processEvents();
-}
-
 // The list report of the window's range as a PDF beside the pictures.
 void TestBeliWindows::printout(const QString &layout, const TFilterBeli &filter)
 {
@@ -143,15 +135,6 @@ void TestBeliWindows::printout(const QString &layout, const TFilterBeli &filter)
     QVERIFY(ReportExport::toPdf(report.Render(), QDir(dir).filePath(layout + QStringLiteral(".pdf"))));
 }
 
-void TestBeliWindows::shot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("KALVONTE_SHOTS");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    QVERIFY(w->grab().save(QDir(dir).filePath(name)));
-}
-
 // Supplier, warehouse and term as the pickers would set them.
 void TestBeliWindows::fill(TfrmBeliBarang &form)
 {
@@ -175,7 +158,7 @@ void TestBeliWindows::restrictedEntryShowsOnlyTheTotal()
     form.resize(1366, 700);
     form.show();
     QVERIFY(form.IsiBarang(0, QStringLiteral("GULA")));
-    type(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("3"));
+    TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("3"));
     QVERIFY(form.IsiBarang(0, QStringLiteral("TEH")));
     for (int c : {TfrmBeliBarang::colHargaBeli, TfrmBeliBarang::colDiskPersen, TfrmBeliBarang::colDiskNominal,
                   TfrmBeliBarang::colDiskNilai, TfrmBeliBarang::colDiskABC, TfrmBeliBarang::colDiskABCNominal,
@@ -192,32 +175,32 @@ void TestBeliWindows::restrictedEntryShowsOnlyTheTotal()
     QCOMPARE(form.lblPenyimpanan->text(), QStringLiteral("Gudang"));
     // 3 x 14,000 + 3,500 at the items' last cost.
     QCOMPARE(form.edtTotal->text(), QStringLiteral("45.500,00"));
-    shot(&form, QStringLiteral("beli-khusus.png"));
+    QVERIFY(SaveShot(&form, QStringLiteral("beli-khusus.png")));
 }
 
 void TestBeliWindows::fullEntrySavesAndClears()
 {
     TfrmBeliBarang form;
     int refreshed = 0;
-    form.SetAfterSaved([&] { ++refreshed; });
+    form._OnAfterSaved->setOnExecute([&] { ++refreshed; });
     form._OnClearForm->execute();
     form.resize(1366, 700);
     form.show();
     QApplication::setActiveWindow(&form);
-    type(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("GULA"));
+    TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("GULA"));
     QCOMPARE(form.dbgTemp->item(1, TfrmBeliBarang::colNama)->text(), QStringLiteral("Gula Pasir 1 kg"));
-    type(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("10"));
-    type(form.dbgTemp, 1, TfrmBeliBarang::colDiskPersen, QStringLiteral("5"));
-    type(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("TEH"));
-    type(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("24"));
-    type(form.dbgTemp, 1, TfrmBeliBarang::colHargaJual, QStringLiteral("4750"));
+    TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("10"));
+    TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colDiskPersen, QStringLiteral("5"));
+    TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("TEH"));
+    TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("24"));
+    TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colHargaJual, QStringLiteral("4750"));
     form.edtPersenPajak->setValue(11);
     form.edtBiayaAngkut->setValue(25000);
     // Newest line first: tea, then sugar at 13,300 after 5 %.
     QCOMPARE(form.dbgTemp->item(2, TfrmBeliBarang::colSubtotal)->text(), QStringLiteral("133.000,00"));
     QCOMPARE(form.edtSubTotal->text(), QStringLiteral("217.000,00"));
     QCOMPARE(form.edtTotal->text(), QStringLiteral("265.870,00"));
-    shot(&form, QStringLiteral("beli-barang.png"));
+    QVERIFY(SaveShot(&form, QStringLiteral("beli-barang.png")));
 
     // Nothing chosen for the header: the first required field refuses.
     RunGuarded(&form, [&] { form.btnSimpanClick(); });
@@ -246,7 +229,7 @@ void TestBeliWindows::failedSaveShowsNoSavedMessage()
 {
     TfrmBeliBarang form;
     int refreshed = 0;
-    form.SetAfterSaved([&] { ++refreshed; });
+    form._OnAfterSaved->setOnExecute([&] { ++refreshed; });
     form._OnClearForm->execute();
     form.show();
     QVERIFY(form.IsiBarang(0, QStringLiteral("GULA")));
@@ -287,7 +270,7 @@ void TestBeliWindows::cascadeDiscounts()
     form._OnClearForm->execute();
     form.show();
     QVERIFY(form.IsiBarang(0, QStringLiteral("GULA")));
-    type(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("2"));
+    TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("2"));
     RunGuarded(&form, [&] { form.DiskonABCBaris(1); });
     // 14,000 less 10 % and 5 %: 11,970 a unit.
     QCOMPARE(form.dbgTemp->item(1, TfrmBeliBarang::colDiskABC)->text(), QStringLiteral("10+5+0"));
@@ -343,7 +326,7 @@ void TestBeliWindows::listTogglesAndRefuses()
     QCOMPARE(list.qryDtl->recordCount(), 2);
     QCOMPARE(list._Posting->text(), QStringLiteral("&Unposting"));
     QVERIFY(!list._Edit->isEnabled());
-    shot(&list, QStringLiteral("data-beli.png"));
+    QVERIFY(SaveShot(&list, QStringLiteral("data-beli.png")));
 
     printout(QStringLiteral("DataPembelianBarang"), list.filter());
     printout(QStringLiteral("DataPembelianKhusus"), list.filter());

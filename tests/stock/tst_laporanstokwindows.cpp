@@ -12,12 +12,12 @@
 #include "ScratchDatabase.h"
 #include "StockDocs.h"
 #include "TypeUnit.h"
+#include "WindowTyping.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -40,7 +40,6 @@ private Q_SLOTS:
     void stockReportChoiceAndChecks();
 
 private:
-    void shot(QWidget *w, const QString &name);
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -78,15 +77,6 @@ void TestLaporanStokWindows::cleanup()
 {
     m_prompter.reset();
     CurrentUser = TUser();
-}
-
-void TestLaporanStokWindows::shot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("KALVONTE_SHOTS");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    QVERIFY(w->grab().save(QDir(dir).filePath(name)));
 }
 
 void TestLaporanStokWindows::rightsAreNeeded()
@@ -130,7 +120,7 @@ void TestLaporanStokWindows::activityFilters()
     QCOMPARE(form.qryDaftar->recordCount(), 8);
     form.show();
     QCoreApplication::processEvents();
-    shot(&form, QStringLiteral("aktifitas-barang.png"));
+    QVERIFY(SaveShot(&form, QStringLiteral("aktifitas-barang.png")));
 }
 
 void TestLaporanStokWindows::stockReportChoiceAndChecks()
@@ -155,7 +145,7 @@ void TestLaporanStokWindows::stockReportChoiceAndChecks()
     form.btnOptCetak->click();
     QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->texts().join(u'\n')));
     QVERIFY(!form.pnlData->findChildren<QWidget *>().isEmpty());
-    shot(&form, QStringLiteral("laporan-stok-akhir.png"));
+    QVERIFY(SaveShot(&form, QStringLiteral("laporan-stok-akhir.png")));
 
     // The history: the day panel instead of the filters, which are reset;
     // the cost method picks the layout.
@@ -184,7 +174,7 @@ void TestLaporanStokWindows::stockReportChoiceAndChecks()
     form.btnOptCetak->click();
     QVERIFY(m_prompter->texts().isEmpty());
     QCoreApplication::processEvents();
-    shot(&form, QStringLiteral("laporan-history-barang.png"));
+    QVERIFY(SaveShot(&form, QStringLiteral("laporan-history-barang.png")));
 }
 
 QTEST_MAIN(TestLaporanStokWindows)

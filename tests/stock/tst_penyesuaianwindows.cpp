@@ -12,9 +12,9 @@
 #include "SqlScript.h"
 #include "StockDocs.h"
 #include "TypeUnit.h"
+#include "WindowTyping.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -42,7 +42,6 @@ private Q_SLOTS:
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
     QString checksums() const;
-    void shot(QWidget *w, const QString &name);
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -95,15 +94,6 @@ QString TestPenyesuaianWindows::checksums() const
     for (const char *table : {"barang_hpp", "barang_hpp_pakai", "barang_hpp_minus", "stokakhir", "jualdetail"})
         sums.append(SqlRows(m_db.db(), QStringLiteral("CHECKSUM TABLE ") + QLatin1String(table)).join(u' '));
     return sums.join(u'\n');
-}
-
-void TestPenyesuaianWindows::shot(QWidget *w, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("KALVONTE_SHOTS");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    QVERIFY(w->grab().save(QDir(dir).filePath(name)));
 }
 
 void TestPenyesuaianWindows::rightsAreRequired()
@@ -170,7 +160,7 @@ void TestPenyesuaianWindows::replayRuns()
     QCOMPARE(form.dtp2->date(), QDate(2026, 3, 31));
     form.show();
     QCoreApplication::processEvents();
-    shot(&form, QStringLiteral("penyesuaian-harga-pokok.png"));
+    QVERIFY(SaveShot(&form, QStringLiteral("penyesuaian-harga-pokok.png")));
     if (!qEnvironmentVariable("KALVONTE_SHOTS").isEmpty()) {
         // How a run shows: day 12 of 31, the 40th of 120 sales of the day.
         form.pbLoading->setRange(0, 31);
@@ -180,7 +170,7 @@ void TestPenyesuaianWindows::replayRuns()
         form.pbLoading->show();
         form.pbLoadingDetail->show();
         QCoreApplication::processEvents();
-        shot(&form, QStringLiteral("penyesuaian-harga-pokok-berjalan.png"));
+        QVERIFY(SaveShot(&form, QStringLiteral("penyesuaian-harga-pokok-berjalan.png")));
         form.pbLoading->hide();
         form.pbLoadingDetail->hide();
     }
@@ -246,7 +236,7 @@ void TestPenyesuaianWindows::repairListsAndBooksTheNegativeRows()
     form.resize(1000, 560);
     form.show();
     QCoreApplication::processEvents();
-    shot(&form, QStringLiteral("penyesuaian-stok-minus.png"));
+    QVERIFY(SaveShot(&form, QStringLiteral("penyesuaian-stok-minus.png")));
 
     m_prompter->clear();
     form.btnSimpan->click();

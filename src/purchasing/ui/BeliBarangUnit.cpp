@@ -307,13 +307,7 @@ TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
     });
     for (TAmountEdit *e : {edtDiskPersen, edtDiskNilai, edtPersenPajak, edtBiayaAngkut})
         connect(e, &TAmountEdit::valueChanged, this, [this] { RunGuarded(this, [this] { hitungTotal(); }); });
-    connect(dbgTemp, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (m_mengisi)
-            return;
-        QMetaObject::invokeMethod(this, [this, row, column] {
-            RunGuarded(this, [&] { cellChanged(row, column); });
-        }, Qt::QueuedConnection);
-    });
+    ConnectCellEdits(dbgTemp, &m_mengisi, [this](int row, int column) { cellChanged(row, column); });
 }
 
 int TfrmBeliBarang::indexOfRow(int row) const
@@ -694,8 +688,8 @@ void TfrmBeliBarang::btnSimpanClick()
     if (!Save([&] { nomor = SimpanBeli(d, opsi, RetailConnection()); }, steps))
         return;
     m_saved = nomor;
-    if (m_afterSaved)
-        RunGuarded(this, [this] { m_afterSaved(); });
+    if (_OnAfterSaved->onExecute())
+        RunGuarded(this, [this] { _OnAfterSaved->execute(); });
 }
 
 void TfrmBeliBarang::btnBatalClick()
@@ -711,18 +705,11 @@ void showBeli(const QVariant &key, const std::function<void()> &afterSaved)
 {
     CloseForms(QLatin1String(T::staticMetaObject.className()), qApp, false);
     T form(QApplication::activeWindow());
-    form.SetAfterSaved(afterSaved);
-    form.SetKey(key);
     // A purchase that no longer exists opens nothing.
     try {
-        form._OnClearForm->execute();
-        if (!key.isNull())
-            form.LoadBeli(key.toString());
+        ExecTransaksiForm(form, key, afterSaved, [&] { form.LoadBeli(key.toString()); });
     } catch (const EArError &) {
-        return;
     }
-    CenterOnMainWindow(&form);
-    ExecModal(&form);
 }
 
 } // namespace

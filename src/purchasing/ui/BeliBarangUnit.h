@@ -19,7 +19,9 @@ class TDateEdit;
 // Modal entry of a purchase: header, lines and the document's discounts,
 // tax and freight. The lines live in the window's record; the save is
 // SimpanBeli. The restricted entry (TfrmBeliKhusus) shows no price or amount
-// but the title's total and has no freight and no receipt.
+// but the title's total and has no freight and no receipt. After a save the
+// window clears for the next purchase and runs _OnAfterSaved (the list's
+// reload).
 class TfrmBeliBarang : public TfrmTransaksi
 {
     Q_OBJECT
@@ -74,9 +76,6 @@ public:
     void setRecord(const TPembelian &dokumen);
     // The number of the last saved purchase.
     const QString &savedNumber() const { return m_saved; }
-    // Runs after every successful save (the list's reload); the window stays
-    // open for the next purchase.
-    void SetAfterSaved(std::function<void()> afterSaved) { m_afterSaved = std::move(afterSaved); }
 
     void btnSimpanClick();
     // Puts an item into a grid row (row 0: a new line). False when there is
@@ -108,7 +107,6 @@ private:
     bool m_khusus;
     TPembelian m_dok;
     QString m_saved;
-    std::function<void()> m_afterSaved;
     bool m_mengisi = false;
 };
 

@@ -13,7 +13,6 @@
 #include "KaryawanUnit.h"
 #include "TypeUnit.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -188,9 +187,7 @@ void TfrmPenyesuaianStokMinus::btnAbsSemuaDataClick()
 
 void TfrmPenyesuaianStokMinus::btnSimpanClick()
 {
-    // A cell being edited is committed first.
-    if (QWidget *focus = QApplication::focusWidget(); focus && focus != dbgData && dbgData->isAncestorOf(focus))
-        btnSimpan->setFocus();
+    CommitGridEdit(dbgData);
     const TStokMinus d = record();
     const QDate tanggal = HariIniServer();
     TSaveSteps steps;
