@@ -473,20 +473,15 @@ void HapusBeli(const QString &nofaktur, TArConnection *connection)
 
 namespace {
 
-bool diisi(const QVariant &v)
-{
-    return v.isValid() && !v.isNull() && !v.toString().isEmpty();
-}
-
 // The item criteria on a line bd joined to its item b.
 TSqlText kriteriaBarang(const TFilterBeli &f)
 {
     TSqlText where;
-    if (diisi(f.idkategori))
+    if (!kosong(f.idkategori))
         where += SqlFormat(" AND b.idkategori=%1", {SqlStr(f.idkategori.toString())});
-    if (diisi(f.idmerk))
+    if (!kosong(f.idmerk))
         where += SqlFormat(" AND b.idmerk=%1", {SqlStr(f.idmerk.toString())});
-    if (diisi(f.idtipe))
+    if (!kosong(f.idtipe))
         where += SqlFormat(" AND b.idtipe=%1", {SqlStr(f.idtipe.toString())});
     if (!f.kodebarang.isEmpty())
         where += SqlFormat(" AND bd.kodebarang=%1", {SqlStr(f.kodebarang)});
@@ -496,9 +491,9 @@ TSqlText kriteriaBarang(const TFilterBeli &f)
 TSqlText kriteriaHeader(const TFilterBeli &f)
 {
     TSqlText where = SqlFormat(" WHERE bl.tanggal BETWEEN %1 AND %2", {SqlDate(f.dari), SqlDate(f.sampai)});
-    if (diisi(f.idgudang))
+    if (!kosong(f.idgudang))
         where += SqlFormat(" AND bl.idgudang=%1", {SqlStr(f.idgudang.toString())});
-    if (diisi(f.idsupplier))
+    if (!kosong(f.idsupplier))
         where += SqlFormat(" AND bl.idsupplier=%1", {SqlStr(f.idsupplier.toString())});
     return where;
 }
