@@ -135,10 +135,7 @@ void tulisBaris(const QList<TBarisBeli> &baris, const QString &nomor, int idguda
     QList<TSqlText> rows;
     int nourut = 0;
     for (const TBarisBeli &b : baris) {
-        TBarisStok s;
-        s.kodebarang = b.kodebarang;
-        s.idgudang = idgudang;
-        kunciDok.baris.append(s);
+        kunciDok.baris.append(BarisKunci(b.kodebarang, idgudang));
         rows.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15,%16,%17)",
                               {SqlStr(nomor), SqlInt(++nourut), SqlStr(b.kodebarang), SqlStr(b.namabarang.left(50)),
                                SqlDec(b.qty), b.idsatuan > 0 ? SqlInt(b.idsatuan) : SqlNull(), SqlDec(b.hargabeli),

@@ -28,10 +28,7 @@ QHash<QString, TDecimal> stokTerkunci(const QList<TBarisStokMinus> &baris, TArCo
     dokumen.jenis = dsPenyesuaian;
     QList<TSqlText> where;
     for (const TBarisStokMinus &b : baris) {
-        TBarisStok s;
-        s.kodebarang = b.kodebarang;
-        s.idgudang = b.idgudang;
-        dokumen.baris.append(s);
+        dokumen.baris.append(BarisKunci(b.kodebarang, b.idgudang));
         where.append(SqlFormat("(kodebarang=%1 AND idgudang=%2)", {SqlStr(b.kodebarang), SqlInt(b.idgudang)}));
     }
     QHash<QString, TDecimal> stok;

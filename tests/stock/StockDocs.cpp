@@ -50,12 +50,8 @@ TDokumenStok kunciDokumen(NDokumenStok jenis, int gudang, const QList<StockDocs:
 {
     TDokumenStok dokumen;
     dokumen.jenis = jenis;
-    for (const StockDocs::Line &l : lines) {
-        TBarisStok b;
-        b.kodebarang = l.item;
-        b.idgudang = gudang ? gudang : l.gudang;
-        dokumen.baris.append(b);
-    }
+    for (const StockDocs::Line &l : lines)
+        dokumen.baris.append(BarisKunci(l.item, gudang ? gudang : l.gudang));
     return dokumen;
 }
 
