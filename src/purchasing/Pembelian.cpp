@@ -135,10 +135,7 @@ void tulisBaris(const QList<TBarisBeli> &baris, const QString &nomor, int idguda
     QList<TSqlText> rows;
     int nourut = 0;
     for (const TBarisBeli &b : baris) {
-        TBarisStok s;
-        s.kodebarang = b.kodebarang;
-        s.idgudang = idgudang;
-        kunciDok.baris.append(s);
+        kunciDok.baris.append(BarisKunci(b.kodebarang, idgudang));
         rows.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15,%16,%17)",
                               {SqlStr(nomor), SqlInt(++nourut), SqlStr(b.kodebarang), SqlStr(b.namabarang.left(50)),
                                SqlDec(b.qty), b.idsatuan > 0 ? SqlInt(b.idsatuan) : SqlNull(), SqlDec(b.hargabeli),
@@ -473,20 +470,15 @@ void HapusBeli(const QString &nofaktur, TArConnection *connection)
 
 namespace {
 
-bool diisi(const QVariant &v)
-{
-    return v.isValid() && !v.isNull() && !v.toString().isEmpty();
-}
-
 // The item criteria on a line bd joined to its item b.
 TSqlText kriteriaBarang(const TFilterBeli &f)
 {
     TSqlText where;
-    if (diisi(f.idkategori))
+    if (!kosong(f.idkategori))
         where += SqlFormat(" AND b.idkategori=%1", {SqlStr(f.idkategori.toString())});
-    if (diisi(f.idmerk))
+    if (!kosong(f.idmerk))
         where += SqlFormat(" AND b.idmerk=%1", {SqlStr(f.idmerk.toString())});
-    if (diisi(f.idtipe))
+    if (!kosong(f.idtipe))
         where += SqlFormat(" AND b.idtipe=%1", {SqlStr(f.idtipe.toString())});
     if (!f.kodebarang.isEmpty())
         where += SqlFormat(" AND bd.kodebarang=%1", {SqlStr(f.kodebarang)});
@@ -496,9 +488,9 @@ TSqlText kriteriaBarang(const TFilterBeli &f)
 TSqlText kriteriaHeader(const TFilterBeli &f)
 {
     TSqlText where = SqlFormat(" WHERE bl.tanggal BETWEEN %1 AND %2", {SqlDate(f.dari), SqlDate(f.sampai)});
-    if (diisi(f.idgudang))
+    if (!kosong(f.idgudang))
         where += SqlFormat(" AND bl.idgudang=%1", {SqlStr(f.idgudang.toString())});
-    if (diisi(f.idsupplier))
+    if (!kosong(f.idsupplier))
         where += SqlFormat(" AND bl.idsupplier=%1", {SqlStr(f.idsupplier.toString())});
     return where;
 }

@@ -39,6 +39,17 @@ struct TBarisStok
     TDecimal perubahanStok(NDokumenStok jenis) const;
 };
 
+// A line of only item and warehouses: what KunciBarang needs of a line not
+// written yet.
+inline TBarisStok BarisKunci(const QString &kodebarang, int idgudang, int idgudangTujuan = 0)
+{
+    TBarisStok b;
+    b.kodebarang = kodebarang;
+    b.idgudang = idgudang;
+    b.idgudangTujuan = idgudangTujuan;
+    return b;
+}
+
 // The lines of an entry that carry an item: a row left empty in the grid is
 // no line.
 template <class TBaris>

@@ -54,11 +54,7 @@ void tulisBaris(const TMutasiStok &d, const QList<TBarisMutasi> &baris, const QS
     kunciDok.jenis = dsMutasi;
     QList<TSqlText> rows;
     for (const TBarisMutasi &b : baris) {
-        TBarisStok s;
-        s.kodebarang = b.kodebarang;
-        s.idgudang = d.idgudangAsal;
-        s.idgudangTujuan = d.idgudangTujuan;
-        kunciDok.baris.append(s);
+        kunciDok.baris.append(BarisKunci(b.kodebarang, d.idgudangAsal, d.idgudangTujuan));
         rows.append(SqlFormat("(%1,%2,%3,%4)", {SqlStr(nomor), SqlStr(b.kodebarang), SqlDec(b.qty),
                                                 b.idsatuan > 0 ? SqlInt(b.idsatuan) : SqlNull()}));
     }

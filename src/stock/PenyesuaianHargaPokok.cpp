@@ -48,6 +48,39 @@ QDate tanggalTerakhir(TArConnection *c)
     return q.next() ? q.value(0).toDate() : QDate();
 }
 
+// A quantity per item and warehouse.
+struct TJumlahBarang
+{
+    QString kode;
+    int gudang;
+    TDecimal jumlah;
+};
+
+// The rows (item, warehouse, quantity) of a query.
+QList<TJumlahBarang> bacaJumlah(const TSqlText &sql, TArConnection *c)
+{
+    QList<TJumlahBarang> rows;
+    QSqlQuery q = c->query(sql);
+    while (q.next())
+        rows.append({q.value(0).toString(), q.value(1).toInt(), TDecimal::fromVariant(q.value(2))});
+    return rows;
+}
+
+// Hands `jumlah` back to the rows (notrans, quantity held) of a query, in
+// its order, each up to what it holds: what each gives back.
+QList<std::pair<QString, TDecimal>> bagiKembali(const TSqlText &sql, TDecimal jumlah, TArConnection *c)
+{
+    QList<std::pair<QString, TDecimal>> rows;
+    QSqlQuery q = c->query(sql);
+    while (q.next() && jumlah > TDecimal()) {
+        const TDecimal had = TDecimal::fromVariant(q.value(1));
+        const TDecimal back = had < jumlah ? had : jumlah;
+        rows.append({q.value(0).toString(), back});
+        jumlah -= back;
+    }
+    return rows;
+}
+
 // Per item and warehouse the layers' settled quantity equals the
 // shortfalls' settled part. After the range's layers and shortfalls are
 // gone, what the rest carries of settlements with them is handed back,
@@ -56,41 +89,20 @@ QDate tanggalTerakhir(TArConnection *c)
 // shortfalls the replay writes again.
 void lepasPelunasan(TArConnection *c)
 {
-    struct TSelisih
-    {
-        QString kode;
-        int gudang;
-        TDecimal lebih; // layers' settled quantity less the shortfalls'
-    };
-    QList<TSelisih> keys;
-    {
-        QSqlQuery q = c->query(TSqlText(
-            "SELECT kodebarang, idgudang, SUM(l)-SUM(m) FROM ("
-            "SELECT kodebarang, idgudang, qtypakaidulu l, 0 m FROM `barang_hpp` WHERE qtypakaidulu<>0 "
-            "UNION ALL SELECT kodebarang, idgudang, 0, qtydisesuaikan FROM `barang_hpp_minus` WHERE qtydisesuaikan<>0"
-            ") x GROUP BY kodebarang, idgudang HAVING SUM(l)<>SUM(m)"));
-        while (q.next())
-            keys.append({q.value(0).toString(), q.value(1).toInt(), TDecimal::fromVariant(q.value(2))});
-    }
-    for (const TSelisih &k : keys) {
-        const bool layer = k.lebih > TDecimal();
-        TDecimal rest = layer ? k.lebih : -k.lebih;
+    // Each: the layers' settled quantity less the shortfalls'.
+    const QList<TJumlahBarang> keys = bacaJumlah(TSqlText(
+        "SELECT kodebarang, idgudang, SUM(l)-SUM(m) FROM ("
+        "SELECT kodebarang, idgudang, qtypakaidulu l, 0 m FROM `barang_hpp` WHERE qtypakaidulu<>0 "
+        "UNION ALL SELECT kodebarang, idgudang, 0, qtydisesuaikan FROM `barang_hpp_minus` WHERE qtydisesuaikan<>0"
+        ") x GROUP BY kodebarang, idgudang HAVING SUM(l)<>SUM(m)"), c);
+    for (const TJumlahBarang &k : keys) {
+        const bool layer = k.jumlah > TDecimal();
         const TSqlText sql = layer
             ? SqlFormat("SELECT notrans, qtypakaidulu FROM `barang_hpp` WHERE kodebarang=%1 AND idgudang=%2 AND "
                         "qtypakaidulu>0 ORDER BY tanggal DESC, notrans DESC", {SqlStr(k.kode), SqlInt(k.gudang)})
             : SqlFormat("SELECT notrans, qtydisesuaikan FROM `barang_hpp_minus` WHERE kodebarang=%1 AND idgudang=%2 "
                         "AND qtydisesuaikan>0 ORDER BY tanggal DESC, notrans DESC", {SqlStr(k.kode), SqlInt(k.gudang)});
-        QList<std::pair<QString, TDecimal>> rows;
-        {
-            QSqlQuery q = c->query(sql);
-            while (q.next() && rest > TDecimal()) {
-                const TDecimal had = TDecimal::fromVariant(q.value(1));
-                const TDecimal back = had < rest ? had : rest;
-                rows.append({q.value(0).toString(), back});
-                rest -= back;
-            }
-        }
-        for (const auto &[notrans, back] : rows) {
+        for (const auto &[notrans, back] : bagiKembali(sql, layer ? k.jumlah : -k.jumlah, c)) {
             const TSqlText where = SqlFormat(" WHERE notrans=%1 AND kodebarang=%2 AND idgudang=%3",
                                              {SqlStr(notrans), SqlStr(k.kode), SqlInt(k.gudang)});
             c->exec(layer ? SqlFormat("UPDATE `barang_hpp` SET qtypakaidulu=qtypakaidulu-%1, habis=0, tglhabis=NULL",
@@ -109,37 +121,16 @@ void lepasPelunasan(TArConnection *c)
 // beyond the slices left goes back to the newest used layers.
 void lepasPemakaian(TArConnection *c)
 {
-    struct TLebih
-    {
-        QString kode;
-        int gudang;
-        TDecimal lebih;
-    };
-    QList<TLebih> keys;
-    {
-        QSqlQuery q = c->query(TSqlText(
-            "SELECT kodebarang, idgudang, SUM(l)-SUM(s) FROM ("
-            "SELECT kodebarang, idgudang, qtypakai l, 0 s FROM `barang_hpp` WHERE qtypakai<>0 "
-            "UNION ALL SELECT kodebarang, idgudang, 0, qtypakai FROM `barang_hpp_pakai`"
-            ") x GROUP BY kodebarang, idgudang HAVING SUM(l)>SUM(s)"));
-        while (q.next())
-            keys.append({q.value(0).toString(), q.value(1).toInt(), TDecimal::fromVariant(q.value(2))});
-    }
-    for (const TLebih &k : keys) {
-        TDecimal rest = k.lebih;
-        QList<std::pair<QString, TDecimal>> rows;
-        {
-            QSqlQuery q = c->query(SqlFormat("SELECT notrans, qtypakai FROM `barang_hpp` WHERE kodebarang=%1 AND "
-                                             "idgudang=%2 AND qtypakai>0 ORDER BY tanggal DESC, notrans DESC",
-                                             {SqlStr(k.kode), SqlInt(k.gudang)}));
-            while (q.next() && rest > TDecimal()) {
-                const TDecimal had = TDecimal::fromVariant(q.value(1));
-                const TDecimal back = had < rest ? had : rest;
-                rows.append({q.value(0).toString(), back});
-                rest -= back;
-            }
-        }
-        for (const auto &[notrans, back] : rows)
+    const QList<TJumlahBarang> keys = bacaJumlah(TSqlText(
+        "SELECT kodebarang, idgudang, SUM(l)-SUM(s) FROM ("
+        "SELECT kodebarang, idgudang, qtypakai l, 0 s FROM `barang_hpp` WHERE qtypakai<>0 "
+        "UNION ALL SELECT kodebarang, idgudang, 0, qtypakai FROM `barang_hpp_pakai`"
+        ") x GROUP BY kodebarang, idgudang HAVING SUM(l)>SUM(s)"), c);
+    for (const TJumlahBarang &k : keys) {
+        const TSqlText sql = SqlFormat("SELECT notrans, qtypakai FROM `barang_hpp` WHERE kodebarang=%1 AND "
+                                       "idgudang=%2 AND qtypakai>0 ORDER BY tanggal DESC, notrans DESC",
+                                       {SqlStr(k.kode), SqlInt(k.gudang)});
+        for (const auto &[notrans, back] : bagiKembali(sql, k.jumlah, c))
             c->exec(SqlFormat("UPDATE `barang_hpp` SET qtypakai=qtypakai-%1, habis=0, tglhabis=NULL WHERE notrans=%2 "
                               "AND kodebarang=%3 AND idgudang=%4",
                               {SqlDec(back), SqlStr(notrans), SqlStr(k.kode), SqlInt(k.gudang)}));

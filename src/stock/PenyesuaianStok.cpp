@@ -49,10 +49,7 @@ void tulisBaris(const QList<TBarisPenyesuaian> &baris, const QString &nomor, TAr
     QList<TSqlText> rows;
     int nourut = 0;
     for (const TBarisPenyesuaian &b : baris) {
-        TBarisStok s;
-        s.kodebarang = b.kodebarang;
-        s.idgudang = b.idgudang;
-        kunciDok.baris.append(s);
+        kunciDok.baris.append(BarisKunci(b.kodebarang, b.idgudang));
         rows.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7,%8,%9)",
                               {SqlStr(nomor), SqlInt(++nourut), SqlStr(b.kodebarang), SqlInt(b.idgudang),
                                SqlStr(b.namabarang), SqlDec(b.qtyadj()),

@@ -16,11 +16,6 @@
 
 namespace {
 
-TSqlText kunci(const QVariant &v)
-{
-    return v.isNull() || !v.isValid() ? SqlNull() : SqlInt(v.toLongLong());
-}
-
 QString kunciBaris(const QString &kode, int gudang)
 {
     return KodeBanding(kode) + u'\x1f' + QString::number(gudang);
@@ -33,10 +28,7 @@ QHash<QString, TDecimal> stokTerkunci(const QList<TBarisStokMinus> &baris, TArCo
     dokumen.jenis = dsPenyesuaian;
     QList<TSqlText> where;
     for (const TBarisStokMinus &b : baris) {
-        TBarisStok s;
-        s.kodebarang = b.kodebarang;
-        s.idgudang = b.idgudang;
-        dokumen.baris.append(s);
+        dokumen.baris.append(BarisKunci(b.kodebarang, b.idgudang));
         where.append(SqlFormat("(kodebarang=%1 AND idgudang=%2)", {SqlStr(b.kodebarang), SqlInt(b.idgudang)}));
     }
     QHash<QString, TDecimal> stok;
@@ -114,8 +106,8 @@ QString SimpanStokMinus(const TStokMinus &dokumen, const QDate &tanggal, TArConn
         }
         c->exec(SqlFormat("INSERT INTO stoktaking (nostoktaking, tanggal, idtipe, memo, total, idkaryawan, iduser, "
                           "posting) VALUES (%1,%2,2,'Penyesuaian stok minus',%3,%4,%5,0)",
-                          {SqlStr(nomor), SqlDate(tanggal), SqlDec(total), kunci(dokumen.idkaryawan),
-                           kunci(dokumen.iduser)}));
+                          {SqlStr(nomor), SqlDate(tanggal), SqlDec(total), SqlKey(dokumen.idkaryawan),
+                           SqlKey(dokumen.iduser)}));
         if (!rows.isEmpty())
             c->exec("INSERT INTO stoktaking_detail (nostoktaking, nourut, kodebarang, idgudang, namabarang, qty, "
                     "idsatuan, harga, memo, kadaluarsa) VALUES " + SqlJoin(rows, ","));

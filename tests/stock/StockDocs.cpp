@@ -12,6 +12,9 @@
 
 #include <QSqlQuery>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 QString dec(const QVariant &v)
@@ -47,16 +50,36 @@ TDokumenStok kunciDokumen(NDokumenStok jenis, int gudang, const QList<StockDocs:
 {
     TDokumenStok dokumen;
     dokumen.jenis = jenis;
-    for (const StockDocs::Line &l : lines) {
-        TBarisStok b;
-        b.kodebarang = l.item;
-        b.idgudang = gudang ? gudang : l.gudang;
-        dokumen.baris.append(b);
-    }
+    for (const StockDocs::Line &l : lines)
+        dokumen.baris.append(BarisKunci(l.item, gudang ? gudang : l.gudang));
     return dokumen;
 }
 
 } // namespace
+
+TBlocked RunWhileHeld(const ScratchDatabase &scratch, TArTransaction &held, int waitMs,
+                      const std::function<void(TArConnection *)> &work)
+{
+    TBlocked r;
+    std::atomic_bool done = false;
+    std::thread second([&] {
+        TArConnection con;
+        r.error = ConnectToScratch(scratch, &con);
+        if (r.error.isEmpty()) {
+            try {
+                work(&con);
+            } catch (const std::exception &e) {
+                r.error = QString::fromUtf8(e.what());
+            }
+        }
+        done = true;
+    });
+    QTest::qWait(waitMs);
+    r.waited = !done;
+    held.commit();
+    second.join();
+    return r;
+}
 
 QString PrepareStockDatabase(const ScratchDatabase &scratch, TArConnection *connection)
 {

@@ -17,6 +17,7 @@
 
 class QSqlDatabase;
 class TArConnection;
+class TArTransaction;
 
 // Builds the schema in the opened scratch database and connects the
 // connection to it. Returns the empty text, or what went wrong.
@@ -32,6 +33,18 @@ QString PrepareStockDatabase(const ScratchDatabase &scratch, TArConnection *conn
         QVERIFY2(stockError_.isEmpty(), qPrintable(stockError_));                  \
         (docs).seed();                                                             \
     } while (false)
+
+// What a second workstation met while another transaction held its locks.
+struct TBlocked
+{
+    bool waited = false; // still running when the holder committed
+    QString error;       // what it threw (or failed to connect with), else empty
+};
+
+// Runs `work` on a connection of its own to the scratch database in another
+// thread, waits `waitMs`, commits `held` and joins the thread.
+TBlocked RunWhileHeld(const ScratchDatabase &scratch, TArTransaction &held, int waitMs,
+                      const std::function<void(TArConnection *)> &work);
 
 // Stock documents saved and unposted as the stock windows do it, each in one
 // transaction: the document's rows written (posting 0), purchases and

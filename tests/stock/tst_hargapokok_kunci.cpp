@@ -9,7 +9,6 @@
 
 #include <QTest>
 
-#include <atomic>
 #include <thread>
 
 namespace {
@@ -71,24 +70,9 @@ void TestHargaPokokKunci::secondSaveWaitsForTheFirst()
     PostDokumenStok(dsMutasi, QStringLiteral("MT1"), {}, &m_con);
 
     // The second asks for 6 as well, on its own connection.
-    std::atomic_bool done = false;
-    QString error;
-    std::thread second([&] {
-        TArConnection con;
-        error = ConnectToScratch(m_db, &con);
-        if (error.isEmpty()) {
-            try {
-                StockDocs(&con, QStringLiteral("B")).transfer(QDate(2026, 1, 2), 1, 3, {L{"A", "6"}});
-            } catch (const std::exception &e) {
-                error = QString::fromUtf8(e.what());
-            }
-        }
-        done = true;
+    const auto [waited, error] = RunWhileHeld(m_db, first, 500, [](TArConnection *con) {
+        StockDocs(con, QStringLiteral("B")).transfer(QDate(2026, 1, 2), 1, 3, {L{"A", "6"}});
     });
-    QTest::qWait(500);
-    const bool waited = !done;
-    first.commit();
-    second.join();
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(waited);
 

@@ -16,8 +16,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include <atomic>
-#include <thread>
+#include <stdexcept>
 
 namespace {
 
@@ -377,25 +376,10 @@ void TestMutasiStok::twoWorkstationsUnpostAtOnce()
     TArTransaction first(con());
     UnpostDokumenStok(dsMutasi, nomor, {}, con());
 
-    std::atomic_bool done = false;
-    QString error;
-    std::thread second([&] {
-        TArConnection other;
-        error = ConnectToScratch(m_db, &other);
-        if (error.isEmpty()) {
-            try {
-                UbahPostingMutasi(nomor, false, &other);
-                error = QStringLiteral("unposted twice");
-            } catch (const std::exception &e) {
-                error = QString::fromUtf8(e.what());
-            }
-        }
-        done = true;
+    const auto [waited, error] = RunWhileHeld(m_db, first, 500, [&](TArConnection *other) {
+        UbahPostingMutasi(nomor, false, other);
+        throw std::runtime_error("unposted twice");
     });
-    QTest::qWait(500);
-    const bool waited = !done;
-    first.commit();
-    second.join();
     QVERIFY(waited);
     QVERIFY2(error.contains(QStringLiteral("sudah dibatalkan")), qPrintable(error));
     compareState({"K A@1 5", "L ST0001 A@1 5 -0 -0 hpp 7"});

@@ -16,9 +16,6 @@
 #include <QSqlRecord>
 #include <QTest>
 
-#include <atomic>
-#include <thread>
-
 namespace {
 
 using L = StockDocs::Line;
@@ -220,24 +217,9 @@ void TestPostingPenyesuaian::twoWorkstationsToggleAtOnce()
 
     TArTransaction first(&m_con);
     TogglePostingPenyesuaian(nomor, true, {}, &m_con);
-    std::atomic_bool done = false;
-    QString error;
-    std::thread second([&] {
-        TArConnection con;
-        error = ConnectToScratch(m_db, &con);
-        if (error.isEmpty()) {
-            try {
-                TogglePostingPenyesuaian(nomor, true, {}, &con);
-            } catch (const std::exception &e) {
-                error = QString::fromUtf8(e.what());
-            }
-        }
-        done = true;
+    const auto [waited, error] = RunWhileHeld(m_db, first, 400, [&](TArConnection *con) {
+        TogglePostingPenyesuaian(nomor, true, {}, con);
     });
-    QTest::qWait(400);
-    const bool waited = !done;
-    first.commit();
-    second.join();
     QVERIFY(waited);
     QCOMPARE(error, QStringLiteral("Posting penyesuaian %1 sudah dibatalkan di komputer lain.").arg(nomor));
     QStringList off = snapshot();
