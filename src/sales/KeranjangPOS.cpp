@@ -335,10 +335,7 @@ QList<TBarter> DaftarBarter(TArConnection *connection)
 TSqlText DaftarBarangKasirSQL(int idgudang, int idharga, bool stokNol, const QString &cari, int batas)
 {
     const TSqlText awal = SqlLikePrefix(cari);
-    const TSqlText isi = SqlStr(QLatin1Char('%') + QString(cari).replace(u'\\', QLatin1String("\\\\"))
-                                                       .replace(u'%', QLatin1String("\\%"))
-                                                       .replace(u'_', QLatin1String("\\_"))
-                                + QLatin1Char('%'));
+    const TSqlText isi = SqlLikeContains(cari);
     const TSqlText cocok = SqlFormat("(b.kode LIKE %1 OR b.Barcode LIKE %1 OR b.nama LIKE %2)", {awal, isi});
     TSqlText barang = SqlFormat(
         "SELECT b.kodebarang, b.kode, b.Barcode, b.nama, "
