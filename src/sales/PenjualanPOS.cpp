@@ -220,16 +220,22 @@ void BacaKeranjangPOS(TPenjualanPOS &penjualan, TArConnection *connection)
         w.hargajual = TDecimal::fromVariant(r.value(11));
         penjualan.reward.append(w);
     }
-    penjualan.staff.clear();
+    penjualan.staff = BacaStaffPOS(c);
+}
+
+QList<TStaffPOS> BacaStaffPOS(TArConnection *connection)
+{
+    QList<TStaffPOS> staff;
     try {
-        QSqlQuery s = c->query("SELECT idkaryawan, idjabatan, jabatan, karyawan FROM " + SqlName(TabelStaffPOS)
-                               + " ORDER BY idkaryawan");
+        QSqlQuery s = RequireConnection(connection)->query(
+            "SELECT idkaryawan, idjabatan, jabatan, karyawan FROM " + SqlName(TabelStaffPOS) + " ORDER BY idkaryawan");
         while (s.next())
-            penjualan.staff.append({s.value(0).toInt(), s.value(1).toInt(), s.value(2).toString(), s.value(3).toString()});
+            staff.append({s.value(0).toInt(), s.value(1).toInt(), s.value(2).toString(), s.value(3).toString()});
     } catch (const EDatabaseError &e) {
         if (e.code() != 1146)   // no staff table: no payment dialog yet
             throw;
     }
+    return staff;
 }
 
 void BuatStaffPOS(TArConnection *connection)

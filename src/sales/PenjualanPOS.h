@@ -172,6 +172,8 @@ struct TPenjualanPOS
 // (lines with an empty item are left out). The staff table may be missing.
 void BacaKeranjangPOS(TPenjualanPOS &penjualan, TArConnection *connection = nullptr);
 
+// The staff table's rows; none while the table is missing.
+QList<TStaffPOS> BacaStaffPOS(TArConnection *connection = nullptr);
 // Drops and creates the staff table.
 void BuatStaffPOS(TArConnection *connection = nullptr);
 // Adds an employee once.
