@@ -33,14 +33,6 @@ TDecimal PembulatanSeratus(const TDecimal &hasil)
     return hasil.roundHalfEven(-2) - hasil;
 }
 
-TDecimal DiskonBertingkat(const TDecimal &total, const TDecimal &a, const TDecimal &b, const TDecimal &c)
-{
-    TDecimal sisa = total;
-    for (const TDecimal &p : {a, b, c})
-        sisa = persenDari(sisa, TDecimal(100) - p);
-    return total - sisa;
-}
-
 TPembayaranPOS::TPembayaranPOS(const TDecimal &subtotal)
     : m_subtotal(subtotal)
 {
@@ -69,10 +61,8 @@ void TPembayaranPOS::setDiskonNilai(const TDecimal &nilai)
 
 void TPembayaranPOS::setDiskonABC(const TDecimal &a, const TDecimal &b, const TDecimal &c)
 {
-    m_a = a;
-    m_b = b;
-    m_c = c;
-    m_abcNominal = DiskonBertingkat(m_subtotal, a, b, c);
+    m_abc = {a, b, c};
+    m_abcNominal = HitungDiskonABC(m_subtotal, m_abc).nominal;
     hitung();
 }
 
@@ -110,7 +100,7 @@ void TPembayaranPOS::hitung()
 
 QString TPembayaranPOS::abcText() const
 {
-    return m_a.toSql() + u'+' + m_b.toSql() + u'+' + m_c.toSql();
+    return TeksDiskonABC(m_abc);
 }
 
 THasilPembayaranPOS TPembayaranPOS::hasilBayar() const
