@@ -247,7 +247,7 @@ void SetDiskonBarisKeranjang(const QString &kodebarang, const TDiskonBaris &d, T
 void SetBarterKeranjang(const QString &kodebarang, const QVariant &kodebarangbarter, const QString &nama,
                         TArConnection *connection)
 {
-    const bool kosong = kodebarangbarter.isNull() || kodebarangbarter.toString().isEmpty();
+    const bool kosong = kodebarangbarter.toString().isEmpty();
     RequireConnection(connection)->exec(
         SqlFormat("UPDATE %1 SET kodebarangbarter=%3, namabarangbarter=%4 WHERE kodebarang=%2",
                   {tabel(), SqlStr(kodebarang), kosong ? SqlNull() : SqlStr(kodebarangbarter.toString()),

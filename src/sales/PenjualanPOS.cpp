@@ -153,7 +153,7 @@ qint64 TPenjualanPOS::poinDitukar() const
 bool TPenjualanPOS::adaBarter() const
 {
     for (const TBarisKeranjang &b : baris) {
-        if (!b.kodebarangbarter.isNull() && !b.kodebarangbarter.toString().isEmpty())
+        if (!b.barter().isEmpty())
             return true;
     }
     return false;
@@ -161,14 +161,9 @@ bool TPenjualanPOS::adaBarter() const
 
 namespace {
 
-TSqlText kunciAtauNull(const QVariant &v)
+TSqlText teksAtauNull(const QString &teks)
 {
-    return v.isNull() || !v.isValid() || v.toString().isEmpty() ? SqlNull() : SqlStr(v.toString());
-}
-
-TSqlText grupAtauNull(const QString &grup)
-{
-    return grup.isEmpty() ? SqlNull() : SqlStr(grup);
+    return teks.isEmpty() ? SqlNull() : SqlStr(teks);
 }
 
 const TSqlText KolomReward("idx, jumlahpoin, jenisreward, nilaipenukaran, diskonnominal, diskonpersen, kodebarang, "
@@ -257,9 +252,9 @@ void PulihkanKeranjangPOS(const TPenjualanPOS &penjualan, TArConnection *connect
             {SqlStr(b.kodebarang), SqlInt(b.nourut), SqlStr(b.namabarang), SqlDec(b.qty), SqlDec(b.qtyada),
              SqlValue(b.idsatuan), SqlStr(b.satuan), SqlDec(b.hargajual), SqlDec(b.diskon.persen),
              SqlDec(b.diskon.persenNominal), SqlDec(b.diskon.nilai), SqlStr(b.diskon.abc), SqlDec(b.diskon.abcNominal),
-             SqlDec(b.disktotal), SqlDec(b.subtotal), SqlStr(b.status), kunciAtauNull(b.kodebarangbarter),
+             SqlDec(b.disktotal), SqlDec(b.subtotal), SqlStr(b.status), teksAtauNull(b.barter()),
              b.namabarangbarter.isNull() ? SqlNull() : SqlStr(b.namabarangbarter), SqlDec(b.hargajualtemp),
-             grupAtauNull(b.grup)}));
+             teksAtauNull(b.grup)}));
     }
     if (!baris.isEmpty())
         c->exec("INSERT INTO " + SqlName(TabelKeranjangPOS)
@@ -340,13 +335,12 @@ QList<TBarisPenyesuaian> barisBarter(const TPenjualanPOS &p, TArConnection *c)
     QHash<QString, int> posisi;
     QHash<QString, int> jumlah;
     for (const TBarisKeranjang &b : p.baris) {
-        const QString kode = b.kodebarangbarter.toString();
-        if (!b.kodebarangbarter.isNull() && !kode.isEmpty())
-            ++jumlah[KodeBanding(kode)];
+        if (!b.barter().isEmpty())
+            ++jumlah[KodeBanding(b.barter())];
     }
     for (const TBarisKeranjang &b : p.baris) {
-        const QString kode = b.kodebarangbarter.toString();
-        if (b.kodebarangbarter.isNull() || kode.isEmpty())
+        const QString kode = b.barter();
+        if (kode.isEmpty())
             continue;
         const QString k = KodeBanding(kode);
         if (jumlah.value(k) == 1) {
@@ -395,8 +389,8 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
     QList<std::pair<QString, int>> stok;
     for (const TBarisKeranjang &b : p.baris) {
         stok.append({b.kodebarang, p.idgudang});
-        if (!b.kodebarangbarter.isNull() && !b.kodebarangbarter.toString().isEmpty())
-            stok.append({b.kodebarangbarter.toString(), p.idgudang});
+        if (!b.barter().isEmpty())
+            stok.append({b.barter(), p.idgudang});
     }
     KunciStokAkhir(stok, c);
     QList<TBarisStokBaru> barisStok;
