@@ -76,11 +76,7 @@ const int kBatasTampil = 1000;
 
 TSqlText syaratKeyword(const QString &keyword, const QSet<QString> &shown)
 {
-    QString pola = keyword;
-    pola.replace(u'\\', QStringLiteral("\\\\"))
-        .replace(u'%', QStringLiteral("\\%"))
-        .replace(u'_', QStringLiteral("\\_"));
-    const TSqlText like = SqlStr(QLatin1Char('%') + pola + QLatin1Char('%'));
+    const TSqlText like = SqlLikeContains(keyword);
     QList<TSqlText> keys;
     keys.reserve(shown.size());
     for (const QString &k : shown)

@@ -247,7 +247,7 @@ void SetDiskonBarisKeranjang(const QString &kodebarang, const TDiskonBaris &d, T
 void SetBarterKeranjang(const QString &kodebarang, const QVariant &kodebarangbarter, const QString &nama,
                         TArConnection *connection)
 {
-    const bool kosong = kodebarangbarter.isNull() || kodebarangbarter.toString().isEmpty();
+    const bool kosong = kodebarangbarter.toString().isEmpty();
     RequireConnection(connection)->exec(
         SqlFormat("UPDATE %1 SET kodebarangbarter=%3, namabarangbarter=%4 WHERE kodebarang=%2",
                   {tabel(), SqlStr(kodebarang), kosong ? SqlNull() : SqlStr(kodebarangbarter.toString()),
@@ -335,10 +335,7 @@ QList<TBarter> DaftarBarter(TArConnection *connection)
 TSqlText DaftarBarangKasirSQL(int idgudang, int idharga, bool stokNol, const QString &cari, int batas)
 {
     const TSqlText awal = SqlLikePrefix(cari);
-    const TSqlText isi = SqlStr(QLatin1Char('%') + QString(cari).replace(u'\\', QLatin1String("\\\\"))
-                                                       .replace(u'%', QLatin1String("\\%"))
-                                                       .replace(u'_', QLatin1String("\\_"))
-                                + QLatin1Char('%'));
+    const TSqlText isi = SqlLikeContains(cari);
     const TSqlText cocok = SqlFormat("(b.kode LIKE %1 OR b.Barcode LIKE %1 OR b.nama LIKE %2)", {awal, isi});
     TSqlText barang = SqlFormat(
         "SELECT b.kodebarang, b.kode, b.Barcode, b.nama, "

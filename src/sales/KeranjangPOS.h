@@ -63,6 +63,8 @@ struct TBarisKeranjang
     QString grup;                // "Barang" or "Jasa"
 
     bool bonus() const { return status == QLatin1String("Bonus"); }
+    // The item handed in on this line; empty when none.
+    QString barter() const { return kodebarangbarter.toString(); }
 };
 
 // qty x (price - discount per unit).

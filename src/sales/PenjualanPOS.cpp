@@ -33,14 +33,6 @@ TDecimal PembulatanSeratus(const TDecimal &hasil)
     return hasil.roundHalfEven(-2) - hasil;
 }
 
-TDecimal DiskonBertingkat(const TDecimal &total, const TDecimal &a, const TDecimal &b, const TDecimal &c)
-{
-    TDecimal sisa = total;
-    for (const TDecimal &p : {a, b, c})
-        sisa = persenDari(sisa, TDecimal(100) - p);
-    return total - sisa;
-}
-
 TPembayaranPOS::TPembayaranPOS(const TDecimal &subtotal)
     : m_subtotal(subtotal)
 {
@@ -69,10 +61,8 @@ void TPembayaranPOS::setDiskonNilai(const TDecimal &nilai)
 
 void TPembayaranPOS::setDiskonABC(const TDecimal &a, const TDecimal &b, const TDecimal &c)
 {
-    m_a = a;
-    m_b = b;
-    m_c = c;
-    m_abcNominal = DiskonBertingkat(m_subtotal, a, b, c);
+    m_abc = {a, b, c};
+    m_abcNominal = HitungDiskonABC(m_subtotal, m_abc).nominal;
     hitung();
 }
 
@@ -110,7 +100,7 @@ void TPembayaranPOS::hitung()
 
 QString TPembayaranPOS::abcText() const
 {
-    return m_a.toSql() + u'+' + m_b.toSql() + u'+' + m_c.toSql();
+    return TeksDiskonABC(m_abc);
 }
 
 THasilPembayaranPOS TPembayaranPOS::hasilBayar() const
@@ -163,7 +153,7 @@ qint64 TPenjualanPOS::poinDitukar() const
 bool TPenjualanPOS::adaBarter() const
 {
     for (const TBarisKeranjang &b : baris) {
-        if (!b.kodebarangbarter.isNull() && !b.kodebarangbarter.toString().isEmpty())
+        if (!b.barter().isEmpty())
             return true;
     }
     return false;
@@ -171,14 +161,9 @@ bool TPenjualanPOS::adaBarter() const
 
 namespace {
 
-TSqlText kunciAtauNull(const QVariant &v)
+TSqlText teksAtauNull(const QString &teks)
 {
-    return v.isNull() || !v.isValid() || v.toString().isEmpty() ? SqlNull() : SqlStr(v.toString());
-}
-
-TSqlText grupAtauNull(const QString &grup)
-{
-    return grup.isEmpty() ? SqlNull() : SqlStr(grup);
+    return teks.isEmpty() ? SqlNull() : SqlStr(teks);
 }
 
 const TSqlText KolomReward("idx, jumlahpoin, jenisreward, nilaipenukaran, diskonnominal, diskonpersen, kodebarang, "
@@ -220,16 +205,22 @@ void BacaKeranjangPOS(TPenjualanPOS &penjualan, TArConnection *connection)
         w.hargajual = TDecimal::fromVariant(r.value(11));
         penjualan.reward.append(w);
     }
-    penjualan.staff.clear();
+    penjualan.staff = BacaStaffPOS(c);
+}
+
+QList<TStaffPOS> BacaStaffPOS(TArConnection *connection)
+{
+    QList<TStaffPOS> staff;
     try {
-        QSqlQuery s = c->query("SELECT idkaryawan, idjabatan, jabatan, karyawan FROM " + SqlName(TabelStaffPOS)
-                               + " ORDER BY idkaryawan");
+        QSqlQuery s = RequireConnection(connection)->query(
+            "SELECT idkaryawan, idjabatan, jabatan, karyawan FROM " + SqlName(TabelStaffPOS) + " ORDER BY idkaryawan");
         while (s.next())
-            penjualan.staff.append({s.value(0).toInt(), s.value(1).toInt(), s.value(2).toString(), s.value(3).toString()});
+            staff.append({s.value(0).toInt(), s.value(1).toInt(), s.value(2).toString(), s.value(3).toString()});
     } catch (const EDatabaseError &e) {
         if (e.code() != 1146)   // no staff table: no payment dialog yet
             throw;
     }
+    return staff;
 }
 
 void BuatStaffPOS(TArConnection *connection)
@@ -261,9 +252,9 @@ void PulihkanKeranjangPOS(const TPenjualanPOS &penjualan, TArConnection *connect
             {SqlStr(b.kodebarang), SqlInt(b.nourut), SqlStr(b.namabarang), SqlDec(b.qty), SqlDec(b.qtyada),
              SqlValue(b.idsatuan), SqlStr(b.satuan), SqlDec(b.hargajual), SqlDec(b.diskon.persen),
              SqlDec(b.diskon.persenNominal), SqlDec(b.diskon.nilai), SqlStr(b.diskon.abc), SqlDec(b.diskon.abcNominal),
-             SqlDec(b.disktotal), SqlDec(b.subtotal), SqlStr(b.status), kunciAtauNull(b.kodebarangbarter),
+             SqlDec(b.disktotal), SqlDec(b.subtotal), SqlStr(b.status), teksAtauNull(b.barter()),
              b.namabarangbarter.isNull() ? SqlNull() : SqlStr(b.namabarangbarter), SqlDec(b.hargajualtemp),
-             grupAtauNull(b.grup)}));
+             teksAtauNull(b.grup)}));
     }
     if (!baris.isEmpty())
         c->exec("INSERT INTO " + SqlName(TabelKeranjangPOS)
@@ -344,13 +335,12 @@ QList<TBarisPenyesuaian> barisBarter(const TPenjualanPOS &p, TArConnection *c)
     QHash<QString, int> posisi;
     QHash<QString, int> jumlah;
     for (const TBarisKeranjang &b : p.baris) {
-        const QString kode = b.kodebarangbarter.toString();
-        if (!b.kodebarangbarter.isNull() && !kode.isEmpty())
-            ++jumlah[KodeBanding(kode)];
+        if (!b.barter().isEmpty())
+            ++jumlah[KodeBanding(b.barter())];
     }
     for (const TBarisKeranjang &b : p.baris) {
-        const QString kode = b.kodebarangbarter.toString();
-        if (b.kodebarangbarter.isNull() || kode.isEmpty())
+        const QString kode = b.barter();
+        if (kode.isEmpty())
             continue;
         const QString k = KodeBanding(kode);
         if (jumlah.value(k) == 1) {
@@ -399,8 +389,8 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
     QList<std::pair<QString, int>> stok;
     for (const TBarisKeranjang &b : p.baris) {
         stok.append({b.kodebarang, p.idgudang});
-        if (!b.kodebarangbarter.isNull() && !b.kodebarangbarter.toString().isEmpty())
-            stok.append({b.kodebarangbarter.toString(), p.idgudang});
+        if (!b.barter().isEmpty())
+            stok.append({b.barter(), p.idgudang});
     }
     KunciStokAkhir(stok, c);
     QList<TBarisStokBaru> barisStok;

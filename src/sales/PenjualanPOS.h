@@ -62,9 +62,9 @@ public:
     const TDecimal &diskonPersen() const { return m_persen; }
     const TDecimal &diskonPersenNominal() const { return m_persenNominal; }
     const TDecimal &diskonNilai() const { return m_nilai; }
-    const TDecimal &abcA() const { return m_a; }
-    const TDecimal &abcB() const { return m_b; }
-    const TDecimal &abcC() const { return m_c; }
+    const TDecimal &abcA() const { return m_abc.a; }
+    const TDecimal &abcB() const { return m_abc.b; }
+    const TDecimal &abcC() const { return m_abc.c; }
     const TDecimal &abcNominal() const { return m_abcNominal; }
     const TDecimal &pajakPersen() const { return m_pajakPersen; }
     const TDecimal &pajakNominal() const { return m_pajakNominal; }
@@ -86,17 +86,14 @@ public:
 private:
     void hitung();
 
-    TDecimal m_subtotal, m_persen, m_persenNominal, m_nilai, m_a, m_b, m_c, m_abcNominal;
+    TDecimal m_subtotal, m_persen, m_persenNominal, m_nilai, m_abcNominal;
+    TDiskonABC m_abc;
     TDecimal m_pajakPersen, m_pajakNominal, m_totalDiskon, m_hasil, m_pembulatan, m_total, m_bayar, m_kembali;
 };
 
 // Rounding of a result to a multiple of 100: Round(result / 100) x 100 -
 // result, a half going to the even hundred (12,350 -> +50, 12,250 -> -50).
 TDecimal PembulatanSeratus(const TDecimal &hasil);
-
-// The amount after a cascade of percentages a, b, c applied one after the
-// other, taken from the total: total - total x (1-a/100)(1-b/100)(1-c/100).
-TDecimal DiskonBertingkat(const TDecimal &total, const TDecimal &a, const TDecimal &b, const TDecimal &c);
 
 inline const QString PesanBayarKurang =
     QStringLiteral("Jumlah pembayaran masih kurang, silakan inputkan dengan benar");
@@ -172,6 +169,8 @@ struct TPenjualanPOS
 // (lines with an empty item are left out). The staff table may be missing.
 void BacaKeranjangPOS(TPenjualanPOS &penjualan, TArConnection *connection = nullptr);
 
+// The staff table's rows; none while the table is missing.
+QList<TStaffPOS> BacaStaffPOS(TArConnection *connection = nullptr);
 // Drops and creates the staff table.
 void BuatStaffPOS(TArConnection *connection = nullptr);
 // Adds an employee once.

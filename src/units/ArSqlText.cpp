@@ -117,16 +117,31 @@ TSqlText SqlValue(const QVariant &value)
     }
 }
 
-TSqlText SqlLikePrefix(const QString &prefix)
+namespace {
+
+// `text` in a LIKE pattern, its own %, _ and escape character escaped.
+QString likeLiteral(const QString &text)
 {
     QString pattern;
-    pattern.reserve(prefix.size() + 2);
-    for (const QChar c : prefix) {
+    pattern.reserve(text.size() + 2);
+    for (const QChar c : text) {
         if (c == u'%' || c == u'_' || c == u'\\')
             pattern += u'\\';
         pattern += c;
     }
-    return SqlStr(pattern + u'%');
+    return pattern;
+}
+
+} // namespace
+
+TSqlText SqlLikePrefix(const QString &prefix)
+{
+    return SqlStr(likeLiteral(prefix) + u'%');
+}
+
+TSqlText SqlLikeContains(const QString &text)
+{
+    return SqlStr(QLatin1Char('%') + likeLiteral(text) + QLatin1Char('%'));
 }
 
 TSqlText SqlJoin(std::initializer_list<TSqlText> parts, const TSqlText &separator)

@@ -61,6 +61,8 @@ TSqlText SqlValue(const QVariant &value);
 // The text of a LIKE pattern that matches text beginning with `prefix`,
 // with its own % and _ escaped.
 TSqlText SqlLikePrefix(const QString &prefix);
+// The same for text that holds `text` anywhere.
+TSqlText SqlLikeContains(const QString &text);
 
 // The pieces joined by a separator of syntax.
 TSqlText SqlJoin(std::initializer_list<TSqlText> parts, const TSqlText &separator);

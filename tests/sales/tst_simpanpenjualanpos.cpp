@@ -60,6 +60,8 @@ private:
     TArConnection *con() const { return m_arDB->FDBCon; }
     TBarisKeranjang line(int nourut, const QString &kode, const QString &qty, int satuan, const QString &harga) const;
     TPenjualanPOS saleOfTheIssue() const;
+    TPenjualanPOS oneLineSale(int idgudang, const TBarisKeranjang &b) const;
+    void waitForALockWait() const;
     TOpsiSimpanPOS options() const;
     QStringList basket() const;
     QStringList snapshot() const;
@@ -77,6 +79,46 @@ TDecimal dec(const QString &s)
 {
     return TDecimal::fromString(s);
 }
+
+// Another register: a save on a connection of its own, in a thread.
+class OtherRegister
+{
+public:
+    ~OtherRegister() { join(); }
+
+    void start(const ScratchDatabase &db, const TPenjualanPOS &p, const TOpsiSimpanPOS &o)
+    {
+        m_thread = std::thread([this, &db, p, o] {
+            TArConnection c;
+            error = ConnectToScratch(db, &c);
+            if (!error.isEmpty())
+                return;
+            try {
+                result = SimpanPenjualanPOS(p, o, &c);
+            } catch (const std::exception &e) {
+                error = QString::fromUtf8(e.what());
+            }
+        });
+    }
+    void join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    QString error;
+    THasilSimpanPOS result = notSaved();
+
+private:
+    static THasilSimpanPOS notSaved()
+    {
+        THasilSimpanPOS h;
+        h.ulang = -1;
+        return h;
+    }
+
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -274,6 +316,29 @@ TPenjualanPOS TestSimpanPenjualanPOS::saleOfTheIssue() const
     p.bayar = bayar.hasilBayar();
     p.bayar.diterima = true;
     return p;
+}
+
+// One line paid exactly by the general customer, on cash.
+TPenjualanPOS TestSimpanPenjualanPOS::oneLineSale(int idgudang, const TBarisKeranjang &b) const
+{
+    TPenjualanPOS p;
+    p.idgudang = idgudang;
+    p.idpelanggan = 1;
+    p.idtermin = 1;
+    p.idkaryawan = 1;
+    p.iduser = 1;
+    p.baris = {b};
+    p.bayar = TPembayaranPOS(p.subtotal()).hasilBayar();
+    p.bayar.diterima = true;
+    return p;
+}
+
+// Until a transaction of the server waits for a lock (5 s at most).
+void TestSimpanPenjualanPOS::waitForALockWait() const
+{
+    for (int i = 0; i < 200 && m_db.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
+                                                         "WHERE trx_state='LOCK WAIT'")).toInt() == 0; ++i)
+        QThread::msleep(25);
 }
 
 TOpsiSimpanPOS TestSimpanPenjualanPOS::options() const
@@ -735,40 +800,20 @@ void TestSimpanPenjualanPOS::staffLeftUnderTheNumberIsReplaced()
 // last cost.
 void TestSimpanPenjualanPOS::costPostedWhileTheSaleWaits()
 {
-    TPenjualanPOS p;
-    p.idgudang = 1;
-    p.idpelanggan = 1;
-    p.idtermin = 1;
-    p.idkaryawan = 1;
-    p.iduser = 1;
-    p.baris = {line(1, QStringLiteral("A"), QStringLiteral("1"), 1, QStringLiteral("1000"))};
-    TPembayaranPOS bayar(p.subtotal());
-    p.bayar = bayar.hasilBayar();
-    p.bayar.diterima = true;
+    const TPenjualanPOS p =
+        oneLineSale(1, line(1, QStringLiteral("A"), QStringLiteral("1"), 1, QStringLiteral("1000")));
     TOpsiSimpanPOS o = options();
     o.metode = mhHargaPokokTerakhir;
 
     TArTransaction purchase(con());
     m_docs->purchase(QDate(2026, 3, 5), 1, {{"A", "5", "600"}});
-    QString error;
-    QString nonota;
-    std::thread kasir([&] {
-        TArConnection c;
-        error = ConnectToScratch(m_db, &c);
-        if (!error.isEmpty())
-            return;
-        try {
-            nonota = SimpanPenjualanPOS(p, o, &c).nonota;
-        } catch (const std::exception &e) {
-            error = QString::fromUtf8(e.what());
-        }
-    });
-    for (int i = 0; i < 200 && m_db.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
-                                                         "WHERE trx_state='LOCK WAIT'")).toInt() == 0; ++i)
-        QThread::msleep(25);
+    OtherRegister kasir;
+    kasir.start(m_db, p, o);
+    waitForALockWait();
     purchase.commit();
     kasir.join();
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(kasir.error.isEmpty(), qPrintable(kasir.error));
+    const QString nonota = kasir.result.nonota;
     QCOMPARE(SqlValue(con()->database(), QStringLiteral("SELECT hargapokok FROM barang WHERE kodebarang='A'")),
              QStringLiteral("600"));
     QCOMPARE(SqlValue(con()->database(), QStringLiteral("SELECT hargapokok FROM jualdetail WHERE nonota='%1'")
@@ -784,39 +829,16 @@ void TestSimpanPenjualanPOS::barterBesideASaleOfItsItemElsewhere()
     m_docs->purchase(QDate(2026, 2, 6), 2, {{"T", "5", "300"}});
     TPenjualanPOS p = saleOfTheIssue();
     p.reward.clear();
-    TPenjualanPOS q;
-    q.idgudang = 2;
-    q.idpelanggan = 1;
-    q.idtermin = 1;
-    q.idkaryawan = 1;
-    q.iduser = 1;
-    q.baris = {line(1, QStringLiteral("T"), QStringLiteral("1"), 1, QStringLiteral("500"))};
-    TPembayaranPOS bayar(q.subtotal());
-    q.bayar = bayar.hasilBayar();
-    q.bayar.diterima = true;
-    const TOpsiSimpanPOS oq = options();
+    const TPenjualanPOS q =
+        oneLineSale(2, line(1, QStringLiteral("T"), QStringLiteral("1"), 1, QStringLiteral("500")));
     TOpsiSimpanPOS o = options();
-    QString error;
-    int ulang = -1;
-    std::thread kasir2;
+    OtherRegister kasir2;
     o.setelahNomor = [&](int attempt, const QString &) {
         if (attempt != 1)
             return;
-        kasir2 = std::thread([&] {
-            TArConnection c;
-            error = ConnectToScratch(m_db, &c);
-            if (!error.isEmpty())
-                return;
-            try {
-                ulang = SimpanPenjualanPOS(q, oq, &c).ulang;
-            } catch (const std::exception &e) {
-                error = QString::fromUtf8(e.what());
-            }
-        });
+        kasir2.start(m_db, q, options());
         // The second register waits for the number.
-        for (int i = 0; i < 200 && m_db.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
-                                                             "WHERE trx_state='LOCK WAIT'")).toInt() == 0; ++i)
-            QThread::msleep(25);
+        waitForALockWait();
     };
     THasilSimpanPOS h;
     QString first;
@@ -825,12 +847,11 @@ void TestSimpanPenjualanPOS::barterBesideASaleOfItsItemElsewhere()
     } catch (const EDatabaseError &e) {
         first = QString::fromUtf8(e.what());
     }
-    if (kasir2.joinable())
-        kasir2.join();
+    kasir2.join();
     QVERIFY2(first.isEmpty(), qPrintable(first));
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(kasir2.error.isEmpty(), qPrintable(kasir2.error));
     QCOMPARE(h.ulang, 0);
-    QCOMPARE(ulang, 0);
+    QCOMPARE(kasir2.result.ulang, 0);
     VERIFY_STOCK_INVARIANTS(con()->database());
 }
 

@@ -95,6 +95,13 @@ void TestLiteralsDb::textRoundTrip()
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 1);
     QCOMPARE(q.value(1).toInt(), text.isEmpty() ? 1 : 0);
+    // As a LIKE "anywhere" pattern: its % and _ match only themselves.
+    const QString plain = QString(text).replace(u'%', u'a').replace(u'_', u'b');
+    const TSqlText around = SqlStr(QStringLiteral("x") + text + QStringLiteral("zz"));
+    QVERIFY(q.exec(SqlFormat("SELECT %1 LIKE %2, %3 LIKE %2", {around, SqlLikeContains(text), SqlStr(plain)}).text()));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QCOMPARE(q.value(1).toInt(), plain == text ? 1 : 0);
 }
 
 void TestLiteralsDb::dateRoundTrip_data()

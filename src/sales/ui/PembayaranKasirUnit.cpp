@@ -432,9 +432,7 @@ bool BayarPenjualanPOS(const TKasirPOS &kasir, const std::function<THasilPembaya
     if (!penjualan.bayar.diterima)
         return false;
     // The staff chosen in the dialog.
-    TPenjualanPOS staff;
-    BacaKeranjangPOS(staff, c);
-    penjualan.staff = staff.staff;
+    penjualan.staff = BacaStaffPOS(c);
 
     THasilSimpanPOS hasil;
     try {

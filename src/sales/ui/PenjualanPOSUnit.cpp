@@ -928,12 +928,7 @@ void TfrmPenjualanPOS::SetSatuanBaris(int row, const TSatuanJual &u)
     TBarisKeranjang b = m_baris.at(row);
     const THasilUbah h = GantiSatuanBaris(b, u.idsatuan, u.satuan, u.jumlahasli, HargaPokokBarang(b.kodebarang),
                                           Aturan());
-    if (h.qtyDipotong)
-        ShowInfo(QStringLiteral("Qty melebihi stok persediaan"));
-    SimpanBarisKeranjang(b);
-    m_baris[row] = b;
-    tampilkanBaris(row, b);
-    hitungFooter();
+    simpanBaris(row, b, h);
 }
 
 void TfrmPenjualanPOS::PilihBarterBaris(int row)
@@ -976,12 +971,12 @@ void TfrmPenjualanPOS::ubahSel(int row, int column)
     else
         b.hargajual = nilai;
     const TDecimal faktor = CariSatuan(SatuanJualBarang(b.kodebarang), b.idsatuan).jumlahasli;
-    simpanBaris(row, b, faktor);
+    const THasilUbah h = PeriksaBaris(b, faktor, HargaPokokBarang(b.kodebarang), Aturan());
+    simpanBaris(row, b, h);
 }
 
-void TfrmPenjualanPOS::simpanBaris(int row, TBarisKeranjang b, const TDecimal &faktor)
+void TfrmPenjualanPOS::simpanBaris(int row, const TBarisKeranjang &b, const THasilUbah &h)
 {
-    const THasilUbah h = PeriksaBaris(b, faktor, HargaPokokBarang(b.kodebarang), Aturan());
     if (h.qtyDipotong)
         ShowInfo(QStringLiteral("Qty melebihi stok persediaan"));
     SimpanBarisKeranjang(b);

@@ -139,7 +139,8 @@ private:
     void kosongkanEntry();
     void muatSatuan(const QString &kodebarang);
     void ubahSel(int row, int column);
-    void simpanBaris(int row, TBarisKeranjang b, const TDecimal &faktor);
+    // A checked line written to the basket and shown.
+    void simpanBaris(int row, const TBarisKeranjang &b, const THasilUbah &h);
     void ambilDariDaftar();
     void muatGambar();
     void resetDiskonEntry();
