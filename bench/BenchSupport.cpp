@@ -28,15 +28,19 @@ void connectTo(TArConnection &con, const QString &database)
     con.connect();
 }
 
-bool buildShop(TArConnection &con, const QString &database)
+QString createSchema(TArConnection &con, const QString &database)
 {
     connectTo(con, QString());
     con.exec(SqlFormat("DROP DATABASE IF EXISTS %1", {SqlName(database)}));
     con.exec(SqlFormat("CREATE DATABASE %1 CHARACTER SET utf8 COLLATE utf8_general_ci", {SqlName(database)}));
     con.disconnect();
-    con.setDatabaseName(database);
-    con.connect();
-    const QString error = BuildRetailSchema(con.database());
+    connectTo(con, database);
+    return BuildRetailSchema(con.database());
+}
+
+bool buildShop(TArConnection &con, const QString &database)
+{
+    const QString error = createSchema(con, database);
     if (!error.isEmpty()) {
         say(error);
         return false;

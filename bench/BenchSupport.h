@@ -12,8 +12,10 @@ void say(const QString &text);
 // name connects to none.
 void connectTo(TArConnection &con, const QString &database);
 // Drops and creates `database` on the test server, connects `con` to it and
-// builds the empty shop (the schema, then the built-in emptying script).
-// Prints what failed and returns false.
+// builds the schema. Returns what failed, or nothing.
+QString createSchema(TArConnection &con, const QString &database);
+// createSchema, then the built-in emptying script: the empty shop. Prints
+// what failed and returns false.
 bool buildShop(TArConnection &con, const QString &database);
 // The middle of the values.
 double median(QList<double> values);
