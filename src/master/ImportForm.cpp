@@ -266,7 +266,6 @@ void TfrmImport::btnSimpanClick()
     prg->setValue(0);
     prg->show();
     std::exception_ptr failure;
-    bool berhasil = false;
     int tersimpan = 0;
     {
         TTanpaGambar tanpaGambar(dbgData);
@@ -289,7 +288,6 @@ void TfrmImport::btnSimpanClick()
                         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 });
             }
-            berhasil = true;
         } catch (const EImporBaris &e) {
             tersimpan = e.tersimpan();
             failure = std::current_exception();
@@ -315,8 +313,6 @@ void TfrmImport::btnSimpanClick()
             _OnAfterSaved->execute();
         return;
     }
-    if (!berhasil)
-        return;
     if (m_def.jenis == jiStokAwal) {
         ShowInfo(QStringLiteral("Data telah disimpan."));
     } else {
