@@ -458,9 +458,9 @@ TfrmDataBarang::TfrmDataBarang(QWidget *parent)
     btnImportStok = tombol(QStringLiteral("&Import Stok Awal"), "btnImportStok");
     _import->setVisible(true);
     _import->setEnabled(true);
-    _import->setOnExecute([this] { ShowImportBarang({}, [this] { _Refresh->execute(); }); });
+    _import->setOnExecute([this] { ShowImport(jiBarang, {}, [this] { _Refresh->execute(); }); });
     ConnectGuarded(btnImportStok, &QPushButton::clicked, this,
-                   [this] { ShowStokAwal({}, [this] { _Refresh->execute(); }); });
+                   [this] { ShowImport(jiStokAwal, {}, [this] { _Refresh->execute(); }); });
 
     auto *data = qobject_cast<QVBoxLayout *>(pnlData->layout());
     data->insertWidget(0, pnlAksi);
