@@ -49,10 +49,21 @@ bool buildShop(TArConnection &con, const QString &database)
     return true;
 }
 
+double Ms(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.at(values.size() / 2);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void step(TArConnection &con, const QString &what, const TSqlText &sql)

@@ -20,6 +20,7 @@
 #include "ArReports.h"
 #include "BarangUnit.h"
 #include "CariBarangUnit.h"
+#include "BenchSupport.h"
 #include "KatalogBarang.h"
 #include "DataForm.h"
 #include "ReportExport.h"
@@ -116,7 +117,7 @@ int main(int argc, char *argv[])
                 return 1;
             }
         }
-        line(byBarcode ? "GetBarangByKode by barcode" : "GetBarangByKode by code", Median(reader), Median(floor), 2);
+        line(byBarcode ? "GetBarangByKode by barcode" : "GetBarangByKode by code", median(reader), median(floor), 2);
     }
 
     // ---- the list window, beside its statements fetched alone; five rounds
@@ -154,9 +155,9 @@ int main(int argc, char *argv[])
             }
             list.tmrCari->stop();
         }
-        line("item list open and shown", Median(open), Median(fetch), 1000);
-        line("first keystroke", Median(first), 0, 100);
-        line("later keystrokes", Median(later), 0, 100);
+        line("item list open and shown", median(open), median(fetch), 1000);
+        line("first keystroke", median(first), 0, 100);
+        line("later keystrokes", median(later), 0, 100);
     }
 
     // ---- the picker as the cash register opens it: one place, level 1
