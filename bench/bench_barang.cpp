@@ -6,6 +6,7 @@
 //                     median of five rounds, each with its keystrokes
 //   keystrokes        (absolute limit) the search box's first and later keys
 //   picker refresh    after a pause in typing, beside its statement run alone
+//   picker read whole (F5), beside the picker's statement run alone
 //   labels            (absolute limit) 1,000 barcode labels rendered to PDF
 //
 //   KALVONTE_TEST_DB_PORT=<port> QT_QPA_PLATFORM=offscreen build/bench/bench_barang [items] [lookups]
@@ -164,7 +165,7 @@ int main(int argc, char *argv[])
     {
         const TSqlText extra(" and bs.idgudang=1 and bh.idharga=1");
         const QString keyword = QStringLiteral("kopi instan 12");
-        double refresh = 0, whole = 0, floor = 0;
+        double refresh = 0, whole = 0, floor = 0, wholeFloor = 0;
         int shownRows = 0;
         SetModalRunner([&](QDialog *dialog) {
             auto *form = qobject_cast<TfrmData *>(dialog);
@@ -186,6 +187,9 @@ int main(int argc, char *argv[])
             t.restart();
             form->_Refresh->execute();
             whole = Ms(t);
+            t.restart();
+            readAll(c, CariBarangSQL() + extra);
+            wholeFloor = Ms(t);
             return int(QDialog::Rejected);
         });
         CariBarang(QString(), extra);
@@ -194,7 +198,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         line("picker refresh after a pause", refresh, floor, 0);
-        line("picker read whole (F5)", whole, 0, 0);
+        line("picker read whole (F5)", whole, wholeFloor, 0);
     }
 
     // ---- 1,000 labels to PDF
