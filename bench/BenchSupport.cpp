@@ -28,15 +28,19 @@ void connectTo(TArConnection &con, const QString &database)
     con.connect();
 }
 
-bool buildShop(TArConnection &con, const QString &database)
+QString createSchema(TArConnection &con, const QString &database)
 {
     connectTo(con, QString());
     con.exec(SqlFormat("DROP DATABASE IF EXISTS %1", {SqlName(database)}));
     con.exec(SqlFormat("CREATE DATABASE %1 CHARACTER SET utf8 COLLATE utf8_general_ci", {SqlName(database)}));
     con.disconnect();
-    con.setDatabaseName(database);
-    con.connect();
-    const QString error = BuildRetailSchema(con.database());
+    connectTo(con, database);
+    return BuildRetailSchema(con.database());
+}
+
+bool buildShop(TArConnection &con, const QString &database)
+{
+    const QString error = createSchema(con, database);
     if (!error.isEmpty()) {
         say(error);
         return false;
@@ -45,10 +49,21 @@ bool buildShop(TArConnection &con, const QString &database)
     return true;
 }
 
+double Ms(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.at(values.size() / 2);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void step(TArConnection &con, const QString &what, const TSqlText &sql)

@@ -3,6 +3,9 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
+class QElapsedTimer;
 class TArConnection;
 class TSqlText;
 
@@ -12,10 +15,15 @@ void say(const QString &text);
 // name connects to none.
 void connectTo(TArConnection &con, const QString &database);
 // Drops and creates `database` on the test server, connects `con` to it and
-// builds the empty shop (the schema, then the built-in emptying script).
-// Prints what failed and returns false.
+// builds the schema. Returns what failed, or nothing.
+QString createSchema(TArConnection &con, const QString &database);
+// createSchema, then the built-in emptying script: the empty shop. Prints
+// what failed and returns false.
 bool buildShop(TArConnection &con, const QString &database);
-// The middle of the values.
+// Milliseconds on the timer.
+double Ms(const QElapsedTimer &timer);
+// The middle of the values (of none: 0).
 double median(QList<double> values);
+double median(std::vector<double> values);
 // Runs a statement and prints what it did and how long it took.
 void step(TArConnection &con, const QString &what, const TSqlText &sql);

@@ -5,21 +5,8 @@
 #include "RetailSchema.h"
 #include "ScratchDatabase.h"
 
-#include <QElapsedTimer>
 #include <QStringList>
 
-#include <algorithm>
-
-double Ms(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double Median(std::vector<double> figures)
-{
-    std::sort(figures.begin(), figures.end());
-    return figures.empty() ? 0 : figures[figures.size() / 2];
-}
 
 QString BukaDatabaseBench(ScratchDatabase &db, std::unique_ptr<TArDB> &dataModule)
 {

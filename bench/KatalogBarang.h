@@ -3,15 +3,9 @@
 #include <QString>
 
 #include <memory>
-#include <vector>
 
-class QElapsedTimer;
 class ScratchDatabase;
 class TArDB;
-
-// Milliseconds on the timer, and the median of figures.
-double Ms(const QElapsedTimer &timer);
-double Median(std::vector<double> figures);
 
 // Opens the scratch database with the retail schema and a data module on it,
 // every right granted; the empty text, else what went wrong.

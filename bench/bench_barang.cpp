@@ -6,6 +6,7 @@
 //                     median of five rounds, each with its keystrokes
 //   keystrokes        (absolute limit) the search box's first and later keys
 //   picker refresh    after a pause in typing, beside its statement run alone
+//   picker read whole (F5), beside the picker's statement run alone
 //   labels            (absolute limit) 1,000 barcode labels rendered to PDF
 //
 //   KALVONTE_TEST_DB_PORT=<port> QT_QPA_PLATFORM=offscreen build/bench/bench_barang [items] [lookups]
@@ -20,6 +21,7 @@
 #include "ArReports.h"
 #include "BarangUnit.h"
 #include "CariBarangUnit.h"
+#include "BenchSupport.h"
 #include "KatalogBarang.h"
 #include "DataForm.h"
 #include "ReportExport.h"
@@ -116,7 +118,7 @@ int main(int argc, char *argv[])
                 return 1;
             }
         }
-        line(byBarcode ? "GetBarangByKode by barcode" : "GetBarangByKode by code", Median(reader), Median(floor), 2);
+        line(byBarcode ? "GetBarangByKode by barcode" : "GetBarangByKode by code", median(reader), median(floor), 2);
     }
 
     // ---- the list window, beside its statements fetched alone; five rounds
@@ -154,16 +156,16 @@ int main(int argc, char *argv[])
             }
             list.tmrCari->stop();
         }
-        line("item list open and shown", Median(open), Median(fetch), 1000);
-        line("first keystroke", Median(first), 0, 100);
-        line("later keystrokes", Median(later), 0, 100);
+        line("item list open and shown", median(open), median(fetch), 1000);
+        line("first keystroke", median(first), 0, 100);
+        line("later keystrokes", median(later), 0, 100);
     }
 
     // ---- the picker as the cash register opens it: one place, level 1
     {
         const TSqlText extra(" and bs.idgudang=1 and bh.idharga=1");
         const QString keyword = QStringLiteral("kopi instan 12");
-        double refresh = 0, whole = 0, floor = 0;
+        double refresh = 0, whole = 0, floor = 0, wholeFloor = 0;
         int shownRows = 0;
         SetModalRunner([&](QDialog *dialog) {
             auto *form = qobject_cast<TfrmData *>(dialog);
@@ -185,6 +187,9 @@ int main(int argc, char *argv[])
             t.restart();
             form->_Refresh->execute();
             whole = Ms(t);
+            t.restart();
+            readAll(c, CariBarangSQL() + extra);
+            wholeFloor = Ms(t);
             return int(QDialog::Rejected);
         });
         CariBarang(QString(), extra);
@@ -193,7 +198,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         line("picker refresh after a pause", refresh, floor, 0);
-        line("picker read whole (F5)", whole, 0, 0);
+        line("picker read whole (F5)", whole, wholeFloor, 0);
     }
 
     // ---- 1,000 labels to PDF

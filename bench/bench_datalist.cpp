@@ -16,6 +16,7 @@
 #include "ArDB.h"
 #include "ArDBGrid.h"
 #include "ArFormServices.h"
+#include "BenchSupport.h"
 #include "DataForm.h"
 #include "ScratchConnection.h"
 #include "ScratchDatabase.h"
@@ -41,17 +42,6 @@ namespace {
 const QString kSql = QStringLiteral("SELECT idbarang, kode, nama, hargajual, stok, tanggal, keterangan "
                                     "FROM barang ORDER BY kode");
 const QString kKeyword = QStringLiteral("kopi instan 12");
-
-double ms(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // A figure and its floor, one pair per round.
 struct Figure
@@ -107,7 +97,7 @@ std::unique_ptr<TfrmData> openList(double &millis)
     list->show();
     if (!QTest::qWaitForWindowExposed(list.get()))
         return nullptr;
-    millis = ms(timer);
+    millis = Ms(timer);
     return list;
 }
 
@@ -166,7 +156,7 @@ int main(int argc, char *argv[])
         // ---- open, beside the client's fetch
         timer.start();
         const int fetched = clientFetch();
-        figure("open and show", 2).floor.push_back(ms(timer));
+        figure("open and show", 2).floor.push_back(Ms(timer));
         double openMs = 0;
         std::unique_ptr<TfrmData> list = openList(openMs);
         if (!list || list->qryDaftar->recordCount() != fetched) {
@@ -195,16 +185,16 @@ int main(int argc, char *argv[])
                 for (int s = 0; s < ds.storedRowCount(); ++s)
                     texts.append(joined(ds, s));
                 floorHits = scan(texts, folded);
-                figure("first keystroke", 3, 100).floor.push_back(ms(timer));
+                figure("first keystroke", 3, 100).floor.push_back(Ms(timer));
             } else {
                 timer.restart();
                 floorHits = scan(texts, folded);
-                figure("later keystroke (median of the round)", 3).floor.push_back(ms(timer));
+                figure("later keystroke (median of the round)", 3).floor.push_back(Ms(timer));
             }
             timer.restart();
             QTest::keyClick(list->edtKeyword, c.toLatin1());
             QCoreApplication::processEvents();   // the grid repaints
-            const double key = ms(timer);
+            const double key = Ms(timer);
             if (ds.recordCount() != floorHits) {
                 std::fprintf(stderr, "key '%c': %d rows shown, the plain scan finds %d\n", c.toLatin1(),
                              ds.recordCount(), floorHits);
@@ -236,13 +226,13 @@ int main(int argc, char *argv[])
         const double refreshStart = list->tmrCari->isActive() ? list->tmrCari->remainingTime() : -1;
         double refreshEnd = -1;
         // Connected after the window's own: runs when the refresh is done.
-        auto done = QObject::connect(list->tmrCari, &QTimer::timeout, list.get(), [&] { refreshEnd = ms(sinceLastKey); });
+        auto done = QObject::connect(list->tmrCari, &QTimer::timeout, list.get(), [&] { refreshEnd = Ms(sinceLastKey); });
         QTest::qWait(1500);
         QObject::disconnect(done);
         pauseBeforeRefresh = std::min(pauseBeforeRefresh, refreshStart);
         timer.restart();
         clientFetch();
-        figure("search timer's refresh", 0).floor.push_back(ms(timer));
+        figure("search timer's refresh", 0).floor.push_back(Ms(timer));
         figure("search timer's refresh", 0).value.push_back(refreshEnd - refreshStart);
         if (replaced != 1) {
             std::fprintf(stderr, "round %d: %d refreshes for one keyword\n", round + 1, replaced);
@@ -264,10 +254,10 @@ int main(int argc, char *argv[])
                 std::stable_sort(names.begin(), names.end(), std::greater<QString>());
             else
                 std::stable_sort(names.begin(), names.end());
-            figure("sort by nama (title click)", 3).floor.push_back(ms(timer));
+            figure("sort by nama (title click)", 3).floor.push_back(Ms(timer));
             timer.restart();
             clickTitle(*list, 2);
-            figure("sort by nama (title click)", 3).value.push_back(ms(timer));
+            figure("sort by nama (title click)", 3).value.push_back(Ms(timer));
             if (ds.value(0, 2).toString().compare(names.first(), Qt::CaseInsensitive) != 0 || ds.sortOrder() != (down ? Qt::DescendingOrder : Qt::AscendingOrder)) {
                 std::fprintf(stderr, "the sort differs from std::stable_sort\n");
                 return 1;
@@ -277,11 +267,11 @@ int main(int argc, char *argv[])
         // ---- F5, beside the client's fetch
         timer.restart();
         clientFetch();
-        figure("F5, read again (sorted)", 0).floor.push_back(ms(timer));
+        figure("F5, read again (sorted)", 0).floor.push_back(Ms(timer));
         timer.restart();
         list->_Refresh->execute();
         QCoreApplication::processEvents();
-        figure("F5, read again (sorted)", 0).value.push_back(ms(timer));
+        figure("F5, read again (sorted)", 0).value.push_back(Ms(timer));
     }
 
     std::printf("%d rows, %d rounds, medians; the search timer was due at least %.0f ms after the last key, "

@@ -1,5 +1,5 @@
-// Importing a 10,000-row item sheet, beside the same INSERT statements sent
-// alone on one connection.
+// Importing a 10,000-row item sheet, new items and then every row an update,
+// each beside the same INSERT statements sent alone on one connection.
 //
 //   bench_impor [--database NAME] [--rows N]
 //
@@ -91,14 +91,24 @@ int main(int argc, char **argv)
     for (const QString &sql : std::as_const(inserts))
         con.exec(TSqlText::Raw(sql));
     const double floor = t.nsecsElapsed() / 1e9;
+    // The same statements again: each finds its row and updates it.
+    t.restart();
+    for (const QString &sql : std::as_const(inserts))
+        con.exec(TSqlText::Raw(sql));
+    const double floorUbah = t.nsecsElapsed() / 1e9;
 
     say(QStringLiteral("Reading the %1-row sheet: %2 s").arg(sheet.rows.size()).arg(read, 0, 'f', 2));
     say(QStringLiteral("Importing %1 new items: %2 s (limit 15 s)").arg(written).arg(baru, 0, 'f', 2));
-    say(QStringLiteral("Importing them again (every row an update): %1 s").arg(ubah, 0, 'f', 2));
     say(QStringLiteral("Its %1 INSERT statements sent alone on one connection: %2 s")
             .arg(inserts.size())
             .arg(floor, 0, 'f', 2));
     if (floor > 0)
         say(QStringLiteral("Ratio of the new-item import to its INSERTs alone: %1").arg(baru / floor, 0, 'f', 2));
+    say(QStringLiteral("Importing them again (every row an update): %1 s; the same INSERTs sent again alone "
+                       "(each an update): %2 s")
+            .arg(ubah, 0, 'f', 2)
+            .arg(floorUbah, 0, 'f', 2));
+    if (floorUbah > 0)
+        say(QStringLiteral("Ratio of the update import to its INSERTs alone: %1").arg(ubah / floorUbah, 0, 'f', 2));
     return baru <= 15 ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "ArDB.h"
 #include "ArFormServices.h"
 #include "CariBarangUnit.h"
+#include "BenchSupport.h"
 #include "KatalogBarang.h"
 #include "KeranjangPOS.h"
 #include "PenjualanPOSUnit.h"
@@ -135,10 +136,10 @@ int main(int argc, char *argv[])
             }
         }
         if (!painted) {
-            line("scan to the line in the model", Median(screen), Median(floor), 2);
+            line("scan to the line in the model", median(screen), median(floor), 2);
             line("statements per scan", *std::max_element(statements.begin(), statements.end()), 2, 2);
         } else {
-            line("scan to the line painted", Median(screen), Median(floor), 50);
+            line("scan to the line painted", median(screen), median(floor), 50);
         }
     }
 
@@ -164,7 +165,7 @@ int main(int argc, char *argv[])
             form.tmr1Timer();
             list.push_back(Ms(t));
         }
-        line(typed[0] == '8' ? "type-ahead list, \"899\"" : "type-ahead list, no match", Median(list), Median(floor),
+        line(typed[0] == '8' ? "type-ahead list, \"899\"" : "type-ahead list, no match", median(list), median(floor),
              300);
     }
     form.close();

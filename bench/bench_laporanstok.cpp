@@ -14,10 +14,10 @@
 #include "ArConnection.h"
 #include "ArDataset.h"
 #include "ArReports.h"
+#include "BenchSupport.h"
 #include "LaporanStok.h"
 #include "ReportExport.h"
 #include "ReportPages.h"
-#include "ScratchDatabase.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -27,16 +27,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 
 namespace {
-
-void say(const QString &text)
-{
-    std::fprintf(stdout, "%s\n", qPrintable(text));
-    std::fflush(stdout);
-}
 
 double median(const std::function<void()> &run)
 {
@@ -47,8 +40,7 @@ double median(const std::function<void()> &run)
         run();
         ms.append(t.nsecsElapsed() / 1e6);
     }
-    std::sort(ms.begin(), ms.end());
-    return ms.at(1);
+    return ::median(ms);
 }
 
 // The statement alone: sent, and every row read.
@@ -90,13 +82,8 @@ int main(int argc, char **argv)
     parser.process(app);
 
     TArConnection con;
-    con.setHostName(ScratchDatabase::host());
-    con.setPort(ScratchDatabase::port());
-    con.setUserName(ScratchDatabase::user());
-    con.setPassword(ScratchDatabase::password());
-    con.setDatabaseName(parser.value(database));
     try {
-        con.connect();
+        connectTo(con, parser.value(database));
     } catch (const std::exception &e) {
         say(QStringLiteral("No shop to measure (run bench_stock generate first): ") + QString::fromLocal8Bit(e.what()));
         return 2;

@@ -4,7 +4,8 @@
 //   bench_penyesuaian [--database NAME]
 //
 // Builds its shop in its own database (kalvonte_bench_adj, dropped first) on
-// the server of KALVONTE_TEST_DB_HOST/PORT/USER/PASSWORD and prints medians.
+// the server of KALVONTE_TEST_DB_HOST/PORT/USER/PASSWORD and prints each
+// median beside its floor from the same run and the ratio.
 
 #include "ArConnection.h"
 #include "ArDataset.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 int main(int argc, char **argv)
 {
@@ -52,6 +54,7 @@ int main(int argc, char **argv)
         if (!month)
             f.dari = QDate(2020, 1, 1);
         QList<double> times;
+        QList<double> floors;
         int rows = 0;
         for (int run = 0; run < 5; ++run) {
             TArDataset list;
@@ -62,11 +65,25 @@ int main(int argc, char **argv)
             list.open();
             times.append(t.nsecsElapsed() / 1e6);
             rows = list.recordCount();
+            // Floor: the statement alone, every value read.
+            t.restart();
+            QSqlQuery q = con.query(SqlDaftarKartuStok(f));
+            const int columns = q.record().count();
+            int values = 0;
+            while (q.next())
+                for (int c = 0; c < columns; ++c)
+                    values += q.value(c).isNull() ? 0 : 1;
+            floors.append(t.nsecsElapsed() / 1e6);
         }
-        say(QStringLiteral("Stock card of X, %1: %2 rows listed with their opening balance, median %3 ms")
+        const double card = median(times);
+        const double floor = median(floors);
+        say(QStringLiteral("Stock card of X, %1: %2 rows listed with their opening balance, median %3 ms; "
+                           "its statement alone, every value read: median %4 ms; ratio %5")
                 .arg(month ? QStringLiteral("one month") : QStringLiteral("whole history"))
                 .arg(rows)
-                .arg(median(times), 0, 'f', 1));
+                .arg(card, 0, 'f', 1)
+                .arg(floor, 0, 'f', 1)
+                .arg(card / floor, 0, 'f', 2));
     }
 
     // 50-line adjustments, alternately in and out, on stock that has layers.
@@ -125,13 +142,17 @@ int main(int argc, char **argv)
             con.exec(TSqlText("ROLLBACK"));
             con.exec(TSqlText("SET autocommit=1"));
         }
-        say(QStringLiteral("Its %1 statements replayed alone: median %2 ms").arg(statements.size())
-                .arg(median(replays), 0, 'f', 1));
+    }
+    const double save = median(saves);
+    say(QStringLiteral("Saving a 50-line adjustment: median %1 ms over %2 saves").arg(save, 0, 'f', 1)
+            .arg(saves.size()));
+    if (!replays.isEmpty()) {
+        const double floor = median(replays);
+        say(QStringLiteral("Its %1 statements replayed alone: median %2 ms; ratio %3").arg(statements.size())
+                .arg(floor, 0, 'f', 1).arg(save / floor, 0, 'f', 2));
     } else {
         say(QStringLiteral("No statements from the general log (needs the SUPER privilege)"));
     }
-    say(QStringLiteral("Saving a 50-line adjustment: median %1 ms over %2 saves").arg(median(saves), 0, 'f', 1)
-            .arg(saves.size()));
     // X's card is made up without layers or stock on hand.
     QStringList faults = CheckStockInvariants(con.database());
     faults.removeIf([](const QString &f) { return f.contains(QLatin1String("kodebarang=X ")); });

@@ -24,8 +24,6 @@
 #include "ArSqlText.h"
 #include "ArTransaction.h"
 #include "PenyesuaianHargaPokok.h"
-#include "RetailSchema.h"
-#include "ScratchDatabase.h"
 #include "StockInvariants.h"
 
 #include <QCommandLineParser>
@@ -60,12 +58,7 @@ struct TSkala
 
 void generate(TArConnection &con, const QString &database, const TSkala &s)
 {
-    connectTo(con, QString());
-    con.exec(SqlFormat("DROP DATABASE IF EXISTS %1", {SqlName(database)}));
-    con.exec(SqlFormat("CREATE DATABASE %1 CHARACTER SET utf8 COLLATE utf8_general_ci", {SqlName(database)}));
-    con.disconnect();
-    connectTo(con, database);
-    const QString error = BuildRetailSchema(con.database());
+    const QString error = createSchema(con, database);
     if (!error.isEmpty())
         throw EArError(error);
     say(QStringLiteral("Generating a year: %1 items, %2 sales, %3 purchases, %4 adjustments, %5 transfers")

@@ -20,8 +20,6 @@
 #include "ArSqlText.h"
 #include "ArTransaction.h"
 #include "PostingStok.h"
-#include "RetailSchema.h"
-#include "ScratchDatabase.h"
 #include "StockInvariants.h"
 #include "StokBarang.h"
 
@@ -79,11 +77,7 @@ bool checkInvariants(TArConnection &con, const QString &when)
 void generate(const QString &database, int items, int daysApart)
 {
     TArConnection con;
-    connectTo(con, QString());
-    con.exec(SqlFormat("DROP DATABASE IF EXISTS %1", {SqlName(database)}));
-    con.exec(SqlFormat("CREATE DATABASE %1 CHARACTER SET utf8 COLLATE utf8_general_ci", {SqlName(database)}));
-    connectTo(con, database);
-    const QString error = BuildRetailSchema(con.database());
+    const QString error = createSchema(con, database);
     if (!error.isEmpty())
         throw EArError(error);
     const int pairs = items * kWarehouses;

@@ -152,17 +152,10 @@ def write(path, sheets):
 
 
 def bench(path, rows):
-    head = TEMPLATES['DataBarang.xls']
-    book = xlwt.Workbook(encoding='utf-8')
-    sheet = book.add_sheet('Sheet1')
-    for c, h in enumerate(head):
-        sheet.write(0, c, h)
-    for i in range(1, rows + 1):
-        row = ['BN%05d' % i, 8990000000000 + i, 'Barang bench %d' % i, 'memo %d' % i, 'Barang',
-               1000 + i, 1500 + i, i % 2, 0, 0, 0, 'MKN', 'Reguler', 'Indofood', 'PCS']
-        for c, value in enumerate(row):
-            sheet.write(i, c, value)
-    book.save(path)
+    write(path, {'Sheet1': [TEMPLATES['DataBarang.xls']] + [
+        ['BN%05d' % i, 8990000000000 + i, 'Barang bench %d' % i, 'memo %d' % i, 'Barang',
+         1000 + i, 1500 + i, i % 2, 0, 0, 0, 'MKN', 'Reguler', 'Indofood', 'PCS']
+        for i in range(1, rows + 1)]})
 
 
 def main():

@@ -39,6 +39,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -365,18 +366,18 @@ TfrmDataBarang::TfrmDataBarang(QWidget *parent)
     btnFilter->setObjectName(QStringLiteral("btnFilter"));
     btnFilter->setAutoDefault(false);
 
-    g->addWidget(new QLabel(QStringLiteral("Kategori"), pnlFilter), 0, 0);
-    g->addWidget(edtKategori, 0, 1);
-    g->addWidget(chkSemuaKategori, 0, 2);
-    g->addWidget(new QLabel(QStringLiteral("Merk"), pnlFilter), 1, 0);
-    g->addWidget(edtMerk, 1, 1);
-    g->addWidget(chkSemuaMerk, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("Tempat / Wadah"), pnlFilter), 2, 0);
-    g->addWidget(edtOptGudang, 2, 1);
-    g->addWidget(chkOptAllGudang, 2, 2);
-    g->addWidget(new QLabel(QStringLiteral("Jenis Transaksi"), pnlFilter), 3, 0);
-    g->addWidget(cbxJenisTransaksi, 3, 1);
-    g->addWidget(chkOptAllJenisTransaksi, 3, 2);
+    // Each choice on a row of its own: caption, choice, its "all" box.
+    const std::tuple<QString, QWidget *, QCheckBox *> pilihan[] = {
+        {QStringLiteral("Kategori"), edtKategori, chkSemuaKategori},
+        {QStringLiteral("Merk"), edtMerk, chkSemuaMerk},
+        {QStringLiteral("Tempat / Wadah"), edtOptGudang, chkOptAllGudang},
+        {QStringLiteral("Jenis Transaksi"), cbxJenisTransaksi, chkOptAllJenisTransaksi}};
+    for (int row = 0; row < 4; ++row) {
+        const auto &[caption, choice, all] = pilihan[row];
+        g->addWidget(new QLabel(caption, pnlFilter), row, 0);
+        g->addWidget(choice, row, 1);
+        g->addWidget(all, row, 2);
+    }
     auto *lbl6 = new QLabel(QStringLiteral("Tampilkan barang dg stok >"), pnlFilter);
     lbl6->setObjectName(QStringLiteral("lbl6"));
     g->addWidget(lbl6, 0, 3);
@@ -457,9 +458,9 @@ TfrmDataBarang::TfrmDataBarang(QWidget *parent)
     btnImportStok = tombol(QStringLiteral("&Import Stok Awal"), "btnImportStok");
     _import->setVisible(true);
     _import->setEnabled(true);
-    _import->setOnExecute([this] { ShowImportBarang({}, [this] { _Refresh->execute(); }); });
+    _import->setOnExecute([this] { ShowImport(jiBarang, {}, [this] { _Refresh->execute(); }); });
     ConnectGuarded(btnImportStok, &QPushButton::clicked, this,
-                   [this] { ShowStokAwal({}, [this] { _Refresh->execute(); }); });
+                   [this] { ShowImport(jiStokAwal, {}, [this] { _Refresh->execute(); }); });
 
     auto *data = qobject_cast<QVBoxLayout *>(pnlData->layout());
     data->insertWidget(0, pnlAksi);

@@ -106,7 +106,6 @@ QString ImporStokAwal(const TXlsSheet &sheet, const TOpsiStokAwal &opsi, TArConn
     TDecimal total;
     TDokumenStok kunciDok;
     kunciDok.jenis = dsPenyesuaian;
-    QList<TSqlText> rows;
     for (const TBaris &b : std::as_const(baris)) {
         total += b.qty * b.harga;
         TBarisStok s;
@@ -122,7 +121,7 @@ QString ImporStokAwal(const TXlsSheet &sheet, const TOpsiStokAwal &opsi, TArConn
                           "posting) VALUES (%1,%2,1,'Penyesuaian stok awal',%3,%4,%5,0)",
                           {SqlStr(nomor), SqlDate(opsi.tanggal), SqlDec(total), SqlKey(opsi.idkaryawan),
                            SqlKey(opsi.iduser)}));
-        rows.clear();
+        QList<TSqlText> rows;
         int nourut = 0;
         for (const TBaris &b : std::as_const(baris))
             rows.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7,%8,%9)",

@@ -266,7 +266,6 @@ void TfrmImport::btnSimpanClick()
     prg->setValue(0);
     prg->show();
     std::exception_ptr failure;
-    bool berhasil = false;
     int tersimpan = 0;
     {
         TTanpaGambar tanpaGambar(dbgData);
@@ -289,7 +288,6 @@ void TfrmImport::btnSimpanClick()
                         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 });
             }
-            berhasil = true;
         } catch (const EImporBaris &e) {
             tersimpan = e.tersimpan();
             failure = std::current_exception();
@@ -315,8 +313,6 @@ void TfrmImport::btnSimpanClick()
             _OnAfterSaved->execute();
         return;
     }
-    if (!berhasil)
-        return;
     if (m_def.jenis == jiStokAwal) {
         ShowInfo(QStringLiteral("Data telah disimpan."));
     } else {
@@ -338,41 +334,4 @@ void ShowImport(NJenisImpor jenis, const QVariant &key, const std::function<void
     form.SetKey(key);
     CenterOnMainWindow(&form);
     ExecModal(&form);
-}
-
-void ShowImportKaryawan(const QVariant &key, const std::function<void()> &afterSaved)
-{
-    ShowImport(jiKaryawan, key, afterSaved);
-}
-void ShowImportPelanggan(const QVariant &key, const std::function<void()> &afterSaved)
-{
-    ShowImport(jiPelanggan, key, afterSaved);
-}
-void ShowImportSuplier(const QVariant &key, const std::function<void()> &afterSaved)
-{
-    ShowImport(jiSuplier, key, afterSaved);
-}
-void ShowImportKategori(const QVariant &key, const std::function<void()> &afterSaved)
-{
-    ShowImport(jiKategori, key, afterSaved);
-}
-void ShowImportSatuan(const QVariant &key, const std::function<void()> &afterSaved)
-{
-    ShowImport(jiSatuan, key, afterSaved);
-}
-void ShowImportMerk(const QVariant &key, const std::function<void()> &afterSaved)
-{
-    ShowImport(jiMerk, key, afterSaved);
-}
-void ShowImportTipe(const QVariant &key, const std::function<void()> &afterSaved)
-{
-    ShowImport(jiTipe, key, afterSaved);
-}
-void ShowImportBarang(const QVariant &key, const std::function<void()> &afterSaved)
-{
-    ShowImport(jiBarang, key, afterSaved);
-}
-void ShowStokAwal(const QVariant &key, const std::function<void()> &afterSaved)
-{
-    ShowImport(jiStokAwal, key, afterSaved);
 }

@@ -61,15 +61,6 @@ private:
 // Throws EArError when the template is missing or the copy fails.
 void SalinContohImpor(const TDefImpor &def, QString target);
 
-// The show routines: the right to add (Null key) or change on the import's
+// Shows an import: the right to add (Null key) or change on the import's
 // menu entry, then the window modally; `afterSaved` runs after an import.
 void ShowImport(NJenisImpor jenis, const QVariant &key = {}, const std::function<void()> &afterSaved = {});
-void ShowImportKaryawan(const QVariant &key = {}, const std::function<void()> &afterSaved = {});
-void ShowImportPelanggan(const QVariant &key = {}, const std::function<void()> &afterSaved = {});
-void ShowImportSuplier(const QVariant &key = {}, const std::function<void()> &afterSaved = {});
-void ShowImportKategori(const QVariant &key = {}, const std::function<void()> &afterSaved = {});
-void ShowImportSatuan(const QVariant &key = {}, const std::function<void()> &afterSaved = {});
-void ShowImportMerk(const QVariant &key = {}, const std::function<void()> &afterSaved = {});
-void ShowImportTipe(const QVariant &key = {}, const std::function<void()> &afterSaved = {});
-void ShowImportBarang(const QVariant &key = {}, const std::function<void()> &afterSaved = {});
-void ShowStokAwal(const QVariant &key = {}, const std::function<void()> &afterSaved = {});

@@ -739,9 +739,7 @@ QVariant TArDataset::value(QStringView name) const
 
 QVariant TArDataset::value(int row, int field) const
 {
-    if (row == m_cursor && (m_state == dsEdit || m_state == dsInsert))
-        return m_buffer.value(field);
-    return m_rows[storageRow(row)].value(field);
+    return at(row, field);
 }
 
 const QVariant &TArDataset::at(int row, int field) const

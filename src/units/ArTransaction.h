@@ -32,9 +32,10 @@ private:
 // returns. A deadlock or a lock wait time-out (in the save or at its COMMIT)
 // is no fault of the user, nor is a document number that another workstation
 // took first (an error the save marks with setRunAgain): the transaction is
-// rolled back and the whole save runs again, up to five attempts with a short random pause, before the error
-// is thrown. Any other error is thrown at once, after the rollback. Inside an
-// open transaction the save joins it and the owner's runner retries.
+// rolled back and the whole save runs again, up to five attempts with a
+// short random pause, before the error is thrown. Any other error is thrown
+// at once, after the rollback. Inside an open transaction the save joins it
+// and the owner's runner retries.
 //
 // `save` is a function of its inputs: it may run more than once, so it
 // shows nothing and changes nothing outside the database; messages, prints

@@ -159,7 +159,7 @@ void TestImportForm::listsOpenTheirImport()
 void TestImportForm::refusedWithoutRight()
 {
     m_rights->grant(11, 1 | 4);   // access and change, no add
-    QVERIFY_THROWS_EXCEPTION(SilentAbort, ShowImportMerk());
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, ShowImport(jiMerk));
     QCOMPARE(m_prompter->texts(), QStringList{kRefusalText});
     QVERIFY(m_shown.isEmpty());
 }
@@ -187,7 +187,7 @@ void TestImportForm::loadAndSave()
         QVERIFY(!form->Sheet());
         QVERIFY(form->isVisible());
     });
-    ShowImportMerk({}, [&] { ++refreshed; });
+    ShowImport(jiMerk, {}, [&] { ++refreshed; });
     QCOMPARE(refreshed, 1);
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT merk FROM merk ORDER BY merk")),
              (QStringList{"C:\\Merk", "Indofood", "O'Neil"}));
@@ -206,7 +206,7 @@ void TestImportForm::failingRowIsTold()
         QVERIFY(form->Sheet());   // loaded still, to be corrected
         QVERIFY(form->prg->isHidden());
     });
-    ShowImportBarang({}, [&] { ++refreshed; });
+    ShowImport(jiBarang, {}, [&] { ++refreshed; });
     QCOMPARE(refreshed, 1);   // the row written before shows in the list
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kode FROM barang")), QStringList{"M-1"});
 }
@@ -226,7 +226,7 @@ void TestImportForm::stokAwalKeepsSheet()
         QVERIFY(form->Sheet());
         QCOMPARE(form->dbgData->model()->rowCount(), 3);
     });
-    ShowStokAwal();
+    ShowImport(jiStokAwal);
     CurrentUser = TUser();
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT idtipe, posting, idkaryawan, iduser, "
                                                "(SELECT COUNT(*) FROM stoktaking_detail) FROM stoktaking")),

@@ -35,6 +35,10 @@ private Q_SLOTS:
     void listFallback();
 
 private:
+    // Renders the report with the layout of that name and counts the layout
+    // as covered.
+    TRenderedReport render(TArReport &report, const QString &layout);
+
     QDir m_folder{QStringLiteral(KALVONTE_REPORT_DIR)};
     QStringList m_rendered;
 };
@@ -310,6 +314,17 @@ void TestLayouts::receipts()
     }
 }
 
+// A decimal column and a text column of a dataset made in the test.
+static TArField num(const char *name)
+{
+    return TArField(QString::fromLatin1(name), fkDecimal, 19, 4);
+}
+
+static TArField txt(const char *name)
+{
+    return TArField(QString::fromLatin1(name), fkString, 50);
+}
+
 // Rows given as "|"-separated values in the order of the columns.
 std::unique_ptr<TArDataset> rows(const QList<TArField> &fields, const QStringList &values)
 {
@@ -330,22 +345,27 @@ std::unique_ptr<TArDataset> rows(const QList<TArField> &fields, const QStringLis
     return ds;
 }
 
+TRenderedReport TestLayouts::render(TArReport &report, const QString &layout)
+{
+    report.FileName = m_folder.filePath(layout + QStringLiteral(".fr3"));
+    TRenderedReport rendered = report.Render();
+    m_rendered.append(layout);
+    return rendered;
+}
+
 // The stock card prints the list's rows with their opening balance and,
 // per item and warehouse, opening, in, out and closing balance.
 void TestLayouts::stockCardBalances()
 {
-    const auto dec = [](const char *name) { return TArField(QString::fromLatin1(name), fkDecimal, 19, 4); };
-    const auto str = [](const char *name) { return TArField(QString::fromLatin1(name), fkString, 50); };
-    auto laporan = rows({str("kodebarang"), str("kode"), str("nama"), str("asalgudang"),
-                         TArField(QStringLiteral("tanggal"), fkDateTime), str("kodetransaksi"),
-                         str("namajenistransaksi"), dec("stokawal"), dec("stok_in"), dec("stok_out")},
+    auto laporan = rows({txt("kodebarang"), txt("kode"), txt("nama"), txt("asalgudang"),
+                         TArField(QStringLiteral("tanggal"), fkDateTime), txt("kodetransaksi"),
+                         txt("namajenistransaksi"), num("stokawal"), num("stok_in"), num("stok_out")},
                         {"A|A-01|Gula Pasir|Etalase|2026-01-05T00:00:00|ST0002|Penyesuaian|12|4|0",
                          "A|A-01|Gula Pasir|Etalase|2026-01-10T10:15:00|JL0003|Penjualan|12|0|3"});
-    auto kartu = rows({str("kodebarang"), str("kode"), str("nama"), str("asalgudang"), dec("stokawal"),
-                       dec("stok_in"), dec("stok_out"), dec("stokakhir")},
+    auto kartu = rows({txt("kodebarang"), txt("kode"), txt("nama"), txt("asalgudang"), num("stokawal"),
+                       num("stok_in"), num("stok_out"), num("stokakhir")},
                       {"A|A-01|Gula Pasir|Etalase|12|4|3|13"});
     TArReport report;
-    report.FileName = m_folder.filePath(QStringLiteral("KartuStok.fr3"));
     report.Dataset = laporan.get();
     report.Alias = QStringLiteral("Laporan");
     report.AddDataset(kartu.get(), QStringLiteral("KartuStok"));
@@ -354,11 +374,10 @@ void TestLayouts::stockCardBalances()
     report.AddCompanyDataset();
     TRenderedReport rendered;
     try {
-        rendered = report.Render();
+        rendered = render(report, QStringLiteral("KartuStok"));
     } catch (const EArError &e) {
         QFAIL(qPrintable(e.message()));
     }
-    m_rendered.append(QStringLiteral("KartuStok"));
     const QStringList lines = pageTexts(rendered);
     const QString text = lines.join(u'\n');
     for (const char *shown : {"KARTU STOK", "JL0003", "10/01/2026", "Gudang: Etalase", "Stok Akhir"})
@@ -373,18 +392,15 @@ void TestLayouts::stockCardBalances()
 // its value, a total per document and one for the range.
 void TestLayouts::adjustmentList()
 {
-    const auto dec = [](const char *name) { return TArField(QString::fromLatin1(name), fkDecimal, 19, 4); };
-    const auto str = [](const char *name) { return TArField(QString::fromLatin1(name), fkString, 50); };
-    auto laporan = rows({str("nostoktaking"), TArField(QStringLiteral("tanggal"), fkDate), str("tipe"), dec("total1")},
+    auto laporan = rows({txt("nostoktaking"), TArField(QStringLiteral("tanggal"), fkDate), txt("tipe"), num("total1")},
                         {"ST0001|2026-03-01|Stok Opname|-21000", "ST0002|2026-03-02|Hilang|-3500"});
-    auto baris = rows({str("nostoktaking"), TArField(QStringLiteral("tanggal"), fkDate), str("tipe"), str("memo"),
-                       str("kode"), str("namabarang"), str("asalgudang"), dec("qty"), str("satuan"), dec("harga"),
-                       dec("nilai"), str("memobaris")},
+    auto baris = rows({txt("nostoktaking"), TArField(QStringLiteral("tanggal"), fkDate), txt("tipe"), txt("memo"),
+                       txt("kode"), txt("namabarang"), txt("asalgudang"), num("qty"), txt("satuan"), num("harga"),
+                       num("nilai"), txt("memobaris")},
                       {"ST0001|2026-03-01|Stok Opname|hitung bulanan|GULA|Gula Pasir|Etalase|-3|Pcs|14000|-42000|",
                        "ST0001|2026-03-01|Stok Opname|hitung bulanan|TEH|Teh Celup|Etalase|6|Pcs|3500|21000|",
                        "ST0002|2026-03-02|Hilang||TEH|Teh Celup|Gudang|-1|Pcs|3500|-3500|rusak"});
     TArReport report;
-    report.FileName = m_folder.filePath(QStringLiteral("DataPenyesuaianStok.fr3"));
     report.Dataset = laporan.get();
     report.Alias = QStringLiteral("Laporan");
     report.AddDataset(baris.get(), QStringLiteral("PenyesuaianStok"));
@@ -395,11 +411,10 @@ void TestLayouts::adjustmentList()
     report.AddCompanyDataset();
     TRenderedReport rendered;
     try {
-        rendered = report.Render();
+        rendered = render(report, QStringLiteral("DataPenyesuaianStok"));
     } catch (const EArError &e) {
         QFAIL(qPrintable(e.message()));
     }
-    m_rendered.append(QStringLiteral("DataPenyesuaianStok"));
     const QStringList lines = pageTexts(rendered);
     const QString text = lines.join(u'\n');
     for (const char *shown : {"Data Penyesuaian Stok", "ST0001", "Stok Opname", "Gula Pasir", "Total ST0001",
@@ -414,17 +429,14 @@ void TestLayouts::adjustmentList()
 // the quantity it moved.
 void TestLayouts::transferList()
 {
-    const auto dec = [](const char *name) { return TArField(QString::fromLatin1(name), fkDecimal, 19, 4); };
-    const auto str = [](const char *name) { return TArField(QString::fromLatin1(name), fkString, 50); };
-    auto laporan = rows({str("nomutasistok")}, {"MT0001", "MT0002"});
-    auto lines = rows({str("nomutasistok"), TArField(QStringLiteral("tanggal"), fkDateTime), str("gudangasal"),
-                       str("gudangtujuan"), str("namakaryawan"), str("memo"), TArField(QStringLiteral("posting"), fkInteger, 4),
-                       str("kodebarang"), str("kode"), str("namabarang"), dec("qty"), str("satuan")},
+    auto laporan = rows({txt("nomutasistok")}, {"MT0001", "MT0002"});
+    auto lines = rows({txt("nomutasistok"), TArField(QStringLiteral("tanggal"), fkDateTime), txt("gudangasal"),
+                       txt("gudangtujuan"), txt("namakaryawan"), txt("memo"), TArField(QStringLiteral("posting"), fkInteger, 4),
+                       txt("kodebarang"), txt("kode"), txt("namabarang"), num("qty"), txt("satuan")},
                       {"MT0001|2026-03-03T00:00:00|Etalase|Gudang Stok|Sari|isi rak|1|A|A-01|Gula Pasir|4|Pcs",
                        "MT0001|2026-03-03T00:00:00|Etalase|Gudang Stok|Sari|isi rak|1|B|B-02|Teh Celup|12.5|Pcs",
                        "MT0002|2026-03-04T00:00:00|Gudang Stok|Cabang|Sari||0|A|A-01|Gula Pasir|2|Pcs"});
     TArReport report;
-    report.FileName = m_folder.filePath(QStringLiteral("DataMutasiStok.fr3"));
     report.Dataset = laporan.get();
     report.Alias = QStringLiteral("Laporan");
     report.AddDataset(lines.get(), QStringLiteral("MutasiStok"));
@@ -433,11 +445,10 @@ void TestLayouts::transferList()
     report.AddCompanyDataset();
     TRenderedReport rendered;
     try {
-        rendered = report.Render();
+        rendered = render(report, QStringLiteral("DataMutasiStok"));
     } catch (const EArError &e) {
         QFAIL(qPrintable(e.message()));
     }
-    m_rendered.append(QStringLiteral("DataMutasiStok"));
     const QString text = pageTexts(rendered).join(u'\n');
     for (const char *shown : {"DATA MUTASI STOK", "Etalase ke Gudang Stok", "Gudang Stok ke Cabang", "Belum diposting",
                               "Jumlah 2 barang", "16,50", "Jumlah mutasi: 2"})
@@ -459,15 +470,13 @@ void TestLayouts::purchaseLists()
     for (const char *layout : {"DataPembelianBarang", "DataPembelianKhusus", "LapPembelianBarangDetail",
                                "LapPembelianKhususDetail"}) {
         TArReport report;
-        report.FileName = m_folder.filePath(QLatin1String(layout) + QStringLiteral(".fr3"));
         report.Dataset = rows.get();
         report.Alias = QLatin1String(layout).startsWith(QLatin1String("Lap")) ? QStringLiteral("CetakDetail")
                                                                               : QStringLiteral("Laporan");
         report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("Tgl1"), QStringLiteral("Tgl2")},
                             {QStringLiteral("Toko Uji"), QDate(2026, 1, 1), QDate(2026, 1, 31)});
         report.AddCompanyDataset();
-        const QString text = pageTexts(report.Render()).join(u'\n');
-        m_rendered.append(QLatin1String(layout));
+        const QString text = pageTexts(render(report, QLatin1String(layout))).join(u'\n');
         for (const char *shown : {"Toko Uji", "nofaktur 2", "namabarang 3"})
             QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(text));
         QCOMPARE(text.contains(QStringLiteral("Harga Beli")), !QLatin1String(layout).contains(QLatin1String("Khusus")));
@@ -505,12 +514,10 @@ void TestLayouts::stockReports()
     QFETCH(QStringList, expected);
     auto rows = dataset(columns, 2, QString());
     TArReport report;
-    report.FileName = m_folder.filePath(layout + QStringLiteral(".fr3"));
     report.Dataset = rows.get();
     report.Alias = alias;
     report.AddCompanyDataset();
-    const QString text = pageTexts(report.Render()).join(u'\n');
-    m_rendered.append(layout);
+    const QString text = pageTexts(render(report, layout)).join(u'\n');
     for (const QString &s : expected)
         QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" in ") + text));
 }
@@ -532,12 +539,10 @@ void TestLayouts::itemReport()
     // One row per item and place, in place order.
     auto rows = dataset(QStringLiteral("kode nama kategori satuan hargajual:n totalstok:n asalgudang"), 3, QString());
     TArReport report;
-    report.FileName = m_folder.filePath(QStringLiteral("DataBarang.fr3"));
     report.Dataset = rows.get();
     report.Alias = QStringLiteral("Barang");
     report.AddCompanyDataset();
-    const QString text = pageTexts(report.Render()).join(u'\n');
-    m_rendered.append(QStringLiteral("DataBarang"));
+    const QString text = pageTexts(render(report, QStringLiteral("DataBarang"))).join(u'\n');
     for (const QString &s : {QStringLiteral("Tempat: asalgudang 1"), QStringLiteral("nama 3"), QStringLiteral("3.000")})
         QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" in ") + text));
 }
