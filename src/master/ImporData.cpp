@@ -137,6 +137,7 @@ struct TImporBaris
     QString pesan;      // the kind's message, followed by the row's key
     QString kunci;      // heading of the key cell named in the message
     std::function<void(const TBarisImpor &, TArConnection *, TCari &)> tulis;
+    QString cocok = {}; // heading of the cell a row is matched on, which must be filled
 };
 
 void tulisKaryawan(const TBarisImpor &b, TArConnection *c, TCari &)
@@ -177,7 +178,8 @@ TImporBaris berkunci(const char *pesan, const char *kunciPesan, const TSqlText &
             [=](const TBarisImpor &b, TArConnection *c, TCari &) {
                 const QVariant id = satuNilai(c, SqlFormat(cari, {SqlStr(b.teks(judulKunci))}));
                 upsert(c, table, key, id, kolom(b));
-            }};
+            },
+            judulKunci};
 }
 
 void tulisBarang(const TBarisImpor &b, TArConnection *c, TCari &cari)
@@ -221,7 +223,8 @@ TImporBaris imporBaris(NJenisImpor jenis)
     auto s = [](const TBarisImpor &b, const char *judul) { return SqlStr(b.teks(QString::fromUtf8(judul))); };
     switch (jenis) {
     case jiKaryawan:
-        return {QStringLiteral("Menemukan kesalahan pada data karyawan nik = "), QStringLiteral("NIK"), tulisKaryawan};
+        return {QStringLiteral("Menemukan kesalahan pada data karyawan nik = "), QStringLiteral("NIK"), tulisKaryawan,
+                QStringLiteral("NIK")};
     case jiPelanggan:
         return berkunci("Menemukan kesalahan pada data pelanggan noktp = ", "NoKTP", TSqlText("pelanggan"),
                         TSqlText("idpelanggan"), TSqlText("SELECT idpelanggan FROM pelanggan WHERE noktp=%1"),
@@ -337,6 +340,10 @@ int ImporMaster(NJenisImpor jenis, const TXlsSheet &sheet, const TProgresImpor &
         // Each row is committed on its own: a failing row writes none of its
         // statements and the rows before it stay.
         try {
+            // Rows with an empty key cell would all match one row and
+            // overwrite each other.
+            if (!impor.cocok.isEmpty() && baris.teks(impor.cocok).trimmed().isEmpty())
+                throw EArError(QStringLiteral("Kolom \"%1\" harus diisi.").arg(impor.cocok));
             RunTransaction([&] { impor.tulis(baris, c, cari); }, c);
         } catch (...) {
             bool putus = false;

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void stopsAtFailingRow_data();
     void stopsAtFailingRow();
     void lostConnectionIsTold();
+    void emptyKeyCellStopsTheRow_data();
+    void emptyKeyCellStopsTheRow();
     void stokAwalRefusesWholeSheet_data();
     void stokAwalRefusesWholeSheet();
 
@@ -359,6 +361,41 @@ void TestImpor::stopsAtFailingRow()
     if (jenis == jiBarang)
         QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT noakhir FROM tempnomor WHERE tabel='Barang'")).toInt(),
                  counter.toInt() + 1);
+}
+
+// Rows are matched on their key cell: two rows without one would be the
+// same row, the later overwriting the earlier, so such a row is refused.
+void TestImpor::emptyKeyCellStopsTheRow_data()
+{
+    QTest::addColumn<int>("jenis");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("employees") << int(jiKaryawan) << "karyawan.xls" << "NIK" << "SELECT COUNT(*) FROM karyawan";
+    QTest::newRow("brands") << int(jiMerk) << "merk.xls" << "Merk" << "SELECT COUNT(*) FROM merk";
+}
+
+void TestImpor::emptyKeyCellStopsTheRow()
+{
+    QFETCH(int, jenis);
+    QFETCH(QString, file);
+    QFETCH(QString, key);
+    QFETCH(QString, count);
+    TXlsSheet sheet = ReadXlsSheet(workbook(file), QStringLiteral("Sheet1"));
+    QVERIFY(sheet.rows.size() >= 2);
+    const int column = sheet.column(key);
+    sheet.rows[1][column] = TXlsCell{TXlsCell::ckText, 0, QStringLiteral("  ")};
+    const int before = SqlValue(m_db.db(), count).toInt();
+    try {
+        ImporMaster(NJenisImpor(jenis), sheet, {}, con());
+        QFAIL("the import took a row without its key");
+    } catch (const EImporBaris &e) {
+        QCOMPARE(e.baris(), 3);
+        QCOMPARE(e.tersimpan(), 1);
+        QVERIFY2(e.message().contains(QStringLiteral("Pesan : Kolom \"%1\" harus diisi.").arg(key)),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(SqlValue(m_db.db(), count).toInt() <= before + 1);
 }
 
 void TestImpor::lostConnectionIsTold()
