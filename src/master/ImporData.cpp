@@ -278,7 +278,8 @@ TImporBaris imporBaris(NJenisImpor jenis)
                         TSqlText("SELECT idtipe FROM tipe WHERE tipe=%1"), QStringLiteral("Tipe"),
                         [s](const TBarisImpor &b) { return TKolomNilai{{"tipe", s(b, "Tipe")}}; });
     case jiBarang:
-        return {QStringLiteral("Menemukan kesalahan pada data barang = "), QStringLiteral("Nama Barang"), tulisBarang};
+        return {QStringLiteral("Menemukan kesalahan pada data barang = "), QStringLiteral("Nama Barang"), tulisBarang,
+                QStringLiteral("Kode Barang")};
     case jiStokAwal:
         break;
     }

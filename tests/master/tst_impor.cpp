@@ -373,6 +373,7 @@ void TestImpor::emptyKeyCellStopsTheRow_data()
     QTest::addColumn<QString>("count");
     QTest::newRow("employees") << int(jiKaryawan) << "karyawan.xls" << "NIK" << "SELECT COUNT(*) FROM karyawan";
     QTest::newRow("brands") << int(jiMerk) << "merk.xls" << "Merk" << "SELECT COUNT(*) FROM merk";
+    QTest::newRow("items") << int(jiBarang) << "barang.xls" << "Kode Barang" << "SELECT COUNT(*) FROM barang";
 }
 
 void TestImpor::emptyKeyCellStopsTheRow()
