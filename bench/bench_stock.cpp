@@ -528,6 +528,8 @@ int parallel(int n, const QString &database, const std::function<void(int, TArCo
 struct THasil
 {
     double perSecond = 0;
+    double median = 0;
+    double p99 = 0;
     bool holds = false;
 };
 
@@ -582,15 +584,17 @@ THasil concurrentCase(TArConnection &con, const QString &database, int items, bo
     }
     THasil hasil;
     hasil.perSecond = saved / elapsed;
+    hasil.median = all.at(0.5);
+    hasil.p99 = all.at(0.99);
     const QStringList faults = CheckStockInvariants(con.database());
     errors += lost;
     hasil.holds = faults.isEmpty() && errors == 0;
-    say(QStringLiteral("  %1 %2: %3 saves, %4 saves/s, median %5 ms, p95 %6 ms, retries %7, errors %8, "
-                       "invariants %9")
+    say(QStringLiteral("  %1 %2: %3 saves, %4 saves/s, median %5 ms, p95 %6 ms, p99 %7 ms, retries %8, errors %9, "
+                       "invariants %10")
             .arg(shared ? QStringLiteral("shared  ") : QStringLiteral("distinct"))
             .arg(n == 1 ? QStringLiteral("1 connection ") : QStringLiteral("%1 connections").arg(n))
-            .arg(saved).arg(hasil.perSecond, 0, 'f', 1).arg(all.at(0.5), 0, 'f', 2).arg(all.at(0.95), 0, 'f', 2)
-            .arg(retries).arg(errors)
+            .arg(saved).arg(hasil.perSecond, 0, 'f', 1).arg(hasil.median, 0, 'f', 2).arg(all.at(0.95), 0, 'f', 2)
+            .arg(hasil.p99, 0, 'f', 2).arg(retries).arg(errors)
             .arg(faults.isEmpty() ? QStringLiteral("hold") : QStringLiteral("%1 faults").arg(faults.size())));
     if (!firstError.isEmpty())
         say(QStringLiteral("    first error: ") + firstError);
@@ -628,14 +632,22 @@ bool concurrency(const QString &database, double seconds, int hot)
     say(QStringLiteral("Sales of %1 lines saved for %2 s per case on %3 items; shared: the first %4")
             .arg(kLines).arg(seconds).arg(items).arg(hot));
     for (const bool shared : {false, true}) {
-        double one = 0;
+        // One connection alone is the floor of n.
+        THasil one;
         for (const int n : {1, 2, 4, 8}) {
             const THasil h = concurrentCase(con, database, items, shared, hot, n, seconds);
             ok = ok && h.holds;
-            if (n == 1)
-                one = h.perSecond;
-            else
-                say(QStringLiteral("    %1 × the saves per second of one connection").arg(h.perSecond / one, 0, 'f', 2));
+            if (n == 1) {
+                one = h;
+                continue;
+            }
+            say(QStringLiteral("    beside 1 connection (floor): median %1 / %2 ms, ratio %3; p99 %4 / %5 ms, ratio %6; "
+                               "%7 × its saves per second")
+                    .arg(h.median, 0, 'f', 2).arg(one.median, 0, 'f', 2)
+                    .arg(one.median > 0 ? h.median / one.median : 0, 0, 'f', 2)
+                    .arg(h.p99, 0, 'f', 2).arg(one.p99, 0, 'f', 2)
+                    .arg(one.p99 > 0 ? h.p99 / one.p99 : 0, 0, 'f', 2)
+                    .arg(one.perSecond > 0 ? h.perSecond / one.perSecond : 0, 0, 'f', 2));
         }
     }
     return checkInvariants(con, QStringLiteral("after the run")) && ok;
