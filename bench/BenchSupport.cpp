@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 
 #include "ArConnection.h"
+#include "ArDataset.h"
 #include "ArSqlText.h"
 #include "DatabaseScripts.h"
 #include "RetailSchema.h"
@@ -72,4 +73,24 @@ void step(TArConnection &con, const QString &what, const TSqlText &sql)
     timer.start();
     const int rows = con.exec(sql);
     say(QStringLiteral("  %1: %2 rows, %3 s").arg(what).arg(rows).arg(timer.elapsed() / 1000.0, 0, 'f', 1));
+}
+
+QString searchTextOf(const TArDataset &ds, int storage)
+{
+    const TArRecord record(ds, storage);
+    QString text;
+    text.reserve(128);
+    for (int f = 0; f < ds.fieldCount(); ++f) {
+        text += TArField::text(record.value(f));
+        text += u'|';
+    }
+    return std::move(text).toCaseFolded();
+}
+
+int countContaining(const QList<QString> &texts, const QString &word)
+{
+    int hits = 0;
+    for (const QString &t : texts)
+        hits += t.contains(word) ? 1 : 0;
+    return hits;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QElapsedTimer;
+class TArDataset;
 class TArConnection;
 class TSqlText;
 
@@ -27,3 +28,7 @@ double median(QList<double> values);
 double median(std::vector<double> values);
 // Runs a statement and prints what it did and how long it took.
 void step(TArConnection &con, const QString &what, const TSqlText &sql);
+// The floor of a list's keyword search: a stored row's fields, each
+// followed by "|", case-folded; and how many of such texts hold `word`.
+QString searchTextOf(const TArDataset &ds, int storage);
+int countContaining(const QList<QString> &texts, const QString &word);

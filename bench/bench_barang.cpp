@@ -4,10 +4,14 @@
 //   list open         (absolute limit) window made, filtered, shown, beside its
 //                     four statements run one after another on one connection;
 //                     median of five rounds, each with its keystrokes
-//   keystrokes        (absolute limit) the search box's first and later keys
+//   keystrokes        (absolute limit) the search box's first and later keys,
+//                     beside the plain loop that joins the rows' texts (first
+//                     key) and the plain scan of them (every key)
 //   picker refresh    after a pause in typing, beside its statement run alone
 //   picker read whole (F5), beside the picker's statement run alone
-//   labels            (absolute limit) 1,000 barcode labels rendered to PDF
+//   labels            (absolute limit) 1,000 barcode labels rendered to PDF,
+//                     beside the same rows filled and read and their texts
+//                     painted by a plain loop on as many PDF pages, no bars
 //
 //   KALVONTE_TEST_DB_PORT=<port> QT_QPA_PLATFORM=offscreen build/bench/bench_barang [items] [lookups]
 
@@ -33,6 +37,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -58,7 +64,33 @@ void readAll(TArConnection *c, const TSqlText &sql)
             q.value(f);
 }
 
-void line(const char *name, double value, double floor, double limitMs, double limitRatio = 0)
+// The floor of the labels: the rows' texts painted by a plain loop on
+// `pages` PDF pages, as many labels a page as the report puts; no bars.
+void paintLabelTexts(TArConnection *c, int pages, const QString &path)
+{
+    QSqlQuery q = c->query(TSqlText("select barcode, kode, nama, supplier, harga from kolombarcode "));
+    QStringList texts;
+    while (q.next())
+        texts.append(QStringLiteral("%1\n%2  %3\n%4\nRp %5")
+                         .arg(q.value(2).toString(), q.value(1).toString(), q.value(3).toString(),
+                              q.value(0).toString(), QLocale().toString(q.value(4).toDouble(), 'f', 0)));
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    QPainter painter(&writer);
+    const int perPage = (int(texts.size()) + pages - 1) / qMax(1, pages);
+    const int rows = (perPage + 2) / 3;
+    const QRect page = painter.viewport();
+    const int w = page.width() / 3, h = page.height() / qMax(1, rows);
+    for (int i = 0; i < texts.size(); ++i) {
+        if (i > 0 && i % perPage == 0)
+            writer.newPage();
+        const int n = i % perPage;
+        painter.drawText(QRect((n % 3) * w, (n / 3) * h, w, h), Qt::AlignCenter, texts.at(i));
+    }
+}
+
+void line(const char *name, double value, double floor, double limitMs, double limitRatio = 0,
+          const QString &note = {})
 {
     const double ratio = floor > 0 ? value / floor : 0;
     bool within = true;
@@ -73,6 +105,8 @@ void line(const char *name, double value, double floor, double limitMs, double l
     }
     limit += within ? QStringLiteral("  ok") : QStringLiteral("  OVER");
     ok = ok && within;
+    if (!note.isEmpty())
+        limit += QStringLiteral("  (floor: %1)").arg(note);
     std::printf("%-34s %10.2f %10.2f %7.2f  %s\n", name, value, floor, ratio, qPrintable(limit));
 }
 
@@ -124,7 +158,7 @@ int main(int argc, char *argv[])
     // ---- the list window, beside its statements fetched alone; five rounds
     {
         const TDaftarBarangSQL sql = DaftarBarangSQL(TFilterBarang());
-        std::vector<double> fetch, open, first, later;
+        std::vector<double> fetch, open, first, later, firstFloor, laterFloor;
         for (int round = 0; round < 5; ++round) {
             t.restart();
             for (const TSqlText &text : {sql.barang, sql.urutan, sql.harga, sql.stok})
@@ -148,17 +182,34 @@ int main(int argc, char *argv[])
                 list.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/item-list-100k.png"));
             list.edtKeyword->setFocus();
             const QString keyword = QStringLiteral("kopi instan 12");
+            const TArDataset &ds = *list.qryDaftar;
+            QList<QString> texts;
             for (int i = 0; i < keyword.size(); ++i) {
+                const QString folded = keyword.left(i + 1).toCaseFolded();
+                t.restart();
+                if (i == 0) {
+                    texts.clear();
+                    texts.reserve(ds.storedRowCount());
+                    for (int s = 0; s < ds.storedRowCount(); ++s)
+                        texts.append(searchTextOf(ds, s));
+                }
+                const int hits = countContaining(texts, folded);
+                (i == 0 ? firstFloor : laterFloor).push_back(Ms(t));
                 t.restart();
                 QTest::keyClick(list.edtKeyword, keyword.at(i).toLatin1());
                 QCoreApplication::processEvents();
                 (i == 0 ? first : later).push_back(Ms(t));
+                if (ds.recordCount() != hits) {
+                    std::fprintf(stderr, "key %d: %d rows shown, the plain scan finds %d\n", i + 1,
+                                 ds.recordCount(), hits);
+                    return 1;
+                }
             }
             list.tmrCari->stop();
         }
         line("item list open and shown", median(open), median(fetch), 1000);
-        line("first keystroke", median(first), 0, 100);
-        line("later keystrokes", median(later), 0, 100);
+        line("first keystroke", median(first), median(firstFloor), 100);
+        line("later keystrokes", median(later), median(laterFloor), 100);
     }
 
     // ---- the picker as the cash register opens it: one place, level 1
@@ -211,11 +262,18 @@ int main(int argc, char *argv[])
         report.FileName = QStringLiteral(KALVONTE_SOURCE_REPORT_DIR "/NotaBarcode3kolom.fr3");
         report.Dataset = rows.get();
         report.Alias = QStringLiteral("Nota");
-        if (rows->recordCount() != 1000 || !ReportExport::toPdf(report.Render(), dir.filePath(QStringLiteral("l.pdf")))) {
+        const TRenderedReport rendered = report.Render();
+        if (rows->recordCount() != 1000 || !ReportExport::toPdf(rendered, dir.filePath(QStringLiteral("l.pdf")))) {
             std::fprintf(stderr, "the labels did not render\n");
             return 1;
         }
-        line("1,000 labels to PDF", Ms(t), 0, 5000);
+        const double labels = Ms(t);
+        t.restart();
+        IsiKolomBarcode(QStringLiteral("B0000001"), 1000, c);
+        paintLabelTexts(c, rendered.pageCount(), dir.filePath(QStringLiteral("floor.pdf")));
+        line("1,000 labels to PDF", labels, Ms(t), 5000, 0,
+             QStringLiteral("the same rows filled and read, their texts painted by a plain loop on the same %1 "
+                            "PDF pages, no bars").arg(rendered.pageCount()));
     }
     return ok ? 0 : 2;
 }

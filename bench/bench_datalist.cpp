@@ -66,26 +66,6 @@ int clientFetch()
     return rows;
 }
 
-QString joined(const TArDataset &ds, int storage)
-{
-    const TArRecord record(ds, storage);
-    QString text;
-    text.reserve(128);
-    for (int f = 0; f < ds.fieldCount(); ++f) {
-        text += TArField::text(record.value(f));
-        text += u'|';
-    }
-    return std::move(text).toCaseFolded();
-}
-
-int scan(const QList<QString> &texts, const QString &word)
-{
-    int hits = 0;
-    for (const QString &t : texts)
-        hits += t.contains(word) ? 1 : 0;
-    return hits;
-}
-
 std::unique_ptr<TfrmData> openList(double &millis)
 {
     QElapsedTimer timer;
@@ -183,12 +163,12 @@ int main(int argc, char *argv[])
                 texts.clear();
                 texts.reserve(ds.storedRowCount());
                 for (int s = 0; s < ds.storedRowCount(); ++s)
-                    texts.append(joined(ds, s));
-                floorHits = scan(texts, folded);
+                    texts.append(searchTextOf(ds, s));
+                floorHits = countContaining(texts, folded);
                 figure("first keystroke", 3, 100).floor.push_back(Ms(timer));
             } else {
                 timer.restart();
-                floorHits = scan(texts, folded);
+                floorHits = countContaining(texts, folded);
                 figure("later keystroke (median of the round)", 3).floor.push_back(Ms(timer));
             }
             timer.restart();

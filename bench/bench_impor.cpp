@@ -1,5 +1,6 @@
 // Importing a 10,000-row item sheet, new items and then every row an update,
-// each beside the same INSERT statements sent alone on one connection.
+// each beside the same INSERT statements sent alone on one connection; and
+// reading the sheet, beside libfreexl's plain read of the same cells.
 //
 //   bench_impor [--database NAME] [--rows N]
 //
@@ -16,9 +17,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <freexl.h>
 
 namespace {
 
@@ -27,6 +31,29 @@ void emptyItems(TArConnection &con)
     con.exec(TSqlText("DELETE FROM barang_harga"));
     con.exec(TSqlText("DELETE FROM barang"));
     con.exec(TSqlText("UPDATE tempnomor SET noakhir=0 WHERE tabel='Barang'"));
+}
+
+// The floor of reading the sheet: every cell of its first sheet fetched
+// through libfreexl, nothing kept. Returns the cells that hold a value.
+int readCells(const QString &file)
+{
+    const void *xls = nullptr;
+    if (freexl_open(QFile::encodeName(file).constData(), &xls) != FREEXL_OK)
+        return -1;
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    int cells = 0;
+    if (freexl_select_active_worksheet(xls, 0) == FREEXL_OK
+        && freexl_worksheet_dimensions(xls, &rows, &columns) == FREEXL_OK) {
+        for (unsigned int r = 0; r < rows; ++r)
+            for (unsigned short c = 0; c < columns; ++c) {
+                FreeXL_CellValue value;
+                if (freexl_get_cell_value(xls, r, c, &value) == FREEXL_OK && value.type != FREEXL_CELL_NULL)
+                    ++cells;
+            }
+    }
+    freexl_close(xls);
+    return cells;
 }
 
 } // namespace
@@ -66,6 +93,13 @@ int main(int argc, char **argv)
     const TXlsSheet sheet = ReadXlsSheet(file, QStringLiteral("Sheet1"));
     const double read = t.nsecsElapsed() / 1e9;
     t.restart();
+    const int cells = readCells(file);
+    const double readFloor = t.nsecsElapsed() / 1e9;
+    if (cells <= 0) {
+        say(QStringLiteral("libfreexl read no cell of %1").arg(file));
+        return 1;
+    }
+    t.restart();
     const int written = ImporMaster(jiBarang, sheet, {}, &con);
     const double baru = t.nsecsElapsed() / 1e9;
     t.restart();
@@ -97,7 +131,13 @@ int main(int argc, char **argv)
         con.exec(TSqlText::Raw(sql));
     const double floorUbah = t.nsecsElapsed() / 1e9;
 
-    say(QStringLiteral("Reading the %1-row sheet: %2 s").arg(sheet.rows.size()).arg(read, 0, 'f', 2));
+    say(QStringLiteral("Reading the %1-row sheet: %2 ms; libfreexl's plain read of its %3 cells (floor): %4 ms; "
+                       "ratio %5")
+            .arg(sheet.rows.size())
+            .arg(read * 1000, 0, 'f', 1)
+            .arg(cells)
+            .arg(readFloor * 1000, 0, 'f', 1)
+            .arg(readFloor > 0 ? read / readFloor : 0, 0, 'f', 2));
     say(QStringLiteral("Importing %1 new items: %2 s (limit 15 s)").arg(written).arg(baru, 0, 'f', 2));
     say(QStringLiteral("Its %1 INSERT statements sent alone on one connection: %2 s")
             .arg(inserts.size())

@@ -8,7 +8,8 @@
 //   bench_penjualanpos load [--seconds 60] [--registers 1,2,4,8] [--hot 200]
 //                                         registers as processes of their own,
 //                                         each saving continuously on items of
-//                                         a shared hot set
+//                                         a shared hot set; every case beside
+//                                         one register alone, timed first
 //
 // Both add the cashier, customer and term the sales need, and check the
 // stock invariants at the end. The server comes from KALVONTE_TEST_DB_*; the
@@ -224,7 +225,12 @@ bool load(const QString &database, double seconds, const QList<int> &registers, 
     bool ok = true;
     say(QStringLiteral("Registers saving %1-line sales for %2 s each, items from a hot set of %3")
             .arg(kLines).arg(seconds).arg(hot));
-    for (const int n : registers) {
+    // One register alone is the floor of n: it runs first.
+    QList<int> cases = registers;
+    cases.removeAll(1);
+    cases.prepend(1);
+    double oneMedian = 0, oneP99 = 0;
+    for (const int n : std::as_const(cases)) {
         QSqlQuery before = con.query(TSqlText("SELECT COUNT(*) FROM jual WHERE dari=1"));
         const int saleBefore = before.next() ? before.value(0).toInt() : 0;
         std::vector<std::unique_ptr<QProcess>> procs;
@@ -265,16 +271,27 @@ bool load(const QString &database, double seconds, const QList<int> &registers, 
         const int found = q.value(0).toInt() - saleBefore;
         const bool whole = found == saves && q.value(0).toInt() == q.value(1).toInt()
                            && q.value(0).toInt() == q.value(2).toInt() && q.value(0).toInt() == q.value(3).toInt();
+        const double median = at(ms, 0.5);
         const double p99 = at(ms, 0.99);
         say(QStringLiteral("  %1 register%2: %3 sales, %4 sales/s, median %5 ms, p95 %6 ms, p99 %7 ms, retries %8, "
                            "errors %9, %10")
                 .arg(n).arg(n == 1 ? QString() : QStringLiteral("s")).arg(saves)
-                .arg(saves / seconds, 0, 'f', 1).arg(at(ms, 0.5), 0, 'f', 1).arg(at(ms, 0.95), 0, 'f', 1)
+                .arg(saves / seconds, 0, 'f', 1).arg(median, 0, 'f', 1).arg(at(ms, 0.95), 0, 'f', 1)
                 .arg(p99, 0, 'f', 1).arg(retries).arg(errors)
                 .arg(whole ? QStringLiteral("every sale found whole, numbers unique")
                            : QStringLiteral("%1 sales found for %2 saved").arg(found).arg(saves)));
         if (!first.isEmpty())
             say(QStringLiteral("    first error: ") + first);
+        if (n == 1) {
+            oneMedian = median;
+            oneP99 = p99;
+        } else {
+            say(QStringLiteral("    beside 1 register (floor): median %1 / %2 ms, ratio %3; p99 %4 / %5 ms, ratio %6")
+                    .arg(median, 0, 'f', 1).arg(oneMedian, 0, 'f', 1)
+                    .arg(oneMedian > 0 ? median / oneMedian : 0, 0, 'f', 2)
+                    .arg(p99, 0, 'f', 1).arg(oneP99, 0, 'f', 1)
+                    .arg(oneP99 > 0 ? p99 / oneP99 : 0, 0, 'f', 2));
+        }
         ok = ok && whole && errors == 0 && (n < 8 || p99 <= 100);
     }
     return invariants(con) && ok;

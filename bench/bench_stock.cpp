@@ -3,10 +3,13 @@
 //   bench_stock generate     builds the shop in its own database (drops it
 //                            first) and checks the stock invariants on it
 //   bench_stock run          times saving (posting) and unposting 5-line
-//                            sales on one connection, beside the same
-//                            effects written as the fewest plain statements
+//                            sales on one connection, the saving beside the
+//                            same effects written as the fewest plain
+//                            statements, the unposting beside its writing
+//                            statements replayed alone
 //   bench_stock concurrency  saves 5-line sales on 1, 2, 4 and 8 connections
-//                            at once, on distinct and on shared items
+//                            at once, on distinct and on shared items, each
+//                            case beside the one connection's
 //
 // run and concurrency check the invariants again afterwards and fail when
 // they do not hold. The server comes from KALVONTE_TEST_DB_HOST/PORT/USER/
@@ -27,6 +30,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
@@ -326,6 +330,35 @@ void unpost(const QString &nomor, const TOpsiPosting &opsi, TArConnection *con)
     RunTransaction([&] { UnpostDokumenStok(dsPenjualan, nomor, opsi, con); }, con);
 }
 
+// The writing statements an unposting sent on this connection, from the
+// server's general log.
+QStringList unpostLogged(const QString &nomor, const TOpsiPosting &opsi, TArConnection &con)
+{
+    con.exec(TSqlText("SET GLOBAL log_output='TABLE'"));
+    con.exec(TSqlText("TRUNCATE mysql.general_log"));
+    con.exec(TSqlText("SET GLOBAL general_log=1"));
+    try {
+        unpost(nomor, opsi, &con);
+    } catch (...) {
+        con.exec(TSqlText("SET GLOBAL general_log=0"));
+        throw;
+    }
+    con.exec(TSqlText("SET GLOBAL general_log=0"));
+    QStringList writes;
+    QSqlQuery q = con.query(TSqlText("SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log "
+                                     "WHERE thread_id=CONNECTION_ID() AND command_type IN ('Query','Execute') "
+                                     "ORDER BY event_time"));
+    static const QRegularExpression writing(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|REPLACE|CALL)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    while (q.next()) {
+        const QString sql = q.value(0).toString();
+        if (writing.match(sql).hasMatch())
+            writes.append(sql);
+    }
+    con.exec(TSqlText("TRUNCATE mysql.general_log"));
+    return writes;
+}
+
 bool run(const QString &database, int documents, bool withoutIndexes)
 {
     TArConnection con;
@@ -345,9 +378,10 @@ bool run(const QString &database, int documents, bool withoutIndexes)
     }
 
     QRandomGenerator random(42);
-    TWaktu save, floor, unposting, giveBack;
+    TWaktu save, floor, unposting, giveBack, unpostingFloor, giveBackFloor;
     QList<qint64> trips, floorTrips;
     int differs = 0; // floors whose effects were not the save's
+    int unpostDiffers = 0; // nor the unposting's
     TOpsiPosting opsi;
     opsi.tulisHargaPokok = true;
     QElapsedTimer all;
@@ -366,6 +400,9 @@ bool run(const QString &database, int documents, bool withoutIndexes)
         // back, then given back as well.
         const QString lain = QStringLiteral("JF%1").arg(n + 1, 6, 10, QChar(u'0'));
         const QList<TSqlText> lantai = lantaiNota(con, nota, lain);
+        // And under a third number, for the unposting's floor.
+        const QString ketiga = QStringLiteral("JG%1").arg(n + 1, 6, 10, QChar(u'0'));
+        const QList<TSqlText> lantaiKetiga = lantaiNota(con, nota, ketiga);
         const QStringList jejak = jejakNota(con, nota);
 
         timer.restart();
@@ -379,6 +416,7 @@ bool run(const QString &database, int documents, bool withoutIndexes)
         giveBack.ms.append(engine);
         unposting.ms.append(timer.nsecsElapsed() / 1e6);
 
+        const QStringList jejakKembali = jejakNota(con, nota);
         const qint64 floorBefore = questions(con);
         timer.restart();
         for (const TSqlText &sql : lantai)
@@ -389,11 +427,27 @@ bool run(const QString &database, int documents, bool withoutIndexes)
         notaLain.nomor = lain;
         if (jejakNota(con, notaLain) != jejak)
             ++differs;
-        unpost(lain, opsi, &con);
+        // The unposting's writing statements, logged while `lain` is given
+        // back, replayed alone for a third number posted the same way.
+        const QStringList tulis = unpostLogged(lain, opsi, con);
+        for (const TSqlText &sql : lantaiKetiga)
+            con.exec(sql);
+        timer.restart();
+        con.exec(TSqlText("START TRANSACTION"));
+        QElapsedTimer inner;
+        inner.start();
+        for (const QString &sql : tulis)
+            con.exec(TSqlText::Raw(QString(sql).replace(lain, ketiga)));
+        giveBackFloor.ms.append(inner.nsecsElapsed() / 1e6);
+        con.exec(TSqlText("COMMIT"));
+        unpostingFloor.ms.append(timer.nsecsElapsed() / 1e6);
+        notaLain.nomor = ketiga;
+        if (jejakNota(con, notaLain) != jejakKembali)
+            ++unpostDiffers;
     }
     const double seconds = all.elapsed() / 1000.0;
-    con.exec(TSqlText("DELETE FROM jualdetail WHERE nonota LIKE 'JB%' OR nonota LIKE 'JF%'"));
-    con.exec(TSqlText("DELETE FROM jual WHERE nonota LIKE 'JB%' OR nonota LIKE 'JF%'"));
+    con.exec(TSqlText("DELETE FROM jualdetail WHERE nonota LIKE 'JB%' OR nonota LIKE 'JF%' OR nonota LIKE 'JG%'"));
+    con.exec(TSqlText("DELETE FROM jual WHERE nonota LIKE 'JB%' OR nonota LIKE 'JF%' OR nonota LIKE 'JG%'"));
     if (withoutIndexes) {
         for (const QString &index : indexes) {
             const QStringList p = index.split(u':');
@@ -418,8 +472,19 @@ bool run(const QString &database, int documents, bool withoutIndexes)
             .arg(trips.at(trips.size() / 2)).arg(trips.first()).arg(trips.last())
             .arg(floorTrips.at(floorTrips.size() / 2)).arg(floorTrips.first()).arg(floorTrips.last()));
     say(QStringLiteral("  unposting (with commit):            ") + unposting.summary());
+    say(QStringLiteral("    its writing statements replayed alone, in a transaction (floor): ")
+        + unpostingFloor.summary());
+    say(QStringLiteral("    unposting / floor: median %1, p95 %2")
+            .arg(unposting.at(0.5) / unpostingFloor.at(0.5), 0, 'f', 2)
+            .arg(unposting.at(0.95) / unpostingFloor.at(0.95), 0, 'f', 2));
     say(QStringLiteral("    of which unposting:               ") + giveBack.summary());
-    return checkInvariants(con, QStringLiteral("after the run")) && differs == 0;
+    say(QStringLiteral("      its writing statements replayed alone (floor): ") + giveBackFloor.summary());
+    say(QStringLiteral("      unposting / floor: median %1, p95 %2")
+            .arg(giveBack.at(0.5) / giveBackFloor.at(0.5), 0, 'f', 2)
+            .arg(giveBack.at(0.95) / giveBackFloor.at(0.95), 0, 'f', 2));
+    if (unpostDiffers)
+        say(QStringLiteral("  %1 replayed unpostings did not leave what their unposting left").arg(unpostDiffers));
+    return checkInvariants(con, QStringLiteral("after the run")) && differs == 0 && unpostDiffers == 0;
 }
 
 // One connection's share of a concurrent case.
@@ -463,6 +528,8 @@ int parallel(int n, const QString &database, const std::function<void(int, TArCo
 struct THasil
 {
     double perSecond = 0;
+    double median = 0;
+    double p99 = 0;
     bool holds = false;
 };
 
@@ -517,15 +584,17 @@ THasil concurrentCase(TArConnection &con, const QString &database, int items, bo
     }
     THasil hasil;
     hasil.perSecond = saved / elapsed;
+    hasil.median = all.at(0.5);
+    hasil.p99 = all.at(0.99);
     const QStringList faults = CheckStockInvariants(con.database());
     errors += lost;
     hasil.holds = faults.isEmpty() && errors == 0;
-    say(QStringLiteral("  %1 %2: %3 saves, %4 saves/s, median %5 ms, p95 %6 ms, retries %7, errors %8, "
-                       "invariants %9")
+    say(QStringLiteral("  %1 %2: %3 saves, %4 saves/s, median %5 ms, p95 %6 ms, p99 %7 ms, retries %8, errors %9, "
+                       "invariants %10")
             .arg(shared ? QStringLiteral("shared  ") : QStringLiteral("distinct"))
             .arg(n == 1 ? QStringLiteral("1 connection ") : QStringLiteral("%1 connections").arg(n))
-            .arg(saved).arg(hasil.perSecond, 0, 'f', 1).arg(all.at(0.5), 0, 'f', 2).arg(all.at(0.95), 0, 'f', 2)
-            .arg(retries).arg(errors)
+            .arg(saved).arg(hasil.perSecond, 0, 'f', 1).arg(hasil.median, 0, 'f', 2).arg(all.at(0.95), 0, 'f', 2)
+            .arg(hasil.p99, 0, 'f', 2).arg(retries).arg(errors)
             .arg(faults.isEmpty() ? QStringLiteral("hold") : QStringLiteral("%1 faults").arg(faults.size())));
     if (!firstError.isEmpty())
         say(QStringLiteral("    first error: ") + firstError);
@@ -563,14 +632,22 @@ bool concurrency(const QString &database, double seconds, int hot)
     say(QStringLiteral("Sales of %1 lines saved for %2 s per case on %3 items; shared: the first %4")
             .arg(kLines).arg(seconds).arg(items).arg(hot));
     for (const bool shared : {false, true}) {
-        double one = 0;
+        // One connection alone is the floor of n.
+        THasil one;
         for (const int n : {1, 2, 4, 8}) {
             const THasil h = concurrentCase(con, database, items, shared, hot, n, seconds);
             ok = ok && h.holds;
-            if (n == 1)
-                one = h.perSecond;
-            else
-                say(QStringLiteral("    %1 × the saves per second of one connection").arg(h.perSecond / one, 0, 'f', 2));
+            if (n == 1) {
+                one = h;
+                continue;
+            }
+            say(QStringLiteral("    beside 1 connection (floor): median %1 / %2 ms, ratio %3; p99 %4 / %5 ms, ratio %6; "
+                               "%7 × its saves per second")
+                    .arg(h.median, 0, 'f', 2).arg(one.median, 0, 'f', 2)
+                    .arg(one.median > 0 ? h.median / one.median : 0, 0, 'f', 2)
+                    .arg(h.p99, 0, 'f', 2).arg(one.p99, 0, 'f', 2)
+                    .arg(one.p99 > 0 ? h.p99 / one.p99 : 0, 0, 'f', 2)
+                    .arg(one.perSecond > 0 ? h.perSecond / one.perSecond : 0, 0, 'f', 2));
         }
     }
     return checkInvariants(con, QStringLiteral("after the run")) && ok;
