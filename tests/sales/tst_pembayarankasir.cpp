@@ -19,6 +19,7 @@
 #include "SqlRows.h"
 #include "StockDocs.h"
 #include "TypeUnit.h"
+#include "WindowTyping.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -499,6 +500,8 @@ void TestPembayaranKasir::withoutPrinterTheReceiptOpensInThePreview()
     SetModalPreviewRunner([&](TReportPreviewDialog &dialog) {
         salesAtPreview = sales();
         saidAtPreview = prompter.texts();
+        dialog.show();
+        QVERIFY(SaveShot(&dialog, QStringLiteral("nota-pratinjau.png")));
         const QString csv = dir.filePath(QStringLiteral("nota.csv"));
         QFile file(csv);
         if (dialog.preview()->exportTo(csv) && file.open(QIODevice::ReadOnly))
