@@ -243,15 +243,21 @@ void TfrmData::createActions()
             AbortSilently();
     });
     _Cetak->setOnExecute([this] {
-        if (FReport && FReport->dataset()) {
+        TArDataset *data = FReport ? FReport->dataset() : nullptr;
+        if (data) {
             _Refresh->execute();
-            if (FReport->dataset()->isEmpty())
+            // A report's own query is read when the report is prepared: until
+            // then the list says whether there is anything to print.
+            if (data == qryDaftar ? data->isEmpty() : !HasRows())
                 return;
         }
         if (!FCanPrint)
             RefuseAccess();
-        if (FReport)
-            FReport->preview();
+        if (!FReport)
+            return;
+        FReport->preview();
+        if (data && data != qryDaftar && data->isActive() && data->isEmpty())
+            ShowWarning(QStringLiteral("Data tidak ditemukan"));
     });
     _Layout->setOnExecute([this] {
         if (FReport)

@@ -561,6 +561,7 @@ TfrmDataBarang::TfrmDataBarang(QWidget *parent)
             fields.append(field);
     }
     dbgDaftar->setColumns(fields);
+    dbgDaftar->setKeyColumns({QStringLiteral("kode"), QStringLiteral("nama")});
     dbgDaftar->setCheckBoxFields({QStringLiteral("berpajak"), QStringLiteral("multisatuan"),
                                   QStringLiteral("konsinyasi"), QStringLiteral("tutup"), QStringLiteral("bonus")});
     dbgDaftar->setItemDelegate(new TLowStockDelegate(this, dbgDaftar->itemDelegate()));

@@ -21,7 +21,8 @@ public:
     // without a host, in a modal window. `created` runs once the preview exists.
     // The host is the window panel of the screen version (a QWidget there).
     virtual void showPreview(const TRenderedReport &report, QObject *host, const std::function<void()> &created) = 0;
-    // On the workstation's default printer, without a dialog.
+    // On the workstation's default printer, without a dialog; without one
+    // the screen version shows the pages in its modal preview instead.
     virtual void print(const TRenderedReport &report) = 0;
     // The modal designer on the layout file; `source` replaces a missing file's starting text.
     virtual void design(const QString &fileName, const TReportData &data, const QString &source) = 0;

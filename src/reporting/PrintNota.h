@@ -10,7 +10,8 @@ class QVariant;
 // kind's receipt layout when empty). The layout sees the kind's receipt query
 // as "Nota", the company as "Company" and as the variables NamaPerusahaan,
 // AlamatPerusahaan, TelpPerusahaan and EmailPerusahaan, and for kinds 1 and 7
-// the serving staff as "staff". srPrint prints without a dialog; srDesign
+// the serving staff as "staff". srPrint prints without a dialog (where no
+// default printer is set up, the receipt opens in the preview); srDesign
 // opens the layout designer (on an empty receipt too).
 //
 // A null number does nothing, except in the designer. A kind without a

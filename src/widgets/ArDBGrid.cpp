@@ -7,6 +7,9 @@
 #include "ArGuard.h"
 #include "ArQuery.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -154,16 +157,22 @@ TArDBGrid::TArDBGrid(QWidget *parent)
     titles->setSectionsClickable(true);
     titles->setSectionsMovable(true);
     titles->setHighlightSections(false);
-    titles->setStretchLastSection(true);
+    // The fit fills the width itself; a stretched last column would cut it.
+    titles->setStretchLastSection(false);
     titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     connect(titles, &QHeaderView::sectionClicked, this, &TArDBGrid::onTitleClicked);
     const auto repaintFooter = [this] { m_footer->update(); };
     connect(titles, &QHeaderView::sectionResized, m_footer, repaintFooter);
-    connect(titles, &QHeaderView::sectionResized, this, [this] {
-        // A width the user drags stays: no more fitting to the grid's width.
-        if (!m_fitting && QApplication::mouseButtons() != Qt::NoButton)
-            m_autoFit = false;
+    connect(titles, &QHeaderView::sectionResized, this, [this](int column, int old, int size) {
+        // A width the user drags stays through refreshes and resizing.
+        const QString field = fieldOfColumn(column).toLower();
+        if (m_fitting || field.isEmpty())
+            return;
+        if (QApplication::mouseButtons() != Qt::NoButton)
+            m_userWidths.insert(field, size);
+        else if (old == 0 || size == 0)
+            scheduleSpread();   // a column shown or hidden: the others make room
     });
     connect(titles, &QHeaderView::sectionMoved, m_footer, repaintFooter);
     connect(titles, &QHeaderView::geometriesChanged, m_footer, repaintFooter);
@@ -172,6 +181,10 @@ TArDBGrid::TArDBGrid(QWidget *parent)
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &TArDBGrid::scheduleFooter);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TArDBGrid::scheduleFooter);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &TArDBGrid::scheduleFooter);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { rowsChanged(first, last); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &from, const QModelIndex &to) { rowsChanged(from.row(), to.row()); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (m_syncing || !current.isValid() || !dataset() || dataset()->recNo() == current.row())
@@ -232,25 +245,28 @@ bool TArDBGrid::checkFlag(int row, const QString &field) const
     return f >= 0 && row >= 0 && row < ds->recordCount() && truthy(ds->value(row, f));
 }
 
+void TArDBGrid::setKeyColumns(const QStringList &fields)
+{
+    m_keyFields = fields;
+    applyFit();
+}
+
 void TArDBGrid::onReset()
 {
-    // Fit the columns to the width when the set of fields changes, not on
-    // every refresh: a user's widths survive.
-    QStringList columns;
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        columns.append(fieldOfColumn(c));
-    if (columns != m_lastColumns) {
-        m_lastColumns = columns;
-        fillWidth();
-    }
-    if (TArDataset *ds = dataset()) {
+    TArDataset *ds = dataset();
+    if (ds) {
         const QStringList &sorted = ds->sortFields();
         const int column = sorted.size() == 1 ? columnOfField(sorted.first()) : -1;
         horizontalHeader()->setSortIndicatorShown(column >= 0);
         if (column >= 0)
             horizontalHeader()->setSortIndicator(column, ds->sortOrder());
-        onCurrentRow(ds->recNo());
     }
+    // New rows: the widths follow them, now and again once the window has
+    // set the fields' formats and hidden columns for them.
+    fillWidth();
+    scheduleFit();
+    if (ds)
+        onCurrentRow(ds->recNo());
     scheduleFooter();
 }
 
@@ -277,36 +293,209 @@ void TArDBGrid::onTitleClicked(int column)
     RunGuarded(this, [&] { SortDataset(dataset(), field); });
 }
 
+namespace {
+
+// Rows measured besides those on view: enough to meet the long texts of a
+// large list, few enough to refresh it at every keystroke.
+constexpr int SampleRows = 200;
+
+} // namespace
+
+int TArDBGrid::titleWidth(int column) const
+{
+    const QHeaderView *titles = horizontalHeader();
+    const QFontMetrics metrics(titles->font());
+    int text = 0;
+    const QString title = m_model->headerData(column, Qt::Horizontal).toString();
+    for (const QString &line : title.split(u'\n'))
+        text = qMax(text, metrics.horizontalAdvance(line));
+    const int margin = titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
+    const bool sorted = titles->isSortIndicatorShown() && titles->sortIndicatorSection() == column;
+    const int arrow = sorted ? titles->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, titles) + margin : 0;
+    return text + 2 * margin + arrow + 2;
+}
+
+int TArDBGrid::cellWidth(int column, int row) const
+{
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+    if (m_checkFields.contains(fieldOfColumn(column), Qt::CaseInsensitive))
+        return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + margin;
+    if (row < 0)
+        return 0;
+    return fontMetrics().horizontalAdvance(m_model->index(row, column).data(Qt::DisplayRole).toString()) + margin;
+}
+
+bool TArDBGrid::isKeyColumn(int column) const
+{
+    const TArDataset *ds = dataset();
+    const int f = ds ? m_model->fieldOfColumn(column) : -1;
+    if (f < 0)
+        return false;
+    const TArField &field = ds->field(f);
+    return (field.Kind != fkString && field.Kind != fkBlob && field.Kind != fkUnknown)
+        || m_keyFields.contains(field.Name, Qt::CaseInsensitive)
+        || m_checkFields.contains(field.Name, Qt::CaseInsensitive);
+}
+
 void TArDBGrid::fillWidth()
 {
-    // Natural widths once per set of columns; the fit scales them up.
-    m_fitting = true;
-    resizeColumnsToContents();
-    m_fitting = false;
-    m_naturalWidths.clear();
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        m_naturalWidths.append(horizontalHeader()->sectionSize(c));
-    m_autoFit = true;
+    m_fitPending = false;
+    const int columns = m_model->columnCount();
+    const QFontMetrics footer(m_footer->font());
+    m_valueWidths.clear();
+    for (int c = 0; c < columns; ++c)
+        m_valueWidths.append(qMax(cellWidth(c, -1), footer.horizontalAdvance(footerText(c)) + 8));
+    const int rows = m_model->rowCount();
+    if (rows > 0) {
+        // The rows on view, then a spread of the others.
+        const int top = qMax(0, rowAt(0));
+        const int shown = viewport()->height() / qMax(1, verticalHeader()->defaultSectionSize()) + 1;
+        measureRows(top, qMin(rows - 1, top + shown));
+        const int step = qMax(1, rows / SampleRows);
+        for (int row = 0; row < rows; row += step)
+            measureRows(row, row);
+        measureRows(rows - 1, rows - 1);
+    }
     applyFit();
+}
+
+void TArDBGrid::rowsChanged(int first, int last)
+{
+    // A change of every row (a new display format) is measured as a refill;
+    // lines added or typed one by one widen their columns when the typing pauses.
+    if (last - first > SampleRows)
+        scheduleFit();
+    else if (measureRows(first, last))
+        scheduleSpread();
+}
+
+bool TArDBGrid::measureRows(int first, int last)
+{
+    if (m_valueWidths.size() != m_model->columnCount() || first < 0)
+        return false;
+    bool wider = false;
+    const int rows = m_model->rowCount();
+    for (int c = 0; c < m_valueWidths.size(); ++c) {
+        for (int row = first; row <= last && row < rows; ++row) {
+            const int w = cellWidth(c, row);
+            if (w > m_valueWidths[c]) {
+                m_valueWidths[c] = w;
+                wider = true;
+            }
+        }
+    }
+    return wider;
+}
+
+void TArDBGrid::scheduleSpread()
+{
+    if (m_spreadPending)
+        return;
+    m_spreadPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_spreadPending = false;
+        applyFit();
+    });
+}
+
+void TArDBGrid::scheduleFit()
+{
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_fitPending)
+            fillWidth();
+    });
 }
 
 void TArDBGrid::applyFit()
 {
     QHeaderView *titles = horizontalHeader();
-    const int count = int(m_naturalWidths.size());
-    if (!m_autoFit || count == 0 || count != m_model->columnCount())
+    const int count = int(m_valueWidths.size());
+    if (count == 0 || count != m_model->columnCount())
         return;
-    int total = 0;
-    for (const int w : std::as_const(m_naturalWidths))
-        total += w;
-    const int room = viewport()->width();
+    // Each column fitted has three widths: its natural one (title and values
+    // whole), the least with its title whole (long texts capped), and the
+    // least at all (key columns' values whole, titles may be cut).
+    struct Column
+    {
+        int index, natural, titled, least;
+    };
+    QList<Column> fitted;
+    int room = viewport()->width();
+    const int floor = titles->minimumSectionSize();
+    const int cap = fontMetrics().averageCharWidth() * 12;
+    for (int visual = 0; visual < count; ++visual) {
+        const int c = titles->logicalIndex(visual);
+        if (c < 0 || titles->isSectionHidden(c))
+            continue;
+        // Dragged widths and columns a window sizes itself keep theirs.
+        const auto user = m_userWidths.constFind(fieldOfColumn(c).toLower());
+        if (user != m_userWidths.cend() || titles->sectionResizeMode(c) != QHeaderView::Interactive) {
+            room -= user != m_userWidths.cend() ? user.value() : titles->sectionSize(c);
+            continue;
+        }
+        const int title = titleWidth(c), values = qMax(floor, m_valueWidths[c]);
+        const int natural = qMax(title, values);
+        const bool key = isKeyColumn(c);
+        const int least = key ? values : qMin(values, qMax(floor, cap));
+        fitted.append({c, natural, qMax(title, key ? values : qMin(values, cap)), least});
+    }
+    room = qMax(0, room);
+    qint64 natural = 0, titled = 0, least = 0;
+    for (const Column &col : std::as_const(fitted)) {
+        natural += col.natural;
+        titled += col.titled;
+        least += col.least;
+    }
+    // Long texts narrow in proportion to what they give up; titles are cut
+    // by the same pixels each, as few as the room needs.
+    const auto between = [](int wide, int narrow, qint64 wideSum, qint64 narrowSum, qint64 room) {
+        return wide - double(wide - narrow) * double(wideSum - room) / double(qMax<qint64>(1, wideSum - narrowSum));
+    };
+    int cut = 0;
+    if (titled > room && least <= room) {
+        const auto sumAt = [&](int t) {
+            qint64 sum = 0;
+            for (const Column &col : std::as_const(fitted))
+                sum += qMax(col.least, col.titled - t);
+            return sum;
+        };
+        int low = 0, high = 0;
+        for (const Column &col : std::as_const(fitted))
+            high = qMax(high, col.titled - col.least);
+        while (low < high) {
+            const int t = (low + high) / 2;
+            if (sumAt(t) <= room)
+                high = t;
+            else
+                low = t + 1;
+        }
+        cut = low;
+    }
     m_fitting = true;
+    for (auto user = m_userWidths.cbegin(); user != m_userWidths.cend(); ++user) {
+        const int c = columnOfField(user.key());
+        if (c >= 0 && titles->sectionSize(c) != user.value() && !titles->isSectionHidden(c))
+            titles->resizeSection(c, user.value());
+    }
+    // Rounded as running sums, so that the widths add up to the room.
+    double exact = 0;
     int used = 0;
-    for (int c = 0; c < count; ++c) {
-        int w = total < room ? m_naturalWidths[c] * room / total : m_naturalWidths[c];
-        if (c == count - 1 && total < room)
-            w = qMax(titles->minimumSectionSize(), room - used);
-        titles->resizeSection(c, w);
+    for (const Column &col : std::as_const(fitted)) {
+        if (natural <= room)
+            exact += double(col.natural) * room / double(qMax<qint64>(1, natural));
+        else if (titled <= room)
+            exact += between(col.natural, col.titled, natural, titled, room);
+        else if (least <= room)
+            exact += qMax(col.least, col.titled - cut);
+        else
+            exact += col.least;   // wider than the grid whatever happens: it scrolls sideways
+        const bool last = &col == &fitted.last();
+        // The last column takes what rounding or cutting left over.
+        const int w = last && least <= room ? qMax(col.least, room - used) : qMax(floor, int(std::lround(exact)) - used);
+        titles->resizeSection(col.index, w);
         used += w;
     }
     m_fitting = false;
@@ -317,6 +506,15 @@ void TArDBGrid::resizeEvent(QResizeEvent *event)
     QTableView::resizeEvent(event);
     applyFit();
     m_footer->update();
+}
+
+bool TArDBGrid::viewportEvent(QEvent *event)
+{
+    const bool done = QTableView::viewportEvent(event);
+    // A vertical scroll bar coming or going changes the room too.
+    if (event->type() == QEvent::Resize)
+        applyFit();
+    return done;
 }
 
 // ---- footer -------------------------------------------------------------------
@@ -413,6 +611,12 @@ void TArDBGrid::updateFooter()
             text = FormatFieldText(ds->field(f), QVariant::fromValue(sum));
         }
         setFooterText(column, text, v.alignment);
+        // A sum wider than its column's values widens it.
+        const int width = QFontMetrics(m_footer->font()).horizontalAdvance(text) + 8;
+        if (column < m_valueWidths.size() && width > m_valueWidths[column]) {
+            m_valueWidths[column] = width;
+            scheduleSpread();
+        }
     }
 }
 

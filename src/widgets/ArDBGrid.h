@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QTableView>
@@ -33,6 +34,11 @@ public:
     void setColumns(const QStringList &fields);
     QString fieldOfColumn(int column) const;
     int columnOfField(const QString &field) const;
+
+    // Columns whose texts are never cut while the grid has room for them;
+    // numbers, dates and check boxes always are such columns. Other texts
+    // give up width first when the columns do not fit.
+    void setKeyColumns(const QStringList &fields);
 
     bool sortOnTitleClick() const { return m_sortOnTitle; }
     void setSortOnTitleClick(bool on) { m_sortOnTitle = on; }
@@ -71,14 +77,26 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void onReset();
     void onCurrentRow(int row);
     void onTitleClicked(int column);
     void scheduleFooter();
+    // Column widths: the widths the data needs (measured over the rows on
+    // view and a bounded sample, so large lists stay fast), spread over the
+    // viewport by applyFit. Widths the user dragged stay as they are.
     void fillWidth();
     void applyFit();
+    void rowsChanged(int first, int last);
+    // Widens the measured widths to the rows' texts; true when one grew.
+    bool measureRows(int first, int last);
+    void scheduleFit();
+    void scheduleSpread();
+    int titleWidth(int column) const;
+    int cellWidth(int column, int row) const;
+    bool isKeyColumn(int column) const;
     bool toggleCheck(const QModelIndex &index);
 
     TArDatasetModel *m_model;
@@ -86,10 +104,12 @@ private:
     bool m_sortOnTitle = true;
     bool m_syncing = false;
     bool m_footerPending = false;
-    bool m_autoFit = true;
     bool m_fitting = false;
-    QList<int> m_naturalWidths;
-    QStringList m_lastColumns;
+    bool m_fitPending = false;
+    bool m_spreadPending = false;
+    QList<int> m_valueWidths;
+    QStringList m_keyFields;
+    QHash<QString, int> m_userWidths;   // by lower-cased field name
     QStringList m_checkFields;
     CheckFlag m_checkFlag;
     struct FooterValue

@@ -6,7 +6,10 @@
 #include "ArDataset.h"
 #include "ArFormServices.h"
 #include "ArGuard.h"
+#include "ArEngineListReport.h"
+#include "ArReportView.h"
 #include "ArReports.h"
+#include "ReportTestSupport.h"
 #include "ReportExport.h"
 #include "ReportPages.h"
 #include "BeliBarangUnit.h"
@@ -31,6 +34,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 
@@ -53,11 +59,15 @@ private Q_SLOTS:
     void listWithoutAmountsForRestrictedUsers();
     void pickerSkipsTradeIns();
     void enterWalksTheLine();
+    void listWidthsFollowASave();
+    void cetakPrintsTheListReport();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
     void fill(TfrmBeliBarang &form);
     void printout(const QString &layout, const TFilterBeli &filter);
+    // The list of March 2026, shown at 1366x768.
+    static bool showMarch(TfrmDataBeli &list);
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -443,6 +453,99 @@ void TestBeliWindows::enterWalksTheLine()
     SetModalRunner({});
     QCOMPARE(pickers, 1);
     QCOMPARE(form.dbgTemp->rowCount(), 1);
+}
+
+bool TestBeliWindows::showMarch(TfrmDataBeli &list)
+{
+    list.resize(1366, 768);
+    list.SetPeriod({QDate(2026, 3, 1), QDate(2026, 3, 31)});
+    list.FilterExecute();
+    list.show();
+    return QTest::qWaitForWindowExposed(&list);
+}
+
+// The list opened empty, then a purchase saved with a long supplier name and
+// a big total: after the refresh that follows a save both show whole at
+// 1366x768, within the grid's width.
+void TestBeliWindows::listWidthsFollowASave()
+{
+    TfrmDataBeli list;
+    QVERIFY(showMarch(list));
+    QCOMPARE(list.qryDaftar->recordCount(), 0);
+
+    const QString supplier = QStringLiteral("PT Sumber Rejeki Makmur Sentosa Abadi Jaya");
+    m_db.exec(QStringLiteral("UPDATE supplier SET nama='%1'").arg(supplier));
+    SimpanBeli(purchaseOf(QStringLiteral("GULA"), QStringLiteral("2500")), {}, con());
+    list.FilterExecute();
+    QCoreApplication::processEvents();
+    QCOMPARE(list.qryDaftar->recordCount(), 1);
+
+    TArDBGrid &grid = *list.dbgDaftar;
+    const int margin = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+    for (const char *field : {"namasupplier", "total", "nofaktur"}) {
+        const int column = grid.columnOfField(QLatin1String(field));
+        const QString text = grid.model()->index(0, column).data().toString();
+        QVERIFY2(grid.columnWidth(column) >= grid.fontMetrics().horizontalAdvance(text) + margin, field);
+        QVERIFY2(grid.columnViewportPosition(column) + grid.columnWidth(column) <= grid.viewport()->width(), field);
+    }
+    QCOMPARE(grid.model()->index(0, grid.columnOfField(QStringLiteral("total"))).data().toString(),
+             QStringLiteral("35.000.000,00"));
+    QCOMPARE(grid.horizontalScrollBar()->maximum(), 0);
+    QVERIFY(SaveShot(&list, QStringLiteral("data-beli-lebar.png")));
+}
+
+namespace {
+
+QList<TRenderedReport> g_previews;
+
+class PreviewRecorder final : public TArReportView
+{
+public:
+    void showPreview(const TRenderedReport &report, QObject *, const std::function<void()> &created) override
+    {
+        g_previews.append(report);
+        if (created)
+            created();
+    }
+    void print(const TRenderedReport &) override {}
+    void design(const QString &, const TReportData &, const QString &) override {}
+    bool isPreviewOpen() const override { return false; }
+    void closePreview() override {}
+    void resizePreview() override {}
+    void scrollPreview(int, bool, bool) override {}
+};
+
+} // namespace
+
+// "Cetak" of the list prints the purchases' lines of the range on the
+// shipped layout; a list whose purchases have no lines to print says so.
+void TestBeliWindows::cetakPrintsTheListReport()
+{
+    SetAppPaths(QStringLiteral(KALVONTE_SOURCE_REPORT_DIR "/.."));
+    TFormServices services = FormServices();
+    services.CreateListReport = CreateEngineListReport;
+    SetFormServices(services);
+    SetReportViewFactory([](TArReport &) { return std::make_unique<PreviewRecorder>(); });
+    const auto restore = qScopeGuard([] { SetReportViewFactory({}); });
+    g_previews.clear();
+    const QString nofaktur = SimpanBeli(purchaseOf(QStringLiteral("GULA"), QStringLiteral("12")), {}, con());
+
+    TfrmDataBeli list;
+    QVERIFY(showMarch(list));
+    QVERIFY(list.btnOptCetak->isEnabled());
+    QTest::mouseClick(list.btnOptCetak, Qt::LeftButton);
+    QCOMPARE(g_previews.size(), 1);
+    const QString text = pageText(g_previews.first().pages.first());
+    for (const QString &expected : {nofaktur, QStringLiteral("CV Sumber Rejeki"), QStringLiteral("Gula Pasir 1 kg"),
+                                    QStringLiteral("DATA PEMBELIAN BARANG")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in:\n") + text));
+    QCOMPARE(m_prompter->texts(), QStringList());
+
+    // A purchase without lines: the list has a row, the report none.
+    m_db.exec(QStringLiteral("DELETE FROM belidetail"));
+    QTest::mouseClick(list.btnOptCetak, Qt::LeftButton);
+    QCOMPARE(g_previews.size(), 1);
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("Data tidak ditemukan"));
 }
 
 QTEST_MAIN(TestBeliWindows)

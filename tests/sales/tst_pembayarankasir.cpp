@@ -11,18 +11,25 @@
 #include "PembayaranKasirUnit.h"
 #include "PenjualanPOSUnit.h"
 #include "RecordingPrompter.h"
+#include "ReportPreview.h"
+#include "ReportPreviewDialog.h"
+#include "ReportWidgetView.h"
 #include "RetailSchema.h"
 #include "ScratchDatabase.h"
 #include "SqlRows.h"
 #include "StockDocs.h"
 #include "TypeUnit.h"
+#include "WindowTyping.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QDir>
 #include <QLabel>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -47,6 +54,7 @@ private Q_SLOTS:
     void connectionLostAfterTheCommitIsStillSaved();
     void emptyOrCancelledWritesNothing();
     void f11OnTheCashRegisterSavesTheBasket();
+    void withoutPrinterTheReceiptOpensInThePreview();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -55,6 +63,9 @@ private:
     void killConnectionOn(const std::function<bool(const QString &)> &when);
     QStringList basket() const;
     int sales() const;
+    // F11 on the shown cash register opens the payment; 20000 is typed and
+    // `key` pressed there. Returns the total the payment showed.
+    TDecimal payOnTheScreen(TfrmPenjualanPOS &screen, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -153,6 +164,27 @@ QStringList TestPembayaranKasir::basket() const
 int TestPembayaranKasir::sales() const
 {
     return m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual")).toInt();
+}
+
+TDecimal TestPembayaranKasir::payOnTheScreen(TfrmPenjualanPOS &screen, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    TDecimal shown = -1;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<TfrmPembayaranKasir *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        shown = dialog->edtTotal->value();
+        type(dialog->edtBayar, QStringLiteral("20000"));
+        QTest::keyClick(dialog->edtBayar, key, modifiers);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    poll.start();
+    QTest::keyClick(screen.edtKode, Qt::Key_F11);
+    return shown;
 }
 
 void TestPembayaranKasir::keys_data()
@@ -438,32 +470,61 @@ void TestPembayaranKasir::f11OnTheCashRegisterSavesTheBasket()
     screen.show();
     QVERIFY(QTest::qWaitForWindowActive(&screen));
     QCOMPARE(screen.Keranjang().size(), 1);
-    bool paid = false;
-    TDecimal shown;
-    QTimer poll;
-    poll.setInterval(20);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto *dialog = qobject_cast<TfrmPembayaranKasir *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll.stop();
-        shown = dialog->edtTotal->value();
-        type(dialog->edtBayar, QStringLiteral("20000"));
-        QTest::keyClick(dialog->edtBayar, Qt::Key_S, Qt::ControlModifier);
-        if (dialog->isVisible())
-            dialog->reject();
-        paid = true;
-    });
-    poll.start();
-    QTest::keyClick(screen.edtKode, Qt::Key_F11);
-    QVERIFY(paid);
-    QCOMPARE(shown, TDecimal(12300));
+    QCOMPARE(payOnTheScreen(screen, Qt::Key_S, Qt::ControlModifier), TDecimal(12300));
     QCOMPARE(sales(), salesBefore + 1);
     QCOMPARE(prompter.texts(), QStringList{Saved});
     QVERIFY(screen.Keranjang().isEmpty());
     QCOMPARE(basket(), QStringList());
     QCOMPARE(m_db.value(QStringLiteral("SELECT kembalian FROM jual ORDER BY nonota DESC LIMIT 1")).toString(),
              QStringLiteral("7700.0000"));
+}
+
+// F11 twice with no printer set up: the sale is saved and said saved, then
+// its receipt opens in the preview (where it prints or exports), no warning.
+void TestPembayaranKasir::withoutPrinterTheReceiptOpensInThePreview()
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("this workstation has a default printer");
+    InstallReportWidgetView();
+    const auto restore = qScopeGuard([] {
+        SetModalPreviewRunner({});
+        SetReportViewFactory([](TArReport &) { return std::make_unique<TRecordingView>(); });
+    });
+    CurrentUser.idkaryawan = 1;
+    RecordingPrompter prompter;
+    QTemporaryDir dir;
+    const int salesBefore = sales();
+    int salesAtPreview = -1;
+    QStringList saidAtPreview;
+    QString receipt;
+    SetModalPreviewRunner([&](TReportPreviewDialog &dialog) {
+        salesAtPreview = sales();
+        saidAtPreview = prompter.texts();
+        dialog.show();
+        QVERIFY(SaveShot(&dialog, QStringLiteral("nota-pratinjau.png")));
+        const QString csv = dir.filePath(QStringLiteral("nota.csv"));
+        QFile file(csv);
+        if (dialog.preview()->exportTo(csv) && file.open(QIODevice::ReadOnly))
+            receipt = QString::fromUtf8(file.readAll());
+    });
+
+    TfrmPenjualanPOS screen;
+    QVERIFY(screen.Buka());
+    fillBasket();
+    screen.RefreshKeranjang();
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QCOMPARE(payOnTheScreen(screen, Qt::Key_F11), TDecimal(12300));   // F11 there: save and print
+
+    const QString nonota = m_db.value(QStringLiteral("SELECT nonota FROM jual ORDER BY nonota DESC LIMIT 1")).toString();
+    QCOMPARE(sales(), salesBefore + 1);
+    QCOMPARE(salesAtPreview, salesBefore + 1);
+    QCOMPARE(saidAtPreview, QStringList{Saved});
+    QCOMPARE(prompter.texts(), QStringList{Saved});
+    QVERIFY2(receipt.contains(nonota), qPrintable(receipt));
+    for (const char *text : {"Sabun", "12.300", "20.000", "7.700"})
+        QVERIFY2(receipt.contains(QLatin1String(text)), text);
+    QVERIFY(screen.Keranjang().isEmpty());
 }
 
 QTEST_MAIN(TestPembayaranKasir)

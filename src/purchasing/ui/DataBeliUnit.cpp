@@ -195,6 +195,7 @@ TfrmDataBeli::TfrmDataBeli(QWidget *parent)
                            QStringLiteral("qty"), QStringLiteral("satuan"), QStringLiteral("hargabeli"),
                            QStringLiteral("diskpersen"), QStringLiteral("disknilai"), QStringLiteral("diskabc"),
                            QStringLiteral("subtotalDetail"), QStringLiteral("memo")});
+    dbgDetail->setKeyColumns({QStringLiteral("kode"), QStringLiteral("namabarang")});
     dbgDetail->setMinimumHeight(150);
     dbgDetail->setMaximumHeight(220);
     if (grid)
@@ -207,6 +208,7 @@ TfrmDataBeli::TfrmDataBeli(QWidget *parent)
                            QStringLiteral("tunai"), QStringLiteral("biayaangkut"), QStringLiteral("pajaknominal"),
                            QStringLiteral("total"), QStringLiteral("posting"), QStringLiteral("pembayaran"),
                            QStringLiteral("retur"), QStringLiteral("tt")});
+    dbgDaftar->setKeyColumns({QStringLiteral("nofaktur"), QStringLiteral("nonota"), QStringLiteral("namasupplier")});
     dbgDaftar->setCheckBoxFields({QStringLiteral("posting"), QStringLiteral("pembayaran"), QStringLiteral("retur"),
                                   QStringLiteral("tt")});
     dbgDaftar->setFooterVisible(true);

@@ -9,6 +9,24 @@
 #include "ReportPrint.h"
 
 #include <QApplication>
+#include <QPrinterInfo>
+
+#include <utility>
+
+namespace {
+
+TModalPreviewRunner &modalRunner()
+{
+    static TModalPreviewRunner runner;
+    return runner;
+}
+
+} // namespace
+
+TModalPreviewRunner SetModalPreviewRunner(TModalPreviewRunner runner)
+{
+    return std::exchange(modalRunner(), std::move(runner));
+}
 
 TReportWidgetView::TReportWidgetView() = default;
 
@@ -48,11 +66,20 @@ void TReportWidgetView::showPreview(const TRenderedReport &report, QObject *host
     m_dialog = &dialog;
     if (created)
         created();
-    dialog.exec();
+    if (modalRunner())
+        modalRunner()(dialog);
+    else
+        dialog.exec();
 }
 
 void TReportWidgetView::print(const TRenderedReport &report)
 {
+    // A receipt is not lost to a missing printer: the preview prints it on
+    // a printer chosen there, or exports it.
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        showPreview(report, nullptr, {});
+        return;
+    }
     ReportPrint::printDirect(report);
 }
 

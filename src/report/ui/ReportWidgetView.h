@@ -4,13 +4,17 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QDialog;
 class QWidget;
 class TReportPreview;
+class TReportPreviewDialog;
 
 // Report views on the screen: an embedded TReportPreview filling its host
 // panel, TReportPreviewDialog as the modal preview, TReportDesigner, and
-// direct printing on the default printer.
+// direct printing on the default printer. Without a default printer the
+// pages to print open in the modal preview, which prints or exports them.
 class TReportWidgetView final : public TArReportView
 {
 public:
@@ -37,3 +41,8 @@ private:
 
 // Makes every TArReport show its previews and designer in windows.
 void InstallReportWidgetView();
+
+// Runs a modal preview window: exec() unless replaced. A test replaces it to
+// look at the preview without a modal loop. Returns the runner it replaced.
+using TModalPreviewRunner = std::function<void(TReportPreviewDialog &)>;
+TModalPreviewRunner SetModalPreviewRunner(TModalPreviewRunner runner);
