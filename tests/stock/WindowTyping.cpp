@@ -1,14 +1,35 @@
 #include "WindowTyping.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QTableWidget>
+#include <QTest>
 
 void TypeCell(QTableWidget *grid, int row, int column, const QString &text)
 {
     grid->setCurrentCell(row, column);
     grid->item(row, column)->setText(text);
+    QCoreApplication::processEvents();
+}
+
+void TypeKeys(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QCoreApplication::processEvents();
+}
+
+void PressKey(int key)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCoreApplication::processEvents();
+}
+
+void ClickCell(QAbstractItemView *view, int row, int column)
+{
+    const QRect cell = view->visualRect(view->model()->index(row, column));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     QCoreApplication::processEvents();
 }
 

@@ -50,6 +50,8 @@ private Q_SLOTS:
     void stockCardFiltersAndRights();
     void adjustmentListsToggleAndFilter();
     void consignmentEntryOffersOnlyConsignmentItems();
+    void closingAsksAboutTypedLines_data();
+    void closingAsksAboutTypedLines();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -359,6 +361,75 @@ void TestStockWindows::consignmentEntryOffersOnlyConsignmentItems()
                                                "stoktaking_detail d ON d.nostoktaking=s.nostoktaking WHERE s.nostoktaking='")
                                     + form.savedNumber() + u'\''),
              QStringList{"8|6"});
+}
+
+void TestStockWindows::closingAsksAboutTypedLines_data()
+{
+    QTest::addColumn<bool>("konsinyasi");
+    QTest::addColumn<QString>("typed");   // into the first line: code, Tab, quantity, Tab
+    QTest::addColumn<int>("answer");      // to "Simpan perubahan data?"; -1: not asked
+    QTest::addColumn<bool>("stays");
+    QTest::addColumn<QString>("after");   // what the prompter shows after the question
+    QTest::addColumn<int>("saved");       // new documents
+
+    QTest::newRow("untouched") << false << "" << -1 << false << "" << 0;
+    QTest::newRow("Cancel stays") << false << "GULA|7" << int(chCancel) << true << "" << 0;
+    QTest::newRow("No discards") << false << "GULA|7" << int(chNo) << false << "" << 0;
+    // The adjustment has no type yet: its save refuses and the window stays.
+    QTest::newRow("Yes, refused") << false << "GULA|7" << int(chYes) << true << "Tipe harus diisi" << 0;
+    QTest::newRow("consignment untouched") << true << "" << -1 << false << "" << 0;
+    QTest::newRow("consignment Yes saves") << true << "TEH|30" << int(chYes) << false << "Data telah disimpan." << 1;
+    QTest::newRow("consignment No") << true << "TEH|30" << int(chNo) << false << "" << 0;
+}
+
+// Esc on an entry holding typed lines asks before anything is thrown away.
+void TestStockWindows::closingAsksAboutTypedLines()
+{
+    QFETCH(bool, konsinyasi);
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, stays);
+    QFETCH(QString, after);
+    QFETCH(int, saved);
+    m_db.exec(QStringLiteral("UPDATE barang SET konsinyasi=(kodebarang='TEH')"));
+    const int before = SqlRows(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM stoktaking")).value(0).toInt();
+    std::unique_ptr<TfrmPenyesuaianStok> form(konsinyasi ? new TfrmBarangKonsinyasi : new TfrmPenyesuaianStok);
+    form->_OnClearForm->execute();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTableWidget *grid = form->dbgTemp;
+    if (!typed.isEmpty()) {
+        ClickCell(grid, 0, TfrmPenyesuaianStok::colKode);
+        TypeKeys(typed.section(u'|', 0, 0));
+        PressKey(Qt::Key_Tab);
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->currentColumn(), int(TfrmPenyesuaianStok::colQty));
+        TypeKeys(typed.section(u'|', 1));
+        PressKey(Qt::Key_Tab);
+        QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colQty)->text(), typed.section(u'|', 1));
+    }
+    m_prompter->clear();
+    if (answer >= 0)
+        m_prompter->answerChoice(NChoice(answer));
+    PressKey(Qt::Key_Escape);
+
+    QStringList shown;
+    if (answer >= 0)
+        shown << QStringLiteral("Simpan perubahan data?");
+    if (!after.isEmpty())
+        shown << after;
+    QCOMPARE(m_prompter->texts(), shown);
+    QCOMPARE(form->isVisible(), stays);
+    if (stays)
+        QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colKode)->text(), typed.section(u'|', 0, 0));
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM stoktaking")).value(0).toInt(), before + saved);
+    if (saved)
+        QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kodebarang, CAST(qty AS SIGNED) FROM stoktaking_detail "
+                                                   "WHERE nostoktaking='")
+                                        + form->savedNumber() + u'\''),
+                 QStringList{"TEH|6"});
 }
 
 QTEST_MAIN(TestStockWindows)
