@@ -1,5 +1,7 @@
 #include "WindowTyping.h"
 
+#include "RecordingPrompter.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -31,6 +33,15 @@ void ClickCell(QAbstractItemView *view, int row, int column)
     const QRect cell = view->visualRect(view->model()->index(row, column));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     QCoreApplication::processEvents();
+}
+
+QStringList PressEscape(RecordingPrompter &prompter, int answer)
+{
+    prompter.clear();
+    if (answer >= 0)
+        prompter.answerChoice(NChoice(answer));
+    PressKey(Qt::Key_Escape);
+    return prompter.texts();
 }
 
 bool SaveShot(QWidget *widget, const QString &name)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QAbstractItemView;
+class RecordingPrompter;
 class QTableWidget;
 class QWidget;
 
@@ -17,6 +19,10 @@ void TypeKeys(const QString &text);
 void PressKey(int key);
 // A mouse click in the middle of a cell.
 void ClickCell(QAbstractItemView *view, int row, int column);
+
+// Esc to the focused widget with the answer queued for the close question
+// (-1: none queued); what the prompter showed meanwhile.
+QStringList PressEscape(RecordingPrompter &prompter, int answer);
 
 // With KALVONTE_SHOTS set, saves the widget as a picture of that name in
 // that folder. False when it could not be saved.

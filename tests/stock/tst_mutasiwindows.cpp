@@ -354,17 +354,12 @@ void TestMutasiWindows::closingAsksAboutUnsavedWork()
         for (const QChar c : memo)
             c == u'\b' ? PressKey(Qt::Key_Backspace) : TypeKeys(c);
     }
-    m_prompter->clear();
-    if (answer >= 0)
-        m_prompter->answerChoice(NChoice(answer));
-    PressKey(Qt::Key_Escape);
-
     QStringList shown;
     if (answer >= 0)
         shown << QStringLiteral("Simpan perubahan data?");
     if (saved)
         shown << QStringLiteral("Data telah disimpan.");
-    QCOMPARE(m_prompter->texts(), shown);
+    QCOMPARE(PressEscape(*m_prompter, answer), shown);
     QCOMPARE(form->isVisible(), stays);
     QCOMPARE(reloads, saved);
     if (stays)

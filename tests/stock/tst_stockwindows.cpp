@@ -366,20 +366,23 @@ void TestStockWindows::consignmentEntryOffersOnlyConsignmentItems()
 void TestStockWindows::closingAsksAboutTypedLines_data()
 {
     QTest::addColumn<bool>("konsinyasi");
-    QTest::addColumn<QString>("typed");   // into the first line: code, Tab, quantity, Tab
-    QTest::addColumn<int>("answer");      // to "Simpan perubahan data?"; -1: not asked
+    QTest::addColumn<QString>("typed");     // into the first line: code, Tab, quantity, Tab
+    QTest::addColumn<int>("answer");        // to the close question; -1: none expected
+    QTest::addColumn<QStringList>("shown"); // the messages from Esc on
     QTest::addColumn<bool>("stays");
-    QTest::addColumn<QString>("after");   // what the prompter shows after the question
-    QTest::addColumn<int>("saved");       // new documents
+    QTest::addColumn<int>("saved");         // new documents
 
-    QTest::newRow("untouched") << false << "" << -1 << false << "" << 0;
-    QTest::newRow("Cancel stays") << false << "GULA|7" << int(chCancel) << true << "" << 0;
-    QTest::newRow("No discards") << false << "GULA|7" << int(chNo) << false << "" << 0;
+    const QString ask = QStringLiteral("Simpan perubahan data?");
+    QTest::newRow("untouched") << false << "" << -1 << QStringList{} << false << 0;
+    QTest::newRow("Cancel stays") << false << "GULA|7" << int(chCancel) << QStringList{ask} << true << 0;
+    QTest::newRow("No discards") << false << "GULA|7" << int(chNo) << QStringList{ask} << false << 0;
     // The adjustment has no type yet: its save refuses and the window stays.
-    QTest::newRow("Yes, refused") << false << "GULA|7" << int(chYes) << true << "Tipe harus diisi" << 0;
-    QTest::newRow("consignment untouched") << true << "" << -1 << false << "" << 0;
-    QTest::newRow("consignment Yes saves") << true << "TEH|30" << int(chYes) << false << "Data telah disimpan." << 1;
-    QTest::newRow("consignment No") << true << "TEH|30" << int(chNo) << false << "" << 0;
+    QTest::newRow("Yes, refused") << false << "GULA|7" << int(chYes) << QStringList{ask, "Tipe harus diisi"} << true
+                                  << 0;
+    QTest::newRow("consignment untouched") << true << "" << -1 << QStringList{} << false << 0;
+    QTest::newRow("consignment Yes saves") << true << "TEH|30" << int(chYes)
+                                           << QStringList{ask, "Data telah disimpan."} << false << 1;
+    QTest::newRow("consignment No") << true << "TEH|30" << int(chNo) << QStringList{ask} << false << 0;
 }
 
 // Esc on an entry holding typed lines asks before anything is thrown away.
@@ -388,8 +391,8 @@ void TestStockWindows::closingAsksAboutTypedLines()
     QFETCH(bool, konsinyasi);
     QFETCH(QString, typed);
     QFETCH(int, answer);
+    QFETCH(QStringList, shown);
     QFETCH(bool, stays);
-    QFETCH(QString, after);
     QFETCH(int, saved);
     m_db.exec(QStringLiteral("UPDATE barang SET konsinyasi=(kodebarang='TEH')"));
     const int before = SqlRows(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM stoktaking")).value(0).toInt();
@@ -410,17 +413,7 @@ void TestStockWindows::closingAsksAboutTypedLines()
         PressKey(Qt::Key_Tab);
         QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colQty)->text(), typed.section(u'|', 1));
     }
-    m_prompter->clear();
-    if (answer >= 0)
-        m_prompter->answerChoice(NChoice(answer));
-    PressKey(Qt::Key_Escape);
-
-    QStringList shown;
-    if (answer >= 0)
-        shown << QStringLiteral("Simpan perubahan data?");
-    if (!after.isEmpty())
-        shown << after;
-    QCOMPARE(m_prompter->texts(), shown);
+    QCOMPARE(PressEscape(*m_prompter, answer), shown);
     QCOMPARE(form->isVisible(), stays);
     if (stays)
         QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colKode)->text(), typed.section(u'|', 0, 0));
