@@ -74,14 +74,14 @@ bool partOfControl(const QWidget *w, const QWidget *top)
 
 // The cells of a view as shown, and what an open cell editor holds when it
 // differs from its cell.
-void appendViewState(QStringList &state, const QAbstractItemView *view)
+QString viewState(const QAbstractItemView *view)
 {
     const QAbstractItemModel *model = view->model();
     if (!model)
-        return;
+        return {};
     const int rows = model->rowCount();
     const int columns = model->columnCount();
-    state << QStringLiteral("#%1x%2").arg(rows).arg(columns);
+    QStringList state{QStringLiteral("%1x%2").arg(rows).arg(columns)};
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             const QModelIndex index = model->index(r, c);
@@ -91,18 +91,18 @@ void appendViewState(QStringList &state, const QAbstractItemView *view)
         }
     }
     QWidget *focus = QApplication::focusWidget();
-    if (!focus || !view->viewport()->isAncestorOf(focus))
-        return;
-    QString typed;
-    if (auto *edit = qobject_cast<QLineEdit *>(focus))
-        typed = edit->text();
-    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(focus))
-        typed = spin->text();
-    else
-        return;
-    const QModelIndex current = view->currentIndex();
-    if (typed != current.data(Qt::DisplayRole).toString() && typed != current.data(Qt::EditRole).toString())
-        state << QStringLiteral("#editor") << typed;
+    if (focus && view->viewport()->isAncestorOf(focus)) {
+        QString typed;
+        if (auto *edit = qobject_cast<QLineEdit *>(focus))
+            typed = edit->text();
+        else if (auto *spin = qobject_cast<QAbstractSpinBox *>(focus))
+            typed = spin->text();
+        const QModelIndex current = view->currentIndex();
+        if (!typed.isEmpty() && typed != current.data(Qt::DisplayRole).toString()
+            && typed != current.data(Qt::EditRole).toString())
+            state << QStringLiteral("editor") << typed;
+    }
+    return state.join(QChar(0x1F));
 }
 
 } // namespace
@@ -160,27 +160,28 @@ void TfrmTransaksi::btnBatalClick()
 
 // ---- unsaved changes ---------------------------------------------------------
 
-QStringList TfrmTransaksi::dataState() const
+TfrmTransaksi::TDataState TfrmTransaksi::dataState() const
 {
-    QStringList state;
+    // By control: the order of a parent's children changes when a page is raised.
+    TDataState state;
     const QList<QWidget *> widgets = pnlTrans->findChildren<QWidget *>();
     for (const QWidget *w : widgets) {
         if (partOfControl(w, pnlTrans) || w->property("arNotData").toBool())
             continue;
         if (auto *view = qobject_cast<const QAbstractItemView *>(w))
-            appendViewState(state, view);
+            state.insert(w, viewState(view));
         else if (auto *combo = qobject_cast<const QComboBox *>(w))
-            state << combo->currentText();
+            state.insert(w, combo->currentText());
         else if (auto *spin = qobject_cast<const QAbstractSpinBox *>(w))
-            state << spin->text();
+            state.insert(w, spin->text());
         else if (auto *edit = qobject_cast<const QLineEdit *>(w))
-            state << edit->text();
+            state.insert(w, edit->text());
         else if (auto *memo = qobject_cast<const QPlainTextEdit *>(w))
-            state << memo->toPlainText();
+            state.insert(w, memo->toPlainText());
         else if (auto *text = qobject_cast<const QTextEdit *>(w))
-            state << text->toPlainText();
+            state.insert(w, text->toPlainText());
         else if (auto *button = qobject_cast<const QAbstractButton *>(w); button && button->isCheckable())
-            state << (button->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            state.insert(w, button->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     }
     return state;
 }

@@ -2,7 +2,7 @@
 
 #include "BaseForm.h"
 
-#include <QStringList>
+#include <QMap>
 #include <QVariant>
 
 #include <functional>
@@ -120,14 +120,15 @@ protected:
                             bool alignRight);
 
 private:
-    QStringList dataState() const;
+    using TDataState = QMap<const QWidget *, QString>;
+    TDataState dataState() const;
 
     QVariant FKey;
     bool FEntered = false;
     bool FViewOnly = false;
     bool FAskOnClose = false;
     bool FHasBaseline = false;
-    QStringList FBaseline;
+    TDataState FBaseline;
     int FSaves = 0;   // committed saves
 };
 
