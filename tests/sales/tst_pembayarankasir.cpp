@@ -46,6 +46,7 @@ private Q_SLOTS:
     void failedSaveShowsNothingAndKeepsTheBasket();
     void connectionLostAfterTheCommitIsStillSaved();
     void emptyOrCancelledWritesNothing();
+    void f11OnTheCashRegisterSavesTheBasket_data();
     void f11OnTheCashRegisterSavesTheBasket();
 
 private:
@@ -426,8 +427,16 @@ void TestPembayaranKasir::emptyOrCancelledWritesNothing()
     QCOMPARE(sales(), salesBefore);
 }
 
+void TestPembayaranKasir::f11OnTheCashRegisterSavesTheBasket_data()
+{
+    QTest::addColumn<bool>("closing");   // Esc and Yes to the close question instead of F11
+    QTest::newRow("F11") << false;
+    QTest::newRow("Esc, Yes: paid and closed") << true;
+}
+
 void TestPembayaranKasir::f11OnTheCashRegisterSavesTheBasket()
 {
+    QFETCH(bool, closing);
     CurrentUser.idkaryawan = 1;
     RecordingPrompter prompter;
     const int salesBefore = sales();
@@ -455,11 +464,15 @@ void TestPembayaranKasir::f11OnTheCashRegisterSavesTheBasket()
         paid = true;
     });
     poll.start();
-    QTest::keyClick(screen.edtKode, Qt::Key_F11);
+    if (closing)
+        prompter.answerChoice(chYes);
+    QTest::keyClick(screen.edtKode, closing ? Qt::Key_Escape : Qt::Key_F11);
     QVERIFY(paid);
     QCOMPARE(shown, TDecimal(12300));
     QCOMPARE(sales(), salesBefore + 1);
-    QCOMPARE(prompter.texts(), QStringList{Saved});
+    const QStringList said = closing ? QStringList{QStringLiteral("Simpan perubahan data?"), Saved} : QStringList{Saved};
+    QCOMPARE(prompter.texts(), said);
+    QCOMPARE(screen.isVisible(), !closing);
     QVERIFY(screen.Keranjang().isEmpty());
     QCOMPARE(basket(), QStringList());
     QCOMPARE(m_db.value(QStringLiteral("SELECT kembalian FROM jual ORDER BY nonota DESC LIMIT 1")).toString(),
