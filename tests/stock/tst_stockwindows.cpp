@@ -5,6 +5,7 @@
 #include "ArDBGrid.h"
 #include "ArDataset.h"
 #include "ArFormServices.h"
+#include "ArForms.h"
 #include "DatabaseScripts.h"
 #include "CariBarangUnit.h"
 #include "DataPenyesuaianStokUnit.h"
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void consignmentEntryOffersOnlyConsignmentItems();
     void closingAsksAboutTypedLines_data();
     void closingAsksAboutTypedLines();
+    void openedDocumentAsksOnlyWhenChanged();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -423,6 +425,43 @@ void TestStockWindows::closingAsksAboutTypedLines()
                                                    "WHERE nostoktaking='")
                                         + form->savedNumber() + u'\''),
                  QStringList{"TEH|6"});
+}
+
+// A document opened from the list counts from what it loaded: read and
+// closed, nothing is asked; a changed memo is.
+void TestStockWindows::openedDocumentAsksOnlyWhenChanged()
+{
+    const QString nomor = SqlValue(m_db.db(), QStringLiteral("SELECT MIN(nostoktaking) FROM stoktaking"));
+    m_db.exec(QStringLiteral("UPDATE stoktaking SET posting=0, memo='rak depan' WHERE nostoktaking='") + nomor + u'\'');
+    QString typed;
+    QStringList shown;
+    QString memo;
+    SetModalRunner([&](QDialog *dialog) {
+        auto *form = qobject_cast<TfrmPenyesuaianStok *>(dialog);
+        form->show();
+        QApplication::setActiveWindow(form);
+        if (!QTest::qWaitForWindowActive(form))
+            return int(QDialog::Rejected);
+        QTest::mouseClick(form->edtMemo, Qt::LeftButton);
+        QTest::keyClick(form->edtMemo, Qt::Key_End);
+        TypeKeys(typed);
+        shown = PressEscape(*m_prompter, typed.isEmpty() ? -1 : int(chCancel));
+        if (form->isVisible())
+            shown += PressEscape(*m_prompter, chNo);
+        memo = form->edtMemo->text();
+        return dialog->result();
+    });
+    ShowPenyesuaianStok(nomor);
+    QCOMPARE(memo, QStringLiteral("rak depan"));
+    QCOMPARE(shown, QStringList{});
+
+    typed = QStringLiteral(" kiri");
+    ShowPenyesuaianStok(nomor);
+    SetModalRunner({});
+    QCOMPARE(memo, QStringLiteral("rak depan kiri"));
+    QCOMPARE(shown, (QStringList{"Simpan perubahan data?", "Simpan perubahan data?"}));
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT memo FROM stoktaking WHERE nostoktaking='") + nomor + u'\''),
+             QStringLiteral("rak depan"));
 }
 
 QTEST_MAIN(TestStockWindows)
