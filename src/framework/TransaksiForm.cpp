@@ -10,11 +10,16 @@
 #include "ArGuard.h"
 #include "ArTransaction.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextEdit>
 
 namespace {
 
@@ -53,6 +58,53 @@ QString messageOf(std::exception_ptr error)
     }
 }
 
+// A part of another control: a cell editor or a view's own parts, the
+// line edit of a combo box or spin box.
+bool partOfControl(const QWidget *w, const QWidget *top)
+{
+    const QWidget *parent = w->parentWidget();
+    if (qobject_cast<const QComboBox *>(parent) || qobject_cast<const QAbstractSpinBox *>(parent))
+        return true;
+    for (; parent && parent != top; parent = parent->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView *>(parent))
+            return true;
+    }
+    return false;
+}
+
+// The cells of a view as shown, and what an open cell editor holds when it
+// differs from its cell.
+QString viewState(const QAbstractItemView *view)
+{
+    const QAbstractItemModel *model = view->model();
+    if (!model)
+        return {};
+    const int rows = model->rowCount();
+    const int columns = model->columnCount();
+    QStringList state{QStringLiteral("%1x%2").arg(rows).arg(columns)};
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const QModelIndex index = model->index(r, c);
+            state << index.data(Qt::DisplayRole).toString();
+            if (const QVariant check = index.data(Qt::CheckStateRole); check.isValid())
+                state << check.toString();
+        }
+    }
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && view->viewport()->isAncestorOf(focus)) {
+        QString typed;
+        if (auto *edit = qobject_cast<QLineEdit *>(focus))
+            typed = edit->text();
+        else if (auto *spin = qobject_cast<QAbstractSpinBox *>(focus))
+            typed = spin->text();
+        const QModelIndex current = view->currentIndex();
+        if (!typed.isEmpty() && typed != current.data(Qt::DisplayRole).toString()
+            && typed != current.data(Qt::EditRole).toString())
+            state << QStringLiteral("editor") << typed;
+    }
+    return state.join(QChar(0x1F));
+}
+
 } // namespace
 
 TfrmTransaksi::TfrmTransaksi(QWidget *parent)
@@ -85,6 +137,8 @@ TfrmTransaksi::TfrmTransaksi(QWidget *parent)
     addFormAction(_DoSave);
 
     ConnectGuarded(btnBatal, &QPushButton::clicked, this, [this] { btnBatalClick(); });
+    connect(_OnClearForm, &TArAction::executed, this, &TfrmTransaksi::MarkUnchanged);
+    connect(_OnLoad, &TArAction::executed, this, &TfrmTransaksi::MarkUnchanged);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (now && pnlTrans->isAncestorOf(now))
             FEntered = true;
@@ -100,6 +154,84 @@ void TfrmTransaksi::btnBatalClick()
 {
     if (FViewOnly || !FEntered)
         reject();
+    else if (FAskOnClose && canClose() && isVisible())
+        reject();
+}
+
+// ---- unsaved changes ---------------------------------------------------------
+
+TfrmTransaksi::TDataState TfrmTransaksi::dataState() const
+{
+    // By control: the order of a parent's children changes when a page is raised.
+    TDataState state;
+    const QList<QWidget *> widgets = pnlTrans->findChildren<QWidget *>();
+    for (const QWidget *w : widgets) {
+        if (partOfControl(w, pnlTrans) || w->property("arNotData").toBool())
+            continue;
+        if (auto *view = qobject_cast<const QAbstractItemView *>(w))
+            state.insert(w, viewState(view));
+        else if (auto *combo = qobject_cast<const QComboBox *>(w))
+            state.insert(w, combo->currentText());
+        else if (auto *spin = qobject_cast<const QAbstractSpinBox *>(w))
+            state.insert(w, spin->text());
+        else if (auto *edit = qobject_cast<const QLineEdit *>(w))
+            state.insert(w, edit->text());
+        else if (auto *memo = qobject_cast<const QPlainTextEdit *>(w))
+            state.insert(w, memo->toPlainText());
+        else if (auto *text = qobject_cast<const QTextEdit *>(w))
+            state.insert(w, text->toPlainText());
+        else if (auto *button = qobject_cast<const QAbstractButton *>(w); button && button->isCheckable())
+            state.insert(w, button->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    return state;
+}
+
+bool TfrmTransaksi::IsChanged() const
+{
+    return !FHasBaseline || dataState() != FBaseline;
+}
+
+void TfrmTransaksi::MarkUnchanged()
+{
+    FBaseline = dataState();
+    FHasBaseline = true;
+}
+
+void TfrmTransaksi::IgnoreChanges(QWidget *control)
+{
+    control->setProperty("arNotData", true);
+}
+
+void TfrmTransaksi::showEvent(QShowEvent *event)
+{
+    TfrmBase::showEvent(event);
+    // Shown without being cleared or loaded: what it shows is its start.
+    if (!FHasBaseline)
+        MarkUnchanged();
+}
+
+bool TfrmTransaksi::canClose()
+{
+    if (!FAskOnClose || FViewOnly || !IsChanged())
+        return true;
+    switch (ShowConfirmCancel(QStringLiteral("Simpan perubahan data?"))) {
+    case chYes:
+        return saveBeforeClose();
+    case chNo:
+        return true;
+    case chCancel:
+        break;
+    }
+    return false;
+}
+
+bool TfrmTransaksi::saveBeforeClose()
+{
+    if (!btnSimpan->isVisible() || !btnSimpan->isEnabled())
+        return false;
+    const int before = FSaves;
+    btnSimpan->click();
+    return FSaves != before;
 }
 
 void TfrmTransaksi::ConnectCellEdits(QTableWidget *grid, const bool *filling,
@@ -175,6 +307,8 @@ bool TfrmTransaksi::Save(const std::function<void()> &statements, const TSaveSte
         return false;
     }
 
+    ++FSaves;
+    MarkUnchanged();
     ShowInfo(QStringLiteral("Data telah disimpan."));
     if (steps.Print) {
         try {
@@ -202,8 +336,10 @@ void ExecTransaksiForm(TfrmTransaksi &form, const QVariant &key, const std::func
         form._OnAfterSaved->setOnExecute(afterSaved);
     form.SetKey(key);
     form._OnClearForm->execute();
-    if (!key.isNull())
+    if (!key.isNull()) {
         load();
+        form.MarkUnchanged();
+    }
     CenterOnMainWindow(&form);
     ExecModal(&form);
 }

@@ -2,6 +2,7 @@
 
 #include "BaseForm.h"
 
+#include <QMap>
 #include <QVariant>
 
 #include <functional>
@@ -60,6 +61,21 @@ public:
     // The focus has been in pnlTrans since the window opened.
     bool Entered() const { return FEntered; }
 
+    // Closing (Batal, Esc, the title bar, the program) asks "Simpan
+    // perubahan data?" while the window holds changes: Yes saves and closes
+    // only when the save committed, No closes without saving, Cancel stays.
+    // Off unless the window turns it on.
+    void SetAskOnClose(bool ask) { FAskOnClose = ask; }
+    // The data of pnlTrans (fields, checks, dates, grid cells) differs from
+    // what it was when the window was last cleared, loaded or saved.
+    virtual bool IsChanged() const;
+    // What the window holds now counts as unchanged; clearing (_OnClearForm)
+    // and loading (_OnLoad, ExecTransaksiForm) do this themselves.
+    void MarkUnchanged();
+    // A control that holds a choice of the window rather than data (Cetak
+    // Nota): changing it is no change to ask about.
+    static void IgnoreChanges(QWidget *control);
+
     // The save skeleton: _OnValidasiInput; hourglass and btnSimpan disabled;
     // the statements in one transaction and the commit; then "Data telah
     // disimpan.", the receipt, and closing or clearing. Any error before the
@@ -72,8 +88,14 @@ public:
 
 protected:
     // Base handler of btnBatal: closes (Cancel) when viewing only or before
-    // the user entered pnlTrans; otherwise the subclass decides.
+    // the user entered pnlTrans; otherwise, when the window asks on close,
+    // closes after the question; else the subclass decides.
     virtual void btnBatalClick();
+    bool canClose() override;
+    // Yes to the close question: the window's own save (btnSimpan); true
+    // when it committed.
+    virtual bool saveBeforeClose();
+    void showEvent(QShowEvent *event) override;
 
     // A cell typed in the grid is handed to `handler` after the grid is done
     // with its item (the handler may rebuild the rows), through the guard.
@@ -98,9 +120,16 @@ protected:
                             bool alignRight);
 
 private:
+    using TDataState = QMap<const QWidget *, QString>;
+    TDataState dataState() const;
+
     QVariant FKey;
     bool FEntered = false;
     bool FViewOnly = false;
+    bool FAskOnClose = false;
+    bool FHasBaseline = false;
+    TDataState FBaseline;
+    int FSaves = 0;   // committed saves
 };
 
 // Runs an entry window modally: `afterSaved` (the opener's reload) after

@@ -277,6 +277,7 @@ TfrmTambahBarang::TfrmTambahBarang(QWidget *parent)
 
     ConnectGuarded(btnSimpan, &QPushButton::clicked, this, [this] { btnSimpanClick(); });
     _OnClearForm->setOnExecute([this] { OnClearFormExecute(); });
+    SetAskOnClose(true);
     _OnLoad->setOnExecute([this] { OnLoadExecute(); });
     connect(pgcBarang, &QTabWidget::currentChanged, this, [this](int i) { RunGuarded(this, [&] { tabShown(i); }); });
     connect(chkmultisatuan, &QCheckBox::toggled, this,
@@ -436,6 +437,8 @@ void TfrmTambahBarang::OnLoadExecute()
 
 void TfrmTambahBarang::tabShown(int index)
 {
+    // A tab's grid filled on first sight is no change of the user's.
+    const bool unchanged = !IsChanged();
     QWidget *shown = pgcBarang->widget(index);
     if (shown == tsHarga) {
         edtsatuan1->setText(edtSatuan->text());
@@ -451,6 +454,8 @@ void TfrmTambahBarang::tabShown(int index)
         IsiStokAwal(RetailConnection());
         reopen(qryStokAwal);
     }
+    if (unchanged)
+        MarkUnchanged();
 }
 
 TBarangRecord TfrmTambahBarang::record() const
@@ -512,12 +517,6 @@ void TfrmTambahBarang::btnSimpanClick()
     steps.After = asClose;
     if (Save([&] { saved = SimpanBarang(b, opsi, RetailConnection()); }, steps))
         m_saved = saved.kodebarang;
-}
-
-void TfrmTambahBarang::btnBatalClick()
-{
-    TfrmTransaksi::btnBatalClick();
-    reject();
 }
 
 void TfrmTambahBarang::hargaPokokExit()

@@ -59,7 +59,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void btnBatalClick() override;
 
 private:
     void OnClearFormExecute();

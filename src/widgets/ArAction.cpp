@@ -3,6 +3,7 @@
 #include "ArGuard.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 
 TArAction::TArAction(const QString &name, const QString &caption, QObject *parent)
     : QAction(caption, parent)
@@ -19,7 +20,10 @@ bool TArAction::execute()
         return false;
     // A copy: the handler may replace itself while it runs.
     const Handler handler = m_handler;
+    const QPointer<TArAction> self(this);
     handler();
+    if (self)
+        emit executed();
     return true;
 }
 

@@ -31,6 +31,10 @@ public:
     void setDeniedByRight(bool denied) { m_denied = denied; }
     bool deniedByRight() const { return m_denied; }
 
+signals:
+    // The handler ran to its end without an error.
+    void executed();
+
 private:
     Handler m_handler;
     bool m_denied = false;

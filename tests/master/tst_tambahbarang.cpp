@@ -16,6 +16,7 @@
 #include "SqlScript.h"
 #include "TambahBarangUnit.h"
 #include "TypeUnit.h"
+#include "WindowTyping.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -42,6 +44,8 @@ private Q_SLOTS:
     void openerNeedsTheRight_data();
     void openerNeedsTheRight();
     void secondItemShownAndSaved();
+    void closingAsksAboutChanges_data();
+    void closingAsksAboutChanges();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -222,6 +226,91 @@ void TestTambahBarang::secondItemShownAndSaved()
              (QStringList{"1|3000.0000|1", "2|2900.0000|1", "3|33000.0000|2", "4|320000.0000|3"}));
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT idsatuan_konv, jumlahasli FROM barang_satuan ORDER BY 1")),
              (QStringList{"2|12.0000", "3|120.0000"}));
+}
+
+void TestTambahBarang::closingAsksAboutChanges_data()
+{
+    QTest::addColumn<bool>("loaded");       // an item saved before, opened for a change
+    QTest::addColumn<QString>("nama");      // typed over the name; empty: not typed
+    QTest::addColumn<bool>("complete");     // code typed, category and unit chosen
+    QTest::addColumn<int>("answer");        // to the close question; -1: none expected
+    QTest::addColumn<QStringList>("shown"); // the messages from Esc on
+    QTest::addColumn<bool>("stays");
+    QTest::addColumn<QStringList>("items"); // kode|nama of the items afterwards
+
+    const QString ask = QStringLiteral("Simpan perubahan data?");
+    const QString saved = QStringLiteral("Data telah disimpan.");
+    QTest::newRow("new, every tab looked at") << false << "" << false << -1 << QStringList{} << false << QStringList{};
+    QTest::newRow("loaded, every tab looked at") << true << "" << false << -1 << QStringList{} << false
+                                                 << QStringList{"TEH|Teh Celup"};
+    QTest::newRow("Cancel stays") << false << "Kopi" << false << int(chCancel) << QStringList{ask} << true
+                                  << QStringList{};
+    QTest::newRow("No discards") << true << "Teh Melati" << false << int(chNo) << QStringList{ask} << false
+                                 << QStringList{"TEH|Teh Celup"};
+    QTest::newRow("Yes, refused: stays") << false << "Kopi" << false << int(chYes)
+                                         << QStringList{ask, "Kode harus diisi"} << true << QStringList{};
+    QTest::newRow("Yes saves the new item") << false << "Kopi" << true << int(chYes) << QStringList{ask, saved} << false
+                                            << QStringList{"KOPI01|Kopi"};
+    QTest::newRow("Yes saves the change") << true << "Teh Melati" << false << int(chYes) << QStringList{ask, saved}
+                                          << false << QStringList{"TEH|Teh Melati"};
+}
+
+// Closing the item window asks while it holds changes; a tab's grid filled
+// when it is first shown is no change.
+void TestTambahBarang::closingAsksAboutChanges()
+{
+    QFETCH(bool, loaded);
+    QFETCH(QString, nama);
+    QFETCH(bool, complete);
+    QFETCH(int, answer);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, stays);
+    QFETCH(QStringList, items);
+    m_db.exec(QStringLiteral("DELETE FROM barang"));
+    QVariant key;
+    if (loaded) {
+        auto first = newForm();
+        first->edtkodebarang->setText(QStringLiteral("TEH"));
+        first->edtnama->setText(QStringLiteral("Teh Celup"));
+        SetLookupKey(first->edtKategori, 1, QStringLiteral("Makanan"));
+        SetLookupKey(first->edtSatuan, 1, QStringLiteral("Pcs"));
+        first->btnSimpan->click();
+        key = first->savedCode();
+        m_prompter->clear();
+    }
+    TfrmTambahBarang form;
+    form.SetKey(key);
+    loaded ? form._OnLoad->execute() : form._OnClearForm->execute();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    // In the entry panel, as a person who reads the item.
+    QTest::mouseClick(form.edtnama, Qt::LeftButton);
+    QVERIFY(form.Entered());
+    if (nama.isEmpty()) {
+        for (int i = form.pgcBarang->count() - 1; i >= 0; --i) {
+            if (!form.pgcBarang->isTabVisible(i))
+                continue;
+            QTabBar *tabs = form.pgcBarang->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+            QCOMPARE(form.pgcBarang->currentIndex(), i);
+        }
+    } else {
+        QCOMPARE(QApplication::focusWidget(), form.edtnama);
+        QTest::keyClick(form.edtnama, Qt::Key_A, Qt::ControlModifier);
+        TypeKeys(nama);
+    }
+    if (complete) {
+        QTest::mouseClick(form.edtkodebarang, Qt::LeftButton);
+        TypeKeys(QStringLiteral("KOPI01"));
+        SetLookupKey(form.edtKategori, 1, QStringLiteral("Makanan"));
+        SetLookupKey(form.edtSatuan, 1, QStringLiteral("Pcs"));
+    }
+    QCOMPARE(PressEscape(*m_prompter, answer), shown);
+    QCOMPARE(form.isVisible(), stays);
+    if (stays)
+        QCOMPARE(form.edtnama->text(), nama);
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kode, nama FROM barang ORDER BY kode")), items);
 }
 
 QTEST_MAIN(TestTambahBarang)

@@ -61,6 +61,8 @@ private Q_SLOTS:
     void enterWalksTheLine();
     void listWidthsFollowASave();
     void cetakPrintsTheListReport();
+    void closingAsksAboutTypedLines_data();
+    void closingAsksAboutTypedLines();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -546,6 +548,70 @@ void TestBeliWindows::cetakPrintsTheListReport()
     QTest::mouseClick(list.btnOptCetak, Qt::LeftButton);
     QCOMPARE(g_previews.size(), 1);
     QCOMPARE(m_prompter->lastText(), QStringLiteral("Data tidak ditemukan"));
+}
+
+void TestBeliWindows::closingAsksAboutTypedLines_data()
+{
+    QTest::addColumn<bool>("khusus");
+    QTest::addColumn<bool>("line");         // GULA typed as a new line, its quantity 10
+    QTest::addColumn<bool>("header");       // supplier, place and term chosen
+    QTest::addColumn<int>("answer");        // to the close question; -1: none expected
+    QTest::addColumn<QStringList>("shown"); // the messages from Esc on
+    QTest::addColumn<bool>("stays");
+
+    const QString ask = QStringLiteral("Simpan perubahan data?");
+    QTest::newRow("untouched") << false << false << false << -1 << QStringList{} << false;
+    QTest::newRow("restricted untouched") << true << false << false << -1 << QStringList{} << false;
+    QTest::newRow("Cancel keeps the lines") << false << true << false << int(chCancel) << QStringList{ask} << true;
+    QTest::newRow("Yes, refused: stays") << false << true << false << int(chYes)
+                                         << QStringList{ask, "Supplier harus diisi"} << true;
+    QTest::newRow("Yes saves") << false << true << true << int(chYes) << QStringList{ask, "Data telah disimpan."}
+                               << false;
+    QTest::newRow("restricted Yes saves") << true << true << true << int(chYes)
+                                          << QStringList{ask, "Data telah disimpan."} << false;
+    QTest::newRow("restricted No") << true << true << true << int(chNo) << QStringList{ask} << false;
+}
+
+// One stray Esc does not throw a typed purchase away: the window asks, and
+// Yes saves through its own save before closing.
+void TestBeliWindows::closingAsksAboutTypedLines()
+{
+    QFETCH(bool, khusus);
+    QFETCH(bool, line);
+    QFETCH(bool, header);
+    QFETCH(int, answer);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, stays);
+    std::unique_ptr<TfrmBeliBarang> form(khusus ? new TfrmBeliKhusus : new TfrmBeliBarang);
+    int refreshed = 0;
+    form->_OnAfterSaved->setOnExecute([&] { ++refreshed; });
+    form->_OnClearForm->execute();
+    form->resize(1366, 700);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTableWidget *grid = form->dbgTemp;
+    if (line) {
+        ClickCell(grid, 0, TfrmBeliBarang::colKode);
+        TypeKeys(QStringLiteral("GULA"));
+        PressKey(Qt::Key_Tab);
+        QCOMPARE(grid->rowCount(), 2);
+        ClickCell(grid, 1, TfrmBeliBarang::colQty);
+        TypeKeys(QStringLiteral("10"));
+        PressKey(Qt::Key_Tab);
+        QCOMPARE(grid->item(1, TfrmBeliBarang::colQty)->text(), QStringLiteral("10,00"));
+    }
+    if (header)
+        fill(*form);
+    QCOMPARE(PressEscape(*m_prompter, answer), shown);
+    QCOMPARE(form->isVisible(), stays);
+    const bool saved = shown.contains(QStringLiteral("Data telah disimpan."));
+    QCOMPARE(refreshed, saved ? 1 : 0);
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT b.idsupplier, d.kodebarang, CAST(d.qty AS SIGNED) FROM beli b "
+                                               "JOIN belidetail d ON d.nofaktur=b.nofaktur")),
+             saved ? QStringList{"1|GULA|10"} : QStringList{});
+    if (stays)
+        QCOMPARE(grid->item(1, TfrmBeliBarang::colNama)->text(), QStringLiteral("Gula Pasir 1 kg"));
 }
 
 QTEST_MAIN(TestBeliWindows)

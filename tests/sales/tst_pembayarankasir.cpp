@@ -53,6 +53,7 @@ private Q_SLOTS:
     void failedSaveShowsNothingAndKeepsTheBasket();
     void connectionLostAfterTheCommitIsStillSaved();
     void emptyOrCancelledWritesNothing();
+    void f11OnTheCashRegisterSavesTheBasket_data();
     void f11OnTheCashRegisterSavesTheBasket();
     void withoutPrinterTheReceiptOpensInThePreview();
 
@@ -65,7 +66,10 @@ private:
     int sales() const;
     // F11 on the shown cash register opens the payment; 20000 is typed and
     // `key` pressed there. Returns the total the payment showed.
-    TDecimal payOnTheScreen(TfrmPenjualanPOS &screen, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+    // Opens the payment by `opener` on the screen, pays 20.000 and closes it by
+    // `key`; the total the dialog showed.
+    TDecimal payOnTheScreen(TfrmPenjualanPOS &screen, Qt::Key key, Qt::KeyboardModifiers modifiers = {},
+                            Qt::Key opener = Qt::Key_F11);
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -166,7 +170,8 @@ int TestPembayaranKasir::sales() const
     return m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual")).toInt();
 }
 
-TDecimal TestPembayaranKasir::payOnTheScreen(TfrmPenjualanPOS &screen, Qt::Key key, Qt::KeyboardModifiers modifiers)
+TDecimal TestPembayaranKasir::payOnTheScreen(TfrmPenjualanPOS &screen, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                                             Qt::Key opener)
 {
     TDecimal shown = -1;
     QTimer poll;
@@ -183,7 +188,7 @@ TDecimal TestPembayaranKasir::payOnTheScreen(TfrmPenjualanPOS &screen, Qt::Key k
             dialog->reject();
     });
     poll.start();
-    QTest::keyClick(screen.edtKode, Qt::Key_F11);
+    QTest::keyClick(screen.edtKode, opener);
     return shown;
 }
 
@@ -458,8 +463,16 @@ void TestPembayaranKasir::emptyOrCancelledWritesNothing()
     QCOMPARE(sales(), salesBefore);
 }
 
+void TestPembayaranKasir::f11OnTheCashRegisterSavesTheBasket_data()
+{
+    QTest::addColumn<bool>("closing");   // Esc and Yes to the close question instead of F11
+    QTest::newRow("F11") << false;
+    QTest::newRow("Esc, Yes: paid and closed") << true;
+}
+
 void TestPembayaranKasir::f11OnTheCashRegisterSavesTheBasket()
 {
+    QFETCH(bool, closing);
     CurrentUser.idkaryawan = 1;
     RecordingPrompter prompter;
     const int salesBefore = sales();
@@ -470,9 +483,14 @@ void TestPembayaranKasir::f11OnTheCashRegisterSavesTheBasket()
     screen.show();
     QVERIFY(QTest::qWaitForWindowActive(&screen));
     QCOMPARE(screen.Keranjang().size(), 1);
-    QCOMPARE(payOnTheScreen(screen, Qt::Key_S, Qt::ControlModifier), TDecimal(12300));
+    if (closing)
+        prompter.answerChoice(chYes);
+    QCOMPARE(payOnTheScreen(screen, Qt::Key_S, Qt::ControlModifier, closing ? Qt::Key_Escape : Qt::Key_F11),
+             TDecimal(12300));
     QCOMPARE(sales(), salesBefore + 1);
-    QCOMPARE(prompter.texts(), QStringList{Saved});
+    const QStringList said = closing ? QStringList{QStringLiteral("Simpan perubahan data?"), Saved} : QStringList{Saved};
+    QCOMPARE(prompter.texts(), said);
+    QCOMPARE(screen.isVisible(), !closing);
     QVERIFY(screen.Keranjang().isEmpty());
     QCOMPARE(basket(), QStringList());
     QCOMPARE(m_db.value(QStringLiteral("SELECT kembalian FROM jual ORDER BY nonota DESC LIMIT 1")).toString(),

@@ -6,6 +6,7 @@
 #include "DataForm.h"
 #include "DiskonPOSUnit.h"
 #include "DatabaseScripts.h"
+#include "PembayaranKasirUnit.h"
 #include "PenjualanPOSUnit.h"
 #include "RecordingPrompter.h"
 #include "RetailSchema.h"
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void pickerListsItemsInStockAndServices();
     void discounts();
     void screenshot();
+    void closingAsksAboutAnUnpaidBasket_data();
+    void closingAsksAboutAnUnpaidBasket();
 
 private:
     // Runs a screen action as a slot does: a silent stop is no failure.
@@ -559,6 +562,54 @@ void TestPenjualanPOS::screenshot()
     // An item waiting in the entry row, with its price.
     step(QStringLiteral("type B"));
     QVERIFY(m_form->grab().save(QString(file).replace(QLatin1String(".png"), QLatin1String("-entri.png"))));
+}
+
+void TestPenjualanPOS::closingAsksAboutAnUnpaidBasket_data()
+{
+    QTest::addColumn<QString>("scanned");   // barcodes scanned into the basket
+    QTest::addColumn<int>("answer");        // to the close question; -1: none expected
+    QTest::addColumn<bool>("stays");
+
+    QTest::newRow("empty basket") << "" << -1 << false;
+    QTest::newRow("Cancel keeps the basket") << "8991 8993" << int(chCancel) << true;
+    QTest::newRow("No empties it") << "8991" << int(chNo) << false;
+    // Yes goes to the payment; cancelled there, the sale goes on.
+    QTest::newRow("Yes, payment cancelled") << "8991 8993" << int(chYes) << true;
+}
+
+// Esc from the code field with an unpaid basket asks; Yes is the payment,
+// No lets the basket go, Cancel goes on with the sale.
+void TestPenjualanPOS::closingAsksAboutAnUnpaidBasket()
+{
+    QFETCH(QString, scanned);
+    QFETCH(int, answer);
+    QFETCH(bool, stays);
+    QVERIFY(openScreen());
+    TfrmPenjualanPOS &f = *m_form;
+    for (const QString &code : scanned.split(u' ', Qt::SkipEmptyParts)) {
+        QTest::keyClicks(f.edtKode, code);
+        QTest::keyClick(f.edtKode, Qt::Key_Return);
+    }
+    const QStringList lines = basket();
+    QCOMPARE(lines.size(), scanned.split(u' ', Qt::SkipEmptyParts).size());
+    QCOMPARE(QApplication::focusWidget(), f.edtKode);
+    QStringList offered;
+    SetModalRunner([&](QDialog *dialog) {
+        offered << QString::fromLatin1(dialog->metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    m_prompter->clear();
+    if (answer >= 0)
+        m_prompter->answerChoice(NChoice(answer));
+    QTest::keyClick(f.edtKode, Qt::Key_Escape);
+    SetModalRunner([](QDialog *dialog) { return int(dialog->result()); });
+
+    QCOMPARE(m_prompter->texts(), answer >= 0 ? QStringList{"Simpan perubahan data?"} : QStringList{});
+    QCOMPARE(offered, answer == chYes ? QStringList{"TfrmPembayaranKasir"} : QStringList{});
+    QCOMPARE(f.isVisible(), stays);
+    if (stays)
+        QCOMPARE(basket(), lines);
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM jual")), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestPenjualanPOS)

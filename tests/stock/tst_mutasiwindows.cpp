@@ -41,6 +41,8 @@ private Q_SLOTS:
     void transferTypedByKeyboard();
     void warehouseRules();
     void listTogglesAndDeletes();
+    void closingAsksAboutUnsavedWork_data();
+    void closingAsksAboutUnsavedWork();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -301,6 +303,80 @@ void TestMutasiWindows::listTogglesAndDeletes()
     m_prompter->clear();
     QVERIFY_THROWS_EXCEPTION(EArError, list._Posting->execute());
     QCOMPARE(list.qryDaftar->value(u"posting").toInt(), 0);
+}
+
+void TestMutasiWindows::closingAsksAboutUnsavedWork_data()
+{
+    QTest::addColumn<bool>("line");     // warehouses chosen, GULA 4 typed into the first line
+    QTest::addColumn<QString>("memo");  // keys typed into Memo; "\b" is Backspace
+    QTest::addColumn<int>("answer");    // to "Simpan perubahan data?"; -1: not asked
+    QTest::addColumn<bool>("stays");
+    QTest::addColumn<int>("saved");
+
+    QTest::newRow("untouched") << false << "" << -1 << false << 0;
+    QTest::newRow("typed and erased") << false << "x\b" << -1 << false << 0;
+    QTest::newRow("memo, Cancel") << false << "rak" << int(chCancel) << true << 0;
+    QTest::newRow("line, No") << true << "" << int(chNo) << false << 0;
+    QTest::newRow("line, Yes") << true << "rak" << int(chYes) << false << 1;
+}
+
+// Esc or the title bar on a transfer with unsaved work asks first; Yes saves
+// through the window's save and then closes.
+void TestMutasiWindows::closingAsksAboutUnsavedWork()
+{
+    QFETCH(bool, line);
+    QFETCH(QString, memo);
+    QFETCH(int, answer);
+    QFETCH(bool, stays);
+    QFETCH(int, saved);
+    auto form = std::make_unique<TfrmMutasiBarang>();
+    form->_OnClearForm->execute();
+    int reloads = 0;
+    form->_OnAfterSaved->setOnExecute([&reloads] { ++reloads; });
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTableWidget *grid = form->dbgTemp;
+    if (line) {
+        form->SetGudangAsal(1, QStringLiteral("Etalase"));
+        form->SetGudangTujuan(2, QStringLiteral("Gudang Stok"));
+        ClickCell(grid, 0, TfrmMutasiBarang::colKode);
+        TypeKeys(QStringLiteral("GULA"));
+        PressKey(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->currentColumn(), int(TfrmMutasiBarang::colQty));
+        TypeKeys(QStringLiteral("4"));
+        PressKey(Qt::Key_Tab);
+        QCOMPARE(grid->rowCount(), 2);
+    }
+    if (!memo.isEmpty()) {
+        form->edtMemo->setFocus();
+        for (const QChar c : memo)
+            c == u'\b' ? PressKey(Qt::Key_Backspace) : TypeKeys(c);
+    }
+    QStringList shown;
+    if (answer >= 0)
+        shown << QStringLiteral("Simpan perubahan data?");
+    if (saved)
+        shown << QStringLiteral("Data telah disimpan.");
+    QCOMPARE(PressEscape(*m_prompter, answer), shown);
+    QCOMPARE(form->isVisible(), stays);
+    QCOMPARE(reloads, saved);
+    if (stays)
+        QCOMPARE(form->edtMemo->text(), memo);
+    QCOMPARE(rows(QStringLiteral("SELECT idgudang_asal, idgudang_tujuan, memo FROM mutasistok")),
+             saved ? QStringList{"1|2|rak"} : QStringList{});
+    QCOMPARE(rows(QStringLiteral("SELECT kodebarang, CAST(qty AS SIGNED) FROM mutasistok_detail")),
+             saved ? QStringList{"GULA|4"} : QStringList{});
+
+    // The title bar asks the same; an untouched window closes at once.
+    if (stays) {
+        m_prompter->clear();
+        m_prompter->answerChoice(chNo);
+        form->close();
+        QCOMPARE(m_prompter->texts(), QStringList{"Simpan perubahan data?"});
+        QVERIFY(!form->isVisible());
+    }
 }
 
 QTEST_MAIN(TestMutasiWindows)

@@ -5,6 +5,7 @@
 #include "ArDBGrid.h"
 #include "ArDataset.h"
 #include "ArFormServices.h"
+#include "ArForms.h"
 #include "DatabaseScripts.h"
 #include "CariBarangUnit.h"
 #include "DataPenyesuaianStokUnit.h"
@@ -50,6 +51,9 @@ private Q_SLOTS:
     void stockCardFiltersAndRights();
     void adjustmentListsToggleAndFilter();
     void consignmentEntryOffersOnlyConsignmentItems();
+    void closingAsksAboutTypedLines_data();
+    void closingAsksAboutTypedLines();
+    void openedDocumentAsksOnlyWhenChanged();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -359,6 +363,105 @@ void TestStockWindows::consignmentEntryOffersOnlyConsignmentItems()
                                                "stoktaking_detail d ON d.nostoktaking=s.nostoktaking WHERE s.nostoktaking='")
                                     + form.savedNumber() + u'\''),
              QStringList{"8|6"});
+}
+
+void TestStockWindows::closingAsksAboutTypedLines_data()
+{
+    QTest::addColumn<bool>("konsinyasi");
+    QTest::addColumn<QString>("typed");     // into the first line: code, Tab, quantity, Tab
+    QTest::addColumn<int>("answer");        // to the close question; -1: none expected
+    QTest::addColumn<QStringList>("shown"); // the messages from Esc on
+    QTest::addColumn<bool>("stays");
+    QTest::addColumn<int>("saved");         // new documents
+
+    const QString ask = QStringLiteral("Simpan perubahan data?");
+    QTest::newRow("untouched") << false << "" << -1 << QStringList{} << false << 0;
+    QTest::newRow("Cancel stays") << false << "GULA|7" << int(chCancel) << QStringList{ask} << true << 0;
+    QTest::newRow("No discards") << false << "GULA|7" << int(chNo) << QStringList{ask} << false << 0;
+    // The adjustment has no type yet: its save refuses and the window stays.
+    QTest::newRow("Yes, refused") << false << "GULA|7" << int(chYes) << QStringList{ask, "Tipe harus diisi"} << true
+                                  << 0;
+    QTest::newRow("consignment untouched") << true << "" << -1 << QStringList{} << false << 0;
+    QTest::newRow("consignment Yes saves") << true << "TEH|30" << int(chYes)
+                                           << QStringList{ask, "Data telah disimpan."} << false << 1;
+    QTest::newRow("consignment No") << true << "TEH|30" << int(chNo) << QStringList{ask} << false << 0;
+}
+
+// Esc on an entry holding typed lines asks before anything is thrown away.
+void TestStockWindows::closingAsksAboutTypedLines()
+{
+    QFETCH(bool, konsinyasi);
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, stays);
+    QFETCH(int, saved);
+    m_db.exec(QStringLiteral("UPDATE barang SET konsinyasi=(kodebarang='TEH')"));
+    const int before = SqlRows(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM stoktaking")).value(0).toInt();
+    std::unique_ptr<TfrmPenyesuaianStok> form(konsinyasi ? new TfrmBarangKonsinyasi : new TfrmPenyesuaianStok);
+    form->_OnClearForm->execute();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTableWidget *grid = form->dbgTemp;
+    if (!typed.isEmpty()) {
+        ClickCell(grid, 0, TfrmPenyesuaianStok::colKode);
+        TypeKeys(typed.section(u'|', 0, 0));
+        PressKey(Qt::Key_Tab);
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->currentColumn(), int(TfrmPenyesuaianStok::colQty));
+        TypeKeys(typed.section(u'|', 1));
+        PressKey(Qt::Key_Tab);
+        QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colQty)->text(), typed.section(u'|', 1));
+    }
+    QCOMPARE(PressEscape(*m_prompter, answer), shown);
+    QCOMPARE(form->isVisible(), stays);
+    if (stays)
+        QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colKode)->text(), typed.section(u'|', 0, 0));
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM stoktaking")).value(0).toInt(), before + saved);
+    if (saved)
+        QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kodebarang, CAST(qty AS SIGNED) FROM stoktaking_detail "
+                                                   "WHERE nostoktaking='")
+                                        + form->savedNumber() + u'\''),
+                 QStringList{"TEH|6"});
+}
+
+// A document opened from the list counts from what it loaded: read and
+// closed, nothing is asked; a changed memo is.
+void TestStockWindows::openedDocumentAsksOnlyWhenChanged()
+{
+    const QString nomor = SqlValue(m_db.db(), QStringLiteral("SELECT MIN(nostoktaking) FROM stoktaking"));
+    m_db.exec(QStringLiteral("UPDATE stoktaking SET posting=0, memo='rak depan' WHERE nostoktaking='") + nomor + u'\'');
+    QString typed;
+    QStringList shown;
+    QString memo;
+    SetModalRunner([&](QDialog *dialog) {
+        auto *form = qobject_cast<TfrmPenyesuaianStok *>(dialog);
+        form->show();
+        QApplication::setActiveWindow(form);
+        if (!QTest::qWaitForWindowActive(form))
+            return int(QDialog::Rejected);
+        QTest::mouseClick(form->edtMemo, Qt::LeftButton);
+        QTest::keyClick(form->edtMemo, Qt::Key_End);
+        TypeKeys(typed);
+        shown = PressEscape(*m_prompter, typed.isEmpty() ? -1 : int(chCancel));
+        if (form->isVisible())
+            shown += PressEscape(*m_prompter, chNo);
+        memo = form->edtMemo->text();
+        return dialog->result();
+    });
+    ShowPenyesuaianStok(nomor);
+    QCOMPARE(memo, QStringLiteral("rak depan"));
+    QCOMPARE(shown, QStringList{});
+
+    typed = QStringLiteral(" kiri");
+    ShowPenyesuaianStok(nomor);
+    SetModalRunner({});
+    QCOMPARE(memo, QStringLiteral("rak depan kiri"));
+    QCOMPARE(shown, (QStringList{"Simpan perubahan data?", "Simpan perubahan data?"}));
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT memo FROM stoktaking WHERE nostoktaking='") + nomor + u'\''),
+             QStringLiteral("rak depan"));
 }
 
 QTEST_MAIN(TestStockWindows)

@@ -272,6 +272,7 @@ TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
     }
 
     _OnClearForm->setOnExecute([this] { OnClearFormExecute(); });
+    SetAskOnClose(true);
     ConnectGuarded(btnSimpan, &QPushButton::clicked, this, [this] { btnSimpanClick(); });
     ConnectGuarded(btnCariSupplier, &QPushButton::clicked, this, [this] {
         const TDataSupplier s = CariSupplier(edtSupplier->text());
@@ -690,12 +691,6 @@ void TfrmBeliBarang::btnSimpanClick()
     m_saved = nomor;
     if (_OnAfterSaved->onExecute())
         RunGuarded(this, [this] { _OnAfterSaved->execute(); });
-}
-
-void TfrmBeliBarang::btnBatalClick()
-{
-    TfrmTransaksi::btnBatalClick();
-    reject();
 }
 
 namespace {

@@ -144,6 +144,8 @@ TfrmPenjualanPOS::TfrmPenjualanPOS(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setMinimumSize(1000, 600);
     pnlButton->hide();
+    // Closing with an unpaid basket asks; Yes goes to the payment.
+    SetAskOnClose(true);
     SetTitle(pnlTitle, windowTitle(), FormActionIcon(QStringLiteral("_PenjualanPOS")));
 
     m_terbatas = !FormHakAkses(20, haStatus);
@@ -870,6 +872,21 @@ void TfrmPenjualanPOS::btnBatalClick()
 void TfrmPenjualanPOS::btnCloseClick()
 {
     close();
+}
+
+bool TfrmPenjualanPOS::IsChanged() const
+{
+    return !m_baris.isEmpty();
+}
+
+bool TfrmPenjualanPOS::saveBeforeClose()
+{
+    bool paid = false;
+    RunGuarded(this, [&] {
+        btnBayarClick();
+        paid = m_baris.isEmpty();
+    });
+    return paid;
 }
 
 void TfrmPenjualanPOS::DiskonEntry()

@@ -89,6 +89,8 @@ public:
     // The sum of the basket's subtotals.
     TDecimal Total() const { return m_total; }
     const QList<TBarisKeranjang> &Keranjang() const { return m_baris; }
+    // Unsaved work of the register: an unpaid basket.
+    bool IsChanged() const override;
     // pgJualStokNol and pgJualRugi as they are now.
     TAturanJual Aturan() const;
 
@@ -128,6 +130,8 @@ protected:
     bool handleEnter(QWidget *focus, bool backward) override;
     // Esc: closes from the code field, else goes back to it.
     void btnBatalClick() override;
+    // Yes to the close question: the payment; true when the sale was saved.
+    bool saveBeforeClose() override;
     void showEvent(QShowEvent *event) override;
 
 private:

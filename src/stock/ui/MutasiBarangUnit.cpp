@@ -115,6 +115,8 @@ TfrmMutasiBarang::TfrmMutasiBarang(QWidget *parent)
     layout->addWidget(chkCetakNota);
 
     _OnClearForm->setOnExecute([this] { OnClearFormExecute(); });
+    SetAskOnClose(true);
+    IgnoreChanges(chkCetakNota);
     ConnectGuarded(btnSimpan, &QPushButton::clicked, this, [this] { btnSimpanClick(); });
     ConnectGuarded(btnCariKaryawan, &QPushButton::clicked, this, [this] {
         const TDataKaryawan k = CariKaryawan(edtKaryawan->text());
@@ -356,12 +358,6 @@ void TfrmMutasiBarang::btnSimpanClick()
     m_saved = nomor;
     if (_OnAfterSaved->onExecute())
         RunGuarded(this, [this] { _OnAfterSaved->execute(); });
-}
-
-void TfrmMutasiBarang::btnBatalClick()
-{
-    TfrmTransaksi::btnBatalClick();
-    reject();
 }
 
 void ShowMutasiBarang(const QVariant &key, const std::function<void()> &afterSaved)

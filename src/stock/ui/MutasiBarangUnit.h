@@ -57,7 +57,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void btnBatalClick() override;
 
 private:
     void OnClearFormExecute();

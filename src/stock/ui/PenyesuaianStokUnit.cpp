@@ -152,6 +152,8 @@ TfrmPenyesuaianStok::TfrmPenyesuaianStok(QWidget *parent, bool konsinyasi)
         cbxGudang->addItem(gudang.value(1).toString(), gudang.value(0));
 
     _OnClearForm->setOnExecute([this] { OnClearFormExecute(); });
+    SetAskOnClose(true);
+    IgnoreChanges(chkCetakNota);
     ConnectGuarded(btnSimpan, &QPushButton::clicked, this, [this] { btnSimpanClick(); });
     ConnectGuarded(btnCariKaryawan, &QPushButton::clicked, this, [this] {
         const TDataKaryawan k = CariKaryawan(edtKaryawan->text());
@@ -419,12 +421,6 @@ void TfrmPenyesuaianStok::btnSimpanClick()
     const QDate sesuai = HariIniServer();
     if (Save([&] { nomor = SimpanPenyesuaian(d, sesuai, RetailConnection()); }, steps))
         m_saved = nomor;
-}
-
-void TfrmPenyesuaianStok::btnBatalClick()
-{
-    TfrmTransaksi::btnBatalClick();
-    reject();
 }
 
 // Stock on hand as the window's kind reads it: the current stock, or for

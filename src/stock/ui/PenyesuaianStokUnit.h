@@ -64,7 +64,6 @@ public:
 protected:
     TfrmPenyesuaianStok(QWidget *parent, bool konsinyasi);
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void btnBatalClick() override;
 
 private:
     void OnClearFormExecute();
