@@ -6,6 +6,7 @@
 #include "ArDBError.h"
 #include "ArFunctions.h"
 #include "ArGuard.h"
+#include "ArIndonesian.h"
 #include "ArIniFile.h"
 #include "ArPasswordChar.h"
 #include "BundledServer.h"
@@ -20,7 +21,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -225,8 +225,8 @@ TfrmSettingDB::TfrmSettingDB(QWidget *parent)
                                          QDir::toNativeSeparators(QDir::cleanPath(folder))));
 
     ChooseBackupFile = [this](const QString &dir) {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Buka File Backup"), dir,
-                                            QStringLiteral("Backup Database (*.qxb *.sql)"));
+        return GetOpenFileName(this, QStringLiteral("Buka File Backup"), dir,
+                               QStringLiteral("Backup Database (*.qxb *.sql)"));
     };
 
     connect(chkServerDefault, &QCheckBox::clicked, this, [this] { chkServerDefaultClick(); });
