@@ -160,6 +160,8 @@ void TestIndonesian::fileDialogIsIndonesian()
         columns.append(tree->model()->headerData(c, Qt::Horizontal).toString());
     QCOMPARE(columns, (QStringList{QStringLiteral("Nama"), QStringLiteral("Ukuran"), QStringLiteral("Jenis"),
                                    QStringLiteral("Tanggal Diubah")}));
+    if (const QString shots = qEnvironmentVariable("KALVONTE_SHOTS"); !shots.isEmpty())
+        dialog.grab().save(QDir(shots).filePath(QStringLiteral("dialog-simpan-file.png")));
 
     QDialog open;
     QFileDialog opening(&open);
