@@ -1,6 +1,7 @@
 #include "DataDtlForm.h"
 
 #include "ArAction.h"
+#include "ArControls.h"
 #include "ArDBControls.h"
 #include "ArDBGrid.h"
 #include "ArDateEdit.h"
@@ -268,17 +269,15 @@ void TfrmDataDtl::DetailBeforePost()
 void TfrmDataDtl::matchViewFormat(QWidget *edit, QDateTimeEdit *picker) const
 {
     // The picker shows the date as the edit under it does: the field's
-    // display format, with the month names the formatter uses (long ones
-    // Indonesian, short ones the system's).
+    // display format, with the formatter's Indonesian month names.
     const int f = qryDaftar->fieldIndex(DBControlField(edit));
     QString format = f < 0 ? QString() : qryDaftar->field(f).DisplayFormat;
     if (format.isEmpty())
-        format = QStringLiteral("dd/mm/yyyy");
+        format = DateDisplayFormat();
     if (const qsizetype hour = format.indexOf(QRegularExpression(QStringLiteral("[hH]"))); hour >= 0)
         format = format.left(hour).trimmed();
     format.replace(u'm', u'M');
-    const QLocale lang = format.contains(QLatin1String("MMMM")) ? QLocale(QLocale::Indonesian, QLocale::Indonesia)
-                                                                   : QLocale();
+    const QLocale lang(QLocale::Indonesian, QLocale::Indonesia);
     if (picker->displayFormat() != format || picker->locale() != lang) {
         picker->setLocale(lang);
         picker->setDisplayFormat(format);

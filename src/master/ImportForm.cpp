@@ -8,13 +8,14 @@
 #include "ArFormServices.h"
 #include "ArFunctions.h"
 #include "ArGuard.h"
+#include "ArIndonesian.h"
 #include "TypeUnit.h"
 #include "XlsSheet.h"
 
 #include <QAbstractTableModel>
+#include <QDir>
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -200,7 +201,7 @@ void TfrmImport::btnBatalClick()
 void TfrmImport::btnCariFileExcelClick()
 {
     const QString dir = edtFileExcel->text().isEmpty() ? QString() : QFileInfo(edtFileExcel->text()).absolutePath();
-    const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Pilih File Excel"), dir, kFilter);
+    const QString name = GetOpenFileName(this, QStringLiteral("Pilih File Excel"), dir, kFilter);
     if (!name.isEmpty())
         edtFileExcel->setText(QDir::toNativeSeparators(name));
 }
@@ -249,8 +250,7 @@ void SalinContohImpor(const TDefImpor &def, QString target)
 
 void TfrmImport::btnAmbilContohClick()
 {
-    const QString target = QFileDialog::getSaveFileName(this, QStringLiteral("Simpan Format Import"), m_def.contoh,
-                                                        kFilter);
+    const QString target = GetSaveFileName(this, QStringLiteral("Simpan Format Import"), m_def.contoh, kFilter);
     if (target.isEmpty())
         return;
     SalinContohImpor(m_def, target);

@@ -2,6 +2,7 @@
 
 #include "ArGuard.h"
 #include "ArGuiPrompter.h"
+#include "ArIndonesian.h"
 #include "TypeUnit.h"
 
 #include <exception>
@@ -25,6 +26,7 @@ void InstallShellServices(TFormServices services)
 {
     static TGuiPrompter prompter;
     SetPrompter(&prompter);
+    InstallIndonesianQt();
 
     // The framework asks with the same bits as NHakAction.
     services.CheckHakAkses = [](int menu, THakRights rights) { return CheckHakAkses(menu, rights); };

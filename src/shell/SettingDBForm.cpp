@@ -6,6 +6,7 @@
 #include "ArDBError.h"
 #include "ArFunctions.h"
 #include "ArGuard.h"
+#include "ArIndonesian.h"
 #include "ArIniFile.h"
 #include "ArPasswordChar.h"
 #include "BundledServer.h"
@@ -20,7 +21,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
@@ -62,6 +63,44 @@ public:
 private:
     TfrmSettingDB *m_dialog;
     bool m_hourglass;
+};
+
+// The steps of "Buat Database" in a progress dialog over the set-up dialog;
+// the windows repaint after every statement. Gone when the creation ends,
+// before its closing box or its error.
+class CreationProgress
+{
+public:
+    explicit CreationProgress(QWidget *parent)
+        : m_dialog(QString(), QString(), 0, int(CreationSteps().size()), parent)
+    {
+        m_dialog.setObjectName(QStringLiteral("dlgBuatDB"));
+        m_dialog.setWindowTitle(QStringLiteral("Buat Database"));
+        m_dialog.setCancelButton(nullptr);   // a half-made database is dropped only on an error
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(0);
+        m_dialog.setMinimumWidth(380);
+    }
+
+    void show(int step)
+    {
+        const int count = int(CreationSteps().size());
+        if (step != m_step) {
+            m_step = step;
+            if (step >= count) {
+                m_dialog.hide();
+                return;
+            }
+            m_dialog.setLabelText(
+                QStringLiteral("%1... (%2 dari %3)").arg(CreationSteps().at(step)).arg(step + 1).arg(count));
+            m_dialog.setValue(step);
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    QProgressDialog m_dialog;
+    int m_step = -1;
 };
 
 // Keeps the dialog disabled while an external tool runs; the windows still
@@ -225,8 +264,8 @@ TfrmSettingDB::TfrmSettingDB(QWidget *parent)
                                          QDir::toNativeSeparators(QDir::cleanPath(folder))));
 
     ChooseBackupFile = [this](const QString &dir) {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Buka File Backup"), dir,
-                                            QStringLiteral("Backup Database (*.qxb *.sql)"));
+        return GetOpenFileName(this, QStringLiteral("Buka File Backup"), dir,
+                               QStringLiteral("Backup Database (*.qxb *.sql)"));
     };
 
     connect(chkServerDefault, &QCheckBox::clicked, this, [this] { chkServerDefaultClick(); });
@@ -430,8 +469,10 @@ void TfrmSettingDB::btnBuatDBClick()
         if (!connectWith(QString()))
             return;
         AddStatus(kConnected, line);
-        CreateRetailDatabase(ArDB->FDBCon->database(), name,
-                             [this](const QString &text, int l) { return AddStatus(text, l); });
+        CreationProgress progress(this);
+        CreateRetailDatabase(
+            ArDB->FDBCon->database(), name, [this](const QString &text, int l) { return AddStatus(text, l); },
+            TDatabaseScripts::BuiltIn(), [&progress](int step) { progress.show(step); });
         ArDB->FDBCon->setDatabaseName(name);
         m_created = edtServer->text().trimmed() + u'|' + QString::number(port()) + u'|' + name;
         btnOK->setEnabled(true);

@@ -52,25 +52,51 @@ void runReported(const QSqlDatabase &db, const TStatusFunc &status, Work work, U
 
 } // namespace
 
+const QStringList &CreationSteps()
+{
+    static const QStringList steps{QStringLiteral("Membuat tabel"), QStringLiteral("Membuat prosedur"),
+                                   QStringLiteral("Memperbarui struktur database"),
+                                   QStringLiteral("Mengisi data awal"),
+                                   QStringLiteral("Memberi hak akses Administrator")};
+    return steps;
+}
+
 void CreateRetailDatabase(const QSqlDatabase &db, const QString &name, const TStatusFunc &status,
-                          const TDatabaseScripts &scripts)
+                          const TDatabaseScripts &scripts, const TProgressFunc &progress)
 {
     if (name.trimmed().isEmpty())
         throw EArError(QStringLiteral("Nama Database harus diisi"));
     const int line = StatusLine(status, QStringLiteral("Mencoba membuat database..."));
     const bool existed = databaseExists(db, name);
+    int step = 0;
+    const auto begin = [&](int next) {
+        step = next;
+        if (progress)
+            progress(step);
+    };
+    const TStatementTick tick = [&] {
+        if (progress)
+            progress(step);
+    };
     const auto work = [&] {
+        begin(0);
         RunSqlScript(db, SqlFormat("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET 'utf8' "
                                    "COLLATE 'utf8_general_ci'; USE %1 ;\n", {SqlName(name)}).text()
-                             + scripts.createDatabase);
-        RunSqlScript(db, scripts.createProcedure, QStringLiteral("$$"));
-        const TUpgradeResult upgrade = RunUpgrade(db);
+                             + scripts.createDatabase,
+                     QStringLiteral(";"), tick);
+        begin(1);
+        RunSqlScript(db, scripts.createProcedure, QStringLiteral("$$"), tick);
+        begin(2);
+        const TUpgradeResult upgrade = RunUpgrade(db, {}, UpgradeSteps(), tick);
         if (!upgrade.failures.isEmpty()) {
             const TUpgradeFailure &f = upgrade.failures.first();
             throw ESqlScriptError(f.message, f.errorCode, f.statement);
         }
-        RunSqlScript(db, withoutForeignKeyChecks(scripts.kosongkan));
+        begin(3);
+        RunSqlScript(db, withoutForeignKeyChecks(scripts.kosongkan), QStringLiteral(";"), tick);
+        begin(4);
         SetDefaultHakAkses(db, 1);
+        begin(int(CreationSteps().size()));
     };
     const auto undo = [&] {
         if (existed)

@@ -108,7 +108,8 @@ void TUpgradeQueue::AddUpgradeSQL(const QString &sql, const QDate &step, int lin
     m_entries.append({step, {sql, line}});
 }
 
-TUpgradeResult RunUpgrade(const QSqlDatabase &db, const TStatusFunc &status, const QList<TUpgradeStep> &steps)
+TUpgradeResult RunUpgrade(const QSqlDatabase &db, const TStatusFunc &status, const QList<TUpgradeStep> &steps,
+                          const TStatementTick &tick)
 {
     TUpgradeResult result;
     TUpgradeQueue queue;
@@ -141,6 +142,8 @@ TUpgradeResult RunUpgrade(const QSqlDatabase &db, const TStatusFunc &status, con
     {
         SessionSqlMode mode(db);
         for (const TUpgradeQueue::TEntry &entry : queue.entries()) {
+            if (tick)
+                tick();
             mode.setLax(!createsRoutine(entry.statement.sql));
             if (q.exec(entry.statement.sql)) {
                 q.finish();

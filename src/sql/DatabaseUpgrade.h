@@ -67,7 +67,7 @@ private:
 // which is restored afterwards. Throws ESqlScriptError when the version row
 // cannot be written or the connection is lost.
 TUpgradeResult RunUpgrade(const QSqlDatabase &db, const TStatusFunc &status = {},
-                          const QList<TUpgradeStep> &steps = UpgradeSteps());
+                          const QList<TUpgradeStep> &steps = UpgradeSteps(), const TStatementTick &tick = {});
 
 // RunUpgrade with the program's steps; refused statements are also shown as
 // one warning.

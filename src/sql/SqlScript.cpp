@@ -185,7 +185,7 @@ ESqlScriptError ESqlScriptError::fromQuery(const QSqlQuery &query, const TSqlSta
     return ESqlScriptError(text, error.nativeErrorCode().toInt(), statement);
 }
 
-int RunSqlScript(const QSqlDatabase &db, const QString &script, const QString &delimiter)
+int RunSqlScript(const QSqlDatabase &db, const QString &script, const QString &delimiter, const TStatementTick &tick)
 {
     QSqlQuery query(db);
     int count = 0;
@@ -194,6 +194,8 @@ int RunSqlScript(const QSqlDatabase &db, const QString &script, const QString &d
             throw ESqlScriptError::fromQuery(query, statement);
         query.finish();
         ++count;
+        if (tick)
+            tick();
     }
     return count;
 }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QSqlDatabase;
 class QSqlQuery;
 
@@ -42,8 +44,12 @@ private:
     TSqlStatement m_statement;
 };
 
+// Called after each statement that ran, so that a window can repaint during
+// a long script. May be empty.
+using TStatementTick = std::function<void()>;
+
 // Runs the statements of the script one by one on the connection and returns
 // how many ran. Stops at the first refused statement with ESqlScriptError;
 // what ran before it stays.
 int RunSqlScript(const QSqlDatabase &db, const QString &script,
-                 const QString &delimiter = QStringLiteral(";"));
+                 const QString &delimiter = QStringLiteral(";"), const TStatementTick &tick = {});

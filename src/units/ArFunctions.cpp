@@ -84,6 +84,14 @@ struct NameTables
     QString longMonth[12];
 };
 
+// The short names are those of the shop's regional settings, Indonesian
+// whatever the system's language ("Des", "Agu"), as the numbers are.
+const QLocale &indonesian()
+{
+    static const QLocale locale(QLocale::Indonesian, QLocale::Indonesia);
+    return locale;
+}
+
 // Qt counts days from Monday; these tables from Sunday.
 int qtDay(int day)
 {
@@ -348,7 +356,7 @@ QString LongDayName(int day)
 
 QString ShortDayName(int day)
 {
-    return day >= 1 && day <= 7 ? QLocale().dayName(qtDay(day), QLocale::ShortFormat) : QString();
+    return day >= 1 && day <= 7 ? indonesian().dayName(qtDay(day), QLocale::ShortFormat) : QString();
 }
 
 QString LongMonthName(int month)
@@ -358,7 +366,7 @@ QString LongMonthName(int month)
 
 QString ShortMonthName(int month)
 {
-    return month >= 1 && month <= 12 ? QLocale().monthName(month, QLocale::ShortFormat) : QString();
+    return month >= 1 && month <= 12 ? indonesian().monthName(month, QLocale::ShortFormat) : QString();
 }
 
 // ---- system ---------------------------------------------------------------

@@ -57,6 +57,7 @@ QDate AddYears(int years, const QDate &value);
 QDateTime AddSeconds(qint64 seconds, const QDateTime &value);
 void SetNamaHariBulan();
 QString LongDayName(int day);
+// Short names are Indonesian ("Min", "Des").
 QString ShortDayName(int day);
 QString LongMonthName(int month);
 QString ShortMonthName(int month);

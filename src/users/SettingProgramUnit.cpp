@@ -11,6 +11,7 @@
 #include "ArFormServices.h"
 #include "ArFunctions.h"
 #include "ArGuard.h"
+#include "ArIndonesian.h"
 #include "ArLookupEdit.h"
 #include "ArForms.h"
 #include "TypeUnit.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -536,7 +536,7 @@ QString TfrmSettingProgram::ChooseFile(const QString &caption, const QString &fi
 {
     if (services().ChooseFile)
         return services().ChooseFile(const_cast<TfrmSettingProgram *>(this), caption, filter);
-    return QFileDialog::getOpenFileName(const_cast<TfrmSettingProgram *>(this), caption, QString(), filter);
+    return GetOpenFileName(const_cast<TfrmSettingProgram *>(this), caption, QString(), filter);
 }
 
 bool TfrmSettingProgram::eventFilter(QObject *watched, QEvent *event)

@@ -184,6 +184,16 @@ void ClearLookupKeys(const QList<QWidget *> &edits)
 
 // ---- field formats ----------------------------------------------------------------
 
+QString DateDisplayFormat()
+{
+    return QStringLiteral("dd MMM yyyy");
+}
+
+QString DateTimeDisplayFormat()
+{
+    return DateDisplayFormat() + QStringLiteral(" HH:nn");
+}
+
 void SetFieldFormats(TArDataset *dataset, const QStringList &fieldNames, const QStringList &formats)
 {
     if (!dataset)
@@ -192,13 +202,13 @@ void SetFieldFormats(TArDataset *dataset, const QStringList &fieldNames, const Q
         TArField &f = dataset->field(i);
         switch (f.Kind) {
         case fkDate:
-            f.DisplayFormat = QStringLiteral("dd MMM yyyy");
+            f.DisplayFormat = DateDisplayFormat();
             break;
         case fkTime:
             f.DisplayFormat = QStringLiteral("HH:nn");
             break;
         case fkDateTime:
-            f.DisplayFormat = QStringLiteral("dd MMM yyyy HH:nn");
+            f.DisplayFormat = DateTimeDisplayFormat();
             break;
         case fkInteger:
         case fkWord:
@@ -257,14 +267,13 @@ QString FormatFieldText(const TArField &field, const QVariant &value)
         return {};
     switch (field.Kind) {
     case fkDate:
-        return FormatDate(field.DisplayFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : field.DisplayFormat,
-                          value.toDate());
+        // A list that was refreshed before its formats were given shows the same.
+        return FormatDate(field.DisplayFormat.isEmpty() ? DateDisplayFormat() : field.DisplayFormat, value.toDate());
     case fkTime:
         return FormatTimestamp(field.DisplayFormat.isEmpty() ? QStringLiteral("hh:nn:ss") : field.DisplayFormat,
                                QDateTime(QDate(2000, 1, 1), value.toTime()));
     case fkDateTime:
-        return FormatTimestamp(field.DisplayFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn:ss")
-                                                             : field.DisplayFormat,
+        return FormatTimestamp(field.DisplayFormat.isEmpty() ? DateTimeDisplayFormat() : field.DisplayFormat,
                                value.toDateTime());
     default:
         break;

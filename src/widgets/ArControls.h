@@ -32,6 +32,11 @@ QString GetLookupKeySQL(QWidget *edit, const QString &keyField = {});
 void ClearLookupKey(QWidget *edit, const QString &keyField = {});
 void ClearLookupKeys(const QList<QWidget *> &edits);
 
+// How a date and a date with time show wherever nothing else is asked for:
+// "dd MMM yyyy" (12 Des 2026) and "dd MMM yyyy HH:nn".
+QString DateDisplayFormat();
+QString DateTimeDisplayFormat();
+
 // Display formats by field kind: dates "dd MMM yyyy", times "HH:nn", date and
 // time both, 32/64-bit and unsigned 16-bit integers ",0" (edit "0"), floats
 // ",0." (edit "0.####"). Then each named date, time or number field gets the

@@ -10,6 +10,8 @@
 TDateEdit::TDateEdit(QWidget *parent)
     : QDateTimeEdit(QDate::currentDate(), parent)
 {
+    // Month names in the calendar and in typed dates are Indonesian.
+    setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia));
     setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     setCalendarPopup(true);
 }

@@ -14,8 +14,8 @@ bool TGuiPrompter::message(NMsgKind kind, const QString &caption, const QString 
     switch (kind) {
     case mkConfirm: {
         box.setIcon(QMessageBox::Question);
-        QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-        QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+        QPushButton *yes = box.addButton(QStringLiteral("&Ya"), QMessageBox::YesRole);
+        QPushButton *no = box.addButton(QStringLiteral("&Tidak"), QMessageBox::NoRole);
         box.setDefaultButton(yes);
         box.setEscapeButton(no);
         box.exec();
@@ -42,9 +42,9 @@ NChoice TGuiPrompter::choose(const QString &caption, const QString &text)
     box.setWindowTitle(caption);
     box.setText(text);
     box.setIcon(QMessageBox::Question);
-    QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
+    QPushButton *yes = box.addButton(QStringLiteral("&Ya"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("&Tidak"), QMessageBox::NoRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("&Batal"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(cancel);
     box.exec();

@@ -2,13 +2,13 @@
 
 #include "ArPrompter.h"
 
-// Message boxes as modal dialogs, centred, with the fixed captions; questions
-// have "&Yes" and "&No" and Esc answers No.
+// Message boxes as modal dialogs, centred, with the fixed captions and
+// Indonesian buttons; questions have "&Ya" and "&Tidak" and Esc answers Tidak.
 class TGuiPrompter final : public TPrompter
 {
 public:
     bool message(NMsgKind kind, const QString &caption, const QString &text) override;
-    // "&Yes", "&No" and "&Cancel"; Esc and the title bar answer Cancel.
+    // "&Ya", "&Tidak" and "&Batal"; Esc and the title bar answer Batal.
     NChoice choose(const QString &caption, const QString &text) override;
     // Makes every tab page on the way to the control current, then focuses it.
     void focusControl(QObject *control) override;

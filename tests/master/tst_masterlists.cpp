@@ -13,6 +13,7 @@
 #include "TestForms.h"
 #include "TypeUnit.h"
 
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -174,6 +175,7 @@ private Q_SLOTS:
     void limitsFromColumns_data();
     void limitsFromColumns();
     void duplicateNamesField();
+    void birthDateShowsOneWay();
 
 private:
     // The list open on the row of the key, shown and active.
@@ -519,6 +521,39 @@ void TestMasterLists::duplicateNamesField()
                                         "\r\nKolom : Kode")});
     QCOMPARE(m_form->qryDaftar->state(), TArDataset::dsInsert);   // nothing typed is lost
     m_form->qryDaftar->cancel();
+}
+
+// The birth date reads the same in the edit pane, its picker and after a
+// save and F5; the stored date is untouched.
+void TestMasterLists::birthDateShowsOneWay()
+{
+    m_db.exec(QStringLiteral("INSERT INTO karyawan (nik, nama, tgllahir) VALUES ('K-LHR', 'Rina', '1990-12-12')"));
+    const QVariant key = m_db.value(QStringLiteral("SELECT idkaryawan FROM karyawan WHERE nik = 'K-LHR'"));
+    m_form.reset(new TfrmDataKaryawan);
+    TfrmDataMaster *list = m_form.get();
+    openOn(list, key);
+    auto *edit = qobject_cast<QLineEdit *>(list->Control(QStringLiteral("edtTglLahir")));
+    QVERIFY(edit);
+    const QString expected = QStringLiteral("12 Des 1990");
+    QCOMPARE(edit->text(), expected);
+
+    press(Qt::Key_F2);
+    QCOMPARE(list->qryDaftar->state(), TArDataset::dsEdit);
+    QDateTimeEdit *picker = nullptr;
+    for (auto *p : list->findChildren<QDateTimeEdit *>())
+        if (p->isVisible())
+            picker = p;
+    QVERIFY(picker);
+    QCOMPARE(picker->text(), expected);
+    press(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(list->qryDaftar->state(), TArDataset::dsBrowse);
+    QCOMPARE(column(list->Def(), QStringLiteral("tgllahir"), key), QStringLiteral("1990-12-12"));
+    QCOMPARE(edit->text(), expected);
+
+    list->dbgDaftar->setFocus();
+    press(Qt::Key_F5);
+    QVERIFY(list->qryDaftar->locate(list->Def().key, key));
+    QCOMPARE(edit->text(), expected);
 }
 
 QTEST_MAIN(TestMasterLists)

@@ -3,6 +3,7 @@
 #include "ArDB.h"
 #include "ArIniFile.h"
 #include "BundledServer.h"
+#include "DatabaseCreation.h"
 #include "RecordingPrompter.h"
 #include "ScratchDatabase.h"
 #include "SettingDBForm.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -242,7 +244,27 @@ void TestSettingDB::create_and_save()
     QVERIFY(!dialog.btnFillMasterData->isEnabled());
     QCOMPARE(dialog.focusWidget(), dialog.btnBuatDB);   // the keyboard goes on to the next step
 
-    dialog.btnBuatDB->click();
+    // What the progress dialog says while the creation runs.
+    QStringList said;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, [&] {
+        auto *progress = dialog.findChild<QProgressDialog *>(QStringLiteral("dlgBuatDB"));
+        if (progress && progress->isVisible() && (said.isEmpty() || said.last() != progress->labelText())) {
+            said.append(progress->labelText());
+            if (const QString shots = qEnvironmentVariable("KALVONTE_SHOTS"); !shots.isEmpty() && said.size() == 3)
+                progress->grab().save(QDir(shots).filePath(QStringLiteral("buat-database.png")));
+        }
+    });
+    watch.start();
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Space);
+    watch.stop();
+    QStringList expected;
+    for (qsizetype i = 0; i < CreationSteps().size(); ++i)
+        expected.append(QStringLiteral("%1... (%2 dari 5)").arg(CreationSteps().at(i)).arg(i + 1));
+    QCOMPARE(said, expected);
+    const auto *progress = dialog.findChild<QProgressDialog *>(QStringLiteral("dlgBuatDB"));
+    QVERIFY(!progress || !progress->isVisible());
     QCOMPARE(dialog.focusWidget(), dialog.btnOK);
     QVERIFY2(dialog.StatusLines().contains(QStringLiteral("Mencoba membuat database... Database berhasil dibuat")),
              qPrintable(dialog.StatusLines().join(u'|')));

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void defaultRightsOfOtherLevels();
     void existingDatabaseIsLeftAsItIs();
     void failedCreationDropsTheDatabase();
+    void progressFollowsTheSteps();
     void emptyingKeepsTheOtherTables();
 
 private:
@@ -41,6 +42,8 @@ private:
     SchemaSnapshot m_expected;
     QStringList m_status;
     QString m_info;
+    QList<int> m_progress;      // each report of the creation
+    int m_messagesAtEnd = -1;   // message boxes shown when the last step was reported
 };
 
 TStatusFunc TestCreation::recorder()
@@ -73,7 +76,11 @@ void TestCreation::initTestCase()
     m_db.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
     RecordingPrompter prompter;
     try {
-        CreateRetailDatabase(m_db.db(), m_name, recorder());
+        CreateRetailDatabase(m_db.db(), m_name, recorder(), TDatabaseScripts::BuiltIn(), [&](int step) {
+            m_progress.append(step);
+            if (step == CreationSteps().size())
+                m_messagesAtEnd = int(prompter.messages().size());
+        });
     } catch (const EArError &e) {
         QFAIL(qPrintable(e.message()));
     }
@@ -231,6 +238,25 @@ void TestCreation::existingDatabaseIsLeftAsItIs()
     QCOMPARE(rows(QStringLiteral("SELECT merk FROM merk")), QStringList{QStringLiteral("Tetap")});
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT @@SESSION.foreign_key_checks")), QStringLiteral("1"));
     m_db.exec(QStringLiteral("DELETE FROM merk"));
+}
+
+// Each step is told as it begins and again between its statements; the end
+// comes before the closing box.
+void TestCreation::progressFollowsTheSteps()
+{
+    QList<int> begun;
+    for (const int step : std::as_const(m_progress)) {
+        if (begun.isEmpty() || begun.last() != step)
+            begun.append(step);
+    }
+    QCOMPARE(begun, (QList<int>{0, 1, 2, 3, 4, 5}));
+    QCOMPARE(CreationSteps().size(), 5);
+    // Tables, routines, upgrade and seed run many statements each.
+    for (const int step : {0, 1, 2, 3})
+        QVERIFY2(m_progress.count(step) > 5, qPrintable(QString::number(step)));
+    QCOMPARE(m_progress.count(5), 1);
+    QCOMPARE(m_messagesAtEnd, 0);
+    QVERIFY(!m_info.isEmpty());
 }
 
 void TestCreation::failedCreationDropsTheDatabase()

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void failedSaveKeepsTheLines();
     void unknownCodeIsRefused();
     void stockCardFiltersAndRights();
+    void stockCardDateSurvivesRefresh();
     void adjustmentListsToggleAndFilter();
     void consignmentEntryOffersOnlyConsignmentItems();
     void closingAsksAboutTypedLines_data();
@@ -224,6 +225,32 @@ void TestStockWindows::stockCardFiltersAndRights()
     form.show();
     QCoreApplication::processEvents();
     QVERIFY(SaveShot(&form, QStringLiteral("kartu-stok.png")));
+}
+
+// A date shows the same before and after F5, with the Indonesian month.
+void TestStockWindows::stockCardDateSurvivesRefresh()
+{
+    StockDocs(con(), QStringLiteral("D")).adjustment(QDate(2026, 12, 12), {StockDocs::Line{"TEH", "3"}});
+    CurrentUser.hakakses[18] = 1 | 16;
+    TfrmKartuStok form;
+    form.resize(1280, 700);
+    form.dtp1->setDate(QDate(2026, 12, 1));
+    form.dtp2->setDate(QDate(2026, 12, 31));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form._Filter->execute();
+    QCOMPARE(form.qryDaftar->recordCount(), 1);
+    const int column = form.dbgDaftar->columnOfField(QStringLiteral("tanggalks"));
+    QVERIFY(column >= 0);
+    const auto shown = [&] { return form.dbgDaftar->model()->index(0, column).data().toString(); };
+    QCOMPARE(shown(), QStringLiteral("12 Des 2026"));
+
+    form.dbgDaftar->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), form.dbgDaftar);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QCOMPARE(form.qryDaftar->recordCount(), 1);
+    QCOMPARE(shown(), QStringLiteral("12 Des 2026"));
 }
 
 // The adjustment list leaves consignment documents to their own list; the

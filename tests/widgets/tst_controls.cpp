@@ -50,6 +50,7 @@ void TestControls::fieldFormats_data()
     QTest::newRow("decimal whole") << int(fkDecimal) << QVariant(QStringLiteral("3.0000")) << "3";
     QTest::newRow("decimal quantity") << int(fkDecimal) << QVariant(QStringLiteral("0.2500")) << "0,25";
     QTest::newRow("date") << int(fkDate) << QVariant(QDate(2019, 7, 19)) << "19 Jul 2019";
+    QTest::newRow("date, Indonesian month") << int(fkDate) << QVariant(QDate(2026, 12, 12)) << "12 Des 2026";
     QTest::newRow("time") << int(fkTime) << QVariant(QTime(14, 5, 9)) << "14:05";
     QTest::newRow("date and time") << int(fkDateTime) << QVariant(QDateTime(QDate(2019, 7, 19), QTime(14, 5, 9)))
                                    << "19 Jul 2019 14:05";
@@ -65,6 +66,9 @@ void TestControls::fieldFormats()
     ds.createDataset({TArField(QStringLiteral("f"), NFieldKind(kind), 20, kind == fkDecimal ? 4 : 0)});
     SetFieldFormats(&ds);
     QTEST(FormatFieldText(ds.field(0), value), "shown");
+    // Dates read the same before a list has given its formats.
+    if (kind == fkDate || kind == fkDateTime)
+        QTEST(FormatFieldText(TArField(QStringLiteral("f"), NFieldKind(kind)), value), "shown");
 }
 
 void TestControls::unformattedFractions()

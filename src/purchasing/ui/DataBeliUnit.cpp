@@ -249,9 +249,7 @@ void TfrmDataBeli::applyLabels()
             if (i < 0)
                 continue;
             ds->field(i).DisplayLabel = QString::fromLatin1(label);
-            if (name == QLatin1String("tanggal"))
-                ds->field(i).DisplayFormat = QStringLiteral("dd/mm/yyyy");
-            else if (name == QLatin1String("qty"))
+            if (name == QLatin1String("qty"))
                 ds->field(i).DisplayFormat = QStringLiteral(",0.##");
             else if (QStringList{"disktotal", "tempo", "tunai", "biayaangkut", "pajaknominal", "total", "hargabeli",
                                  "disknilai", "subtotalDetail", "diskpersen"}.contains(name))

@@ -2,6 +2,7 @@
 
 #include "ArErrors.h"
 #include "ArFunctions.h"
+#include "ArIndonesian.h"
 #include "ReportExport.h"
 #include "ReportPages.h"
 #include "ReportPainter.h"
@@ -11,7 +12,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -364,9 +364,9 @@ void TReportPreview::exportReport()
     const QStringList filters = ReportExport::fileFilters();
     QString selected = filters.first();
     const QString name = report().name.isEmpty() ? QStringLiteral("laporan") : report().name;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export Laporan"),
-                                                QDir::home().filePath(name + QStringLiteral(".pdf")),
-                                                filters.join(QStringLiteral(";;")), &selected);
+    QString path = GetSaveFileName(this, QStringLiteral("Export Laporan"),
+                                   QDir::home().filePath(name + QStringLiteral(".pdf")),
+                                   filters.join(QStringLiteral(";;")), &selected);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty()) {

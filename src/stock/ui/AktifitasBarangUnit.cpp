@@ -106,8 +106,6 @@ void TfrmAktifitasBarang::applyLabels()
             qryDaftar->field(i).DisplayLabel = QString::fromLatin1(label);
             if (name.startsWith(QLatin1String("qty")))
                 qryDaftar->field(i).DisplayFormat = QStringLiteral(",0.##");
-            if (name == QLatin1String("tanggal"))
-                qryDaftar->field(i).DisplayFormat = QStringLiteral("dd/mm/yyyy");
         }
     }
 }

@@ -71,8 +71,6 @@ TfrmDataMutasiBarang::TfrmDataMutasiBarang(QWidget *parent)
         labels(qryDaftar, {{"nomutasistok", "No. Mutasi Stok"}, {"tanggal", "Tanggal"},
                            {"gudangasal", "Tempat/Wadah Asal"}, {"gudangtujuan", "Tempat/Wadah Tujuan"},
                            {"namakaryawan", "Nama Karyawan"}, {"memo", "Memo"}, {"posting", "Posting"}});
-        if (const int i = qryDaftar->fieldIndex(QStringLiteral("tanggal")); i >= 0)
-            qryDaftar->field(i).DisplayFormat = QStringLiteral("dd/mm/yyyy");
     });
 
     // The lines of the current transfer, under the list.

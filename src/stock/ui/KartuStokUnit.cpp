@@ -83,8 +83,6 @@ void TfrmKartuStok::applyLabels()
             qryDaftar->field(i).DisplayLabel = QString::fromLatin1(label);
             if (name.startsWith(QLatin1String("stok")))
                 qryDaftar->field(i).DisplayFormat = QStringLiteral(",0.##");
-            if (name == QLatin1String("tanggalks"))
-                qryDaftar->field(i).DisplayFormat = QStringLiteral("dd/mm/yyyy");
         }
     }
 }
