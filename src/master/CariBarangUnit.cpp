@@ -38,7 +38,7 @@ void isi(TDataBarang &d, Read read)
         return v.isNull() ? QVariant() : v;
     };
     auto text = [&](const char *c) { return get(c).toString(); };
-    auto number = [&](const char *c) { return get(c).toDouble(); };
+    auto number = [&](const char *c) { return TDecimal::fromVariant(get(c)); };
     auto asText = [&](const char *c) {
         const QVariant v = get(c);
         return v.isNull() ? QVariant() : QVariant(v.toString());
@@ -261,14 +261,15 @@ TDataBarang CariBarang(const QString &keyword, const TSqlText &extraSQL)
 
 TSqlText GetBarangByKodeSQL(const QString &text, const QVariant &idgudang, int idharga)
 {
-    const TSqlText t = SqlStr(text);
+    const TSqlText t = SqlStr(text.trimmed());
     const TSqlText g = gudang(idgudang);
-    // Only the given place and level are joined, so the row is defined; a
-    // kodebarang match comes before another item's equal barcode.
+    // Only the given place and level are joined, so the row is defined. The
+    // server compares, so "kopi01 " is KOPI01's code as the list shows it.
+    // Each of the three columns is indexed: the ORs merge three index reads.
     return SqlFormat(
         "SELECT b.kodebarang,b.kode,b.Barcode,b.nama,b.memo,b.grup,b.idkategori,b.idtipe,b.idmerk,b.idsatuan,"
         "b.hargapokok,b.berpajak,b.multisatuan,b.konsinyasi,b.tutup,b.iduser,b.tgledit,m.merk,t.tipe,"
-        "s.satuan,k.kategori,bs.idgudang,bh.idharga,g.asalgudang,"
+        "s.satuan,k.kategori,bs.idgudang,bh.idharga,g.asalgudang,(b.kodebarang=%1 OR b.kode=%1) kodecocok,"
         "COALESCE(IF(b.idsatuan=bh.idsatuan, bh.hargajual, bh.hargajual/bt.jumlahasli),0) hargajual,"
         "IF(b.grup='Barang',IFNULL((SELECT SUM(sa.stok) FROM stokakhir sa WHERE sa.kodebarang=b.kodebarang "
         "AND sa.idgudang=%2),0),0) totalstok,w.warna,u.ukuran "
@@ -283,8 +284,8 @@ TSqlText GetBarangByKodeSQL(const QString &text, const QVariant &idgudang, int i
         "LEFT JOIN `warna` w ON w.idwarna=b.idwarna "
         "LEFT JOIN `ukuran` u ON u.idukuran=b.idukuran "
         "LEFT JOIN barang_satuan bt ON bt.kodebarang=b.kodebarang AND bt.idsatuan_konv=bh.idsatuan "
-        "WHERE b.kodebarang=%1 OR b.Barcode=%1 "
-        "ORDER BY b.kodebarang=%1 DESC, b.kodebarang LIMIT 1",
+        "WHERE b.kodebarang=%1 OR b.kode=%1 OR b.Barcode=%1 "
+        "ORDER BY b.kodebarang=%1 DESC, b.kode=%1 DESC, b.kodebarang LIMIT 1",
         {t, g, SqlInt(idharga)});
 }
 
@@ -298,6 +299,6 @@ TDataBarang GetBarangByKode(const QString &text, const QVariant &idgudang, int i
     if (!q.next())
         return data;
     isi(data, [&q](const char *col) { return q.value(QString::fromLatin1(col)); });
-    data.kodecocok = text == data.kodebarang;
+    data.kodecocok = q.value(QStringLiteral("kodecocok")).toInt() == 1;
     return data;
 }

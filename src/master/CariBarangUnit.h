@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArDecimal.h"
 #include "ArSqlText.h"
 
 #include <QList>
@@ -37,10 +38,10 @@ struct TDataBarang
     QVariant konsinyasi;
     QVariant tutup;
     QVariant idharga;     // the row's price level; Null without a price row
-    double hargapokok = 0;  // last cost per base unit
-    double hargajual = 0;   // the level's price per base unit
-    double totalstok = 0;   // stock on hand in the row's place; 0 for a service
-    bool kodecocok = false; // GetBarangByKode: found by kodebarang, not by barcode
+    TDecimal hargapokok;    // last cost per base unit
+    TDecimal hargajual;     // the level's price per base unit
+    TDecimal totalstok;     // stock on hand in the row's place; 0 for a service
+    bool kodecocok = false; // GetBarangByKode: found by kodebarang or kode, not by barcode
 };
 
 // The picker's list: one row per item, storage place and price level. It
@@ -77,11 +78,12 @@ TDataBarang RunCariBarang(const TSqlText &sql, const TSqlText &extraSQL,
                           const QList<std::pair<QString, QString>> &kolom, const QString &keyword, bool tambah,
                           TKeywordSQL keywordSQL = nullptr);
 
-// The item whose kodebarang or barcode is the text, with its price of the
-// level and its stock and place row in the warehouse (none given: the
-// transaction warehouse of this workstation). A kodebarang match wins over
-// another item's barcode. Blank text finds nothing; empty kodebarang when
-// nothing matches.
+// The item whose key (kodebarang), shown code (kode) or barcode is the text,
+// compared as the server compares (case and trailing blanks ignored), with
+// its price of the level and its stock and place row in the warehouse (none
+// given: the transaction warehouse of this workstation). The key wins over
+// another item's code, a code over another item's barcode. Blank text finds
+// nothing; empty kodebarang when nothing matches.
 TDataBarang GetBarangByKode(const QString &text, const QVariant &idgudang = {}, int idharga = 1,
                             TArConnection *connection = nullptr);
 // Its statement, for a benchmark beside the bare select.

@@ -196,7 +196,7 @@ std::optional<TBarisMutasi> BacaBarangMutasi(const QString &kode, int idgudangAs
         "SELECT b.kodebarang, b.kode, b.nama, b.idsatuan, s.satuan, "
         "(SELECT COALESCE(SUM(sa.stok),0) FROM stokakhir sa WHERE sa.kodebarang=b.kodebarang AND sa.idgudang=%2) "
         "FROM barang b LEFT JOIN satuan s ON s.idsatuan=b.idsatuan "
-        "WHERE (b.kode=%1 OR b.kodebarang=%1) AND b.grup='Barang' ORDER BY b.kode=%1 DESC LIMIT 1",
+        "WHERE (b.kode=%1 OR b.kodebarang=%1) AND b.grup='Barang' ORDER BY b.kodebarang=%1 DESC LIMIT 1",
         {SqlStr(kode.trimmed()), SqlInt(idgudangAsal)}));
     if (!q.next())
         return std::nullopt;

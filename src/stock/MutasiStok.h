@@ -77,9 +77,9 @@ QString SimpanMutasi(const TMutasiStok &dokumen, TArConnection *connection = nul
 // tidak ditemukan" when it does not exist.
 TMutasiStok MuatMutasi(const QString &nomor, TArConnection *connection = nullptr);
 
-// An item of group "Barang" by its code (or key) as a new line: base unit,
-// quantity 0 and the stock on hand at the source as available. None when
-// there is no such item.
+// An item of group "Barang" by its key (or code; the key wins) as a new
+// line: base unit, quantity 0 and the stock on hand at the source as
+// available. None when there is no such item.
 std::optional<TBarisMutasi> BacaBarangMutasi(const QString &kode, int idgudangAsal,
                                              TArConnection *connection = nullptr);
 // What the item picker adds to its list for a transfer: goods kept at the

@@ -91,7 +91,7 @@ std::optional<TBarisPenyesuaian> bacaBarang(const QString &kode, int idgudang, b
         "SELECT b.kodebarang, b.kode, b.nama, b.idsatuan, s.satuan, b.hargapokok, %3, "
         "(SELECT g.asalgudang FROM gudang g WHERE g.idgudang=%2) "
         "FROM barang b LEFT JOIN satuan s ON s.idsatuan=b.idsatuan "
-        "WHERE (b.kode=%1 OR b.kodebarang=%1) AND b.grup='Barang'%4 ORDER BY b.kode=%1 DESC LIMIT 1",
+        "WHERE (b.kode=%1 OR b.kodebarang=%1) AND b.grup='Barang'%4 ORDER BY b.kodebarang=%1 DESC LIMIT 1",
         {SqlStr(kode.trimmed()), SqlInt(idgudang), ada,
          konsinyasi ? TSqlText(" AND b.konsinyasi=1") : TSqlText()}));
     if (!q.next())

@@ -80,9 +80,9 @@ QString SimpanPenyesuaian(const TPenyesuaianStok &dokumen, const QDate &tanggalS
 // "Data tidak ditemukan" when it does not exist.
 TPenyesuaianStok MuatPenyesuaian(const QString &nomor, TArConnection *connection = nullptr);
 
-// An item of group "Barang" by its code (or key) as a new line at a place:
-// base unit, the item's cost as price, the current stock on hand as
-// "Sebelum" and a count of 0. None when no such item exists.
+// An item of group "Barang" by its key (or code; the key wins) as a new
+// line at a place: base unit, the item's cost as price, the current stock
+// on hand as "Sebelum" and a count of 0. None when no such item exists.
 std::optional<TBarisPenyesuaian> BacaBarangPenyesuaian(const QString &kode, int idgudang,
                                                        TArConnection *connection = nullptr);
 

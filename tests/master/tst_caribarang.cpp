@@ -32,6 +32,8 @@
 // B003 "C": no barcode, no price and no place rows.
 // B004 "S": a service with a stock row.
 // B005 "X": a bonus item, level 1 only, place 1 only.
+// B016 "TEH01", B017 "gula-1" (its barcode teh01 is B016's code) and B018
+// "B003" (B003's key as its code, barcode xy-08): no place or price rows.
 class TestCariBarang : public QObject
 {
     Q_OBJECT
@@ -87,7 +89,8 @@ void TestCariBarang::init()
         "INSERT INTO barang (kodebarang, kode, Barcode, nama, grup, idsatuan, hargapokok, bonus) VALUES "
         "('B001','A','899001','Mie','Barang',1,1500,0),('B002','B','B001','Kopi','Barang',1,900,0),"
         "('B003','C','','Teh','Barang',1,0,0),('B004','S',NULL,'Servis','Jasa',1,0,0),"
-        "('B005','X','899005','Hadiah','Barang',1,0,1)",
+        "('B005','X','899005','Hadiah','Barang',1,0,1),('B016','TEH01','8990006','Teh Celup','Barang',1,0,0),"
+        "('B017','gula-1','teh01','Gula','Barang',1,0,0),('B018','B003','xy-08','Garam','Barang',1,0,0)",
         "INSERT INTO barang_satuan (kodebarang, jumlahkonv, idsatuan_konv, jumlahasli, idsatuan_asli) VALUES "
         "('B001',1,2,12,1)",
         "INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES "
@@ -108,16 +111,23 @@ void TestCariBarang::reader_data()
     // kodebarang|kodecocok|idgudang|idharga|hargajual|totalstok; empty: nothing found
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("by code, transaction place, level 1") << "B001" << QVariant() << 1 << "B001|1|1|1|2000|5";
+    QTest::newRow("by key, transaction place, level 1") << "B001" << QVariant() << 1 << "B001|1|1|1|2000|5";
     QTest::newRow("by barcode, place 2, level in boxes") << "899001" << QVariant(2) << 2 << "B001|0|2|2|2000|7";
     QTest::newRow("customer's level") << "899001" << QVariant(1) << 3 << "B001|0|1|3|1900|5";
-    QTest::newRow("code equal to another item's barcode") << "B001" << QVariant() << 1 << "B001|1|1|1|2000|5";
-    QTest::newRow("the other item by its own code") << "B002" << QVariant() << 1 << "B002|1|1|1|3000|2";
+    QTest::newRow("key equal to another item's barcode") << "B001" << QVariant() << 1 << "B001|1|1|1|2000|5";
+    QTest::newRow("the other item by its own key") << "B002" << QVariant() << 1 << "B002|1|1|1|3000|2";
+    QTest::newRow("by the shown code") << "B" << QVariant() << 1 << "B002|1|1|1|3000|2";
+    QTest::newRow("code in other case") << "a" << QVariant() << 1 << "B001|1|1|1|2000|5";
+    QTest::newRow("code with blanks around") << " TEH01  " << QVariant() << 1 << "B016|1|||0|0";
+    QTest::newRow("code wins over another item's barcode") << "teh01" << QVariant() << 1 << "B016|1|||0|0";
+    QTest::newRow("the barcode's own item by its code") << "GULA-1" << QVariant() << 1 << "B017|1|||0|0";
+    QTest::newRow("key wins over another item's code") << "b003" << QVariant() << 1 << "B003|1|||0|0";
+    QTest::newRow("barcode in other case is a scan") << "XY-08" << QVariant() << 1 << "B018|0|||0|0";
+    QTest::newRow("key in other case") << "b004" << QVariant() << 1 << "B004|1|1|1|50000|0";
     QTest::newRow("level without a price row") << "B001" << QVariant() << 4 << "B001|1|1||0|5";
     QTest::newRow("place the item is not kept in") << "B002" << QVariant(2) << 1 << "B002|1||1|3000|0";
-    QTest::newRow("no price and no place rows") << "B003" << QVariant() << 1 << "B003|1|||0|0";
-    QTest::newRow("the short code is not searched") << "S" << QVariant() << 1 << "";
-    QTest::newRow("service by code") << "B004" << QVariant() << 1 << "B004|1|1|1|50000|0";
+    QTest::newRow("service by code") << "S" << QVariant() << 1 << "B004|1|1|1|50000|0";
+    QTest::newRow("part of a code") << "TEH" << QVariant() << 1 << "";
     QTest::newRow("empty text never matches an empty barcode") << "" << QVariant() << 1 << "";
     QTest::newRow("blank text") << "  " << QVariant() << 1 << "";
     QTest::newRow("unknown text") << "ZZZ" << QVariant() << 1 << "";
@@ -134,7 +144,7 @@ void TestCariBarang::reader()
     const QString got = d.kodebarang.isEmpty()
         ? QString()
         : QStringList{d.kodebarang, QString::number(d.kodecocok), d.idgudang.toString(), d.idharga.toString(),
-                      QString::number(d.hargajual), QString::number(d.totalstok)}.join(u'|');
+                      d.hargajual.toSql(), d.totalstok.toSql()}.join(u'|');
     QCOMPARE(got, expected);
 }
 
@@ -192,8 +202,8 @@ void TestCariBarang::pickerChoosesARow()
     QCOMPARE(d.barcode, QStringLiteral("B001"));
     QCOMPARE(d.satuan, QStringLiteral("Pcs"));
     QCOMPARE(d.asalgudang, QStringLiteral("Etalase"));
-    QCOMPARE(d.hargajual, 3000.0);
-    QCOMPARE(d.totalstok, 2.0);
+    QCOMPARE(d.hargajual, TDecimal(3000));
+    QCOMPARE(d.totalstok, TDecimal(2));
     QVERIFY(!d.kodecocok);
 }
 

@@ -313,7 +313,7 @@ void TestDiskonABC::customerPrices()
         QCOMPARE(rows, (QStringList{"A1@Toko 750 7", "A1@Gudang 750 5", "J1@Toko 25000 0"}));
         QCOMPARE(priceShown, mayInvoice);
         QCOMPARE(data.kodebarang, QStringLiteral("A"));
-        QCOMPARE(data.hargajual, 750.0);
+        QCOMPARE(data.hargajual, TDecimal(750));
     }
     script([&](QDialog *) { press(Qt::Key_Escape); });
     TDataBarang data;

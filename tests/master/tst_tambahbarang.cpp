@@ -6,8 +6,10 @@
 #include "ArDBGrid.h"
 #include "ArDataset.h"
 #include "ArErrors.h"
+#include "ArForms.h"
 #include "ArLookupEdit.h"
 #include "BarangData.h"
+#include "DataForm.h"
 #include "DatabaseScripts.h"
 #include "RecordingPrompter.h"
 #include "RetailSchema.h"
@@ -27,6 +29,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 // The item entry window: what it hands to the save, the focus of a refusal,
 // the rights of its opener.
@@ -39,6 +42,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void typedCellIsSaved();
+    void categoryTypedOpensThePickerWithIt();
     void openingStockOfEveryPlace();
     void refusalFocusesItsField();
     void openerNeedsTheRight_data();
@@ -118,6 +122,38 @@ void TestTambahBarang::typedCellIsSaved()
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kodebarang, idharga, hargajual, idsatuan FROM barang_harga")),
              QStringList{QStringLiteral("B0000001|1|4500.0000|1")});
     QCOMPARE(form->savedCode(), QStringLiteral("B0000001"));
+}
+
+// Typed fast into the category, the picker opens with every letter, and
+// the letters typed next go on after them.
+void TestTambahBarang::categoryTypedOpensThePickerWithIt()
+{
+    auto form = newForm();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QString searched;
+    int pickers = 0;
+    SetModalRunner([&](QDialog *dialog) {
+        ++pickers;
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        auto *picker = qobject_cast<TfrmData *>(dialog);
+        if (QTest::qWaitForWindowActive(dialog) && picker && QApplication::focusWidget() == picker->edtKeyword) {
+            QTest::keyClicks(picker->edtKeyword, QStringLiteral("a"));
+            searched = picker->edtKeyword->text();
+            QTest::qWaitFor([picker] { return !picker->tmrCari->isActive(); }, 3000);
+            QTest::keyClick(picker->edtKeyword, Qt::Key_Return, Qt::ControlModifier);
+        }
+        if (dialog->isVisible())
+            dialog->reject();
+        return dialog->result();
+    });
+    form->edtKategori->setFocus();
+    QTest::keyClicks(form->edtKategori, QStringLiteral("Mak"));
+    QTRY_COMPARE(pickers, 1);
+    SetModalRunner({});
+    QCOMPARE(searched, QStringLiteral("Maka"));
+    QCOMPARE(form->edtKategori->key(), QVariant(1));
+    QCOMPARE(form->edtKategori->text(), QStringLiteral("Makanan"));
 }
 
 void TestTambahBarang::openingStockOfEveryPlace()

@@ -63,6 +63,8 @@ private Q_SLOTS:
     void cetakPrintsTheListReport();
     void closingAsksAboutTypedLines_data();
     void closingAsksAboutTypedLines();
+    void typedCodeFindsTheLine_data();
+    void typedCodeFindsTheLine();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -612,6 +614,45 @@ void TestBeliWindows::closingAsksAboutTypedLines()
              saved ? QStringList{"1|GULA|10"} : QStringList{});
     if (stays)
         QCOMPARE(grid->item(1, TfrmBeliBarang::colNama)->text(), QStringLiteral("Gula Pasir 1 kg"));
+}
+
+void TestBeliWindows::typedCodeFindsTheLine_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("the shown code, other case") << "gl-01";
+    QTest::newRow("the shown code, trailing blanks") << "GL-01  ";
+    QTest::newRow("the key") << "GULA";
+    QTest::newRow("the barcode") << "8991001";
+}
+
+// A code typed into the new-line row, as the item window shows it, by key
+// or by barcode, finds the item; the quantity typed next is the line's.
+void TestBeliWindows::typedCodeFindsTheLine()
+{
+    QFETCH(QString, typed);
+    m_db.exec(QStringLiteral("UPDATE barang SET kode='GL-01', Barcode='8991001' WHERE kodebarang='GULA'"));
+    // Another item's barcode equal to the code: the code wins.
+    m_db.exec(QStringLiteral("UPDATE barang SET Barcode='GL-01' WHERE kodebarang='TEH'"));
+    TfrmBeliBarang form;
+    form._OnClearForm->execute();
+    fill(form);
+    form.resize(1366, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    TypeCode(form.dbgTemp, 0, TfrmBeliBarang::colKode, typed);
+    QCOMPARE(m_prompter->texts(), QStringList());
+    QCOMPARE(form.dbgTemp->rowCount(), 2);
+    QCOMPARE(form.dbgTemp->item(1, TfrmBeliBarang::colKode)->text(), QStringLiteral("GL-01"));
+    QCOMPARE(form.dbgTemp->item(1, TfrmBeliBarang::colNama)->text(), QStringLiteral("Gula Pasir 1 kg"));
+    QCOMPARE(QApplication::focusWidget(), form.dbgTemp);
+    QCOMPARE(form.dbgTemp->currentRow(), 1);
+    QCOMPARE(form.dbgTemp->currentColumn(), int(TfrmBeliBarang::colQty));
+    TypeCode(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("3"));
+    QTest::keyClick(form.dbgTemp, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',kodebarang,CAST(qty AS SIGNED)) FROM belidetail")),
+             QStringList{QStringLiteral("GULA|3")});
 }
 
 QTEST_MAIN(TestBeliWindows)

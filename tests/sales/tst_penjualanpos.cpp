@@ -41,6 +41,8 @@ private Q_SLOTS:
     void withoutEmployeeRecordNoWindow();
     void lostConnectionEmptiesTheBasket();
     void keyboard();
+    void typedCodeOrScannedBarcode_data();
+    void typedCodeOrScannedBarcode();
     void enterTakesTheListOnlyForItsOwnText();
     void gridQuantityTypedWithAPoint();
     void entryAmountsShownWhole();
@@ -396,6 +398,39 @@ void TestPenjualanPOS::keyboard()
     QCOMPARE(QApplication::focusWidget(), f.edtKode);
     QTest::keyClick(f.edtKode, Qt::Key_Escape);
     QVERIFY(!f.isVisible());
+}
+
+void TestPenjualanPOS::typedCodeOrScannedBarcode_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("focus"); // object name after Enter
+    // With [Skip] checked a scan adds the line at once; a code is shown for
+    // the quantity. Teh Botol: key F, code BB, barcode 89931.
+    QTest::newRow("the shown code") << "BB" << QStringList{} << "edtNama";
+    QTest::newRow("the shown code, other case") << "bb" << QStringList{} << "edtNama";
+    QTest::newRow("the key, other case") << "f" << QStringList{} << "edtNama";
+    QTest::newRow("the barcode") << "89931" << QStringList{"1 F 1 Pcs 4000 4000 -"} << "edtKode";
+}
+
+// The code field finds an item by its code, key or barcode as the server
+// compares them; only a barcode counts as a scan.
+void TestPenjualanPOS::typedCodeOrScannedBarcode()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, focus);
+    QVERIFY(openScreen());
+    TfrmPenjualanPOS &f = *m_form;
+    QVERIFY(f.chkLewati->isChecked());
+    QCOMPARE(QApplication::focusWidget(), f.edtKode);
+    QTest::keyClicks(f.edtKode, typed);
+    QTest::keyClick(f.edtKode, Qt::Key_Return);
+    QCOMPARE(m_prompter->texts(), QStringList{});
+    QCOMPARE(basket(), rows);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    if (rows.isEmpty())
+        QCOMPARE(f.edtNama->text(), QStringLiteral("Teh Botol"));
 }
 
 // Typing on after the list appeared: Enter looks the typed code up, not

@@ -44,6 +44,13 @@ QStringList PressEscape(RecordingPrompter &prompter, int answer)
     return prompter.texts();
 }
 
+void TypeCode(QTableWidget *grid, int row, int column, const QString &text)
+{
+    ClickCell(grid, row, column);
+    TypeKeys(text);
+    PressKey(Qt::Key_Tab);
+}
+
 bool SaveShot(QWidget *widget, const QString &name)
 {
     const QString dir = qEnvironmentVariable("KALVONTE_SHOTS");

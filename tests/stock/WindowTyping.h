@@ -23,6 +23,10 @@ void ClickCell(QAbstractItemView *view, int row, int column);
 // Esc to the focused widget with the answer queued for the close question
 // (-1: none queued); what the prompter showed meanwhile.
 QStringList PressEscape(RecordingPrompter &prompter, int answer);
+// Clicks the cell, types the text key by key into whatever has the focus
+// (the first key opens the cell's editor) and leaves the cell with Tab, as
+// a person enters a code or a scanner sends one.
+void TypeCode(QTableWidget *grid, int row, int column, const QString &text);
 
 // With KALVONTE_SHOTS set, saves the widget as a picture of that name in
 // that folder. False when it could not be saved.

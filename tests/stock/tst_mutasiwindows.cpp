@@ -43,6 +43,8 @@ private Q_SLOTS:
     void listTogglesAndDeletes();
     void closingAsksAboutUnsavedWork_data();
     void closingAsksAboutUnsavedWork();
+    void typedCodeFindsTheLine_data();
+    void typedCodeFindsTheLine();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -377,6 +379,41 @@ void TestMutasiWindows::closingAsksAboutUnsavedWork()
         QCOMPARE(m_prompter->texts(), QStringList{"Simpan perubahan data?"});
         QVERIFY(!form->isVisible());
     }
+}
+
+void TestMutasiWindows::typedCodeFindsTheLine_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("the shown code, other case") << "gl-01";
+    QTest::newRow("the key") << "GULA";
+    QTest::newRow("the barcode") << "8991001";
+}
+
+// A code typed into the new-line row as the item window shows it, by key
+// or by barcode, finds the item; the quantity typed next is moved.
+void TestMutasiWindows::typedCodeFindsTheLine()
+{
+    QFETCH(QString, typed);
+    m_db.exec(QStringLiteral("UPDATE barang SET kode='GL-01', Barcode='8991001' WHERE kodebarang='GULA'"));
+    // Another item's barcode equal to the code: the code wins.
+    m_db.exec(QStringLiteral("UPDATE barang SET Barcode='GL-01' WHERE kodebarang='TEH'"));
+    auto form = entry();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->SetGudangAsal(1, QStringLiteral("Etalase"));
+    form->SetGudangTujuan(2, QStringLiteral("Gudang Stok"));
+    QTableWidget *grid = form->dbgTemp;
+    TypeCode(grid, 0, TfrmMutasiBarang::colKode, typed);
+    QCOMPARE(m_prompter->texts(), QStringList());
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->item(0, TfrmMutasiBarang::colKode)->text(), QStringLiteral("GL-01"));
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QCOMPARE(grid->currentColumn(), int(TfrmMutasiBarang::colQty));
+    TypeCode(grid, 0, TfrmMutasiBarang::colQty, QStringLiteral("4"));
+    QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_prompter->texts(), QStringList{"Data telah disimpan."});
+    QCOMPARE(rows(QStringLiteral("SELECT kodebarang, idgudang, CAST(stok AS SIGNED) FROM stokakhir "
+                                 "WHERE kodebarang='GULA' ORDER BY 2")),
+             (QStringList{"GULA|1|6", "GULA|2|4"}));
 }
 
 QTEST_MAIN(TestMutasiWindows)

@@ -55,6 +55,8 @@ private Q_SLOTS:
     void closingAsksAboutTypedLines_data();
     void closingAsksAboutTypedLines();
     void openedDocumentAsksOnlyWhenChanged();
+    void typedCodeFindsTheLine_data();
+    void typedCodeFindsTheLine();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -489,6 +491,60 @@ void TestStockWindows::openedDocumentAsksOnlyWhenChanged()
     QCOMPARE(shown, (QStringList{"Simpan perubahan data?", "Simpan perubahan data?"}));
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT memo FROM stoktaking WHERE nostoktaking='") + nomor + u'\''),
              QStringLiteral("rak depan"));
+}
+
+void TestStockWindows::typedCodeFindsTheLine_data()
+{
+    QTest::addColumn<bool>("konsinyasi");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("found"); // the item's key; empty: refused
+    QTest::newRow("adjustment: the shown code, other case") << false << "gl-01" << "GULA";
+    QTest::newRow("adjustment: the barcode") << false << "8991001" << "GULA";
+    QTest::newRow("adjustment: the key") << false << "TEH" << "TEH";
+    QTest::newRow("consignment: the barcode") << true << "8992002" << "TEH";
+    QTest::newRow("consignment: the shown code") << true << "th-02" << "TEH";
+    QTest::newRow("consignment: an item kept for sale") << true << "GL-01" << "";
+}
+
+// A code typed into the new-line row as the item window shows it, by key
+// or by barcode, finds the item; the count typed next is saved.
+void TestStockWindows::typedCodeFindsTheLine()
+{
+    QFETCH(bool, konsinyasi);
+    QFETCH(QString, typed);
+    QFETCH(QString, found);
+    m_db.exec(QStringLiteral("UPDATE barang SET kode='GL-01', Barcode='8991001' WHERE kodebarang='GULA'"));
+    m_db.exec(QStringLiteral("UPDATE barang SET kode='TH-02', Barcode='8992002', konsinyasi=1 WHERE kodebarang='TEH'"));
+    std::unique_ptr<TfrmPenyesuaianStok> form = konsinyasi ? std::make_unique<TfrmBarangKonsinyasi>()
+                                                           : std::make_unique<TfrmPenyesuaianStok>();
+    form->_OnClearForm->execute();
+    form->dtpTglPenyesuaian->setDate(QDate(2026, 3, 3));
+    if (!konsinyasi)
+        form->edtTipe->setCurrentIndex(1);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTableWidget *grid = form->dbgTemp;
+    TypeCode(grid, 0, TfrmPenyesuaianStok::colKode, typed);
+    if (found.isEmpty()) {
+        QCOMPARE(m_prompter->texts(), QStringList{"Barang konsinyasi dengan kode " + typed + " tidak ditemukan"});
+        QCOMPARE(grid->rowCount(), 1);
+        return;
+    }
+    QCOMPARE(m_prompter->texts(), QStringList());
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colKode)->text(), found == "GULA" ? "GL-01" : "TH-02");
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QCOMPARE(grid->currentRow(), 0);
+    QCOMPARE(grid->currentColumn(), int(TfrmPenyesuaianStok::colQty));
+    TypeCode(grid, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("30"));
+    QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_prompter->texts(), QStringList{"Data telah disimpan."});
+    // The count is what is on hand at the line's place now.
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT d.kodebarang, CAST(s.stok AS SIGNED) FROM stoktaking_detail d "
+                                               "JOIN stokakhir s ON s.kodebarang=d.kodebarang AND s.idgudang=d.idgudang "
+                                               "WHERE d.nostoktaking='") + form->savedNumber() + u'\''),
+             QStringList{found + "|30"});
 }
 
 QTEST_MAIN(TestStockWindows)

@@ -533,8 +533,8 @@ void TestSettingProgram::warehouseReachesTheIniFileAndARestart()
         form.pcSetting->setCurrentIndex(3);
         gudang.choose = 2;
         form.edtToko->setFocus();
-        QTest::keyClick(form.edtToko, Qt::Key_G);
-        QCOMPARE(gudang.keywordSeen, QStringLiteral("g"));
+        QTest::keyClicks(form.edtToko, QStringLiteral("Gud"));
+        QTRY_COMPARE(gudang.keywordSeen, QStringLiteral("Gud"));
         QCOMPARE(form.edtToko->key(), QVariant(2));
         QCOMPARE(form.edtToko->text(), QStringLiteral("Gudang Stok"));
 

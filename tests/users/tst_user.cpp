@@ -413,8 +413,8 @@ void TestUser::employeeIsLinked()
 
     form->_Edit->execute();
     form->edtKaryawan->setFocus();
-    QTest::keyClick(form->edtKaryawan, Qt::Key_W);
-    QCOMPARE(asked, QStringLiteral("w"));
+    QTest::keyClicks(form->edtKaryawan, QStringLiteral("Wati"));
+    QTRY_COMPARE(asked, QStringLiteral("Wati"));
     QCOMPARE(form->edtKaryawan->text(), QStringLiteral("Wati Karyawan"));
     form->_Save->execute();
     QVERIFY2(prompter.messages().isEmpty(), qPrintable(prompter.texts().join(u'\n')));

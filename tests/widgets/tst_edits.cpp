@@ -5,10 +5,13 @@
 #include "ArLookupEdit.h"
 #include "RecordingPrompter.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 class TestEdits : public QObject
@@ -25,6 +28,7 @@ private Q_SLOTS:
     void dateTypedWhole();
     void dateSectionTyping();
     void lookupEdit();
+    void lookupKeepsEveryTypedLetter();
     void focusControlShowsHiddenPage();
 };
 
@@ -191,16 +195,74 @@ void TestEdits::lookupEdit()
     edit.show();
     edit.setFocus();
     QTest::keyClicks(&edit, QStringLiteral("k"));
+    QTRY_COMPARE(picks.count(), 1);
     QTest::keyClick(&edit, Qt::Key_F3);
     QTest::keyClick(&edit, Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(picks.count(), 3);
     QCOMPARE(picks.at(0).at(0).toString(), QStringLiteral("k"));
+    QCOMPARE(picks.at(1).at(0).toString(), QString());
     QCOMPARE(edit.text(), QStringLiteral("Gudang Utama"));   // typing never edits the text
 
     QTest::keyClick(&edit, Qt::Key_Delete);
     QVERIFY(edit.key().isNull());
     QVERIFY(edit.text().isEmpty());
     QCOMPARE(keys.count(), 2);
+}
+
+// The picker opens once, with every letter typed before it showed, also
+// keys still queued; letters typed while it opens go on into its search.
+void TestEdits::lookupKeepsEveryTypedLetter()
+{
+    QWidget window;
+    auto *edit = new TLookupEdit(&window);
+    new QLineEdit(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QStringList keywords;
+    QString searched;
+    QString late;
+    QObject::connect(edit, &TLookupEdit::pickRequested, &window, [&](const QString &keyword) {
+        keywords.append(keyword);
+        // A modal picker with its search field, as the list pickers have.
+        QDialog picker(&window);
+        auto *search = new QLineEdit(keyword, &picker);
+        search->setFocus();
+        QTimer::singleShot(0, &picker, [&] {
+            // Typed on while the picker shows: sent where the focus was.
+            for (const char c : late.toLatin1())
+                QTest::keyClick(edit, c);
+            QCoreApplication::processEvents();
+            searched = search->text();
+            picker.reject();
+        });
+        picker.exec();
+    });
+
+    // Typed at once.
+    QTest::keyClicks(edit, QStringLiteral("Mak"));
+    QTRY_COMPARE(keywords, QStringList{"Mak"});
+    QCOMPARE(searched, QStringLiteral("Mak"));
+
+    // Queued before the picker shows, and more typed while it opens.
+    keywords.clear();
+    late = QStringLiteral("ka");
+    for (const char c : QByteArrayLiteral("Andi")) {
+        if (c)
+            QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, QChar(c).toUpper().unicode(),
+                                                             Qt::NoModifier, QString(QChar(c))));
+    }
+    QTRY_COMPARE(keywords, QStringList{"Andi"});
+    QCOMPARE(searched, QStringLiteral("Andika"));
+
+    // Backspace before the picker opens takes back a letter.
+    keywords.clear();
+    late.clear();
+    QTest::keyClicks(edit, QStringLiteral("Sx"));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, QStringLiteral("ari"));
+    QTRY_COMPARE(keywords, QStringList{"Sari"});
 }
 
 void TestEdits::focusControlShowsHiddenPage()

@@ -54,11 +54,6 @@ QString angka(const TDecimal &value)
     return TAmountEdit::format(value, 2);
 }
 
-TDecimal dec(const QVariant &v)
-{
-    return TDecimal::fromVariant(v);
-}
-
 QLabel *label(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
@@ -598,23 +593,19 @@ void TfrmPenjualanPOS::resetDiskonEntry()
 TBarangKasir TfrmPenjualanPOS::bacaBarang(const QString &text)
 {
     TBarangKasir b;
-    if (text.trimmed().isEmpty())
+    const TDataBarang d = GetBarangByKode(text, m_gudang, m_idharga);
+    if (d.kodebarang.isEmpty())
         return b;
-    // The item picker's own lookup, read exactly.
-    QSqlQuery q = RequireConnection(nullptr)->query(GetBarangByKodeSQL(text, m_gudang, m_idharga));
-    if (!q.next())
-        return b;
-    b.kodebarang = q.value(QStringLiteral("kodebarang")).toString();
-    b.kode = q.value(QStringLiteral("kode")).toString();
-    b.nama = q.value(QStringLiteral("nama")).toString();
-    b.grup = q.value(QStringLiteral("grup")).toString();
-    const QVariant idsatuan = q.value(QStringLiteral("idsatuan"));
-    b.idsatuan = idsatuan.isNull() ? QVariant() : QVariant(idsatuan.toInt());
-    b.satuan = q.value(QStringLiteral("satuan")).toString();
-    b.hargajual = dec(q.value(QStringLiteral("hargajual")));
-    b.totalstok = dec(q.value(QStringLiteral("totalstok")));
-    b.hargapokok = dec(q.value(QStringLiteral("hargapokok")));
-    b.kodecocok = text == b.kodebarang;
+    b.kodebarang = d.kodebarang;
+    b.kode = d.kode;
+    b.nama = d.nama;
+    b.grup = d.grup;
+    b.idsatuan = d.idsatuan.isNull() ? QVariant() : QVariant(d.idsatuan.toInt());
+    b.satuan = d.satuan;
+    b.hargajual = d.hargajual;
+    b.totalstok = d.totalstok;
+    b.hargapokok = d.hargapokok;
+    b.kodecocok = d.kodecocok;
     return b;
 }
 

@@ -10,6 +10,7 @@
 #include "ArForms.h"
 #include "ArFunctions.h"
 #include "ArGuard.h"
+#include "CariBarangUnit.h"
 #include "GudangUnit.h"
 #include "KaryawanUnit.h"
 #include "TypeUnit.h"
@@ -272,10 +273,13 @@ void TfrmMutasiBarang::cellChanged(int row, int column)
 {
     const QString text = dbgTemp->item(row, column) ? dbgTemp->item(row, column)->text() : QString();
     if (column == colKode) {
-        if (text.trimmed().isEmpty())
+        if (text.trimmed().isEmpty()) {
             tampilkan();
-        else
-            IsiBarang(row, text);
+            return;
+        }
+        // Typed code, key or scanned barcode: the item's key.
+        const QString kodebarang = GetBarangByKode(text, m_dok.idgudangAsal, 1, RetailConnection()).kodebarang;
+        IsiBarang(row, kodebarang.isEmpty() ? text : kodebarang);
         return;
     }
     if (column != colQty || row >= m_dok.baris.size())

@@ -10,6 +10,7 @@
 #include "ArForms.h"
 #include "ArFunctions.h"
 #include "ArGuard.h"
+#include "CariBarangUnit.h"
 #include "GudangUnit.h"
 #include "KaryawanUnit.h"
 #include "PrintNota.h"
@@ -302,7 +303,10 @@ void TfrmPenyesuaianStok::cellChanged(int row, int column)
             tampilkan();
             return;
         }
-        if (!IsiBarang(row, text)) {
+        // Typed code, key or scanned barcode: the item's key.
+        const int idgudang = baru ? cbxGudang->currentData().toInt() : m_dok.baris.at(row).idgudang;
+        const QString kodebarang = GetBarangByKode(text, idgudang, 1, RetailConnection()).kodebarang;
+        if (!IsiBarang(row, kodebarang.isEmpty() ? text : kodebarang)) {
             tampilkan();
             dbgTemp->setCurrentCell(row, colKode);
             ShowWarning((m_konsinyasi ? QStringLiteral("Barang konsinyasi dengan kode %1 tidak ditemukan")
