@@ -34,6 +34,9 @@ public:
     QString fieldOfColumn(int column) const;
     int columnOfField(const QString &field) const;
 
+    // The fields a user types into (TGridTyping); none by default.
+    void setTypedFields(const QStringList &fields);
+
     bool sortOnTitleClick() const { return m_sortOnTitle; }
     void setSortOnTitleClick(bool on) { m_sortOnTitle = on; }
 

@@ -16,6 +16,7 @@
 #include "SqlScript.h"
 #include "TambahBarangUnit.h"
 #include "TypeUnit.h"
+#include "WindowTyping.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -101,13 +102,10 @@ void TestTambahBarang::typedCellIsSaved()
 
     // A price typed into level 1 and still in its editor when Ctrl+S comes.
     TArDBGrid *grid = form->dbgridHarga;
-    const QModelIndex cell = grid->model()->index(0, grid->columnOfField(QStringLiteral("hargajual")));
-    grid->setFocus();
-    grid->setCurrentIndex(cell);
-    grid->edit(cell);
+    ClickCell(grid, 0, grid->columnOfField(QStringLiteral("hargajual")));
+    QVERIFY(TypeKeys(QStringLiteral("4500")));
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    QVERIFY(editor);
-    editor->setText(QStringLiteral("4500"));
+    QVERIFY(editor && grid->isAncestorOf(editor));
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
 
     QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Data telah disimpan."));
@@ -131,13 +129,10 @@ void TestTambahBarang::openingStockOfEveryPlace()
     QCOMPARE(form->qryStokAwal->recordCount(), 2);
 
     TArDBGrid *grid = form->dbgStokAwal;
-    const QModelIndex cell = grid->model()->index(1, grid->columnOfField(QStringLiteral("stok")));
-    grid->setFocus();
-    grid->setCurrentIndex(cell);
-    grid->edit(cell);
+    ClickCell(grid, 1, grid->columnOfField(QStringLiteral("stok")));
+    QVERIFY(TypeKeys(QStringLiteral("7")));
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    QVERIFY(editor);
-    editor->setText(QStringLiteral("7"));
+    QVERIFY(editor && grid->isAncestorOf(editor));
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
 
     QCOMPARE(m_prompter->lastText(), QStringLiteral("Data telah disimpan."));

@@ -1,15 +1,43 @@
 #include "WindowTyping.h"
 
-#include <QCoreApplication>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
 #include <QPixmap>
-#include <QTableWidget>
+#include <QTest>
 
-void TypeCell(QTableWidget *grid, int row, int column, const QString &text)
+void ClickCell(QAbstractItemView *grid, int row, int column)
 {
-    grid->setCurrentCell(row, column);
-    grid->item(row, column)->setText(text);
+    const QModelIndex index = grid->model()->index(row, column);
+    grid->scrollTo(index);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+}
+
+bool TypeKeys(const QString &text)
+{
+    for (const QChar c : text) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus)
+            return false;
+        QTest::keyClick(focus, c.toLatin1());
+    }
+    return true;
+}
+
+bool PressEnter()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    QTest::keyClick(focus, Qt::Key_Return);
     QCoreApplication::processEvents();
+    return true;
+}
+
+bool TypeCell(QAbstractItemView *grid, int row, int column, const QString &text)
+{
+    ClickCell(grid, row, column);
+    return TypeKeys(text) && PressEnter();
 }
 
 bool SaveShot(QWidget *widget, const QString &name)
