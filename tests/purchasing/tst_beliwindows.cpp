@@ -204,13 +204,13 @@ void TestBeliWindows::fullEntrySavesAndClears()
     QVERIFY(SaveShot(&form, QStringLiteral("beli-barang.png")));
 
     // Nothing chosen for the header: the first required field refuses.
-    RunGuarded(&form, [&] { form.btnSimpanClick(); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_prompter->lastText(), QStringLiteral("Supplier harus diisi"));
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM beli")), QStringLiteral("0"));
 
     fill(form);
     m_prompter->clear();
-    RunGuarded(&form, [&] { form.btnSimpanClick(); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
     QCOMPARE(refreshed, 1);
     QVERIFY(!form.savedNumber().isEmpty());
@@ -239,7 +239,7 @@ void TestBeliWindows::failedSaveShowsNoSavedMessage()
     fill(form);
     m_db.exec(QStringLiteral("CREATE TRIGGER stop_kartu BEFORE INSERT ON kartu_stok FOR EACH ROW "
                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='kartu penuh'"));
-    RunGuarded(&form, [&] { form.btnSimpanClick(); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     m_db.exec(QStringLiteral("DROP TRIGGER stop_kartu"));
     QVERIFY(!m_prompter->texts().contains(QStringLiteral("Data telah disimpan.")));
     QVERIFY(m_prompter->lastText().contains(QStringLiteral("kartu penuh")));
@@ -247,7 +247,7 @@ void TestBeliWindows::failedSaveShowsNoSavedMessage()
     QCOMPARE(form.dbgTemp->rowCount(), 3);
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM beli")), QStringLiteral("0"));
     m_prompter->clear();
-    RunGuarded(&form, [&] { form.btnSimpanClick(); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
     QCOMPARE(refreshed, 1);
 }
@@ -274,18 +274,20 @@ void TestBeliWindows::cascadeDiscounts()
     QApplication::setActiveWindow(&form);
     QVERIFY(TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("GULA")));
     QVERIFY(TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("2")));
-    RunGuarded(&form, [&] { form.DiskonABCBaris(1); });
+    // F3 on the line's (a+b+c) cell opens its cascade.
+    ClickCell(form.dbgTemp, 1, TfrmBeliBarang::colDiskABC);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
     // 14,000 less 10 % and 5 %: 11,970 a unit.
     QCOMPARE(form.dbgTemp->item(1, TfrmBeliBarang::colDiskABC)->text(), QStringLiteral("10+5+0"));
     QCOMPARE(form.dbgTemp->item(1, TfrmBeliBarang::colDiskABCNominal)->text(), QStringLiteral("2.030,00"));
     QCOMPARE(form.dbgTemp->item(1, TfrmBeliBarang::colSubtotal)->text(), QStringLiteral("23.940,00"));
-    RunGuarded(&form, [&] { form.btnDiskonABCClick(); });
+    QTest::mouseClick(form.btnDiskonABC, Qt::LeftButton);
     SetModalRunner({});
     QCOMPARE(form.edtDiskonABC->text(), QStringLiteral("10+0+0"));
     QCOMPARE(form.edtDiskonABCNominal->text(), QStringLiteral("2.394,00"));
     QCOMPARE(form.edtTotal->text(), QStringLiteral("21.546,00"));
     fill(form);
-    RunGuarded(&form, [&] { form.btnSimpanClick(); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',b.diskabc,b.diskabcnominal=2394,d.diskabc,"
                                                "d.diskabcnominal=2030) FROM beli b JOIN belidetail d USING (nofaktur)")),
              QStringList{QStringLiteral("10+0+0|1|10+5+0|1")});
