@@ -59,6 +59,19 @@ protected:
     }
 };
 
+// A control that takes Enter itself; a plain Enter also belongs to a grid
+// that handles its own (TGridTyping) and to the grid's cell editor.
+bool wantsEnter(QWidget *focus, bool plain)
+{
+    if (focus->property("arWantsEnter").toBool())
+        return true;
+    for (QWidget *w = focus; plain && w && !w->isWindow(); w = w->parentWidget()) {
+        if (w->property("arGridEnter").toBool())
+            return true;
+    }
+    return false;
+}
+
 void installKeyFilter()
 {
     static QPointer<TFormKeyFilter> filter;
@@ -391,7 +404,7 @@ bool TfrmBase::filterKey(QWidget *focus, QKeyEvent *event)
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
-        if (focus->property("arWantsEnter").toBool())
+        if (wantsEnter(focus, mods == Qt::NoModifier))
             return false;
         return handleEnter(focus, mods == Qt::ShiftModifier);
     }

@@ -7,6 +7,7 @@
 #include "ArForms.h"
 #include "ArErrors.h"
 #include "ArFunctions.h"
+#include "ArGridTyping.h"
 #include "ArGuard.h"
 #include "ArTransaction.h"
 
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextEdit>
+
+#include <memory>
 
 namespace {
 
@@ -104,6 +107,28 @@ QString viewState(const QAbstractItemView *view)
     }
     return state.join(QChar(0x1F));
 }
+
+// Key presses on one widget, to a function; true from it consumes the key.
+class TKeyFilter : public QObject
+{
+public:
+    TKeyFilter(QObject *parent, std::function<bool(QKeyEvent *)> keys)
+        : QObject(parent)
+        , m_keys(std::move(keys))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched == parent())
+            return m_keys(static_cast<QKeyEvent *>(event));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(QKeyEvent *)> m_keys;
+};
 
 } // namespace
 
@@ -234,18 +259,6 @@ bool TfrmTransaksi::saveBeforeClose()
     return FSaves != before;
 }
 
-void TfrmTransaksi::ConnectCellEdits(QTableWidget *grid, const bool *filling,
-                                     std::function<void(int row, int column)> handler)
-{
-    connect(grid, &QTableWidget::cellChanged, this, [this, filling, handler](int row, int column) {
-        if (*filling)
-            return;
-        QMetaObject::invokeMethod(this, [this, handler, row, column] {
-            RunGuarded(this, [&] { handler(row, column); });
-        }, Qt::QueuedConnection);
-    });
-}
-
 void TfrmTransaksi::CommitGridEdit(QWidget *grid)
 {
     if (QWidget *focus = QApplication::focusWidget(); focus && focus != grid && grid->isAncestorOf(focus))
@@ -254,22 +267,48 @@ void TfrmTransaksi::CommitGridEdit(QWidget *grid)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
-bool TfrmTransaksi::HandleGridKey(QTableWidget *grid, QEvent *event, const TGridKeys &keys)
+void TfrmTransaksi::SetLineGrid(QTableWidget *grid, const QList<int> &typed, const bool *filling,
+                                std::function<void(int row, int column)> changed, const TGridKeys &keys)
 {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    const int row = grid->currentRow();
-    const int column = grid->currentColumn();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+    // What the last typed cell's handler did, for the Enter that typed it.
+    struct TCellRun
+    {
+        bool ran = false;
+        bool ok = true;
+    };
+    auto run = std::make_shared<TCellRun>();
+    connect(grid, &QTableWidget::cellChanged, this, [this, filling, changed, run](int row, int column) {
+        if (*filling)
+            return;
+        QMetaObject::invokeMethod(this, [this, changed, run, row, column] {
+            run->ran = true;
+            run->ok = RunGuarded(this, [&] { changed(row, column); });
+        }, Qt::QueuedConnection);
+    });
+
+    TGridTyping *typing = TGridTyping::install(grid);
+    typing->setTypedColumns(typed);
+    typing->setOnEnter([this, grid, keys, run](bool committed) {
+        if (committed) {
+            const QModelIndex typedAt = grid->currentIndex();
+            *run = TCellRun();
+            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+            if (run->ran && (!run->ok || grid->currentIndex() != typedAt))
+                return;
+        }
         RunGuarded(this, keys.next);
-    else if (key == Qt::Key_F3)
-        RunGuarded(this, [&] { keys.pick(row, column); });
-    else if (key == Qt::Key_Delete)
-        RunGuarded(this, [&] { keys.remove(row); });
-    else
-        return false;
-    return true;
+    });
+    grid->installEventFilter(new TKeyFilter(grid, [this, grid, keys](QKeyEvent *key) {
+        const int row = grid->currentRow();
+        const int column = grid->currentColumn();
+        if (key->key() == Qt::Key_F3 && keys.pick)
+            RunGuarded(this, [&] { keys.pick(row, column); });
+        else if (key->key() == Qt::Key_Delete && keys.remove)
+            RunGuarded(this, [&] { keys.remove(row); });
+        else
+            return false;
+        return true;
+    }));
 }
 
 void TfrmTransaksi::SetGridCell(QTableWidget *grid, int row, int column, const QString &text, bool editable,

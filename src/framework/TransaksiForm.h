@@ -97,23 +97,25 @@ protected:
     virtual bool saveBeforeClose();
     void showEvent(QShowEvent *event) override;
 
-    // A cell typed in the grid is handed to `handler` after the grid is done
-    // with its item (the handler may rebuild the rows), through the guard.
-    // While *filling is true the window fills the grid itself: no change.
-    void ConnectCellEdits(QTableWidget *grid, const bool *filling, std::function<void(int row, int column)> handler);
     // An open cell editor of the grid commits when it loses the focus: its
     // change is taken before the save reads the record.
     void CommitGridEdit(QWidget *grid);
-    // The keys of a line grid, through the guard with the current cell:
-    // Enter moves on, F3 picks, Delete removes the row. True when `event`
-    // was one of them; keys of an open cell editor go to the editor.
+    // A document's line grid (TGridTyping): the user types into the `typed`
+    // columns of cells that are editable. A typed cell is handed to
+    // `changed` after the grid is done with its item (the handler may
+    // rebuild the rows), through the guard; while *filling is true the window
+    // fills the grid itself: no change. Enter takes an open editor's text,
+    // then runs `next` unless the change failed or placed the cursor itself
+    // (a found item puts it on the line's quantity). On the grid F3 picks and
+    // Delete removes the row; an open cell editor keeps its own keys.
     struct TGridKeys
     {
         std::function<void()> next;
         std::function<void(int row, int column)> pick;
         std::function<void(int row)> remove;
     };
-    bool HandleGridKey(QTableWidget *grid, QEvent *event, const TGridKeys &keys);
+    void SetLineGrid(QTableWidget *grid, const QList<int> &typed, const bool *filling,
+                     std::function<void(int row, int column)> changed, const TGridKeys &keys);
     // Puts a new item with `text` into a cell of a line grid: read-only
     // unless `editable`, right-aligned for amounts.
     static void SetGridCell(QTableWidget *grid, int row, int column, const QString &text, bool editable,

@@ -340,8 +340,21 @@ TfrmTambahBarang::TfrmTambahBarang(QWidget *parent)
         if (menu.exec(dbgDetail->viewport()->mapToGlobal(at)) == hapus)
             RunGuarded(this, [this] { HapusHargaPelangganExecute(); });
     });
-    for (TArDBGrid *g : {dbgridHarga, dbgridSatuan, dbgridPenyimpanan})
-        connect(g, &QAbstractItemView::doubleClicked, this, [this, g] { RunGuarded(this, [&] { pickGridValue(g); }); });
+    // Prices, base quantities and opening stock are typed; units and places
+    // are picked (F3 or a double click on their column).
+    dbgridHarga->setTypedFields({QStringLiteral("hargajual")});
+    dbgridSatuan->setTypedFields({QStringLiteral("jumlahasli")});
+    dbgStokAwal->setTypedFields({QStringLiteral("stok")});
+    dbgDetail->setTypedFields({QStringLiteral("hargajual")});
+    const std::pair<TArDBGrid *, QString> dipilih[] = {{dbgridHarga, QStringLiteral("satuan")},
+                                                       {dbgridSatuan, QStringLiteral("satuan_konv")},
+                                                       {dbgridPenyimpanan, QStringLiteral("asalgudang")}};
+    for (const auto &[g, field] : dipilih) {
+        connect(g, &QAbstractItemView::doubleClicked, this, [this, g, field](const QModelIndex &index) {
+            if (g->fieldOfColumn(index.column()).compare(field, Qt::CaseInsensitive) == 0)
+                RunGuarded(this, [&] { pickGridValue(g); });
+        });
+    }
     edtHargaPokok->installEventFilter(this);
     edtLimitStok->installEventFilter(this);
 

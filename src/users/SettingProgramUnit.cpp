@@ -357,8 +357,7 @@ TfrmSettingProgram::TfrmSettingProgram(QWidget *parent)
     dbgNota->setDataset(qryNota);
     dbgNota->setColumns({QStringLiteral("tabel"), QStringLiteral("noakhir"), QStringLiteral("prefix")});
     dbgNota->datasetModel()->setEditable(true);
-    dbgNota->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                             | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    dbgNota->setTypedFields({QStringLiteral("prefix")});
     dbgNota->setSelectionBehavior(QAbstractItemView::SelectItems);
 
     const bool akuntansi = AppMode == 1;

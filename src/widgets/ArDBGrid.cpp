@@ -4,6 +4,7 @@
 #include "ArDataset.h"
 #include "ArDatasetModel.h"
 #include "ArDecimal.h"
+#include "ArGridTyping.h"
 #include "ArGuard.h"
 #include "ArQuery.h"
 
@@ -227,6 +228,12 @@ QString TArDBGrid::fieldOfColumn(int column) const
 int TArDBGrid::columnOfField(const QString &field) const
 {
     return m_model->columnOfField(field);
+}
+
+void TArDBGrid::setTypedFields(const QStringList &fields)
+{
+    TGridTyping::install(this)->setTypedColumns(
+        [this, fields](int column) { return fields.contains(fieldOfColumn(column), Qt::CaseInsensitive); });
 }
 
 void TArDBGrid::setCheckBoxFields(const QStringList &fields, CheckFlag flag)

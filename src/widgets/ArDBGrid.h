@@ -39,6 +39,8 @@ public:
     // numbers, dates and check boxes always are such columns. Other texts
     // give up width first when the columns do not fit.
     void setKeyColumns(const QStringList &fields);
+    // The fields a user types into (TGridTyping); none by default.
+    void setTypedFields(const QStringList &fields);
 
     bool sortOnTitleClick() const { return m_sortOnTitle; }
     void setSortOnTitleClick(bool on) { m_sortOnTitle = on; }

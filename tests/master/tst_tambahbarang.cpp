@@ -109,13 +109,10 @@ void TestTambahBarang::typedCellIsSaved()
 
     // A price typed into level 1 and still in its editor when Ctrl+S comes.
     TArDBGrid *grid = form->dbgridHarga;
-    const QModelIndex cell = grid->model()->index(0, grid->columnOfField(QStringLiteral("hargajual")));
-    grid->setFocus();
-    grid->setCurrentIndex(cell);
-    grid->edit(cell);
+    ClickCell(grid, 0, grid->columnOfField(QStringLiteral("hargajual")));
+    QVERIFY(TypeKeys(QStringLiteral("4500")));
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    QVERIFY(editor);
-    editor->setText(QStringLiteral("4500"));
+    QVERIFY(editor && grid->isAncestorOf(editor));
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
 
     QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Data telah disimpan."));
@@ -171,13 +168,10 @@ void TestTambahBarang::openingStockOfEveryPlace()
     QCOMPARE(form->qryStokAwal->recordCount(), 2);
 
     TArDBGrid *grid = form->dbgStokAwal;
-    const QModelIndex cell = grid->model()->index(1, grid->columnOfField(QStringLiteral("stok")));
-    grid->setFocus();
-    grid->setCurrentIndex(cell);
-    grid->edit(cell);
+    ClickCell(grid, 1, grid->columnOfField(QStringLiteral("stok")));
+    QVERIFY(TypeKeys(QStringLiteral("7")));
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    QVERIFY(editor);
-    editor->setText(QStringLiteral("7"));
+    QVERIFY(editor && grid->isAncestorOf(editor));
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
 
     QCOMPARE(m_prompter->lastText(), QStringLiteral("Data telah disimpan."));
@@ -236,15 +230,26 @@ void TestTambahBarang::secondItemShownAndSaved()
     form->edtHargaPokok->setValue(TDecimal::fromString(u"2500"));
     QVERIFY(form->pgcBarang->isTabVisible(form->pgcBarang->indexOf(form->tsSatuan)));
     form->pgcBarang->setCurrentWidget(form->tsHarga);
-    con()->exec(QStringLiteral("UPDATE barang_hargatemp SET hargajual=CASE idharga WHEN 1 THEN 3000 WHEN 2 THEN 2900 "
-                               "WHEN 3 THEN 33000 ELSE 320000 END, idsatuan=CASE idharga WHEN 3 THEN 2 WHEN 4 THEN 3 ELSE 1 END, "
-                               "satuan=CASE idharga WHEN 3 THEN 'Box' WHEN 4 THEN 'Karton' ELSE 'Pcs' END WHERE idharga <= 4"));
+    // Levels 3 and 4 as the unit picker leaves them; 1 and 2 typed.
+    con()->exec(QStringLiteral("UPDATE barang_hargatemp SET hargajual=IF(idharga=3, 33000, 320000), "
+                               "idsatuan=IF(idharga=3, 2, 3), satuan=IF(idharga=3, 'Box', 'Karton') WHERE idharga IN (3,4)"));
     con()->exec(QStringLiteral("INSERT INTO barang_satuantemp (jumlahkonv, idsatuan_konv, satuan_konv, tanda, jumlahasli, "
                                "idsatuan_asli, satuan_asli) VALUES (1,2,'Box','=',12,1,'Pcs'),(1,3,'Karton','=',120,1,'Pcs')"));
     form->pgcBarang->setCurrentWidget(form->tsSatuan);
     QCOMPARE(form->qrySatuan->recordCount(), 2);
     form->pgcBarang->setCurrentWidget(form->tsHarga);
-    QCOMPARE(form->qryHarga->asString(u"satuan"), QStringLiteral("Pcs"));
+    TArDBGrid *harga = form->dbgridHarga;
+    const int hargajual = harga->columnOfField(QStringLiteral("hargajual"));
+    ClickCell(harga, 0, hargajual);
+    QVERIFY(TypeKeys(QStringLiteral("3000")));
+    QVERIFY(PressEnter());
+    // Enter takes the price and moves down to the next level's.
+    QCOMPARE(QApplication::focusWidget(), harga);
+    QCOMPARE(harga->currentIndex(), harga->model()->index(1, hargajual));
+    QVERIFY(TypeKeys(QStringLiteral("2900")));
+    QVERIFY(PressEnter());
+    QCOMPARE(form->qryHarga->value(0, form->qryHarga->fieldIndex(QStringLiteral("satuan"))).toString(),
+             QStringLiteral("Pcs"));
 
     const QString dir = qEnvironmentVariable("KALVONTE_SHOTS");
     if (!dir.isEmpty()) {

@@ -171,9 +171,10 @@ void TestBeliWindows::restrictedEntryShowsOnlyTheTotal()
     form._OnClearForm->execute();
     form.resize(1366, 700);
     form.show();
-    QVERIFY(form.IsiBarang(0, QStringLiteral("GULA")));
-    TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("3"));
-    QVERIFY(form.IsiBarang(0, QStringLiteral("TEH")));
+    QApplication::setActiveWindow(&form);
+    QVERIFY(TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("GULA")));
+    QVERIFY(TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("3")));
+    QVERIFY(TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("TEH")));
     for (int c : {TfrmBeliBarang::colHargaBeli, TfrmBeliBarang::colDiskPersen, TfrmBeliBarang::colDiskNominal,
                   TfrmBeliBarang::colDiskNilai, TfrmBeliBarang::colDiskABC, TfrmBeliBarang::colDiskABCNominal,
                   TfrmBeliBarang::colDiskTotal, TfrmBeliBarang::colSubtotal, TfrmBeliBarang::colHargaJual})
@@ -201,13 +202,13 @@ void TestBeliWindows::fullEntrySavesAndClears()
     form.resize(1366, 700);
     form.show();
     QApplication::setActiveWindow(&form);
-    TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("GULA"));
+    QVERIFY(TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("GULA")));
     QCOMPARE(form.dbgTemp->item(1, TfrmBeliBarang::colNama)->text(), QStringLiteral("Gula Pasir 1 kg"));
-    TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("10"));
-    TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colDiskPersen, QStringLiteral("5"));
-    TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("TEH"));
-    TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("24"));
-    TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colHargaJual, QStringLiteral("4750"));
+    QVERIFY(TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("10")));
+    QVERIFY(TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colDiskPersen, QStringLiteral("5")));
+    QVERIFY(TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("TEH")));
+    QVERIFY(TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("24")));
+    QVERIFY(TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colHargaJual, QStringLiteral("4750")));
     form.edtPersenPajak->setValue(11);
     form.edtBiayaAngkut->setValue(25000);
     // Newest line first: tea, then sugar at 13,300 after 5 %.
@@ -217,13 +218,13 @@ void TestBeliWindows::fullEntrySavesAndClears()
     QVERIFY(SaveShot(&form, QStringLiteral("beli-barang.png")));
 
     // Nothing chosen for the header: the first required field refuses.
-    RunGuarded(&form, [&] { form.btnSimpanClick(); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_prompter->lastText(), QStringLiteral("Supplier harus diisi"));
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM beli")), QStringLiteral("0"));
 
     fill(form);
     m_prompter->clear();
-    RunGuarded(&form, [&] { form.btnSimpanClick(); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
     QCOMPARE(refreshed, 1);
     QVERIFY(!form.savedNumber().isEmpty());
@@ -246,12 +247,13 @@ void TestBeliWindows::failedSaveShowsNoSavedMessage()
     form._OnAfterSaved->setOnExecute([&] { ++refreshed; });
     form._OnClearForm->execute();
     form.show();
-    QVERIFY(form.IsiBarang(0, QStringLiteral("GULA")));
-    QVERIFY(form.IsiBarang(0, QStringLiteral("TEH")));
+    QApplication::setActiveWindow(&form);
+    QVERIFY(TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("GULA")));
+    QVERIFY(TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("TEH")));
     fill(form);
     m_db.exec(QStringLiteral("CREATE TRIGGER stop_kartu BEFORE INSERT ON kartu_stok FOR EACH ROW "
                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='kartu penuh'"));
-    RunGuarded(&form, [&] { form.btnSimpanClick(); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     m_db.exec(QStringLiteral("DROP TRIGGER stop_kartu"));
     QVERIFY(!m_prompter->texts().contains(QStringLiteral("Data telah disimpan.")));
     QVERIFY(m_prompter->lastText().contains(QStringLiteral("kartu penuh")));
@@ -259,7 +261,7 @@ void TestBeliWindows::failedSaveShowsNoSavedMessage()
     QCOMPARE(form.dbgTemp->rowCount(), 3);
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM beli")), QStringLiteral("0"));
     m_prompter->clear();
-    RunGuarded(&form, [&] { form.btnSimpanClick(); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
     QCOMPARE(refreshed, 1);
 }
@@ -283,20 +285,23 @@ void TestBeliWindows::cascadeDiscounts()
     TfrmBeliBarang form;
     form._OnClearForm->execute();
     form.show();
-    QVERIFY(form.IsiBarang(0, QStringLiteral("GULA")));
-    TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("2"));
-    RunGuarded(&form, [&] { form.DiskonABCBaris(1); });
+    QApplication::setActiveWindow(&form);
+    QVERIFY(TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("GULA")));
+    QVERIFY(TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("2")));
+    // F3 on the line's (a+b+c) cell opens its cascade.
+    ClickCell(form.dbgTemp, 1, TfrmBeliBarang::colDiskABC);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
     // 14,000 less 10 % and 5 %: 11,970 a unit.
     QCOMPARE(form.dbgTemp->item(1, TfrmBeliBarang::colDiskABC)->text(), QStringLiteral("10+5+0"));
     QCOMPARE(form.dbgTemp->item(1, TfrmBeliBarang::colDiskABCNominal)->text(), QStringLiteral("2.030,00"));
     QCOMPARE(form.dbgTemp->item(1, TfrmBeliBarang::colSubtotal)->text(), QStringLiteral("23.940,00"));
-    RunGuarded(&form, [&] { form.btnDiskonABCClick(); });
+    QTest::mouseClick(form.btnDiskonABC, Qt::LeftButton);
     SetModalRunner({});
     QCOMPARE(form.edtDiskonABC->text(), QStringLiteral("10+0+0"));
     QCOMPARE(form.edtDiskonABCNominal->text(), QStringLiteral("2.394,00"));
     QCOMPARE(form.edtTotal->text(), QStringLiteral("21.546,00"));
     fill(form);
-    RunGuarded(&form, [&] { form.btnSimpanClick(); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',b.diskabc,b.diskabcnominal=2394,d.diskabc,"
                                                "d.diskabcnominal=2030) FROM beli b JOIN belidetail d USING (nofaktur)")),
              QStringList{QStringLiteral("10+0+0|1|10+5+0|1")});
@@ -430,19 +435,20 @@ void TestBeliWindows::enterWalksTheLine()
     form._OnClearForm->execute();
     form.show();
     QApplication::setActiveWindow(&form);
-    QVERIFY(form.IsiBarang(0, QStringLiteral("GULA")));
+    QVERIFY(TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("GULA")));
+    QCOMPARE(QApplication::focusWidget(), form.dbgTemp);
     QCOMPARE(form.dbgTemp->currentColumn(), int(TfrmBeliBarang::colQty));
     QList<int> visited;
     for (int i = 0; i < 6; ++i) {
-        QTest::keyClick(form.dbgTemp, Qt::Key_Return);
+        QVERIFY(PressEnter());
         visited.append(form.dbgTemp->currentRow() * 100 + form.dbgTemp->currentColumn());
     }
     QCOMPARE(visited, (QList<int>{100 + TfrmBeliBarang::colSatuan, 100 + TfrmBeliBarang::colHargaBeli,
                                   100 + TfrmBeliBarang::colDiskPersen, 100 + TfrmBeliBarang::colDiskNilai,
                                   100 + TfrmBeliBarang::colDiskABC, TfrmBeliBarang::colKode}));
     // Delete removes the current line.
-    form.dbgTemp->setCurrentCell(1, TfrmBeliBarang::colNama);
-    QTest::keyClick(form.dbgTemp, Qt::Key_Delete);
+    ClickCell(form.dbgTemp, 1, TfrmBeliBarang::colNama);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     QCOMPARE(form.dbgTemp->rowCount(), 1);
     QCOMPARE(form.edtTotal->text(), QStringLiteral("0,00"));
     // Enter on the empty code opens the item picker; cancelling it adds no line.
@@ -452,8 +458,8 @@ void TestBeliWindows::enterWalksTheLine()
         dialog->reject();
         return dialog->result();
     });
-    form.dbgTemp->setCurrentCell(0, TfrmBeliBarang::colKode);
-    QTest::keyClick(form.dbgTemp, Qt::Key_Return);
+    ClickCell(form.dbgTemp, 0, TfrmBeliBarang::colKode);
+    QVERIFY(PressEnter());
     SetModalRunner({});
     QCOMPARE(pickers, 1);
     QCOMPARE(form.dbgTemp->rowCount(), 1);

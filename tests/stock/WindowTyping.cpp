@@ -2,37 +2,59 @@
 
 #include "RecordingPrompter.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
 #include <QTableWidget>
 #include <QTest>
 
-void TypeCell(QTableWidget *grid, int row, int column, const QString &text)
+void ClickCell(QAbstractItemView *grid, int row, int column)
 {
-    grid->setCurrentCell(row, column);
-    grid->item(row, column)->setText(text);
+    const QModelIndex index = grid->model()->index(row, column);
+    grid->scrollTo(index);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
     QCoreApplication::processEvents();
 }
 
-void TypeKeys(const QString &text)
+bool TypeKeys(const QString &text)
 {
-    for (const QChar c : text)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    for (const QChar c : text) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus)
+            return false;
+        QTest::keyClick(focus, c.toLatin1());
+    }
     QCoreApplication::processEvents();
+    return true;
 }
 
-void PressKey(int key)
+bool PressKey(int key)
 {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    QTest::keyClick(focus, Qt::Key(key));
     QCoreApplication::processEvents();
+    return true;
 }
 
-void ClickCell(QAbstractItemView *view, int row, int column)
+bool PressEnter()
 {
-    const QRect cell = view->visualRect(view->model()->index(row, column));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-    QCoreApplication::processEvents();
+    return PressKey(Qt::Key_Return);
+}
+
+bool TypeCell(QAbstractItemView *grid, int row, int column, const QString &text)
+{
+    ClickCell(grid, row, column);
+    return TypeKeys(text) && PressEnter();
+}
+
+void TypeCode(QTableWidget *grid, int row, int column, const QString &text)
+{
+    ClickCell(grid, row, column);
+    TypeKeys(text);
+    PressKey(Qt::Key_Tab);
 }
 
 QStringList PressEscape(RecordingPrompter &prompter, int answer)
@@ -42,13 +64,6 @@ QStringList PressEscape(RecordingPrompter &prompter, int answer)
         prompter.answerChoice(NChoice(answer));
     PressKey(Qt::Key_Escape);
     return prompter.texts();
-}
-
-void TypeCode(QTableWidget *grid, int row, int column, const QString &text)
-{
-    ClickCell(grid, row, column);
-    TypeKeys(text);
-    PressKey(Qt::Key_Tab);
 }
 
 bool SaveShot(QWidget *widget, const QString &name)

@@ -123,34 +123,34 @@ void TestMutasiWindows::transferTypedByKeyboard()
     QCOMPARE(form->edtKaryawan->text(), QStringLiteral("Sari Dewi"));
     QTableWidget *grid = form->dbgTemp;
     // No item before the source is known.
-    TypeCell(grid, 0, TfrmMutasiBarang::colKode, QStringLiteral("GULA"));
+    QVERIFY(TypeCell(grid, 0, TfrmMutasiBarang::colKode, QStringLiteral("GULA")));
     QCOMPARE(m_prompter->texts(), QStringList{"Gudang Asal harus diisi"});
     QCOMPARE(grid->rowCount(), 1);
 
     form->SetGudangAsal(1, QStringLiteral("Etalase"));
     form->SetGudangTujuan(2, QStringLiteral("Gudang Stok"));
     m_prompter->clear();
-    TypeCell(grid, 0, TfrmMutasiBarang::colKode, QStringLiteral("gula"));
+    QVERIFY(TypeCell(grid, 0, TfrmMutasiBarang::colKode, QStringLiteral("gula")));
     QCOMPARE(grid->item(0, TfrmMutasiBarang::colNama)->text(), QStringLiteral("Gula Pasir 1 kg"));
     QCOMPARE(grid->item(0, TfrmMutasiBarang::colQtyAda)->text(), QStringLiteral("10,00"));
     QCOMPARE(grid->item(0, TfrmMutasiBarang::colSatuan)->text(), QStringLiteral("Pcs"));
     QCOMPARE(grid->currentColumn(), int(TfrmMutasiBarang::colQty));
-    TypeCell(grid, 0, TfrmMutasiBarang::colQty, QStringLiteral("12,5"));
+    QVERIFY(TypeCell(grid, 0, TfrmMutasiBarang::colQty, QStringLiteral("12,5")));
     QCOMPARE(grid->item(0, TfrmMutasiBarang::colQty)->text(), QStringLiteral("10,00"));
-    TypeCell(grid, 0, TfrmMutasiBarang::colQty, QStringLiteral("-3"));
+    QVERIFY(TypeCell(grid, 0, TfrmMutasiBarang::colQty, QStringLiteral("-3")));
     QCOMPARE(grid->item(0, TfrmMutasiBarang::colQty)->text(), QStringLiteral("0,00"));
-    TypeCell(grid, 0, TfrmMutasiBarang::colQty, QStringLiteral("4"));
+    QVERIFY(TypeCell(grid, 0, TfrmMutasiBarang::colQty, QStringLiteral("4")));
     QCOMPARE(m_prompter->texts(), (QStringList{"Qty melebihi stok persediaan", "Qty tidak boleh minus."}));
     // An item without stock at the source and an item twice are refused.
     m_prompter->clear();
-    TypeCell(grid, 1, TfrmMutasiBarang::colKode, QStringLiteral("KOPI"));
-    TypeCell(grid, 1, TfrmMutasiBarang::colKode, QStringLiteral("GULA"));
+    QVERIFY(TypeCell(grid, 1, TfrmMutasiBarang::colKode, QStringLiteral("KOPI")));
+    QVERIFY(TypeCell(grid, 1, TfrmMutasiBarang::colKode, QStringLiteral("GULA")));
     QCOMPARE(m_prompter->texts(), (QStringList{"Stok barang KOPI di gudang Etalase kosong",
                                                "Barang GULA sudah ada di baris lain"}));
-    TypeCell(grid, 1, TfrmMutasiBarang::colKode, QStringLiteral("TEH"));
-    TypeCell(grid, 1, TfrmMutasiBarang::colQty, QStringLiteral("1.250,5"));
+    QVERIFY(TypeCell(grid, 1, TfrmMutasiBarang::colKode, QStringLiteral("TEH")));
+    QVERIFY(TypeCell(grid, 1, TfrmMutasiBarang::colQty, QStringLiteral("1.250,5")));
     QCOMPARE(grid->item(1, TfrmMutasiBarang::colQty)->text(), QStringLiteral("24,00"));
-    TypeCell(grid, 1, TfrmMutasiBarang::colQty, QStringLiteral("12"));
+    QVERIFY(TypeCell(grid, 1, TfrmMutasiBarang::colQty, QStringLiteral("12")));
     form->edtMemo->setText(QStringLiteral("isi rak depan"));
     QCOMPARE(grid->rowCount(), 3);
     form->resize(1000, 600);
@@ -179,8 +179,8 @@ void TestMutasiWindows::transferTypedByKeyboard()
     // The receipt comes after the commit; a failed print keeps the save.
     form->SetGudangAsal(1, QStringLiteral("Etalase"));
     form->SetGudangTujuan(2, QStringLiteral("Gudang Stok"));
-    TypeCell(grid, 0, TfrmMutasiBarang::colKode, QStringLiteral("GULA"));
-    TypeCell(grid, 0, TfrmMutasiBarang::colQty, QStringLiteral("1"));
+    QVERIFY(TypeCell(grid, 0, TfrmMutasiBarang::colKode, QStringLiteral("GULA")));
+    QVERIFY(TypeCell(grid, 0, TfrmMutasiBarang::colQty, QStringLiteral("1")));
     form->chkCetakNota->setChecked(true);
     m_printFailure = QStringLiteral("kertas habis");
     m_prompter->clear();
@@ -192,7 +192,7 @@ void TestMutasiWindows::transferTypedByKeyboard()
 
     // Delete removes the line under the cursor.
     form->SetGudangAsal(1, QStringLiteral("Etalase"));
-    TypeCell(grid, 0, TfrmMutasiBarang::colKode, QStringLiteral("TEH"));
+    QVERIFY(TypeCell(grid, 0, TfrmMutasiBarang::colKode, QStringLiteral("TEH")));
     QCOMPARE(grid->rowCount(), 2);
     grid->setCurrentCell(0, TfrmMutasiBarang::colNama);
     QTest::keyClick(grid, Qt::Key_Delete);
@@ -203,7 +203,7 @@ void TestMutasiWindows::warehouseRules()
 {
     auto form = entry();
     form->SetGudangAsal(1, QStringLiteral("Etalase"));
-    TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colKode, QStringLiteral("GULA"));
+    QVERIFY(TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colKode, QStringLiteral("GULA")));
     // The same source again keeps the lines; another one empties them.
     form->SetGudangAsal(1, QStringLiteral("Etalase"));
     QCOMPARE(form->dbgTemp->rowCount(), 2);
@@ -231,17 +231,17 @@ void TestMutasiWindows::listTogglesAndDeletes()
         auto form = entry();
         form->SetGudangAsal(1, QStringLiteral("Etalase"));
         form->SetGudangTujuan(3, QStringLiteral("Cabang"));
-        TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colKode, QStringLiteral("GULA"));
-        TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colQty, QStringLiteral("3"));
-        TypeCell(form->dbgTemp, 1, TfrmMutasiBarang::colKode, QStringLiteral("TEH"));
-        TypeCell(form->dbgTemp, 1, TfrmMutasiBarang::colQty, QStringLiteral("5"));
+        QVERIFY(TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colKode, QStringLiteral("GULA")));
+        QVERIFY(TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colQty, QStringLiteral("3")));
+        QVERIFY(TypeCell(form->dbgTemp, 1, TfrmMutasiBarang::colKode, QStringLiteral("TEH")));
+        QVERIFY(TypeCell(form->dbgTemp, 1, TfrmMutasiBarang::colQty, QStringLiteral("5")));
         form->btnSimpan->click();
         // Cleared to the server's date.
         form->dtpTglMutasi->setDate(QDate(2026, 3, 4));
         form->SetGudangAsal(1, QStringLiteral("Etalase"));
         form->SetGudangTujuan(2, QStringLiteral("Gudang Stok"));
-        TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colKode, QStringLiteral("TEH"));
-        TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colQty, QStringLiteral("2"));
+        QVERIFY(TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colKode, QStringLiteral("TEH")));
+        QVERIFY(TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colQty, QStringLiteral("2")));
         form->btnSimpan->click();
     }
     TfrmDataMutasiBarang list;

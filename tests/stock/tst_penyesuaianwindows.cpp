@@ -211,6 +211,9 @@ void TestPenyesuaianWindows::repairListsAndBooksTheNegativeRows()
 {
     TfrmPenyesuaianStokMinus form;
     form._OnClearForm->execute();
+    form.resize(1000, 560);
+    form.show();
+    QApplication::setActiveWindow(&form);
     QCOMPARE(form.edtKaryawan->text(), QStringLiteral("Sari Dewi"));
     QTableWidget *grid = form.dbgData;
     QCOMPARE(grid->rowCount(), 2);
@@ -221,7 +224,10 @@ void TestPenyesuaianWindows::repairListsAndBooksTheNegativeRows()
     QCOMPARE(grid->currentColumn(), int(TfrmPenyesuaianStokMinus::colStokAsli));
 
     // Answered No, nothing changes.
-    grid->item(1, TfrmPenyesuaianStokMinus::colStokAsli)->setText(QStringLiteral("1"));
+    QVERIFY(TypeCell(grid, 1, TfrmPenyesuaianStokMinus::colStokAsli, QStringLiteral("1")));
+    // Enter moves on to the next cell that takes typing.
+    QCOMPARE(grid->currentColumn(), int(TfrmPenyesuaianStokMinus::colHarga));
+    QCOMPARE(QApplication::focusWidget(), grid);
     m_prompter->answer(false);
     form.btnAbsSemuaData->click();
     QCOMPARE(grid->item(1, TfrmPenyesuaianStokMinus::colStokAsli)->text(), QStringLiteral("1"));
@@ -229,13 +235,10 @@ void TestPenyesuaianWindows::repairListsAndBooksTheNegativeRows()
     form.btnAbsSemuaData->click();
     QCOMPARE(grid->item(0, TfrmPenyesuaianStokMinus::colStokAsli)->text(), QStringLiteral("2"));
     QCOMPARE(grid->item(1, TfrmPenyesuaianStokMinus::colStokAsli)->text(), QStringLiteral("3"));
-    grid->item(1, TfrmPenyesuaianStokMinus::colStokAsli)->setText(QStringLiteral("1,5"));
-    grid->item(1, TfrmPenyesuaianStokMinus::colHarga)->setText(QStringLiteral("abc"));
+    QVERIFY(TypeCell(grid, 1, TfrmPenyesuaianStokMinus::colStokAsli, QStringLiteral("1,5")));
+    QVERIFY(TypeCell(grid, 1, TfrmPenyesuaianStokMinus::colHarga, QStringLiteral("abc")));
     QCOMPARE(m_prompter->lastText(), QStringLiteral("Angka \"abc\" tidak dikenali"));
     QCOMPARE(grid->item(1, TfrmPenyesuaianStokMinus::colHarga)->text(), QStringLiteral("21.000"));
-    form.resize(1000, 560);
-    form.show();
-    QCoreApplication::processEvents();
     QVERIFY(SaveShot(&form, QStringLiteral("penyesuaian-stok-minus.png")));
 
     m_prompter->clear();

@@ -120,13 +120,13 @@ void TestStockWindows::adjustmentTypedByKeyboard()
     QCOMPARE(form->edtTipe->count(), 7); // consignment (8) is not offered
     form->edtTipe->setCurrentIndex(form->edtTipe->findText(QStringLiteral("Stok Opname")));
     QTableWidget *grid = form->dbgTemp;
-    TypeCell(grid, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("gula"));
+    QVERIFY(TypeCell(grid, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("gula")));
     QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colNama)->text(), QStringLiteral("Gula Pasir 1 kg"));
     QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colQtyAda)->text(), QStringLiteral("8"));
     QCOMPARE(grid->currentColumn(), int(TfrmPenyesuaianStok::colQty));
-    TypeCell(grid, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("7"));
-    TypeCell(grid, 1, TfrmPenyesuaianStok::colKode, QStringLiteral("TEH"));
-    TypeCell(grid, 1, TfrmPenyesuaianStok::colQty, QStringLiteral("30"));
+    QVERIFY(TypeCell(grid, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("7")));
+    QVERIFY(TypeCell(grid, 1, TfrmPenyesuaianStok::colKode, QStringLiteral("TEH")));
+    QVERIFY(TypeCell(grid, 1, TfrmPenyesuaianStok::colQty, QStringLiteral("30")));
     QCOMPARE(grid->rowCount(), 3);
     QCOMPARE(form->edtSubTotal->text(), QStringLiteral("203.000"));
     QVERIFY(SaveShot(form.get(), QStringLiteral("penyesuaian-stok.png")));
@@ -149,7 +149,7 @@ void TestStockWindows::adjustmentTypedByKeyboard()
     QVERIFY(grid->item(0, TfrmPenyesuaianStok::colKode)->text().isEmpty());
 
     // Delete removes the line under the cursor.
-    TypeCell(grid, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("TEH"));
+    QVERIFY(TypeCell(grid, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("TEH")));
     QCOMPARE(grid->rowCount(), 2);
     grid->setCurrentCell(0, TfrmPenyesuaianStok::colNama);
     QTest::keyClick(grid, Qt::Key_Delete);
@@ -160,8 +160,8 @@ void TestStockWindows::failedSaveKeepsTheLines()
 {
     auto form = entry();
     form->edtTipe->setCurrentIndex(1);
-    TypeCell(form->dbgTemp, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("GULA"));
-    TypeCell(form->dbgTemp, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("12"));
+    QVERIFY(TypeCell(form->dbgTemp, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("GULA")));
+    QVERIFY(TypeCell(form->dbgTemp, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("12")));
     const QStringList numbering = SqlRows(m_db.db(), QStringLiteral("SELECT noakhir FROM tempnomor WHERE idnomor=3"));
     m_db.exec(QStringLiteral("CREATE TRIGGER stop_kartu BEFORE INSERT ON kartu_stok FOR EACH ROW "
                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='kartu penuh'"));
@@ -183,7 +183,7 @@ void TestStockWindows::failedSaveKeepsTheLines()
 void TestStockWindows::unknownCodeIsRefused()
 {
     auto form = entry();
-    TypeCell(form->dbgTemp, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("KOPI"));
+    QVERIFY(TypeCell(form->dbgTemp, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("KOPI")));
     QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Barang dengan kode KOPI tidak ditemukan"));
     QCOMPARE(form->dbgTemp->rowCount(), 1);
     // Saving without lines says so and writes nothing.
@@ -369,21 +369,24 @@ void TestStockWindows::consignmentEntryOffersOnlyConsignmentItems()
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(!form.edtTipe->isVisible());
-    form.PilihBarang(0);
+    // Enter on the empty code cell opens the picker.
+    ClickCell(form.dbgTemp, 0, TfrmPenyesuaianStok::colKode);
+    QVERIFY(PressEnter());
     SetPilihBarangStok(before);
+    QCOMPARE(form.dbgTemp->currentColumn(), int(TfrmPenyesuaianStok::colQty));
     offered.removeDuplicates();
     QCOMPARE(offered, QStringList{"TEH"});
     QCOMPARE(form.dbgTemp->item(0, TfrmPenyesuaianStok::colQtyAda)->text(), QStringLiteral("0"));
     QVERIFY(!form.IsiBarang(1, QStringLiteral("GULA")));
-    TypeCell(form.dbgTemp, 1, TfrmPenyesuaianStok::colKode, QStringLiteral("GULA"));
+    QVERIFY(TypeCell(form.dbgTemp, 1, TfrmPenyesuaianStok::colKode, QStringLiteral("GULA")));
     QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Barang konsinyasi dengan kode GULA tidak ditemukan"));
 
     // Dated after the receipt of the 1st, the card's 24 pieces are on hand.
     form._OnClearForm->execute();
     form.dtpTglPenyesuaian->setDate(QDate(2026, 3, 3));
-    QVERIFY(form.IsiBarang(0, QStringLiteral("TEH")));
+    QVERIFY(TypeCell(form.dbgTemp, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("TEH")));
     QCOMPARE(form.dbgTemp->item(0, TfrmPenyesuaianStok::colQtyAda)->text(), QStringLiteral("24"));
-    TypeCell(form.dbgTemp, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("30"));
+    QVERIFY(TypeCell(form.dbgTemp, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("30")));
     QVERIFY(SaveShot(&form, QStringLiteral("barang-konsinyasi.png")));
     m_prompter->clear();
     form.btnSimpan->click();

@@ -186,8 +186,6 @@ TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
             dbgTemp->setColumnHidden(c, true);
     }
     dbgTemp->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgTemp->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                             | QAbstractItemView::AnyKeyPressed);
     dbgTemp->horizontalHeader()->setSectionResizeMode(colNama, QHeaderView::Stretch);
     static const std::pair<int, int> lebar[] = {
         {colKode, 80}, {colQty, 60}, {colSatuan, 55}, {colHargaBeli, 80}, {colDiskPersen, 50}, {colDiskNominal, 70},
@@ -308,7 +306,18 @@ TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
     });
     for (TAmountEdit *e : {edtDiskPersen, edtDiskNilai, edtPersenPajak, edtBiayaAngkut})
         connect(e, &TAmountEdit::valueChanged, this, [this] { RunGuarded(this, [this] { hitungTotal(); }); });
-    ConnectCellEdits(dbgTemp, &m_mengisi, [this](int row, int column) { cellChanged(row, column); });
+    const auto pilih = [this](int r, int c) {
+        if (c == colSatuan)
+            PilihSatuan(r);
+        else if (c == colDiskABC)
+            DiskonABCBaris(r);
+        else if (c != colStatus)
+            PilihBarang(r, true);
+    };
+    SetLineGrid(dbgTemp,
+                {colKode, colQty, colHargaBeli, colDiskPersen, colDiskNilai, colHargaJual, colMemo, colKadaluarsa},
+                &m_mengisi, [this](int row, int column) { cellChanged(row, column); },
+                {[this] { nextCell(); }, pilih, [this](int r) { hapusBaris(r); }});
 }
 
 int TfrmBeliBarang::indexOfRow(int row) const
@@ -652,16 +661,6 @@ bool TfrmBeliBarang::eventFilter(QObject *watched, QEvent *event)
             dbgTemp->setCurrentCell(row, col);
             return true;
         }
-        const auto pilih = [this](int r, int c) {
-            if (c == colSatuan)
-                PilihSatuan(r);
-            else if (c == colDiskABC)
-                DiskonABCBaris(r);
-            else if (c != colStatus)
-                PilihBarang(r, true);
-        };
-        if (HandleGridKey(dbgTemp, event, {[this] { nextCell(); }, pilih, [this](int r) { hapusBaris(r); }}))
-            return true;
     }
     return TfrmTransaksi::eventFilter(watched, event);
 }

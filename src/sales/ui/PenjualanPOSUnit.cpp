@@ -9,6 +9,7 @@
 #include "ArFormServices.h"
 #include "ArForms.h"
 #include "ArFunctions.h"
+#include "ArGridTyping.h"
 #include "ArGuard.h"
 #include "CariBarangUnit.h"
 #include "DiskonPOSUnit.h"
@@ -273,8 +274,25 @@ void TfrmPenjualanPOS::buatLayar()
     dbgTemp->verticalHeader()->hide();
     dbgTemp->verticalHeader()->setDefaultSectionSize(24);
     dbgTemp->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgTemp->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                             | QAbstractItemView::AnyKeyPressed);
+    QList<int> ketikan;
+    for (int c = 0; c < colCount; ++c) {
+        if (kKolom[c].ubah)
+            ketikan.append(c);
+    }
+    TGridTyping *typing = TGridTyping::install(dbgTemp);
+    typing->setTypedColumns(ketikan);
+    typing->setOnEnter([this](bool) {
+        const int row = dbgTemp->currentRow();
+        switch (dbgTemp->currentColumn()) {
+        case colNama: dbgTemp->setCurrentCell(row, colQty); break;
+        case colQty:
+        case colSatuan: dbgTemp->setCurrentCell(row, m_terbatas ? colBarter : colHarga); break;
+        case colHarga: dbgTemp->setCurrentCell(row, colDiskon); break;
+        case colDiskon:
+        case colSubtotal: edtKode->setFocus(); break;
+        default: dbgTemp->setCurrentCell(row, colNama); break;
+        }
+    });
     dbgTemp->setAlternatingRowColors(true);
     auto *ketik = new TAngkaDelegate(dbgTemp);
     dbgTemp->setItemDelegateForColumn(colQty, ketik);
@@ -1109,19 +1127,6 @@ bool TfrmPenjualanPOS::handleEnter(QWidget *focus, bool backward)
     }
     if (focus == dbg1) {
         RunGuarded(this, [this] { ambilDariDaftar(); });
-        return true;
-    }
-    if (focus == dbgTemp) {
-        const int row = dbgTemp->currentRow();
-        switch (dbgTemp->currentColumn()) {
-        case colNama: dbgTemp->setCurrentCell(row, colQty); break;
-        case colQty:
-        case colSatuan: dbgTemp->setCurrentCell(row, m_terbatas ? colBarter : colHarga); break;
-        case colHarga: dbgTemp->setCurrentCell(row, colDiskon); break;
-        case colDiskon:
-        case colSubtotal: edtKode->setFocus(); break;
-        default: dbgTemp->setCurrentCell(row, colNama); break;
-        }
         return true;
     }
     return TfrmTransaksi::handleEnter(focus, backward);

@@ -99,15 +99,12 @@ TfrmMutasiBarang::TfrmMutasiBarang(QWidget *parent)
                                         QStringLiteral("Qty Mutasi"), QStringLiteral("Qty Tersedia"),
                                         QStringLiteral("Satuan")});
     dbgTemp->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgTemp->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                             | QAbstractItemView::AnyKeyPressed);
     dbgTemp->horizontalHeader()->setSectionResizeMode(colNama, QHeaderView::Stretch);
     dbgTemp->setColumnWidth(colKode, 130);
     for (int c : {colQty, colQtyAda, colSatuan})
         dbgTemp->setColumnWidth(c, 100);
     dbgTemp->verticalHeader()->setDefaultSectionSize(22);
     dbgTemp->setToolTip(QStringLiteral("F3: cari barang, Delete: hapus baris"));
-    dbgTemp->installEventFilter(this);
     chkCetakNota->setObjectName(QStringLiteral("chkCetakNota"));
 
     auto *layout = new QVBoxLayout(pnlTrans);
@@ -137,7 +134,9 @@ TfrmMutasiBarang::TfrmMutasiBarang(QWidget *parent)
         const TDataGudang g = CariGudang(edtGudangTujuan->text());
         SetGudangTujuan(g.idgudang, g.asalgudang);
     });
-    ConnectCellEdits(dbgTemp, &m_mengisi, [this](int row, int column) { cellChanged(row, column); });
+    SetLineGrid(dbgTemp, {colKode, colQty}, &m_mengisi, [this](int row, int column) { cellChanged(row, column); },
+                {[this] { nextCell(); }, [this](int row, int) { PilihBarang(row); },
+                 [this](int row) { hapusBaris(row); }});
 }
 
 void TfrmMutasiBarang::OnClearFormExecute()
@@ -322,15 +321,6 @@ void TfrmMutasiBarang::hapusBaris(int row)
     m_dok.baris.removeAt(row);
     tampilkan();
     dbgTemp->setCurrentCell(qMin(row, int(m_dok.baris.size())), colKode);
-}
-
-bool TfrmMutasiBarang::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == dbgTemp
-        && HandleGridKey(dbgTemp, event, {[this] { nextCell(); }, [this](int row, int) { PilihBarang(row); },
-                                          [this](int row) { hapusBaris(row); }}))
-        return true;
-    return TfrmTransaksi::eventFilter(watched, event);
 }
 
 void TfrmMutasiBarang::btnSimpanClick()

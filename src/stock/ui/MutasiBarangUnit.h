@@ -56,7 +56,6 @@ public:
     void PilihBarang(int row);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void OnClearFormExecute();

@@ -8,6 +8,7 @@
 #include "ArFormServices.h"
 #include "ArForms.h"
 #include "ArFunctions.h"
+#include "ArGridTyping.h"
 #include "ArGuard.h"
 #include "UtilitasForm.h"
 #include "KaryawanUnit.h"
@@ -64,8 +65,6 @@ TfrmPenyesuaianStokMinus::TfrmPenyesuaianStokMinus(QWidget *parent)
                                         QStringLiteral("Stok\nSekarang"), QStringLiteral("Stok\nSebenarnya"),
                                         QStringLiteral("Harga Beli")});
     dbgData->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgData->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                             | QAbstractItemView::AnyKeyPressed);
     dbgData->horizontalHeader()->setSectionResizeMode(colNama, QHeaderView::Stretch);
     dbgData->setColumnWidth(colGudang, 140);
     for (int c : {colStok, colStokAsli, colHarga})
@@ -98,10 +97,8 @@ TfrmPenyesuaianStokMinus::TfrmPenyesuaianStokMinus(QWidget *parent)
         m_namaKaryawan = k.nama;
         edtKaryawan->setText(k.nama);
     });
-    connect(dbgData, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (!m_mengisi)
-            RunGuarded(this, [&] { cellChanged(row, column); });
-    });
+    SetLineGrid(dbgData, {colStokAsli, colHarga}, &m_mengisi, [this](int row, int column) { cellChanged(row, column); },
+                {[this] { TGridTyping::of(dbgData)->nextTypedCell(); }, {}, {}});
 }
 
 void TfrmPenyesuaianStokMinus::OnClearFormExecute()

@@ -119,13 +119,10 @@ TfrmPenyesuaianStok::TfrmPenyesuaianStok(QWidget *parent, bool konsinyasi)
                                         QStringLiteral("Memo")});
     dbgTemp->setColumnHidden(colQtyAdj, true);
     dbgTemp->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgTemp->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                             | QAbstractItemView::AnyKeyPressed);
     dbgTemp->horizontalHeader()->setSectionResizeMode(colNama, QHeaderView::Stretch);
     for (int c : {colKode, colGudang, colQty, colQtyAda, colSatuan, colHarga})
         dbgTemp->setColumnWidth(c, c == colKode || c == colGudang ? 110 : 90);
     dbgTemp->verticalHeader()->setDefaultSectionSize(22);
-    dbgTemp->installEventFilter(this);
 
     auto *total = new QHBoxLayout;
     chkCetakNota->setObjectName(QStringLiteral("chkCetakNota"));
@@ -164,7 +161,11 @@ TfrmPenyesuaianStok::TfrmPenyesuaianStok(QWidget *parent, bool konsinyasi)
         m_dok.namakaryawan = k.nama;
         edtKaryawan->setText(k.nama);
     });
-    ConnectCellEdits(dbgTemp, &m_mengisi, [this](int row, int column) { cellChanged(row, column); });
+    SetLineGrid(dbgTemp, {colKode, colGudang, colQty, colHarga, colMemo}, &m_mengisi,
+                [this](int row, int column) { cellChanged(row, column); },
+                {[this] { nextCell(); },
+                 [this](int row, int col) { col == colGudang ? PilihGudang(row) : PilihBarang(row); },
+                 [this](int row) { hapusBaris(row); }});
     dtpTglPenyesuaian->installEventFilter(this);
     connect(dtpTglPenyesuaian, &QDateTimeEdit::editingFinished, this,
             [this] { RunGuarded(this, [this] { tanggalBerubah(); }); });
@@ -395,12 +396,6 @@ void TfrmPenyesuaianStok::tanggalBerubah()
 
 bool TfrmPenyesuaianStok::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == dbgTemp
-        && HandleGridKey(dbgTemp, event,
-                         {[this] { nextCell(); },
-                          [this](int row, int col) { col == colGudang ? PilihGudang(row) : PilihBarang(row); },
-                          [this](int row) { hapusBaris(row); }}))
-        return true;
     if (watched == dtpTglPenyesuaian && event->type() == QEvent::FocusIn)
         m_tanggalLama = m_dok.tanggal;
     return TfrmTransaksi::eventFilter(watched, event);
