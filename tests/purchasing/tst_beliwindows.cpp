@@ -25,6 +25,7 @@
 #include "SqlScript.h"
 #include "StockDocs.h"
 #include "TypeUnit.h"
+#include "RecordingReportView.h"
 #include "WindowTyping.h"
 
 #include <QApplication>
@@ -504,29 +505,6 @@ void TestBeliWindows::listWidthsFollowASave()
     QVERIFY(SaveShot(&list, QStringLiteral("data-beli-lebar.png")));
 }
 
-namespace {
-
-QList<TRenderedReport> g_previews;
-
-class PreviewRecorder final : public TArReportView
-{
-public:
-    void showPreview(const TRenderedReport &report, QObject *, const std::function<void()> &created) override
-    {
-        g_previews.append(report);
-        if (created)
-            created();
-    }
-    void print(const TRenderedReport &) override {}
-    void design(const QString &, const TReportData &, const QString &) override {}
-    bool isPreviewOpen() const override { return false; }
-    void closePreview() override {}
-    void resizePreview() override {}
-    void scrollPreview(int, bool, bool) override {}
-};
-
-} // namespace
-
 // "Cetak" of the list prints the purchases' lines of the range on the
 // shipped layout; a list whose purchases have no lines to print says so.
 void TestBeliWindows::cetakPrintsTheListReport()
@@ -535,17 +513,21 @@ void TestBeliWindows::cetakPrintsTheListReport()
     TFormServices services = FormServices();
     services.CreateListReport = CreateEngineListReport;
     SetFormServices(services);
-    SetReportViewFactory([](TArReport &) { return std::make_unique<PreviewRecorder>(); });
-    const auto restore = qScopeGuard([] { SetReportViewFactory({}); });
-    g_previews.clear();
+    QList<TRenderedReport> previews;
+    TRecordingView::onPreview = [&](const TRenderedReport &report) { previews.append(report); };
+    SetReportViewFactory([](TArReport &) { return std::make_unique<TRecordingView>(); });
+    const auto restore = qScopeGuard([] {
+        SetReportViewFactory({});
+        TRecordingView::onPreview = {};
+    });
     const QString nofaktur = SimpanBeli(purchaseOf(QStringLiteral("GULA"), QStringLiteral("12")), {}, con());
 
     TfrmDataBeli list;
     QVERIFY(showMarch(list));
     QVERIFY(list.btnOptCetak->isEnabled());
     QTest::mouseClick(list.btnOptCetak, Qt::LeftButton);
-    QCOMPARE(g_previews.size(), 1);
-    const QString text = pageText(g_previews.first().pages.first());
+    QCOMPARE(previews.size(), 1);
+    const QString text = pageText(previews.first().pages.first());
     for (const QString &expected : {nofaktur, QStringLiteral("CV Sumber Rejeki"), QStringLiteral("Gula Pasir 1 kg"),
                                     QStringLiteral("DATA PEMBELIAN BARANG")})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in:\n") + text));
@@ -554,7 +536,7 @@ void TestBeliWindows::cetakPrintsTheListReport()
     // A purchase without lines: the list has a row, the report none.
     m_db.exec(QStringLiteral("DELETE FROM belidetail"));
     QTest::mouseClick(list.btnOptCetak, Qt::LeftButton);
-    QCOMPARE(g_previews.size(), 1);
+    QCOMPARE(previews.size(), 1);
     QCOMPARE(m_prompter->lastText(), QStringLiteral("Data tidak ditemukan"));
 }
 

@@ -2,9 +2,6 @@
 
 #include "ScratchDatabase.h"
 
-std::function<void(const TRenderedReport &)> TRecordingView::onPreview;
-std::function<void(const TRenderedReport &)> TRecordingView::onPrint;
-
 void SeedKasir(const ScratchDatabase &db)
 {
     db.exec(QStringLiteral("INSERT INTO jabatan (id, nama) VALUES (1,'Pramuniaga')"));
@@ -18,18 +15,4 @@ void SeedKasir(const ScratchDatabase &db)
     db.exec(QStringLiteral("INSERT INTO pelanggan (idpelanggan, noktp, nama, idharga, hitungpoin, totalpoin) VALUES "
                            "(1,'Umum','Pelanggan Umum',1,0,0),(2,'P2','Budi',1,1,10)"));
     db.exec(QStringLiteral("INSERT INTO stoktaking_tipe (id, tipe) VALUES (2,'Adjusment')"));
-}
-
-void TRecordingView::showPreview(const TRenderedReport &report, QObject *, const std::function<void()> &created)
-{
-    if (onPreview)
-        onPreview(report);
-    if (created)
-        created();
-}
-
-void TRecordingView::print(const TRenderedReport &report)
-{
-    if (onPrint)
-        onPrint(report);
 }

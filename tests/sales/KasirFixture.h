@@ -1,8 +1,6 @@
 #pragma once
 
-#include "ArReportView.h"
-
-#include <functional>
+#include "RecordingReportView.h"
 
 class ScratchDatabase;
 
@@ -11,19 +9,3 @@ class ScratchDatabase;
 // and 2 (7 days); customers 1 (no points) and 2, Budi, with 10 points; the
 // adjustment type 2.
 void SeedKasir(const ScratchDatabase &db);
-
-// A report view that records instead of showing or printing.
-class TRecordingView final : public TArReportView
-{
-public:
-    static std::function<void(const TRenderedReport &)> onPreview;
-    static std::function<void(const TRenderedReport &)> onPrint;
-
-    void showPreview(const TRenderedReport &report, QObject *, const std::function<void()> &created) override;
-    void print(const TRenderedReport &report) override;
-    void design(const QString &, const TReportData &, const QString &) override {}
-    bool isPreviewOpen() const override { return false; }
-    void closePreview() override {}
-    void resizePreview() override {}
-    void scrollPreview(int, bool, bool) override {}
-};

@@ -68,6 +68,8 @@ private:
     // `key` pressed there. Returns the total the payment showed.
     // Opens the payment by `opener` on the screen, pays 20.000 and closes it by
     // `key`; the total the dialog showed.
+    // The cash register opened and shown with the one-line basket.
+    bool showWithBasket(TfrmPenjualanPOS &screen);
     TDecimal payOnTheScreen(TfrmPenjualanPOS &screen, Qt::Key key, Qt::KeyboardModifiers modifiers = {},
                             Qt::Key opener = Qt::Key_F11);
 
@@ -168,6 +170,16 @@ QStringList TestPembayaranKasir::basket() const
 int TestPembayaranKasir::sales() const
 {
     return m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual")).toInt();
+}
+
+bool TestPembayaranKasir::showWithBasket(TfrmPenjualanPOS &screen)
+{
+    if (!screen.Buka())
+        return false;
+    fillBasket();
+    screen.RefreshKeranjang();
+    screen.show();
+    return QTest::qWaitForWindowActive(&screen);
 }
 
 TDecimal TestPembayaranKasir::payOnTheScreen(TfrmPenjualanPOS &screen, Qt::Key key, Qt::KeyboardModifiers modifiers,
@@ -477,11 +489,7 @@ void TestPembayaranKasir::f11OnTheCashRegisterSavesTheBasket()
     RecordingPrompter prompter;
     const int salesBefore = sales();
     TfrmPenjualanPOS screen;
-    QVERIFY(screen.Buka());
-    fillBasket();
-    screen.RefreshKeranjang();
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QVERIFY(showWithBasket(screen));
     QCOMPARE(screen.Keranjang().size(), 1);
     if (closing)
         prompter.answerChoice(chYes);
@@ -527,11 +535,7 @@ void TestPembayaranKasir::withoutPrinterTheReceiptOpensInThePreview()
     });
 
     TfrmPenjualanPOS screen;
-    QVERIFY(screen.Buka());
-    fillBasket();
-    screen.RefreshKeranjang();
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QVERIFY(showWithBasket(screen));
     QCOMPARE(payOnTheScreen(screen, Qt::Key_F11), TDecimal(12300));   // F11 there: save and print
 
     const QString nonota = m_db.value(QStringLiteral("SELECT nonota FROM jual ORDER BY nonota DESC LIMIT 1")).toString();
