@@ -6,6 +6,7 @@
 #include "ArDataset.h"
 #include "ArFormServices.h"
 #include "ArForms.h"
+#include "ArIndonesian.h"
 #include "ArLookupEdit.h"
 #include "ArReports.h"
 #include "BarangUnit.h"
@@ -81,6 +82,13 @@ private:
 
 namespace {
 
+// The window is the active one (QTest's own wait also wants a window
+// manager's frame report, which does not always come).
+bool WaitActive(QWidget *window)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
+}
+
 const QString Barcode = QStringLiteral("8991002105010");
 const QString Saved = QStringLiteral("Data telah disimpan.");
 
@@ -90,12 +98,14 @@ void ShowAtScreenSize(QWidget *window)
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         window->showMaximized();
+        window->raise();
+        window->activateWindow();
     } else {
         window->resize(1366, 768);
         window->show();
     }
     QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(WaitActive(window));
 }
 
 // After a dialog of its own event loop closed, the window under it is
@@ -104,7 +114,7 @@ void ActiveAgain(QWidget *window)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(WaitActive(window));
 }
 
 int columnCaptioned(QAbstractItemView *grid, const QString &caption)
@@ -152,6 +162,8 @@ void TestRoad::initTestCase()
     m_db.exec(QStringLiteral("INSERT INTO supplier (idsupplier, nama, alamat, telp, maxhutang) VALUES "
                              "(1,'CV Sumber Rejeki','Jl. Pasar Baru 12, Bandung','022-4201133',0)"));
     InitTempNomor(con());
+    // Qt's own texts as the program shows them.
+    InstallIndonesianQt();
     TFormServices services;
     services.CheckHakAkses = [](int menu, THakRights rights) { return CheckHakAkses(menu, rights); };
     SetFormServices(services);
@@ -171,13 +183,17 @@ void TestRoad::initTestCase()
         // makes it.
         QWidget *under = QApplication::activeWindow();
         const auto back = qScopeGuard([under] {
-            if (under && under->isVisible())
+            if (under && under->isVisible()) {
+                QCoreApplication::processEvents();
                 QApplication::setActiveWindow(under);
+            }
         });
+        // Modal as exec() makes it, without a loop of its own.
+        dialog->setWindowModality(Qt::ApplicationModal);
         dialog->show();
         QApplication::setActiveWindow(dialog);
         m_opened.append(dialog->windowTitle());
-        if (QTest::qWaitForWindowActive(dialog) && !m_dialogs.isEmpty())
+        if (WaitActive(dialog) && !m_dialogs.isEmpty())
             m_dialogs.takeFirst()(dialog);
         if (dialog->isVisible())
             dialog->reject();
@@ -342,6 +358,12 @@ void TestRoad::purchaseOfTwoBoxesByTheCode()
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT b.idsupplier, b.idgudang, b.idtermin, d.qty, d.idsatuan, "
                                                "d.hargabeli, b.subtotal FROM beli b JOIN belidetail d USING (nofaktur)")),
              QStringList{QStringLiteral("1|1|2|2.0000|2|54000.0000|108000.0000")});
+    // Saved, the entry is clear for the next purchase: Esc closes it unasked.
+    QCOMPARE(form.dbgTemp->rowCount(), 1);
+    m_prompter->clear();
+    QVERIFY(PressKey(Qt::Key_Escape));
+    QVERIFY(m_prompter->texts().isEmpty());
+    QVERIFY(!form.isVisible());
 
     TfrmDataBeli list;
     list.SetPeriod({QDate::currentDate().addDays(-1), QDate::currentDate().addDays(1)});
@@ -367,7 +389,7 @@ void TestRoad::saleScannedWithDiscountAndChange()
     SetModalPreviewRunner([&](TReportPreviewDialog &dialog) {
         dialog.show();
         QApplication::setActiveWindow(&dialog);
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(WaitActive(&dialog));
         QVERIFY(SaveShot(&dialog, QStringLiteral("11-nota-pratinjau.png")));
         QFile file(csv);
         if (dialog.preview()->exportTo(csv) && file.open(QIODevice::ReadOnly))
@@ -442,8 +464,13 @@ void TestRoad::stockCostAndReceiptAgree()
              QStringList{QStringLiteral("3.0000|1|6000.0000|500.0000|13500.00000000")});
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT subtotal, bayar, kembalian FROM jual")),
              QStringList{QStringLiteral("16500.0000|20000.0000|3500.0000")});
-    for (const char *text : {"Kopi Bubuk Kapal Api 165 gram", "3", "500", "16.500", "20.000", "3.500"})
-        QVERIFY2(m_receipt.contains(QLatin1String(text)), qPrintable(QLatin1String(text) + u'\n' + m_receipt));
+    // The receipt's rows: the line with its quantity, price, discount and
+    // amount, then total, paid and change.
+    const QString nonota = SqlValue(m_db.db(), QStringLiteral("SELECT nonota FROM jual"));
+    for (const QString &row : {QStringLiteral("No. ") + nonota, QStringLiteral("Kopi Bubuk Kapal Api 165 gram;"),
+                               QStringLiteral("3 Pcs;x 6.000;-1.500;16.500"), QStringLiteral("Total;16.500;"),
+                               QStringLiteral("Bayar;20.000;"), QStringLiteral("Kembali;3.500;")})
+        QVERIFY2(m_receipt.contains(row), qPrintable(row + u'\n' + m_receipt));
 }
 
 QTEST_MAIN(TestRoad)
