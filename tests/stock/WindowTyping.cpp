@@ -5,7 +5,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 
@@ -72,5 +74,13 @@ bool SaveShot(QWidget *widget, const QString &name)
     if (dir.isEmpty())
         return true;
     QDir().mkpath(dir);
-    return widget->grab().save(QDir(dir).filePath(name));
+    const QString file = QDir(dir).filePath(name);
+    // On a real X server the screen as a person sees it: the window with its
+    // frame and whatever overlaps it.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QTest::qWait(150);
+        if (QScreen *screen = widget->screen())
+            return screen->grabWindow(0).save(file);
+    }
+    return widget->grab().save(file);
 }

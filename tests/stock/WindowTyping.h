@@ -30,5 +30,6 @@ void TypeCode(QTableWidget *grid, int row, int column, const QString &text);
 QStringList PressEscape(RecordingPrompter &prompter, int answer);
 
 // With KALVONTE_SHOTS set, saves the widget as a picture of that name in
-// that folder. False when it could not be saved.
+// that folder (on an X server the whole screen). False when it could not be
+// saved.
 bool SaveShot(QWidget *widget, const QString &name);
