@@ -189,8 +189,10 @@ TDecimal TestPembayaranKasir::payOnTheScreen(TfrmPenjualanPOS &screen, Qt::Key k
     QTimer poll;
     poll.setInterval(20);
     connect(&poll, &QTimer::timeout, this, [&] {
+        // Its keys go to its own shortcuts only once it is the active window:
+        // before that F11 would reach the register's F11 under it.
         auto *dialog = qobject_cast<TfrmPembayaranKasir *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
+        if (!dialog || !dialog->isVisible() || QApplication::activeWindow() != dialog)
             return;
         poll.stop();
         shown = dialog->edtTotal->value();
