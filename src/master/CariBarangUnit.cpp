@@ -266,10 +266,12 @@ TSqlText GetBarangByKodeSQL(const QString &text, const QVariant &idgudang, int i
     // Only the given place and level are joined, so the row is defined. The
     // server compares, so "kopi01 " is KOPI01's code as the list shows it.
     // Each of the three columns is indexed: the ORs merge three index reads.
+    // A text that is the item's barcode is a scan, also where the code is
+    // the same text.
     return SqlFormat(
         "SELECT b.kodebarang,b.kode,b.Barcode,b.nama,b.memo,b.grup,b.idkategori,b.idtipe,b.idmerk,b.idsatuan,"
         "b.hargapokok,b.berpajak,b.multisatuan,b.konsinyasi,b.tutup,b.iduser,b.tgledit,m.merk,t.tipe,"
-        "s.satuan,k.kategori,bs.idgudang,bh.idharga,g.asalgudang,(b.kodebarang=%1 OR b.kode=%1) kodecocok,"
+        "s.satuan,k.kategori,bs.idgudang,bh.idharga,g.asalgudang,(b.kodebarang=%1 OR (b.kode=%1 AND NOT b.Barcode<=>%1)) kodecocok,"
         "COALESCE(IF(b.idsatuan=bh.idsatuan, bh.hargajual, bh.hargajual/bt.jumlahasli),0) hargajual,"
         "IF(b.grup='Barang',IFNULL((SELECT SUM(sa.stok) FROM stokakhir sa WHERE sa.kodebarang=b.kodebarang "
         "AND sa.idgudang=%2),0),0) totalstok,w.warna,u.ukuran "

@@ -41,7 +41,7 @@ struct TDataBarang
     TDecimal hargapokok;    // last cost per base unit
     TDecimal hargajual;     // the level's price per base unit
     TDecimal totalstok;     // stock on hand in the row's place; 0 for a service
-    bool kodecocok = false; // GetBarangByKode: found by kodebarang or kode, not by barcode
+    bool kodecocok = false; // GetBarangByKode: found by kodebarang or kode, not by barcode (a scan)
 };
 
 // The picker's list: one row per item, storage place and price level. It

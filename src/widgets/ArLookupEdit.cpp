@@ -95,10 +95,19 @@ void TLookupEdit::keyPressEvent(QKeyEvent *event)
             pickTyped();
         return;
     }
+    // Enter after typed letters opens the picker with them now, before
+    // the focus moves on (the picker would open later over the next field).
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !m_typed.isEmpty()) {
+        pickTyped();
+        return;
+    }
     if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
         if (!m_typed.isEmpty()) {
             m_typed.chop(1);
-            m_pause->start();
+            if (m_typed.isEmpty())
+                pickTyped();   // nothing left to pick: Enter is the window's again
+            else
+                m_pause->start();
         } else if (!m_picking) {
             clearLookup();
         }
@@ -112,6 +121,7 @@ void TLookupEdit::keyPressEvent(QKeyEvent *event)
             // The picker after a pause in typing: keys typed before it
             // holds the keyboard would be lost to the window it blocks.
             m_typed += t;
+            setProperty("arWantsEnter", true);
             m_pause->start();
         }
         return;
@@ -122,6 +132,7 @@ void TLookupEdit::keyPressEvent(QKeyEvent *event)
 void TLookupEdit::pickTyped()
 {
     m_pause->stop();
+    setProperty("arWantsEnter", false);
     const QString keyword = std::exchange(m_typed, QString());
     if (!keyword.isEmpty())
         pick(keyword, true);

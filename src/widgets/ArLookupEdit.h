@@ -11,7 +11,7 @@ class TArDataset;
 // Shows the text of a chosen record and keeps its key beside it. The text
 // cannot be typed over: F3, Alt+Down, the button or typing asks for the
 // picker (pickRequested, with the typed text as keyword); Delete and
-// Backspace clear the choice. Typed keys are gathered until a pause in
+// Backspace clear the choice. Typed keys are gathered until Enter or a pause in
 // typing, so the picker opens once with all of them; keys typed while the
 // picker opens go on into its search field, after the keyword.
 class TLookupEdit : public QLineEdit

@@ -90,7 +90,8 @@ void TestCariBarang::init()
         "('B001','A','899001','Mie','Barang',1,1500,0),('B002','B','B001','Kopi','Barang',1,900,0),"
         "('B003','C','','Teh','Barang',1,0,0),('B004','S',NULL,'Servis','Jasa',1,0,0),"
         "('B005','X','899005','Hadiah','Barang',1,0,1),('B016','TEH01','8990006','Teh Celup','Barang',1,0,0),"
-        "('B017','gula-1','teh01','Gula','Barang',1,0,0),('B018','B003','xy-08','Garam','Barang',1,0,0)",
+        "('B017','gula-1','teh01','Gula','Barang',1,0,0),('B018','B003','xy-08','Garam','Barang',1,0,0),"
+        "('B019','8991234','8991234','Sabun','Barang',1,0,0)",
         "INSERT INTO barang_satuan (kodebarang, jumlahkonv, idsatuan_konv, jumlahasli, idsatuan_asli) VALUES "
         "('B001',1,2,12,1)",
         "INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES "
@@ -123,6 +124,7 @@ void TestCariBarang::reader_data()
     QTest::newRow("the barcode's own item by its code") << "GULA-1" << QVariant() << 1 << "B017|1|||0|0";
     QTest::newRow("key wins over another item's code") << "b003" << QVariant() << 1 << "B003|1|||0|0";
     QTest::newRow("barcode in other case is a scan") << "XY-08" << QVariant() << 1 << "B018|0|||0|0";
+    QTest::newRow("code equal to its own barcode is a scan") << "8991234" << QVariant() << 1 << "B019|0|||0|0";
     QTest::newRow("key in other case") << "b004" << QVariant() << 1 << "B004|1|1|1|50000|0";
     QTest::newRow("level without a price row") << "B001" << QVariant() << 4 << "B001|1|1||0|5";
     QTest::newRow("place the item is not kept in") << "B002" << QVariant(2) << 1 << "B002|1||1|3000|0";

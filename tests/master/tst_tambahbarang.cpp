@@ -147,10 +147,22 @@ void TestTambahBarang::categoryTypedOpensThePickerWithIt()
     form->edtKategori->setFocus();
     QTest::keyClicks(form->edtKategori, QStringLiteral("Mak"));
     QTRY_COMPARE(pickers, 1);
-    SetModalRunner({});
     QCOMPARE(searched, QStringLiteral("Maka"));
     QCOMPARE(form->edtKategori->key(), QVariant(1));
     QCOMPARE(form->edtKategori->text(), QStringLiteral("Makanan"));
+
+    // Enter right after the letters opens the picker there and then, not
+    // later over the next field the focus went on to.
+    form->edtKategori->clearLookup();
+    searched.clear();
+    QTest::keyClicks(form->edtKategori, QStringLiteral("Mak"));
+    QTest::keyClick(form->edtKategori, Qt::Key_Return);
+    QCOMPARE(pickers, 2);
+    QCOMPARE(searched, QStringLiteral("Maka"));
+    QCOMPARE(form->edtKategori->key(), QVariant(1));
+    QTest::qWait(400);
+    SetModalRunner({});
+    QCOMPARE(pickers, 2);
 }
 
 void TestTambahBarang::openingStockOfEveryPlace()

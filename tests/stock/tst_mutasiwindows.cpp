@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void closingAsksAboutUnsavedWork();
     void typedCodeFindsTheLine_data();
     void typedCodeFindsTheLine();
+    void refusedCodeKeepsItsCell_data();
+    void refusedCodeKeepsItsCell();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -414,6 +417,43 @@ void TestMutasiWindows::typedCodeFindsTheLine()
     QCOMPARE(rows(QStringLiteral("SELECT kodebarang, idgudang, CAST(stok AS SIGNED) FROM stokakhir "
                                  "WHERE kodebarang='GULA' ORDER BY 2")),
              (QStringList{"GULA|1|6", "GULA|2|4"}));
+}
+
+void TestMutasiWindows::refusedCodeKeepsItsCell_data()
+{
+    QTest::addColumn<bool>("source");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("no source yet") << false << "GULA" << "Gudang Asal harus diisi";
+    QTest::newRow("unknown code") << true << "XYZ" << "Barang dengan kode XYZ tidak ditemukan";
+    QTest::newRow("no stock at the source") << true << "KOPI" << "Stok barang KOPI di gudang Etalase kosong";
+}
+
+// A refused code and Enter: one refusal, and the Enter goes no further
+// (no picker over it, no second refusal).
+void TestMutasiWindows::refusedCodeKeepsItsCell()
+{
+    QFETCH(bool, source);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    int picks = 0;
+    SetPilihBarangMutasi([&picks](const QString &, int) {
+        ++picks;
+        return QString();
+    });
+    const auto unset = qScopeGuard([] { SetPilihBarangMutasi({}); });
+    auto form = entry();
+    if (source)
+        form->SetGudangAsal(1, QStringLiteral("Etalase"));
+    QTableWidget *grid = form->dbgTemp;
+    QVERIFY(TypeCell(grid, 0, TfrmMutasiBarang::colKode, typed));
+    QCOMPARE(m_prompter->texts(), QStringList{refusal});
+    QCOMPARE(picks, 0);
+    QCOMPARE(grid->rowCount(), 1);
+    if (source) {
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->currentColumn(), int(TfrmMutasiBarang::colKode));
+    }
 }
 
 QTEST_MAIN(TestMutasiWindows)

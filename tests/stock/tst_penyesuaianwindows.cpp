@@ -239,6 +239,11 @@ void TestPenyesuaianWindows::repairListsAndBooksTheNegativeRows()
     QVERIFY(TypeCell(grid, 1, TfrmPenyesuaianStokMinus::colHarga, QStringLiteral("abc")));
     QCOMPARE(m_prompter->lastText(), QStringLiteral("Angka \"abc\" tidak dikenali"));
     QCOMPARE(grid->item(1, TfrmPenyesuaianStokMinus::colHarga)->text(), QStringLiteral("21.000"));
+    // A refused number keeps the cursor on its cell.
+    QVERIFY(TypeCell(grid, 0, TfrmPenyesuaianStokMinus::colHarga, QStringLiteral("-5")));
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("Harga beli tidak boleh minus"));
+    QCOMPARE(grid->currentRow(), 0);
+    QCOMPARE(grid->currentColumn(), int(TfrmPenyesuaianStokMinus::colHarga));
     QVERIFY(SaveShot(&form, QStringLiteral("penyesuaian-stok-minus.png")));
 
     m_prompter->clear();

@@ -278,7 +278,9 @@ void TfrmMutasiBarang::cellChanged(int row, int column)
         }
         // Typed code, key or scanned barcode: the item's key.
         const QString kodebarang = GetBarangByKode(text, m_dok.idgudangAsal, 1, RetailConnection()).kodebarang;
-        IsiBarang(row, kodebarang.isEmpty() ? text : kodebarang);
+        // Refused: the Enter that typed it goes no further than the refusal.
+        if (!IsiBarang(row, kodebarang.isEmpty() ? text : kodebarang))
+            AbortSilently();
         return;
     }
     if (column != colQty || row >= m_dok.baris.size())

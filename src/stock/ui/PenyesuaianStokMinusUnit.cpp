@@ -154,14 +154,14 @@ void TfrmPenyesuaianStokMinus::cellChanged(int row, int column)
     TBarisStokMinus &b = m_dok.baris[row];
     if (ok && column == colHarga && value.isNegative()) {
         tampilkan();
-        ShowWarning(QStringLiteral("Harga beli tidak boleh minus"));
-        return;
+        ShowWarning(QStringLiteral("Harga beli tidak boleh minus"), true);
     }
     if (ok)
         (column == colStokAsli ? b.stokasli : b.hargabeli) = value;
     tampilkan();
+    // Refused: the cursor stays on the cell, the Enter goes no further.
     if (!ok)
-        ShowWarning(QStringLiteral("Angka \"%1\" tidak dikenali").arg(text));
+        ShowWarning(QStringLiteral("Angka \"%1\" tidak dikenali").arg(text), true);
 }
 
 void TfrmPenyesuaianStokMinus::btnSetZeroToAllClick()
