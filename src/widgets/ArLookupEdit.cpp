@@ -38,7 +38,12 @@ TLookupEdit::TLookupEdit(QWidget *parent)
     m_button->setCursor(Qt::ArrowCursor);
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setToolTip(QStringLiteral("Pilih (F3)"));
-    connect(m_button, &QToolButton::clicked, this, [this] { pick(QString()); });
+    connect(m_button, &QToolButton::clicked, this, [this] {
+        if (m_typed.isEmpty())
+            pick(QString());
+        else
+            pickTyped();
+    });
     setTextMargins(0, 0, 24, 0);
 }
 
@@ -83,6 +88,22 @@ void TLookupEdit::showBoundText()
     const bool has = m_dataset->isActive() && m_dataset->recNo() >= 0 && m_dataset->fieldIndex(m_field) >= 0;
     setText(has ? m_dataset->asString(m_field) : QString());
     setCursorPosition(0);
+}
+
+bool TLookupEdit::event(QEvent *event)
+{
+    // Tab after typed letters: the picker now, before the focus leaves
+    // (Tab never reaches keyPressEvent).
+    if (event->type() == QEvent::KeyPress && !m_typed.isEmpty()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            const QPointer<TLookupEdit> alive(this);
+            pickTyped();
+            if (!alive)
+                return true;
+        }
+    }
+    return QLineEdit::event(event);
 }
 
 void TLookupEdit::keyPressEvent(QKeyEvent *event)

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 class TestEdits : public QObject
@@ -263,6 +264,23 @@ void TestEdits::lookupKeepsEveryTypedLetter()
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, QStringLiteral("ari"));
     QTRY_COMPARE(keywords, QStringList{"Sari"});
+
+    // Tab and the button before the pause: the picker at once with the
+    // letters, and Tab moves on only after it.
+    for (const bool tab : {true, false}) {
+        keywords.clear();
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("Bu"));
+        if (tab)
+            QTest::keyClick(edit, Qt::Key_Tab);
+        else
+            edit->findChild<QToolButton *>()->click();
+        QCOMPARE(keywords, QStringList{"Bu"});
+        if (tab)
+            QVERIFY(!edit->hasFocus());
+        QTest::qWait(400);
+        QCOMPARE(keywords, QStringList{"Bu"});
+    }
 }
 
 void TestEdits::focusControlShowsHiddenPage()
