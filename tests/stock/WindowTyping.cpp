@@ -1,11 +1,19 @@
 #include "WindowTyping.h"
 
+#include "ArForms.h"
+#include "ArLookupEdit.h"
+#include "DataForm.h"
 #include "RecordingPrompter.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QTimer>
 #include <QPixmap>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -29,12 +37,12 @@ bool TypeKeys(const QString &text)
     return true;
 }
 
-bool PressKey(int key)
+bool PressKey(int key, Qt::KeyboardModifiers modifiers)
 {
     QWidget *focus = QApplication::focusWidget();
     if (!focus)
         return false;
-    QTest::keyClick(focus, Qt::Key(key));
+    QTest::keyClick(focus, Qt::Key(key), modifiers);
     QCoreApplication::processEvents();
     return true;
 }
@@ -55,6 +63,58 @@ void TypeCode(QTableWidget *grid, int row, int column, const QString &text)
     ClickCell(grid, row, column);
     TypeKeys(text);
     PressKey(Qt::Key_Tab);
+}
+
+bool ClickTab(QTabWidget *tabs, QWidget *page)
+{
+    const int index = tabs->indexOf(page);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(index).center());
+    QCoreApplication::processEvents();
+    return tabs->currentIndex() == index;
+}
+
+bool TypeInto(QWidget *field, const QString &text)
+{
+    QTest::mouseClick(field, Qt::LeftButton);
+    if (QApplication::focusWidget() != field)
+        return false;
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClicks(field, text);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool PickInLookup(QLineEdit *lookup, const QString &keyword)
+{
+    const TModalRunner before = CurrentModalRunner();
+    bool ran = false;
+    bool picked = false;
+    SetModalRunner([&](QDialog *dialog) {
+        ran = true;
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        auto *picker = qobject_cast<TfrmData *>(dialog);
+        if (QTest::qWaitForWindowActive(dialog) && picker && QApplication::focusWidget() == picker->edtKeyword
+            && picker->edtKeyword->text() == keyword) {
+            QTest::qWaitFor([picker] { return !picker->tmrCari->isActive(); }, 3000);
+            QTest::keyClick(picker->edtKeyword, Qt::Key_Return, Qt::ControlModifier);
+            picked = dialog->result() == QDialog::Accepted;
+        }
+        if (dialog->isVisible())
+            dialog->reject();
+        // The window manager gives the keyboard back to the window below.
+        QApplication::setActiveWindow(lookup->window());
+        return dialog->result();
+    });
+    QTest::mouseClick(lookup, Qt::LeftButton);
+    if (QApplication::focusWidget() == lookup) {
+        QTest::keyClicks(lookup, keyword);
+        QTest::qWaitFor([&] { return ran; }, 3000);
+    }
+    SetModalRunner(before);
+    const auto *edit = qobject_cast<TLookupEdit *>(lookup);
+    return picked && edit && edit->key().isValid();
 }
 
 QStringList PressEscape(RecordingPrompter &prompter, int answer)

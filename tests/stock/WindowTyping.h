@@ -4,6 +4,8 @@
 #include <QStringList>
 
 class QAbstractItemView;
+class QLineEdit;
+class QTabWidget;
 class QTableWidget;
 class QWidget;
 class RecordingPrompter;
@@ -14,7 +16,7 @@ void ClickCell(QAbstractItemView *grid, int row, int column);
 // the queued work. False when nothing has the focus.
 bool TypeKeys(const QString &text);
 // One key to the focused widget, then the queued work.
-bool PressKey(int key);
+bool PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Enter to the focused widget, then the events it queued.
 bool PressEnter();
 // A cell typed as a person types it: a click on the cell, the text and
@@ -24,6 +26,19 @@ bool TypeCell(QAbstractItemView *grid, int row, int column, const QString &text)
 // (the first key opens the cell's editor) and leaves the cell with Tab, as
 // a person enters a code or a scanner sends one.
 void TypeCode(QTableWidget *grid, int row, int column, const QString &text);
+
+// A click on the page's tab. False when the page did not come up.
+bool ClickTab(QTabWidget *tabs, QWidget *page);
+
+// A field typed as a person types it: a click on it, what it held selected
+// (End, Shift+Home), then the text key by key. False when the click did
+// not give it the focus.
+bool TypeInto(QWidget *field, const QString &text);
+
+// A lookup chosen as a person does: a click on it, the keyword typed, and
+// in the picker that opens with it Ctrl+Enter on the first row it lists.
+// True when a picker opened and the lookup then holds a choice.
+bool PickInLookup(QLineEdit *lookup, const QString &keyword);
 
 // Esc to the focused widget with the answer queued for the close question
 // (-1: none queued); what the prompter showed meanwhile.
