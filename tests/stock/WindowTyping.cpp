@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -73,6 +74,20 @@ bool ClickTab(QTabWidget *tabs, QWidget *page)
     return tabs->currentIndex() == index;
 }
 
+bool ChooseInCombo(QComboBox *combo, const QString &text)
+{
+    QTest::mouseClick(combo, Qt::LeftButton);
+    if (!QApplication::activePopupWidget())
+        return false;
+    QTest::keyClicks(combo->view(), text);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    // The window manager gives the keyboard back once the list closes.
+    if (QApplication::activeWindow() != combo->window())
+        QApplication::setActiveWindow(combo->window());
+    return combo->currentText() == text && QApplication::focusWidget() == combo;
+}
+
 bool TypeInto(QWidget *field, const QString &text)
 {
     QTest::mouseClick(field, Qt::LeftButton);
@@ -85,7 +100,7 @@ bool TypeInto(QWidget *field, const QString &text)
     return true;
 }
 
-bool PickInLookup(QLineEdit *lookup, const QString &keyword)
+bool PickInPicker(const std::function<void()> &open, QWidget *window, const QString &keyword, bool typeKeyword)
 {
     const TModalRunner before = CurrentModalRunner();
     bool ran = false;
@@ -95,8 +110,14 @@ bool PickInLookup(QLineEdit *lookup, const QString &keyword)
         dialog->show();
         QApplication::setActiveWindow(dialog);
         auto *picker = qobject_cast<TfrmData *>(dialog);
-        if (QTest::qWaitForWindowActive(dialog) && picker && QApplication::focusWidget() == picker->edtKeyword
-            && picker->edtKeyword->text() == keyword) {
+        const bool shown = QTest::qWaitForWindowActive(dialog) && picker
+            && QApplication::focusWidget() == picker->edtKeyword;
+        if (shown && typeKeyword) {
+            QTest::keyClick(picker->edtKeyword, Qt::Key_End);
+            QTest::keyClick(picker->edtKeyword, Qt::Key_Home, Qt::ShiftModifier);
+            QTest::keyClicks(picker->edtKeyword, keyword);
+        }
+        if (shown && picker->edtKeyword->text() == keyword) {
             QTest::qWaitFor([picker] { return !picker->tmrCari->isActive(); }, 3000);
             QTest::keyClick(picker->edtKeyword, Qt::Key_Return, Qt::ControlModifier);
             picked = dialog->result() == QDialog::Accepted;
@@ -104,17 +125,31 @@ bool PickInLookup(QLineEdit *lookup, const QString &keyword)
         if (dialog->isVisible())
             dialog->reject();
         // The window manager gives the keyboard back to the window below.
-        QApplication::setActiveWindow(lookup->window());
+        QApplication::setActiveWindow(window);
         return dialog->result();
     });
-    QTest::mouseClick(lookup, Qt::LeftButton);
-    if (QApplication::focusWidget() == lookup) {
-        QTest::keyClicks(lookup, keyword);
-        QTest::qWaitFor([&] { return ran; }, 3000);
-    }
+    open();
+    QTest::qWaitFor([&] { return ran; }, 3000);
     SetModalRunner(before);
+    return picked;
+}
+
+bool PickInLookup(QLineEdit *lookup, const QString &keyword)
+{
+    const bool picked = PickInPicker(
+        [&] {
+            QTest::mouseClick(lookup, Qt::LeftButton);
+            if (QApplication::focusWidget() == lookup)
+                QTest::keyClicks(lookup, keyword);
+        },
+        lookup->window(), keyword, false);
     const auto *edit = qobject_cast<TLookupEdit *>(lookup);
     return picked && edit && edit->key().isValid();
+}
+
+bool PickWithButton(QWidget *button, const QString &keyword)
+{
+    return PickInPicker([button] { QTest::mouseClick(button, Qt::LeftButton); }, button->window(), keyword, true);
 }
 
 QStringList PressEscape(RecordingPrompter &prompter, int answer)

@@ -3,7 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QAbstractItemView;
+class QComboBox;
 class QLineEdit;
 class QTabWidget;
 class QTableWidget;
@@ -30,15 +33,28 @@ void TypeCode(QTableWidget *grid, int row, int column, const QString &text);
 // A click on the page's tab. False when the page did not come up.
 bool ClickTab(QTabWidget *tabs, QWidget *page);
 
+// A click on the combo box and, in the list it opens, the text typed and
+// Enter. True when it shows the text and keeps the focus.
+bool ChooseInCombo(QComboBox *combo, const QString &text);
+
 // A field typed as a person types it: a click on it, what it held selected
 // (End, Shift+Home), then the text key by key. False when the click did
 // not give it the focus.
 bool TypeInto(QWidget *field, const QString &text);
 
+// Runs `open`, which opens a picker over `window`; in the picker the keyword
+// is typed over its search (typeKeyword) or must be there already, and
+// Ctrl+Enter chooses the first row it lists. True when the picker showed
+// with the keyword and was accepted.
+bool PickInPicker(const std::function<void()> &open, QWidget *window, const QString &keyword, bool typeKeyword);
+
 // A lookup chosen as a person does: a click on it, the keyword typed, and
 // in the picker that opens with it Ctrl+Enter on the first row it lists.
 // True when a picker opened and the lookup then holds a choice.
 bool PickInLookup(QLineEdit *lookup, const QString &keyword);
+// A click on a search button, the keyword typed into the picker it opens
+// and its first row chosen.
+bool PickWithButton(QWidget *button, const QString &keyword);
 
 // Esc to the focused widget with the answer queued for the close question
 // (-1: none queued); what the prompter showed meanwhile.
