@@ -140,7 +140,7 @@ bool TestGridTyping::open(const QString &window, std::unique_ptr<TfrmTransaksi> 
     QApplication::setActiveWindow(f);
     if (!QTest::qWaitForWindowActive(f))
         return false;
-    const QString tanggal = QStringLiteral("03/03/2026");
+    const QDate tanggal(2026, 3, 3);
     if (auto *item = qobject_cast<TfrmTambahBarang *>(f))
         return TypeInto(item->edtkodebarang, QStringLiteral("TEH")) && TypeInto(item->edtnama, QStringLiteral("Teh Celup"))
             && PickInLookup(item->edtKategori, QStringLiteral("Makanan"))
@@ -150,12 +150,10 @@ bool TestGridTyping::open(const QString &window, std::unique_ptr<TfrmTransaksi> 
             && PickWithButton(beli->btnCariPenyimpanan, QStringLiteral("Etalase"))
             && PickWithButton(beli->btnCariTermin, QStringLiteral("Kredit 3 Hari"));
     if (auto *adj = qobject_cast<TfrmPenyesuaianStok *>(f))
-        return TypeInto(adj->dtpTglPenyesuaian, tanggal) && PressEnter()
-            && adj->dtpTglPenyesuaian->date() == QDate(2026, 3, 3)
+        return TypeDate(adj->dtpTglPenyesuaian, tanggal)
             && (!adj->edtTipe->isVisible() || ChooseInCombo(adj->edtTipe, adj->edtTipe->itemText(1)));
     auto *mutasi = static_cast<TfrmMutasiBarang *>(f);
-    return TypeInto(mutasi->dtpTglMutasi, tanggal) && PressEnter()
-        && mutasi->dtpTglMutasi->date() == QDate(2026, 3, 3)
+    return TypeDate(mutasi->dtpTglMutasi, tanggal)
         && PickWithButton(mutasi->btnCariGudangAsal, QStringLiteral("Etalase"))
         && PickWithButton(mutasi->btnCariGudangTujuan, QStringLiteral("Gudang Stok"));
 }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QTimer>
@@ -72,6 +73,11 @@ bool ClickTab(QTabWidget *tabs, QWidget *page)
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(index).center());
     QCoreApplication::processEvents();
     return tabs->currentIndex() == index;
+}
+
+bool TypeDate(QDateTimeEdit *edit, const QDate &date)
+{
+    return TypeInto(edit, date.toString(QStringLiteral("dd/MM/yyyy"))) && PressEnter() && edit->date() == date;
 }
 
 bool ChooseInCombo(QComboBox *combo, const QString &text)

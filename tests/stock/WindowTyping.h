@@ -7,6 +7,8 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QDate;
+class QDateTimeEdit;
 class QLineEdit;
 class QTabWidget;
 class QTableWidget;
@@ -32,6 +34,10 @@ void TypeCode(QTableWidget *grid, int row, int column, const QString &text);
 
 // A click on the page's tab. False when the page did not come up.
 bool ClickTab(QTabWidget *tabs, QWidget *page);
+
+// A date typed whole over the edit's text ("dd/MM/yyyy") and Enter. True
+// when the edit then holds the date.
+bool TypeDate(QDateTimeEdit *edit, const QDate &date);
 
 // A click on the combo box and, in the list it opens, the text typed and
 // Enter. True when it shows the text and keeps the focus.

@@ -115,8 +115,7 @@ std::unique_ptr<TfrmMutasiBarang> TestMutasiWindows::entry()
     form->_OnClearForm->execute();
     form->show();
     QApplication::setActiveWindow(form.get());
-    if (!QTest::qWaitForWindowActive(form.get()) || !TypeInto(form->dtpTglMutasi, QStringLiteral("03/03/2026"))
-        || !PressEnter() || form->dtpTglMutasi->date() != QDate(2026, 3, 3))
+    if (!QTest::qWaitForWindowActive(form.get()) || !TypeDate(form->dtpTglMutasi, QDate(2026, 3, 3)))
         return nullptr;
     return form;
 }
@@ -253,9 +252,7 @@ void TestMutasiWindows::listTogglesAndDeletes()
         QVERIFY(TypeCell(form->dbgTemp, 1, TfrmMutasiBarang::colQty, QStringLiteral("5")));
         QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
         // Cleared to the server's date.
-        QVERIFY(TypeInto(form->dtpTglMutasi, QStringLiteral("04/03/2026")));
-        QVERIFY(PressEnter());
-        QCOMPARE(form->dtpTglMutasi->date(), QDate(2026, 3, 4));
+        QVERIFY(TypeDate(form->dtpTglMutasi, QDate(2026, 3, 4)));
         QVERIFY(places(form.get(), QStringLiteral("Etalase"), QStringLiteral("Gudang Stok")));
         QVERIFY(TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colKode, QStringLiteral("TEH")));
         QVERIFY(TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colQty, QStringLiteral("2")));
