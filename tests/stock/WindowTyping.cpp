@@ -99,8 +99,8 @@ bool TypeInto(QWidget *field, const QString &text)
     QTest::mouseClick(field, Qt::LeftButton);
     if (QApplication::focusWidget() != field)
         return false;
-    QTest::keyClick(field, Qt::Key_End);
-    QTest::keyClick(field, Qt::Key_Home, Qt::ShiftModifier);
+    // Ctrl+A with the text a keyboard gives it (QTest would send "a").
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);
     QTest::keyClicks(field, text);
     QCoreApplication::processEvents();
     return true;

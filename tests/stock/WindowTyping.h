@@ -43,8 +43,8 @@ bool TypeDate(QDateTimeEdit *edit, const QDate &date);
 // Enter. True when it shows the text and keeps the focus.
 bool ChooseInCombo(QComboBox *combo, const QString &text);
 
-// A field typed as a person types it: a click on it, what it held selected
-// (End, Shift+Home), then the text key by key. False when the click did
+// A field typed as a person types it: a click on it, Ctrl+A over what it
+// held, then the text key by key. False when the click did
 // not give it the focus.
 bool TypeInto(QWidget *field, const QString &text);
 
