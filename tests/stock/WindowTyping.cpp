@@ -101,6 +101,8 @@ bool TypeInto(QWidget *field, const QString &text)
         return false;
     // Ctrl+A with the text a keyboard gives it (QTest would send "a").
     QTest::sendKeyEvent(QTest::Click, field, Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClicks(field, text);
     QCoreApplication::processEvents();
     return true;

@@ -44,8 +44,8 @@ bool TypeDate(QDateTimeEdit *edit, const QDate &date);
 bool ChooseInCombo(QComboBox *combo, const QString &text);
 
 // A field typed as a person types it: a click on it, Ctrl+A over what it
-// held, then the text key by key. False when the click did
-// not give it the focus.
+// held, then the text key by key (none: Backspace clears it). False when
+// the click did not give it the focus.
 bool TypeInto(QWidget *field, const QString &text);
 
 // Runs `open`, which opens a picker over `window`; in the picker the keyword
