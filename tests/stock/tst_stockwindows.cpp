@@ -205,32 +205,35 @@ void TestStockWindows::stockCardFiltersAndRights()
     CurrentUser.hakakses[18] = 1 | 16;
     TfrmKartuStok form;
     form.resize(1280, 700);
-    form.dtp1->setDate(QDate(2026, 3, 1));
-    form.dtp2->setDate(QDate(2026, 3, 2));
-    form._Filter->execute();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(TypeDate(form.dtp1, QDate(2026, 3, 1)));
+    QVERIFY(TypeDate(form.dtp2, QDate(2026, 3, 2)));
+    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
     // Both adjustment lines and the sale of the 2nd, which carries a time.
     QCOMPARE(form.qryDaftar->recordCount(), 3);
-    form.Sortir->chkJenis->click();
+    const auto tick = [](QAbstractButton *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); };
+    tick(form.Sortir->chkJenis);
     QCOMPARE(form.Sortir->cbxJenis->currentIndex(), 0);
     QCOMPARE(form.qryDaftar->recordCount(), 1);
-    form.Sortir->chkJenis->click();
+    tick(form.Sortir->chkJenis);
     QCOMPARE(form.qryDaftar->recordCount(), 3);
     // The "Filter" button lists every row while a box stays checked.
-    form.Sortir->chkBarang->click();
+    tick(form.Sortir->chkBarang);
     form.SetBarang(QStringLiteral("TEH"));
     form.btnFilterLapClick();
     QCOMPARE(form.qryDaftar->recordCount(), 1);
-    form._Filter->execute();
+    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
     QCOMPARE(form.qryDaftar->recordCount(), 3);
     QVERIFY(form.Sortir->chkBarang->isChecked());
-    form.dtp1->setDate(QDate(2026, 3, 2));
-    form._Filter->execute();
+    QVERIFY(TypeDate(form.dtp1, QDate(2026, 3, 2)));
+    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
     QCOMPARE(form.qryDaftar->recordCount(), 1);
     QCOMPARE(TDecimal::fromVariant(form.qryDaftar->value(u"stokawal")).toSql(), QStringLiteral("10"));
-    form.dtp1->setDate(QDate(2026, 3, 1));
-    form._Filter->execute();
+    QVERIFY(TypeDate(form.dtp1, QDate(2026, 3, 1)));
+    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
     form.Sortir->btnSortir->setChecked(true);
-    form.show();
     QCoreApplication::processEvents();
     QVERIFY(SaveShot(&form, QStringLiteral("kartu-stok.png")));
 }
