@@ -130,6 +130,11 @@ void SetModalRunner(TModalRunner runner)
     modalRunner() = std::move(runner);
 }
 
+const TModalRunner &CurrentModalRunner()
+{
+    return modalRunner();
+}
+
 int ExecModal(QDialog *dialog)
 {
     if (const TModalRunner &runner = modalRunner())

@@ -42,6 +42,7 @@ bool CloseAllForms(QWidget *keep);
 // QDialog::exec.
 using TModalRunner = std::function<int(QDialog *dialog)>;
 void SetModalRunner(TModalRunner runner);
+const TModalRunner &CurrentModalRunner();
 int ExecModal(QDialog *dialog);
 // Places a window in the centre of the main window (of the screen without one).
 void CenterOnMainWindow(QWidget *window);

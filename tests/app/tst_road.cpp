@@ -140,13 +140,6 @@ void TakeFirstRow(QDialog *dialog, const QString &typed = {})
     QVERIFY(!picker->isVisible());
 }
 
-void ClickTab(QTabWidget *tabs, QWidget *page)
-{
-    QTabBar *bar = tabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(page)).center());
-    QCOMPARE(tabs->currentWidget(), page);
-}
-
 } // namespace
 
 void TestRoad::initTestCase()
@@ -255,7 +248,7 @@ void TestRoad::itemTypedIn()
     QVERIFY(SaveShot(&form, QStringLiteral("01-barang-umum.png")));
 
     // BOX = 12 PCS: Insert picks the unit, "Qty Asli" typed.
-    ClickTab(form.pgcBarang, form.tsSatuan);
+    QVERIFY(ClickTab(form.pgcBarang, form.tsSatuan));
     TArDBGrid *satuan = form.dbgridSatuan;
     QTest::mouseClick(satuan->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
     QCOMPARE(QApplication::focusWidget(), satuan);
@@ -269,7 +262,7 @@ void TestRoad::itemTypedIn()
     QVERIFY(SaveShot(&form, QStringLiteral("02-barang-satuan.png")));
 
     // The level-1 price.
-    ClickTab(form.pgcBarang, form.tsHarga);
+    QVERIFY(ClickTab(form.pgcBarang, form.tsHarga));
     TArDBGrid *harga = form.dbgridHarga;
     QVERIFY(TypeCell(harga, 0, columnCaptioned(harga, QStringLiteral("Harga Jual")), QStringLiteral("6000")));
     QCOMPARE(QApplication::focusWidget(), harga);

@@ -54,6 +54,7 @@ private Q_SLOTS:
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
     std::unique_ptr<TfrmTambahBarang> newForm();
+    static bool typeItem(TfrmTambahBarang *form, const QString &kode, const QString &nama);
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -97,14 +98,18 @@ std::unique_ptr<TfrmTambahBarang> TestTambahBarang::newForm()
     return form;
 }
 
+// Code and name typed, category and unit chosen in their pickers.
+bool TestTambahBarang::typeItem(TfrmTambahBarang *form, const QString &kode, const QString &nama)
+{
+    return TypeInto(form->edtkodebarang, kode) && TypeInto(form->edtnama, nama)
+        && PickInLookup(form->edtKategori, QStringLiteral("Makanan")) && PickInLookup(form->edtSatuan, QStringLiteral("Pcs"));
+}
+
 void TestTambahBarang::typedCellIsSaved()
 {
     auto form = newForm();
-    form->edtkodebarang->setText(QStringLiteral("TEH"));
-    form->edtnama->setText(QStringLiteral("Teh Celup"));
-    SetLookupKey(form->edtKategori, 1, QStringLiteral("Makanan"));
-    SetLookupKey(form->edtSatuan, 1, QStringLiteral("Pcs"));
-    form->pgcBarang->setCurrentWidget(form->tsHarga);
+    QVERIFY(typeItem(form.get(), QStringLiteral("TEH"), QStringLiteral("Teh Celup")));
+    QVERIFY(ClickTab(form->pgcBarang, form->tsHarga));
     QCOMPARE(form->qryHarga->recordCount(), 16);
 
     // A price typed into level 1 and still in its editor when Ctrl+S comes.
@@ -168,15 +173,13 @@ void TestTambahBarang::categoryTypedOpensThePickerWithIt()
 void TestTambahBarang::openingStockOfEveryPlace()
 {
     auto form = newForm();
-    form->edtkodebarang->setText(QStringLiteral("GULA"));
-    form->edtnama->setText(QStringLiteral("Gula Pasir"));
-    SetLookupKey(form->edtKategori, 1, QStringLiteral("Makanan"));
-    SetLookupKey(form->edtSatuan, 1, QStringLiteral("Pcs"));
-    form->edtHargaPokok->setValue(TDecimal::fromString(u"14000"));
+    QVERIFY(typeItem(form.get(), QStringLiteral("GULA"), QStringLiteral("Gula Pasir")));
+    QVERIFY(ClickTab(form->pgcBarang, form->tsHarga));
+    QVERIFY(TypeInto(form->edtHargaPokok, QStringLiteral("14000")));
     con()->exec(QStringLiteral("INSERT INTO barang_stoktemp (idgudang, asalgudang) VALUES (1,'Etalase'),(2,'Gudang Stok')"));
-    form->pgcBarang->setCurrentWidget(form->tsPenyimpanan);
+    QVERIFY(ClickTab(form->pgcBarang, form->tsPenyimpanan));
     QCOMPARE(form->qryPenyimpanan->recordCount(), 2);
-    form->pgcBarang->setCurrentWidget(form->tsStokAwal);
+    QVERIFY(ClickTab(form->pgcBarang, form->tsStokAwal));
     QCOMPARE(form->qryStokAwal->recordCount(), 2);
 
     TArDBGrid *grid = form->dbgStokAwal;
@@ -197,15 +200,15 @@ void TestTambahBarang::openingStockOfEveryPlace()
 void TestTambahBarang::refusalFocusesItsField()
 {
     auto form = newForm();
-    form->edtkodebarang->setText(QStringLiteral("TEH"));
-    SetLookupKey(form->edtSatuan, 1, QStringLiteral("Pcs"));
-    form->pgcBarang->setCurrentWidget(form->tsHarga);
-    form->btnSimpan->click();
+    QVERIFY(TypeInto(form->edtkodebarang, QStringLiteral("TEH")));
+    QVERIFY(PickInLookup(form->edtSatuan, QStringLiteral("Pcs")));
+    QVERIFY(ClickTab(form->pgcBarang, form->tsHarga));
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
     QCOMPARE(m_prompter->lastText(), QStringLiteral("Nama harus diisi"));
     QCOMPARE(m_prompter->focused(), form->edtnama);
 
-    form->edtnama->setText(QStringLiteral("Teh"));
-    form->btnSimpan->click();
+    QVERIFY(TypeInto(form->edtnama, QStringLiteral("Teh")));
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
     QCOMPARE(m_prompter->lastText(), QStringLiteral("Kategori harus diisi"));
     QCOMPARE(m_prompter->focused(), form->edtKategori);
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM barang")), QStringLiteral("0"));
@@ -233,23 +236,22 @@ void TestTambahBarang::secondItemShownAndSaved()
 {
     auto form = newForm();
     form->resize(900, 600);
-    form->edtkodebarang->setText(QStringLiteral("MIE-01"));
-    form->edtbarcode->setText(QStringLiteral("8991002101"));
-    form->edtnama->setText(QStringLiteral("Mie Goreng Spesial"));
-    SetLookupKey(form->edtKategori, 1, QStringLiteral("Makanan"));
-    SetLookupKey(form->edtSatuan, 1, QStringLiteral("Pcs"));
-    form->chkmultisatuan->setChecked(true);
-    form->edtHargaPokok->setValue(TDecimal::fromString(u"2500"));
+    QVERIFY(typeItem(form.get(), QStringLiteral("MIE-01"), QStringLiteral("Mie Goreng Spesial")));
+    QVERIFY(TypeInto(form->edtbarcode, QStringLiteral("8991002101")));
+    QVERIFY(PressKey(Qt::Key_Tab));   // leaves the barcode, which checks it
+    QTest::mouseClick(form->chkmultisatuan, Qt::LeftButton, {}, QPoint(8, form->chkmultisatuan->height() / 2));
+    QVERIFY(form->chkmultisatuan->isChecked());
+    QVERIFY(ClickTab(form->pgcBarang, form->tsHarga));
+    QVERIFY(TypeInto(form->edtHargaPokok, QStringLiteral("2500")));
     QVERIFY(form->pgcBarang->isTabVisible(form->pgcBarang->indexOf(form->tsSatuan)));
-    form->pgcBarang->setCurrentWidget(form->tsHarga);
     // Levels 3 and 4 as the unit picker leaves them; 1 and 2 typed.
     con()->exec(QStringLiteral("UPDATE barang_hargatemp SET hargajual=IF(idharga=3, 33000, 320000), "
                                "idsatuan=IF(idharga=3, 2, 3), satuan=IF(idharga=3, 'Box', 'Karton') WHERE idharga IN (3,4)"));
     con()->exec(QStringLiteral("INSERT INTO barang_satuantemp (jumlahkonv, idsatuan_konv, satuan_konv, tanda, jumlahasli, "
                                "idsatuan_asli, satuan_asli) VALUES (1,2,'Box','=',12,1,'Pcs'),(1,3,'Karton','=',120,1,'Pcs')"));
-    form->pgcBarang->setCurrentWidget(form->tsSatuan);
+    QVERIFY(ClickTab(form->pgcBarang, form->tsSatuan));
     QCOMPARE(form->qrySatuan->recordCount(), 2);
-    form->pgcBarang->setCurrentWidget(form->tsHarga);
+    QVERIFY(ClickTab(form->pgcBarang, form->tsHarga));
     TArDBGrid *harga = form->dbgridHarga;
     const int hargajual = harga->columnOfField(QStringLiteral("hargajual"));
     ClickCell(harga, 0, hargajual);
@@ -267,13 +269,13 @@ void TestTambahBarang::secondItemShownAndSaved()
     if (!dir.isEmpty()) {
         QDir().mkpath(dir);
         QVERIFY(form->grab().save(dir + QStringLiteral("/item-harga.png")));
-        form->pgcBarang->setCurrentWidget(form->tsSatuan);
+        QVERIFY(ClickTab(form->pgcBarang, form->tsSatuan));
         QVERIFY(form->grab().save(dir + QStringLiteral("/item-satuan.png")));
-        form->pgcBarang->setCurrentWidget(form->tsUmum);
+        QVERIFY(ClickTab(form->pgcBarang, form->tsUmum));
         QVERIFY(form->grab().save(dir + QStringLiteral("/item-umum.png")));
     }
 
-    form->btnSimpan->click();
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
     QCOMPARE(m_prompter->lastText(), QStringLiteral("Data telah disimpan."));
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT idharga, hargajual, idsatuan FROM barang_harga ORDER BY idharga")),
              (QStringList{"1|3000.0000|1", "2|2900.0000|1", "3|33000.0000|2", "4|320000.0000|3"}));
@@ -323,11 +325,8 @@ void TestTambahBarang::closingAsksAboutChanges()
     QVariant key;
     if (loaded) {
         auto first = newForm();
-        first->edtkodebarang->setText(QStringLiteral("TEH"));
-        first->edtnama->setText(QStringLiteral("Teh Celup"));
-        SetLookupKey(first->edtKategori, 1, QStringLiteral("Makanan"));
-        SetLookupKey(first->edtSatuan, 1, QStringLiteral("Pcs"));
-        first->btnSimpan->click();
+        QVERIFY(typeItem(first.get(), QStringLiteral("TEH"), QStringLiteral("Teh Celup")));
+        QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
         key = first->savedCode();
         m_prompter->clear();
     }
@@ -356,8 +355,8 @@ void TestTambahBarang::closingAsksAboutChanges()
     if (complete) {
         QTest::mouseClick(form.edtkodebarang, Qt::LeftButton);
         TypeKeys(QStringLiteral("KOPI01"));
-        SetLookupKey(form.edtKategori, 1, QStringLiteral("Makanan"));
-        SetLookupKey(form.edtSatuan, 1, QStringLiteral("Pcs"));
+        QVERIFY(PickInLookup(form.edtKategori, QStringLiteral("Makanan")));
+        QVERIFY(PickInLookup(form.edtSatuan, QStringLiteral("Pcs")));
     }
     QCOMPARE(PressEscape(*m_prompter, answer), shown);
     QCOMPARE(form.isVisible(), stays);

@@ -69,7 +69,7 @@ private Q_SLOTS:
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
-    void fill(TfrmBeliBarang &form);
+    static bool fill(TfrmBeliBarang &form);
     void printout(const QString &layout, const TFilterBeli &filter);
     // The list of March 2026, shown at 1366x768.
     static bool showMarch(TfrmDataBeli &list);
@@ -150,20 +150,12 @@ void TestBeliWindows::printout(const QString &layout, const TFilterBeli &filter)
     QVERIFY(ReportExport::toPdf(report.Render(), QDir(dir).filePath(layout + QStringLiteral(".pdf"))));
 }
 
-// Supplier, warehouse and term as the pickers would set them.
-void TestBeliWindows::fill(TfrmBeliBarang &form)
+// Supplier, warehouse and term chosen with their search buttons.
+bool TestBeliWindows::fill(TfrmBeliBarang &form)
 {
-    TPembelian d = form.record();
-    d.idsupplier = 1;
-    d.namasupplier = QStringLiteral("CV Sumber Rejeki");
-    d.alamat = QStringLiteral("Jl. Pasar Baru 12, Bandung");
-    d.telp = QStringLiteral("022-4201133");
-    d.idgudang = 1;
-    d.asalgudang = QStringLiteral("Etalase");
-    d.idtermin = 2;
-    d.termin = QStringLiteral("Kredit 3 Hari");
-    d.jatuhtempo = d.tanggal.addDays(3);
-    form.setRecord(d);
+    return PickWithButton(form.btnCariSupplier, QStringLiteral("Sumber Rejeki"))
+        && PickWithButton(form.btnCariPenyimpanan, QStringLiteral("Etalase"))
+        && PickWithButton(form.btnCariTermin, QStringLiteral("Kredit 3 Hari"));
 }
 
 void TestBeliWindows::restrictedEntryShowsOnlyTheTotal()
@@ -210,8 +202,9 @@ void TestBeliWindows::fullEntrySavesAndClears()
     QVERIFY(TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("TEH")));
     QVERIFY(TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colQty, QStringLiteral("24")));
     QVERIFY(TypeCell(form.dbgTemp, 1, TfrmBeliBarang::colHargaJual, QStringLiteral("4750")));
-    form.edtPersenPajak->setValue(11);
-    form.edtBiayaAngkut->setValue(25000);
+    QVERIFY(TypeInto(form.edtPersenPajak, QStringLiteral("11")));
+    QVERIFY(TypeInto(form.edtBiayaAngkut, QStringLiteral("25000")));
+    QVERIFY(PressKey(Qt::Key_Tab));
     // Newest line first: tea, then sugar at 13,300 after 5 %.
     QCOMPARE(form.dbgTemp->item(2, TfrmBeliBarang::colSubtotal)->text(), QStringLiteral("133.000,00"));
     QCOMPARE(form.edtSubTotal->text(), QStringLiteral("217.000,00"));
@@ -223,7 +216,7 @@ void TestBeliWindows::fullEntrySavesAndClears()
     QCOMPARE(m_prompter->lastText(), QStringLiteral("Supplier harus diisi"));
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM beli")), QStringLiteral("0"));
 
-    fill(form);
+    QVERIFY(fill(form));
     m_prompter->clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
@@ -251,7 +244,7 @@ void TestBeliWindows::failedSaveShowsNoSavedMessage()
     QApplication::setActiveWindow(&form);
     QVERIFY(TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("GULA")));
     QVERIFY(TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("TEH")));
-    fill(form);
+    QVERIFY(fill(form));
     m_db.exec(QStringLiteral("CREATE TRIGGER stop_kartu BEFORE INSERT ON kartu_stok FOR EACH ROW "
                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='kartu penuh'"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
@@ -301,7 +294,7 @@ void TestBeliWindows::cascadeDiscounts()
     QCOMPARE(form.edtDiskonABC->text(), QStringLiteral("10+0+0"));
     QCOMPARE(form.edtDiskonABCNominal->text(), QStringLiteral("2.394,00"));
     QCOMPARE(form.edtTotal->text(), QStringLiteral("21.546,00"));
-    fill(form);
+    QVERIFY(fill(form));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',b.diskabc,b.diskabcnominal=2394,d.diskabc,"
                                                "d.diskabcnominal=2030) FROM beli b JOIN belidetail d USING (nofaktur)")),
@@ -592,7 +585,7 @@ void TestBeliWindows::closingAsksAboutTypedLines()
         QCOMPARE(grid->item(1, TfrmBeliBarang::colQty)->text(), QStringLiteral("10,00"));
     }
     if (header)
-        fill(*form);
+        QVERIFY(fill(*form));
     QCOMPARE(PressEscape(*m_prompter, answer), shown);
     QCOMPARE(form->isVisible(), stays);
     const bool saved = shown.contains(QStringLiteral("Data telah disimpan."));
@@ -623,7 +616,7 @@ void TestBeliWindows::typedCodeFindsTheLine()
     m_db.exec(QStringLiteral("UPDATE barang SET Barcode='GL-01' WHERE kodebarang='TEH'"));
     TfrmBeliBarang form;
     form._OnClearForm->execute();
-    fill(form);
+    QVERIFY(fill(form));
     form.resize(1366, 700);
     form.show();
     QApplication::setActiveWindow(&form);

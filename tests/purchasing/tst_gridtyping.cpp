@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -51,7 +52,7 @@ private:
     TArConnection *con() const { return m_arDB->FDBCon; }
     // The window, shown and active, ready for its lines; the row of the
     // first line once the code has been typed.
-    std::unique_ptr<TfrmTransaksi> open(const QString &window);
+    bool open(const QString &window, std::unique_ptr<TfrmTransaksi> &form);
     QAbstractItemView *gridOf(TfrmTransaksi *form, const QString &window, const QString &grid);
 
     ScratchDatabase m_db;
@@ -118,47 +119,43 @@ void TestGridTyping::cleanup()
     CurrentUser = TUser();
 }
 
-std::unique_ptr<TfrmTransaksi> TestGridTyping::open(const QString &window)
+// The window shown and its header typed and chosen as a person does.
+bool TestGridTyping::open(const QString &window, std::unique_ptr<TfrmTransaksi> &form)
 {
-    std::unique_ptr<TfrmTransaksi> form;
-    if (window == QLatin1String("barang")) {
-        auto *f = new TfrmTambahBarang;
-        f->_OnClearForm->execute();
-        f->edtkodebarang->setText(QStringLiteral("TEH"));
-        f->edtnama->setText(QStringLiteral("Teh Celup"));
-        SetLookupKey(f->edtKategori, 1, QStringLiteral("Makanan"));
-        SetLookupKey(f->edtSatuan, 1, QStringLiteral("Pcs"));
-        form.reset(f);
-    } else if (window == QLatin1String("pembelian")) {
-        auto *f = new TfrmBeliBarang;
-        f->_OnClearForm->execute();
-        TPembelian d = f->record();
-        d.idsupplier = 1;
-        d.namasupplier = QStringLiteral("CV Sumber Rejeki");
-        d.idgudang = 1;
-        d.asalgudang = QStringLiteral("Etalase");
-        d.idtermin = 2;
-        d.termin = QStringLiteral("Kredit 3 Hari");
-        f->setRecord(d);
-        form.reset(f);
-    } else if (window == QLatin1String("penyesuaian") || window == QLatin1String("konsinyasi")) {
-        auto *f = window == QLatin1String("konsinyasi") ? new TfrmBarangKonsinyasi : new TfrmPenyesuaianStok;
-        f->_OnClearForm->execute();
-        f->dtpTglPenyesuaian->setDate(QDate(2026, 3, 3));
-        f->edtTipe->setCurrentIndex(1);
-        form.reset(f);
-    } else if (window == QLatin1String("mutasi")) {
-        auto *f = new TfrmMutasiBarang;
-        f->_OnClearForm->execute();
-        f->dtpTglMutasi->setDate(QDate(2026, 3, 3));
-        f->SetGudangAsal(1, QStringLiteral("Etalase"));
-        f->SetGudangTujuan(2, QStringLiteral("Gudang Stok"));
-        form.reset(f);
-    }
-    form->resize(1366, 700);
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    return form;
+    TfrmTransaksi *f = nullptr;
+    if (window == QLatin1String("barang"))
+        f = new TfrmTambahBarang;
+    else if (window == QLatin1String("pembelian"))
+        f = new TfrmBeliBarang;
+    else if (window == QLatin1String("konsinyasi"))
+        f = new TfrmBarangKonsinyasi;
+    else if (window == QLatin1String("penyesuaian"))
+        f = new TfrmPenyesuaianStok;
+    else if (window == QLatin1String("mutasi"))
+        f = new TfrmMutasiBarang;
+    form.reset(f);
+    f->_OnClearForm->execute();
+    f->resize(1366, 700);
+    f->show();
+    QApplication::setActiveWindow(f);
+    if (!QTest::qWaitForWindowActive(f))
+        return false;
+    const QDate tanggal(2026, 3, 3);
+    if (auto *item = qobject_cast<TfrmTambahBarang *>(f))
+        return TypeInto(item->edtkodebarang, QStringLiteral("TEH")) && TypeInto(item->edtnama, QStringLiteral("Teh Celup"))
+            && PickInLookup(item->edtKategori, QStringLiteral("Makanan"))
+            && PickInLookup(item->edtSatuan, QStringLiteral("Pcs"));
+    if (auto *beli = qobject_cast<TfrmBeliBarang *>(f))
+        return PickWithButton(beli->btnCariSupplier, QStringLiteral("Sumber Rejeki"))
+            && PickWithButton(beli->btnCariPenyimpanan, QStringLiteral("Etalase"))
+            && PickWithButton(beli->btnCariTermin, QStringLiteral("Kredit 3 Hari"));
+    if (auto *adj = qobject_cast<TfrmPenyesuaianStok *>(f))
+        return TypeDate(adj->dtpTglPenyesuaian, tanggal)
+            && (!adj->edtTipe->isVisible() || ChooseInCombo(adj->edtTipe, adj->edtTipe->itemText(1)));
+    auto *mutasi = static_cast<TfrmMutasiBarang *>(f);
+    return TypeDate(mutasi->dtpTglMutasi, tanggal)
+        && PickWithButton(mutasi->btnCariGudangAsal, QStringLiteral("Etalase"))
+        && PickWithButton(mutasi->btnCariGudangTujuan, QStringLiteral("Gudang Stok"));
 }
 
 QAbstractItemView *TestGridTyping::gridOf(TfrmTransaksi *form, const QString &window, const QString &grid)
@@ -166,20 +163,21 @@ QAbstractItemView *TestGridTyping::gridOf(TfrmTransaksi *form, const QString &wi
     if (window != QLatin1String("barang"))
         return form->findChild<QTableWidget *>(QStringLiteral("dbgTemp"));
     auto *item = static_cast<TfrmTambahBarang *>(form);
+    bool shown = true;
     if (grid == QLatin1String("dbgridHarga")) {
-        item->pgcBarang->setCurrentWidget(item->tsHarga);
+        shown = ClickTab(item->pgcBarang, item->tsHarga);
     } else if (grid == QLatin1String("dbgridSatuan")) {
         // A conversion row as the unit picker leaves it.
-        item->chkmultisatuan->setChecked(true);
+        QCheckBox *multi = item->chkmultisatuan;
+        QTest::mouseClick(multi, Qt::LeftButton, {}, QPoint(8, multi->height() / 2));
         con()->exec(QStringLiteral("INSERT INTO barang_satuantemp (jumlahkonv, idsatuan_konv, satuan_konv, tanda, "
                                    "jumlahasli, idsatuan_asli, satuan_asli) VALUES (1,2,'Box','=',1,1,'Pcs')"));
-        item->pgcBarang->setCurrentWidget(item->tsSatuan);
+        shown = multi->isChecked() && ClickTab(item->pgcBarang, item->tsSatuan);
     } else if (grid == QLatin1String("dbgStokAwal")) {
         con()->exec(QStringLiteral("INSERT INTO barang_stoktemp (idgudang, asalgudang) VALUES (1,'Etalase')"));
-        item->pgcBarang->setCurrentWidget(item->tsPenyimpanan);
-        item->pgcBarang->setCurrentWidget(item->tsStokAwal);
+        shown = ClickTab(item->pgcBarang, item->tsPenyimpanan) && ClickTab(item->pgcBarang, item->tsStokAwal);
     }
-    return form->findChild<TArDBGrid *>(grid);
+    return shown ? form->findChild<TArDBGrid *>(grid) : nullptr;
 }
 
 void TestGridTyping::typedCellIsStored_data()
@@ -231,7 +229,8 @@ void TestGridTyping::typedCellIsStored()
     QFETCH(QString, sql);
     QFETCH(QString, stored);
 
-    auto form = open(window);
+    std::unique_ptr<TfrmTransaksi> form;
+    QVERIFY(open(window, form));
     QAbstractItemView *view = gridOf(form.get(), window, grid);
     QVERIFY(view);
     int row = 0;
@@ -283,7 +282,8 @@ void TestGridTyping::codeThenQuantity()
     QFETCH(QString, quantity);
     QFETCH(QString, sql);
 
-    auto form = open(window);
+    std::unique_ptr<TfrmTransaksi> form;
+    QVERIFY(open(window, form));
     QAbstractItemView *grid = gridOf(form.get(), window, {});
     ClickCell(grid, 0, 0);
     QCOMPARE(QApplication::focusWidget(), grid);

@@ -317,13 +317,15 @@ void TestPembayaranKasir::rewardDiscountIsPrefilled()
     QCOMPARE(form.edtBayar->value(), TDecimal(18500));
     // Card payment: number, bank and a new type only then.
     QVERIFY(!form.edtNomor->isEnabled());
-    form.rbNonCash->setChecked(true);
-    QVERIFY(form.edtNomor->isEnabled() && form.cbxBank->isEnabled());
-    form.edtNomor->setText(QStringLiteral("4111"));
-    form.cbxBank->setCurrentIndex(form.cbxBank->findData(1));
-    form.cbxJenisBayar->setCurrentIndex(form.cbxJenisBayar->findData(1));
     form.show();
+    QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::mouseClick(form.rbNonCash, Qt::LeftButton, {}, QPoint(8, form.rbNonCash->height() / 2));
+    QVERIFY(form.rbNonCash->isChecked());
+    QVERIFY(form.edtNomor->isEnabled() && form.cbxBank->isEnabled());
+    QVERIFY(TypeInto(form.edtNomor, QStringLiteral("4111")));
+    QVERIFY(ChooseInCombo(form.cbxBank, form.cbxBank->itemText(form.cbxBank->findData(1))));
+    QVERIFY(ChooseInCombo(form.cbxJenisBayar, form.cbxJenisBayar->itemText(form.cbxJenisBayar->findData(1))));
     if (qEnvironmentVariableIsSet("KALVONTE_SHOTS")) {
         form.edtDiskonPersen->setValue(5);
         form.edtPajakPersen->setValue(10);

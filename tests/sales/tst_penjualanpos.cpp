@@ -15,15 +15,18 @@
 #include "SqlScript.h"
 #include "TestForms.h"
 #include "TypeUnit.h"
+#include "WindowTyping.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 // The cash-register screen with a real basket: what scanning, typing and
 // the grid do to the lines, and what a restricted cashier sees.
@@ -138,35 +141,56 @@ void TestPenjualanPOS::step(const QString &action)
     const QString arg = action.section(u' ', 1);
     TfrmPenjualanPOS &f = *m_form;
     if (action.startsWith(QLatin1String("scan ")) || action.startsWith(QLatin1String("type "))) {
-        f.edtKode->setText(arg);
-        run([&] { f.CariKode(arg); });
+        QVERIFY(TypeInto(f.edtKode, arg));
+        QVERIFY(PressEnter());
     } else if (action.startsWith(QLatin1String("code "))) {
-        f.edtKode->setText(arg);
+        QVERIFY(TypeInto(f.edtKode, arg));
     } else if (action.startsWith(QLatin1String("qty "))) {
-        f.edtQty->setValue(TDecimal::fromString(arg));
+        QVERIFY(TypeInto(f.edtQty, arg));
     } else if (action.startsWith(QLatin1String("bonus "))) {
-        f.edtBonus->setValue(TDecimal::fromString(arg));
+        QVERIFY(TypeInto(f.edtBonus, arg));
     } else if (action == QLatin1String("add")) {
-        run([&] { f.btnTambahClick(); });
+        // Enter in the quantity adds the entry.
+        QTest::mouseClick(f.edtQty, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), f.edtQty);
+        QVERIFY(PressEnter());
     } else if (action == QLatin1String("yes") || action == QLatin1String("no")) {
         m_prompter->answer(action == QLatin1String("yes"));
     } else if (action.startsWith(QLatin1String("unit "))) {
-        const int row = f.dbgTemp->currentRow();
-        for (const TSatuanJual &u : SatuanJualBarang(f.Keranjang().at(row).kodebarang, m_arDB->FDBCon)) {
-            if (u.satuan == arg)
-                run([&] { f.SetSatuanBaris(row, u); });
-        }
+        // Space on the line's unit opens its menu; Down to the unit and Enter.
+        ClickCell(f.dbgTemp, f.dbgTemp->currentRow(), TfrmPenjualanPOS::colSatuan);
+        QCOMPARE(QApplication::focusWidget(), f.dbgTemp);
+        bool chosen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            for (int i = 0; menu && i <= menu->actions().size(); ++i) {
+                if (menu->activeAction() && menu->activeAction()->text() == arg) {
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    chosen = true;
+                    return;
+                }
+                QTest::keyClick(menu, Qt::Key_Down);
+            }
+            if (menu)
+                menu->close();
+        });
+        QVERIFY(PressKey(Qt::Key_Space));
+        QVERIFY(chosen);
+        // The window manager gives the keyboard back once the menu closes.
+        if (QApplication::activeWindow() != &f)
+            QApplication::setActiveWindow(&f);
     } else if (action.startsWith(QLatin1String("lineqty "))) {
-        f.dbgTemp->item(f.dbgTemp->currentRow(), TfrmPenjualanPOS::colQty)->setText(arg);
+        QVERIFY(TypeCell(f.dbgTemp, f.dbgTemp->currentRow(), TfrmPenjualanPOS::colQty, arg));
     } else if (action.startsWith(QLatin1String("price "))) {
         // Typed, then the price box is left.
-        f.edtHarga->setFocus();
-        f.edtHarga->setValue(TDecimal::fromString(arg));
-        f.edtQty->setFocus();
+        QVERIFY(TypeInto(f.edtHarga, arg));
+        QTest::mouseClick(f.edtQty, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), f.edtQty);
     } else if (action.startsWith(QLatin1String("entryunit "))) {
-        f.cbbSatuan->setCurrentIndex(f.cbbSatuan->findText(arg));
+        QVERIFY(ChooseInCombo(f.cbbSatuan, arg));
     } else if (action == QLatin1String("skip off")) {
-        f.chkLewati->setChecked(false);
+        QTest::mouseClick(f.chkLewati, Qt::LeftButton, {}, QPoint(8, f.chkLewati->height() / 2));
+        QVERIFY(!f.chkLewati->isChecked());
     } else if (action.startsWith(QLatin1String("rugi "))) {
         SettingPengaturan[pgJualRugi] = arg;
     } else if (action.startsWith(QLatin1String("stoknol "))) {
@@ -225,11 +249,11 @@ void TestPenjualanPOS::basketCases_data()
     QTest::newRow("unknown code") << "scan 12345" << QStringList{} << "Data barang tidak ada!" << "edtKode";
     // A box holds 12: its price is 12 x the price per piece kept on the line.
     QTest::newRow("unit change and its price") << "scan 8991; qty 2; unit Box"
-                                               << QStringList{"1 A 1 Box 12000 12000 -"} << "" << "edtKode";
+                                               << QStringList{"1 A 1 Box 12000 12000 -"} << "" << "dbgTemp";
     // 3 boxes are 36 pieces of 30: cut back to 2.5 boxes.
     QTest::newRow("line beyond stock is cut in its unit") << "scan 8991; unit Box; lineqty 3"
                                                           << QStringList{"1 A 2.5 Box 12000 30000 -"}
-                                                          << "Qty melebihi stok persediaan" << "edtKode";
+                                                          << "Qty melebihi stok persediaan" << "dbgTemp";
     // 500 a piece is below the cost of 600: raised when the price box is left.
     QTest::newRow("entry price below cost") << "skip off; scan 8991; price 500; add"
                                             << QStringList{"1 A 1 Pcs 600 600 -"} << "" << "edtKode";
@@ -242,7 +266,7 @@ void TestPenjualanPOS::basketCases_data()
     QTest::newRow("scanned price below cost allowed") << "rugi 1; scan 8996" << QStringList{"1 E 1 Pcs 0 0 -"}
                                                       << "" << "edtKode";
     QTest::newRow("line quantity") << "scan 8993; lineqty 4" << QStringList{"1 C 4 Pcs 2500 10000 -"} << ""
-                                   << "edtKode";
+                                   << "dbgTemp";
     // A box onto a line in pieces goes in as its 12 pieces.
     QTest::newRow("same item in another unit") << "skip off; scan 8991; add; type A; entryunit Box; add"
                                                << QStringList{"1 A 13 Pcs 1000 13000 -"} << "" << "edtKode";
@@ -328,6 +352,8 @@ void TestPenjualanPOS::lostConnectionEmptiesTheBasket()
     m_form->Reset();
     QVERIFY(m_form->Buka());
     m_form->show();
+    QApplication::setActiveWindow(m_form.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     step(QStringLiteral("scan 8991"));
     step(QStringLiteral("scan 8993"));
     QCOMPARE(m_form->Keranjang().size(), 2);
@@ -524,14 +550,21 @@ void TestPenjualanPOS::discounts()
         if (!d || scripts.isEmpty())
             return 0;
         scripts.takeFirst()(d);
+        if (d->isVisible())
+            d->hide();
+        // The window manager gives the keyboard back to the cash register.
+        QApplication::setActiveWindow(&f);
         return d->result();
     });
     const auto give = [&](const char *persen, const char *nilai, const char *a) {
         scripts.append([=](TfrmDiskonPOS *d) {
-            d->edtDiskonPersen->setValue(TDecimal::fromString(QString::fromLatin1(persen)));
-            d->edtDiskonNilai->setValue(TDecimal::fromString(QString::fromLatin1(nilai)));
-            d->edta->setValue(TDecimal::fromString(QString::fromLatin1(a)));
-            d->accept();
+            d->show();
+            QApplication::setActiveWindow(d);
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QVERIFY(TypeInto(d->edtDiskonPersen, QString::fromLatin1(persen)));
+            QVERIFY(TypeInto(d->edtDiskonNilai, QString::fromLatin1(nilai)));
+            QVERIFY(TypeInto(d->edta, QString::fromLatin1(a)));
+            QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
         });
     };
     // 2500 less 10 % (250), 100 and a cascade of 10 (250): 1900 a piece.
@@ -539,7 +572,7 @@ void TestPenjualanPOS::discounts()
     give("10", "100", "10");
     QTest::keyClick(f.edtQty, Qt::Key_D, Qt::AltModifier);
     QCOMPARE(f.edtDiskonItem->text(), QStringLiteral("600,00"));
-    f.edtQty->setValue(2);
+    step(QStringLiteral("qty 2"));
     step(QStringLiteral("add"));
     step(QStringLiteral("scan 8993"));
     step(QStringLiteral("add"));
@@ -549,9 +582,20 @@ void TestPenjualanPOS::discounts()
     QCOMPARE(f.edtDiskonItem->text(), QStringLiteral("0,00"));
     // The second line gets 5 % in the grid; then a cancelled dialog.
     give("5", "0", "0");
-    run([&] { f.DiskonBaris(1); });
-    scripts.append([](TfrmDiskonPOS *d) { d->reject(); });
-    run([&] { f.DiskonBaris(0); });
+    // Space on a line's discount opens its dialog.
+    const auto lineDiscount = [&](int row) {
+        ClickCell(f.dbgTemp, row, TfrmPenjualanPOS::colDiskon);
+        QCOMPARE(QApplication::focusWidget(), f.dbgTemp);
+        QVERIFY(PressKey(Qt::Key_Space));
+    };
+    lineDiscount(1);
+    scripts.append([](TfrmDiskonPOS *d) {
+        d->show();
+        QApplication::setActiveWindow(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QVERIFY(PressKey(Qt::Key_Escape));
+    });
+    lineDiscount(0);
     QCOMPARE(basket(), (QStringList{"1 C 3 Pcs 2500 5700 -", "2 A 1 Pcs 1000 950 -"}));
     const TBarisKeranjang c = f.Keranjang().at(0);
     QCOMPARE(QStringList({c.diskon.persenNominal.toSql(), c.diskon.nilai.toSql(), c.diskon.abcNominal.toSql(),

@@ -8,6 +8,7 @@
 #include "ScratchDatabase.h"
 #include "SettingDBForm.h"
 #include "TypeUnit.h"
+#include "WindowTyping.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,7 +44,7 @@ private Q_SLOTS:
     void backup_failure_is_reported();
 
 private:
-    void pointAt(TfrmSettingDB &dialog, const QString &database, const QString &server = ScratchDatabase::host(),
+    static bool pointAt(TfrmSettingDB &dialog, const QString &database, const QString &server = ScratchDatabase::host(),
                  const QString &password = ScratchDatabase::password());
     void dropDatabase(const QString &name);
     QVariant value(const QString &sql);
@@ -85,16 +87,20 @@ void TestSettingDB::cleanup()
     CurrentUser = TUser();
 }
 
-void TestSettingDB::pointAt(TfrmSettingDB &dialog, const QString &database, const QString &server,
+// Shown, another server chosen and its fields typed.
+bool TestSettingDB::pointAt(TfrmSettingDB &dialog, const QString &database, const QString &server,
                             const QString &password)
 {
-    dialog.chkServerDefault->setChecked(false);
-    dialog.chkServerDefaultClick();
-    dialog.edtServer->setText(server);
-    dialog.edtPort->setText(QString::number(ScratchDatabase::port()));
-    dialog.edtUsername->setText(ScratchDatabase::user());
-    dialog.edtPassword->setText(password);
-    dialog.edtDatabase->setText(database);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    if (!QTest::qWaitForWindowActive(&dialog))
+        return false;
+    if (dialog.chkServerDefault->isChecked())
+        QTest::mouseClick(dialog.chkServerDefault, Qt::LeftButton, {}, QPoint(8, dialog.chkServerDefault->height() / 2));
+    return !dialog.chkServerDefault->isChecked() && TypeInto(dialog.edtServer, server)
+        && TypeInto(dialog.edtPort, QString::number(ScratchDatabase::port()))
+        && TypeInto(dialog.edtUsername, ScratchDatabase::user()) && TypeInto(dialog.edtPassword, password)
+        && TypeInto(dialog.edtDatabase, database);
 }
 
 void TestSettingDB::dropDatabase(const QString &name)
@@ -214,9 +220,9 @@ void TestSettingDB::connection_status()
 
     CurrentUser.iduser = iduser;
     TfrmSettingDB dialog;
-    pointAt(dialog, database, server, password);
-    dialog.edtPort->setText(port);
-    dialog.btnTestKoneksi->click();
+    QVERIFY(pointAt(dialog, database, server, password));
+    QVERIFY(TypeInto(dialog.edtPort, port));
+    QTest::mouseClick(dialog.btnTestKoneksi, Qt::LeftButton);
 
     const QStringList lines = dialog.StatusLines();
     QCOMPARE(lines.last(), QString());   // every handler ends with an empty line
@@ -236,7 +242,7 @@ void TestSettingDB::create_and_save()
 {
     dropDatabase(m_created);
     TfrmSettingDB dialog;
-    pointAt(dialog, m_created);
+    QVERIFY(pointAt(dialog, m_created));
     dialog.edtDirBackup->setText(QStringLiteral("/srv/cadangan"));
     dialog.show();
     dialog.btnTestKoneksi->click();
@@ -296,7 +302,7 @@ void TestSettingDB::sample_data_only_on_the_created_database()
 {
     dropDatabase(m_created2);
     TfrmSettingDB dialog;
-    pointAt(dialog, m_created2);
+    QVERIFY(pointAt(dialog, m_created2));
     dialog.btnTestKoneksi->click();
     dialog.btnBuatDB->click();
     QVERIFY(dialog.btnFillMasterData->isEnabled());
@@ -324,7 +330,7 @@ void TestSettingDB::sample_data_only_on_the_created_database()
 void TestSettingDB::backup_writes_an_archive()
 {
     TfrmSettingDB dialog;
-    pointAt(dialog, m_db.name());
+    QVERIFY(pointAt(dialog, m_db.name()));
     dialog.edtDirBackup->setText(m_folder->path());
     dialog.btnTestKoneksi->click();
     QVERIFY(dialog.btnBackupData->isEnabled());
@@ -371,7 +377,7 @@ void TestSettingDB::backup_writes_an_archive()
 void TestSettingDB::backup_failure_is_reported()
 {
     TfrmSettingDB dialog;
-    pointAt(dialog, m_db.name());
+    QVERIFY(pointAt(dialog, m_db.name()));
     dialog.edtDirBackup->setText(m_folder->path());
     dialog.btnTestKoneksi->click();
     dialog.edtPassword->setText(QStringLiteral("salah"));   // the tool gets the typed values

@@ -1,13 +1,23 @@
 #include "WindowTyping.h"
 
+#include "ArForms.h"
+#include "ArLookupEdit.h"
+#include "DataForm.h"
 #include "RecordingPrompter.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -31,12 +41,12 @@ bool TypeKeys(const QString &text)
     return true;
 }
 
-bool PressKey(int key)
+bool PressKey(int key, Qt::KeyboardModifiers modifiers)
 {
     QWidget *focus = QApplication::focusWidget();
     if (!focus)
         return false;
-    QTest::keyClick(focus, Qt::Key(key));
+    QTest::keyClick(focus, Qt::Key(key), modifiers);
     QCoreApplication::processEvents();
     return true;
 }
@@ -57,6 +67,99 @@ void TypeCode(QTableWidget *grid, int row, int column, const QString &text)
     ClickCell(grid, row, column);
     TypeKeys(text);
     PressKey(Qt::Key_Tab);
+}
+
+bool ClickTab(QTabWidget *tabs, QWidget *page)
+{
+    const int index = tabs->indexOf(page);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(index).center());
+    QCoreApplication::processEvents();
+    return tabs->currentIndex() == index;
+}
+
+bool TypeDate(QDateTimeEdit *edit, const QDate &date)
+{
+    return TypeInto(edit, date.toString(QStringLiteral("dd/MM/yyyy"))) && PressEnter() && edit->date() == date;
+}
+
+bool ChooseInCombo(QComboBox *combo, const QString &text)
+{
+    QTest::mouseClick(combo, Qt::LeftButton);
+    if (!QApplication::activePopupWidget())
+        return false;
+    QTest::keyClicks(combo->view(), text);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    // The window manager gives the keyboard back once the list closes.
+    if (QApplication::activeWindow() != combo->window())
+        QApplication::setActiveWindow(combo->window());
+    return combo->currentText() == text && QApplication::focusWidget() == combo;
+}
+
+bool TypeInto(QWidget *field, const QString &text)
+{
+    QTest::mouseClick(field, Qt::LeftButton);
+    if (QApplication::focusWidget() != field)
+        return false;
+    // Ctrl+A with the text a keyboard gives it (QTest would send "a").
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool PickInPicker(const std::function<void()> &open, QWidget *window, const QString &keyword, bool typeKeyword)
+{
+    const TModalRunner before = CurrentModalRunner();
+    bool ran = false;
+    bool picked = false;
+    SetModalRunner([&](QDialog *dialog) {
+        ran = true;
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        auto *picker = qobject_cast<TfrmData *>(dialog);
+        const bool shown = QTest::qWaitForWindowActive(dialog) && picker
+            && QApplication::focusWidget() == picker->edtKeyword;
+        if (shown && typeKeyword) {
+            QTest::keyClick(picker->edtKeyword, Qt::Key_End);
+            QTest::keyClick(picker->edtKeyword, Qt::Key_Home, Qt::ShiftModifier);
+            QTest::keyClicks(picker->edtKeyword, keyword);
+        }
+        if (shown && picker->edtKeyword->text() == keyword) {
+            QTest::qWaitFor([picker] { return !picker->tmrCari->isActive(); }, 3000);
+            QTest::keyClick(picker->edtKeyword, Qt::Key_Return, Qt::ControlModifier);
+            picked = dialog->result() == QDialog::Accepted;
+        }
+        if (dialog->isVisible())
+            dialog->reject();
+        // The window manager gives the keyboard back to the window below.
+        QApplication::setActiveWindow(window);
+        return dialog->result();
+    });
+    open();
+    QTest::qWaitFor([&] { return ran; }, 3000);
+    SetModalRunner(before);
+    return picked;
+}
+
+bool PickInLookup(QLineEdit *lookup, const QString &keyword)
+{
+    const bool picked = PickInPicker(
+        [&] {
+            QTest::mouseClick(lookup, Qt::LeftButton);
+            if (QApplication::focusWidget() == lookup)
+                QTest::keyClicks(lookup, keyword);
+        },
+        lookup->window(), keyword, false);
+    const auto *edit = qobject_cast<TLookupEdit *>(lookup);
+    return picked && edit && edit->key().isValid();
+}
+
+bool PickWithButton(QWidget *button, const QString &keyword)
+{
+    return PickInPicker([button] { QTest::mouseClick(button, Qt::LeftButton); }, button->window(), keyword, true);
 }
 
 QStringList PressEscape(RecordingPrompter &prompter, int answer)

@@ -91,24 +91,28 @@ void TestLaporanStokWindows::activityFilters()
     CurrentUser.hakakses[17] = 1 | 16;
     TfrmAktifitasBarang form;
     form.resize(1366, 768);
-    form.dtp1->setDate(QDate(2026, 3, 1));
-    form.dtp2->setDate(QDate(2026, 3, 31));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(TypeDate(form.dtp1, QDate(2026, 3, 1)));
+    QVERIFY(TypeDate(form.dtp2, QDate(2026, 3, 31)));
     form._Filter->execute();
     // Goods only at first: ST 2 layers, BL 1 (the service left out), JL a
     // slice and a shortfall, MT a slice and its layer.
     QCOMPARE(form.qryDaftar->recordCount(), 7);
     // Unchecking a box reloads nothing; with no item chosen nothing matches.
-    form.barang.semua->click();
+    QTest::mouseClick(form.barang.semua, Qt::LeftButton, {}, QPoint(8, form.barang.semua->height() / 2));
     QVERIFY(form.barang.edit->isEnabled());
     QCOMPARE(form.qryDaftar->recordCount(), 7);
     form._Filter->execute();
     QCOMPARE(form.qryDaftar->recordCount(), 0);
-    SetLookupKey(form.barang.edit, QStringLiteral("TEH"), QStringLiteral("TEH - Teh Celup isi 25"));
+    QVERIFY(PickWithButton(form.barang.cari, QStringLiteral("Teh Celup")));
+    QCOMPARE(form.barang.edit->text(), QStringLiteral("TEH - Teh Celup isi 25"));
     form._Filter->execute();
     QCOMPARE(form.qryDaftar->recordCount(), 1);
     QCOMPARE(TDecimal::fromVariant(form.qryDaftar->value(u"qtymasuk")).toSql(), QStringLiteral("24"));
     // Checking it again clears the choice and reloads.
-    form.barang.semua->click();
+    QTest::mouseClick(form.barang.semua, Qt::LeftButton, {}, QPoint(8, form.barang.semua->height() / 2));
     QVERIFY(form.barang.edit->text().isEmpty());
     QCOMPARE(form.qryDaftar->recordCount(), 7);
     // The group: services, then every group.
@@ -118,8 +122,6 @@ void TestLaporanStokWindows::activityFilters()
     form.chkOptAllJenisTransaksi->click();
     QVERIFY(!form.cbxJenisTransaksi->isEnabled());
     QCOMPARE(form.qryDaftar->recordCount(), 8);
-    form.show();
-    QCoreApplication::processEvents();
     QVERIFY(SaveShot(&form, QStringLiteral("aktifitas-barang.png")));
 }
 
@@ -137,12 +139,16 @@ void TestLaporanStokWindows::stockReportChoiceAndChecks()
     QCOMPARE(form.dtpHari->date(), QDate::currentDate());
 
     // An unchecked filter without a choice stops the print.
-    form.gudang.semua->click();
-    form.btnOptCetak->click();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::mouseClick(form.gudang.semua, Qt::LeftButton, {}, QPoint(8, form.gudang.semua->height() / 2));
+    QVERIFY(!form.gudang.semua->isChecked());
+    QTest::mouseClick(form.btnOptCetak, Qt::LeftButton);
     QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Tempat / Wadah harus diisi")});
     m_prompter->clear();
-    SetLookupKey(form.gudang.edit, 2, QStringLiteral("Gudang Stok"));
-    form.btnOptCetak->click();
+    QVERIFY(PickWithButton(form.gudang.cari, QStringLiteral("Gudang Stok")));
+    QCOMPARE(form.gudang.edit->text(), QStringLiteral("Gudang Stok"));
+    QTest::mouseClick(form.btnOptCetak, Qt::LeftButton);
     QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->texts().join(u'\n')));
     QVERIFY(!form.pnlData->findChildren<QWidget *>().isEmpty());
     QVERIFY(SaveShot(&form, QStringLiteral("laporan-stok-akhir.png")));

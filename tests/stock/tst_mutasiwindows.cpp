@@ -52,6 +52,7 @@ private Q_SLOTS:
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
     std::unique_ptr<TfrmMutasiBarang> entry();
+    static bool places(TfrmMutasiBarang *form, const QString &asal, const QString &tujuan);
     QStringList rows(const QString &sql) const { return SqlRows(m_db.db(), sql); }
 
     ScratchDatabase m_db;
@@ -110,19 +111,29 @@ void TestMutasiWindows::cleanup()
     CurrentUser = TUser();
 }
 
+// Shown, the date typed; null when the date could not be typed.
 std::unique_ptr<TfrmMutasiBarang> TestMutasiWindows::entry()
 {
     auto form = std::make_unique<TfrmMutasiBarang>();
     form->_OnClearForm->execute();
-    form->dtpTglMutasi->setDate(QDate(2026, 3, 3));
     form->show();
     QApplication::setActiveWindow(form.get());
+    if (!QTest::qWaitForWindowActive(form.get()) || !TypeDate(form->dtpTglMutasi, QDate(2026, 3, 3)))
+        return nullptr;
     return form;
+}
+
+// Source and target (none: left as it is) chosen with their search buttons.
+bool TestMutasiWindows::places(TfrmMutasiBarang *form, const QString &asal, const QString &tujuan)
+{
+    return PickWithButton(form->btnCariGudangAsal, asal)
+        && (tujuan.isEmpty() || PickWithButton(form->btnCariGudangTujuan, tujuan));
 }
 
 void TestMutasiWindows::transferTypedByKeyboard()
 {
     auto form = entry();
+    QVERIFY(form);
     QCOMPARE(form->edtKaryawan->text(), QStringLiteral("Sari Dewi"));
     QTableWidget *grid = form->dbgTemp;
     // No item before the source is known.
@@ -130,8 +141,7 @@ void TestMutasiWindows::transferTypedByKeyboard()
     QCOMPARE(m_prompter->texts(), QStringList{"Gudang Asal harus diisi"});
     QCOMPARE(grid->rowCount(), 1);
 
-    form->SetGudangAsal(1, QStringLiteral("Etalase"));
-    form->SetGudangTujuan(2, QStringLiteral("Gudang Stok"));
+    QVERIFY(places(form.get(), QStringLiteral("Etalase"), QStringLiteral("Gudang Stok")));
     m_prompter->clear();
     QVERIFY(TypeCell(grid, 0, TfrmMutasiBarang::colKode, QStringLiteral("gula")));
     QCOMPARE(grid->item(0, TfrmMutasiBarang::colNama)->text(), QStringLiteral("Gula Pasir 1 kg"));
@@ -154,7 +164,7 @@ void TestMutasiWindows::transferTypedByKeyboard()
     QVERIFY(TypeCell(grid, 1, TfrmMutasiBarang::colQty, QStringLiteral("1.250,5")));
     QCOMPARE(grid->item(1, TfrmMutasiBarang::colQty)->text(), QStringLiteral("24,00"));
     QVERIFY(TypeCell(grid, 1, TfrmMutasiBarang::colQty, QStringLiteral("12")));
-    form->edtMemo->setText(QStringLiteral("isi rak depan"));
+    QVERIFY(TypeInto(form->edtMemo, QStringLiteral("isi rak depan")));
     QCOMPARE(grid->rowCount(), 3);
     form->resize(1000, 600);
     QCoreApplication::processEvents();
@@ -180,46 +190,51 @@ void TestMutasiWindows::transferTypedByKeyboard()
     QVERIFY(form->edtGudangAsal->text().isEmpty());
 
     // The receipt comes after the commit; a failed print keeps the save.
-    form->SetGudangAsal(1, QStringLiteral("Etalase"));
-    form->SetGudangTujuan(2, QStringLiteral("Gudang Stok"));
+    QVERIFY(places(form.get(), QStringLiteral("Etalase"), QStringLiteral("Gudang Stok")));
     QVERIFY(TypeCell(grid, 0, TfrmMutasiBarang::colKode, QStringLiteral("GULA")));
     QVERIFY(TypeCell(grid, 0, TfrmMutasiBarang::colQty, QStringLiteral("1")));
-    form->chkCetakNota->setChecked(true);
+    QTest::mouseClick(form->chkCetakNota, Qt::LeftButton, {}, QPoint(8, form->chkCetakNota->height() / 2));
+    QVERIFY(form->chkCetakNota->isChecked());
     m_printFailure = QStringLiteral("kertas habis");
     m_prompter->clear();
-    form->btnSimpan->click();
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
     QCOMPARE(m_prompter->texts(), (QStringList{"Data telah disimpan.",
                                                "Tidak bisa mencetak nota\r\nPesan kesalahan : kertas habis"}));
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM mutasistok WHERE posting=1")), QStringList{"2"});
     m_printFailure.clear();
 
     // Delete removes the line under the cursor.
-    form->SetGudangAsal(1, QStringLiteral("Etalase"));
+    QVERIFY(places(form.get(), QStringLiteral("Etalase"), {}));
     QVERIFY(TypeCell(grid, 0, TfrmMutasiBarang::colKode, QStringLiteral("TEH")));
     QCOMPARE(grid->rowCount(), 2);
-    grid->setCurrentCell(0, TfrmMutasiBarang::colNama);
-    QTest::keyClick(grid, Qt::Key_Delete);
+    ClickCell(grid, 0, TfrmMutasiBarang::colNama);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QVERIFY(PressKey(Qt::Key_Delete));
     QCOMPARE(grid->rowCount(), 1);
 }
 
 void TestMutasiWindows::warehouseRules()
 {
     auto form = entry();
-    form->SetGudangAsal(1, QStringLiteral("Etalase"));
+    QVERIFY(form);
+    QVERIFY(places(form.get(), QStringLiteral("Etalase"), {}));
     QVERIFY(TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colKode, QStringLiteral("GULA")));
     // The same source again keeps the lines; another one empties them.
-    form->SetGudangAsal(1, QStringLiteral("Etalase"));
+    m_prompter->clear();
+    QVERIFY(places(form.get(), QStringLiteral("Etalase"), {}));
+    QCOMPARE(m_prompter->texts(), QStringList{"Data akan dihapus jika Gudang Asal berbeda."});
     QCOMPARE(form->dbgTemp->rowCount(), 2);
     // The source as target: information, target unchanged.
-    QVERIFY_THROWS_EXCEPTION(SilentAbort, form->SetGudangTujuan(1, QStringLiteral("Etalase")));
+    m_prompter->clear();
+    QVERIFY(PickWithButton(form->btnCariGudangTujuan, QStringLiteral("Etalase")));
     QCOMPARE(m_prompter->texts(), QStringList{"Gudang asal dan gudang tujuan tidak boleh sama."});
     QVERIFY(form->edtGudangTujuan->text().isEmpty());
     // Saving without a target says so and writes nothing.
     m_prompter->clear();
-    form->btnSimpan->click();
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
     QCOMPARE(m_prompter->texts(), QStringList{"Gudang Tujuan harus diisi"});
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM mutasistok")), QStringList{"0"});
-    form->SetGudangAsal(2, QStringLiteral("Gudang Stok"));
+    QVERIFY(places(form.get(), QStringLiteral("Gudang Stok"), {}));
     QCOMPARE(form->dbgTemp->rowCount(), 1);
 }
 
@@ -232,20 +247,19 @@ void TestMutasiWindows::listTogglesAndDeletes()
                              "ON DUPLICATE KEY UPDATE asalgudang=VALUES(asalgudang)"));
     {
         auto form = entry();
-        form->SetGudangAsal(1, QStringLiteral("Etalase"));
-        form->SetGudangTujuan(3, QStringLiteral("Cabang"));
+        QVERIFY(form);
+        QVERIFY(places(form.get(), QStringLiteral("Etalase"), QStringLiteral("Cabang")));
         QVERIFY(TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colKode, QStringLiteral("GULA")));
         QVERIFY(TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colQty, QStringLiteral("3")));
         QVERIFY(TypeCell(form->dbgTemp, 1, TfrmMutasiBarang::colKode, QStringLiteral("TEH")));
         QVERIFY(TypeCell(form->dbgTemp, 1, TfrmMutasiBarang::colQty, QStringLiteral("5")));
-        form->btnSimpan->click();
+        QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
         // Cleared to the server's date.
-        form->dtpTglMutasi->setDate(QDate(2026, 3, 4));
-        form->SetGudangAsal(1, QStringLiteral("Etalase"));
-        form->SetGudangTujuan(2, QStringLiteral("Gudang Stok"));
+        QVERIFY(TypeDate(form->dtpTglMutasi, QDate(2026, 3, 4)));
+        QVERIFY(places(form.get(), QStringLiteral("Etalase"), QStringLiteral("Gudang Stok")));
         QVERIFY(TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colKode, QStringLiteral("TEH")));
         QVERIFY(TypeCell(form->dbgTemp, 0, TfrmMutasiBarang::colQty, QStringLiteral("2")));
-        form->btnSimpan->click();
+        QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
     }
     TfrmDataMutasiBarang list;
     list.resize(1280, 700);
@@ -343,8 +357,7 @@ void TestMutasiWindows::closingAsksAboutUnsavedWork()
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTableWidget *grid = form->dbgTemp;
     if (line) {
-        form->SetGudangAsal(1, QStringLiteral("Etalase"));
-        form->SetGudangTujuan(2, QStringLiteral("Gudang Stok"));
+        QVERIFY(places(form.get(), QStringLiteral("Etalase"), QStringLiteral("Gudang Stok")));
         ClickCell(grid, 0, TfrmMutasiBarang::colKode);
         TypeKeys(QStringLiteral("GULA"));
         PressKey(Qt::Key_Tab);
@@ -355,7 +368,8 @@ void TestMutasiWindows::closingAsksAboutUnsavedWork()
         QCOMPARE(grid->rowCount(), 2);
     }
     if (!memo.isEmpty()) {
-        form->edtMemo->setFocus();
+        QTest::mouseClick(form->edtMemo, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), form->edtMemo);
         for (const QChar c : memo)
             c == u'\b' ? PressKey(Qt::Key_Backspace) : TypeKeys(c);
     }
@@ -401,9 +415,9 @@ void TestMutasiWindows::typedCodeFindsTheLine()
     // Another item's barcode equal to the code: the code wins.
     m_db.exec(QStringLiteral("UPDATE barang SET Barcode='GL-01' WHERE kodebarang='TEH'"));
     auto form = entry();
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    form->SetGudangAsal(1, QStringLiteral("Etalase"));
-    form->SetGudangTujuan(2, QStringLiteral("Gudang Stok"));
+    QVERIFY(places(form.get(), QStringLiteral("Etalase"), QStringLiteral("Gudang Stok")));
     QTableWidget *grid = form->dbgTemp;
     TypeCode(grid, 0, TfrmMutasiBarang::colKode, typed);
     QCOMPARE(m_prompter->texts(), QStringList());

@@ -102,23 +102,26 @@ void TestStockWindows::cleanup()
     CurrentUser = TUser();
 }
 
+// Shown, the date typed; null when the date could not be typed.
 std::unique_ptr<TfrmPenyesuaianStok> TestStockWindows::entry()
 {
     auto form = std::make_unique<TfrmPenyesuaianStok>();
     form->_OnClearForm->execute();
-    form->dtpTglPenyesuaian->setDate(QDate(2026, 3, 3));
     form->show();
     QApplication::setActiveWindow(form.get());
+    if (!QTest::qWaitForWindowActive(form.get()) || !TypeDate(form->dtpTglPenyesuaian, QDate(2026, 3, 3)))
+        return nullptr;
     return form;
 }
 
 void TestStockWindows::adjustmentTypedByKeyboard()
 {
     auto form = entry();
+    QVERIFY(form);
     QCOMPARE(form->edtKaryawan->text(), QStringLiteral("Sari Dewi"));
     QCOMPARE(form->edtTipe->findText(QStringLiteral("Stok Awal")), 0);
     QCOMPARE(form->edtTipe->count(), 7); // consignment (8) is not offered
-    form->edtTipe->setCurrentIndex(form->edtTipe->findText(QStringLiteral("Stok Opname")));
+    QVERIFY(ChooseInCombo(form->edtTipe, QStringLiteral("Stok Opname")));
     QTableWidget *grid = form->dbgTemp;
     QVERIFY(TypeCell(grid, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("gula")));
     QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colNama)->text(), QStringLiteral("Gula Pasir 1 kg"));
@@ -151,21 +154,23 @@ void TestStockWindows::adjustmentTypedByKeyboard()
     // Delete removes the line under the cursor.
     QVERIFY(TypeCell(grid, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("TEH")));
     QCOMPARE(grid->rowCount(), 2);
-    grid->setCurrentCell(0, TfrmPenyesuaianStok::colNama);
-    QTest::keyClick(grid, Qt::Key_Delete);
+    ClickCell(grid, 0, TfrmPenyesuaianStok::colNama);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QVERIFY(PressKey(Qt::Key_Delete));
     QCOMPARE(grid->rowCount(), 1);
 }
 
 void TestStockWindows::failedSaveKeepsTheLines()
 {
     auto form = entry();
-    form->edtTipe->setCurrentIndex(1);
+    QVERIFY(form);
+    QVERIFY(ChooseInCombo(form->edtTipe, form->edtTipe->itemText(1)));
     QVERIFY(TypeCell(form->dbgTemp, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("GULA")));
     QVERIFY(TypeCell(form->dbgTemp, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("12")));
     const QStringList numbering = SqlRows(m_db.db(), QStringLiteral("SELECT noakhir FROM tempnomor WHERE idnomor=3"));
     m_db.exec(QStringLiteral("CREATE TRIGGER stop_kartu BEFORE INSERT ON kartu_stok FOR EACH ROW "
                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='kartu penuh'"));
-    form->btnSimpan->click();
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
     m_db.exec(QStringLiteral("DROP TRIGGER stop_kartu"));
     QVERIFY(m_prompter->texts().join(u'\n').contains(QStringLiteral("kartu penuh")));
     QVERIFY(form->savedNumber().isEmpty());
@@ -174,7 +179,7 @@ void TestStockWindows::failedSaveKeepsTheLines()
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM stoktaking")), QStringList{"1"});
     // The same window saves it afterwards as a new document.
     m_prompter->clear();
-    form->btnSimpan->click();
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
     QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Data telah disimpan."));
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CAST(stok AS SIGNED) FROM stokakhir WHERE kodebarang='GULA'")),
              QStringList{"12"});
@@ -183,13 +188,14 @@ void TestStockWindows::failedSaveKeepsTheLines()
 void TestStockWindows::unknownCodeIsRefused()
 {
     auto form = entry();
+    QVERIFY(form);
     QVERIFY(TypeCell(form->dbgTemp, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("KOPI")));
     QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Barang dengan kode KOPI tidak ditemukan"));
     QCOMPARE(form->dbgTemp->rowCount(), 1);
     // Saving without lines says so and writes nothing.
     m_prompter->clear();
-    form->edtTipe->setCurrentIndex(1);
-    form->btnSimpan->click();
+    QVERIFY(ChooseInCombo(form->edtTipe, form->edtTipe->itemText(1)));
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
     QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Detail data barang belum diisi"));
 }
 
@@ -199,32 +205,35 @@ void TestStockWindows::stockCardFiltersAndRights()
     CurrentUser.hakakses[18] = 1 | 16;
     TfrmKartuStok form;
     form.resize(1280, 700);
-    form.dtp1->setDate(QDate(2026, 3, 1));
-    form.dtp2->setDate(QDate(2026, 3, 2));
-    form._Filter->execute();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(TypeDate(form.dtp1, QDate(2026, 3, 1)));
+    QVERIFY(TypeDate(form.dtp2, QDate(2026, 3, 2)));
+    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
     // Both adjustment lines and the sale of the 2nd, which carries a time.
     QCOMPARE(form.qryDaftar->recordCount(), 3);
-    form.Sortir->chkJenis->click();
+    const auto tick = [](QAbstractButton *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); };
+    tick(form.Sortir->chkJenis);
     QCOMPARE(form.Sortir->cbxJenis->currentIndex(), 0);
     QCOMPARE(form.qryDaftar->recordCount(), 1);
-    form.Sortir->chkJenis->click();
+    tick(form.Sortir->chkJenis);
     QCOMPARE(form.qryDaftar->recordCount(), 3);
     // The "Filter" button lists every row while a box stays checked.
-    form.Sortir->chkBarang->click();
+    tick(form.Sortir->chkBarang);
     form.SetBarang(QStringLiteral("TEH"));
     form.btnFilterLapClick();
     QCOMPARE(form.qryDaftar->recordCount(), 1);
-    form._Filter->execute();
+    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
     QCOMPARE(form.qryDaftar->recordCount(), 3);
     QVERIFY(form.Sortir->chkBarang->isChecked());
-    form.dtp1->setDate(QDate(2026, 3, 2));
-    form._Filter->execute();
+    QVERIFY(TypeDate(form.dtp1, QDate(2026, 3, 2)));
+    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
     QCOMPARE(form.qryDaftar->recordCount(), 1);
     QCOMPARE(TDecimal::fromVariant(form.qryDaftar->value(u"stokawal")).toSql(), QStringLiteral("10"));
-    form.dtp1->setDate(QDate(2026, 3, 1));
-    form._Filter->execute();
+    QVERIFY(TypeDate(form.dtp1, QDate(2026, 3, 1)));
+    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
     form.Sortir->btnSortir->setChecked(true);
-    form.show();
     QCoreApplication::processEvents();
     QVERIFY(SaveShot(&form, QStringLiteral("kartu-stok.png")));
 }
@@ -365,9 +374,10 @@ void TestStockWindows::consignmentEntryOffersOnlyConsignmentItems()
     });
     TfrmBarangKonsinyasi form;
     form._OnClearForm->execute();
-    form.dtpTglPenyesuaian->setDate(QDate(2026, 2, 28));
     form.show();
     QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(TypeDate(form.dtpTglPenyesuaian, QDate(2026, 2, 28)));
     QVERIFY(!form.edtTipe->isVisible());
     // Enter on the empty code cell opens the picker.
     ClickCell(form.dbgTemp, 0, TfrmPenyesuaianStok::colKode);
@@ -377,19 +387,18 @@ void TestStockWindows::consignmentEntryOffersOnlyConsignmentItems()
     offered.removeDuplicates();
     QCOMPARE(offered, QStringList{"TEH"});
     QCOMPARE(form.dbgTemp->item(0, TfrmPenyesuaianStok::colQtyAda)->text(), QStringLiteral("0"));
-    QVERIFY(!form.IsiBarang(1, QStringLiteral("GULA")));
     QVERIFY(TypeCell(form.dbgTemp, 1, TfrmPenyesuaianStok::colKode, QStringLiteral("GULA")));
     QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Barang konsinyasi dengan kode GULA tidak ditemukan"));
 
     // Dated after the receipt of the 1st, the card's 24 pieces are on hand.
     form._OnClearForm->execute();
-    form.dtpTglPenyesuaian->setDate(QDate(2026, 3, 3));
+    QVERIFY(TypeDate(form.dtpTglPenyesuaian, QDate(2026, 3, 3)));
     QVERIFY(TypeCell(form.dbgTemp, 0, TfrmPenyesuaianStok::colKode, QStringLiteral("TEH")));
     QCOMPARE(form.dbgTemp->item(0, TfrmPenyesuaianStok::colQtyAda)->text(), QStringLiteral("24"));
     QVERIFY(TypeCell(form.dbgTemp, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("30")));
     QVERIFY(SaveShot(&form, QStringLiteral("barang-konsinyasi.png")));
     m_prompter->clear();
-    form.btnSimpan->click();
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
     QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Data telah disimpan."));
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT s.idtipe, CAST(d.qty AS SIGNED) FROM stoktaking s JOIN "
                                                "stoktaking_detail d ON d.nostoktaking=s.nostoktaking WHERE s.nostoktaking='")
@@ -521,12 +530,12 @@ void TestStockWindows::typedCodeFindsTheLine()
     std::unique_ptr<TfrmPenyesuaianStok> form = konsinyasi ? std::make_unique<TfrmBarangKonsinyasi>()
                                                            : std::make_unique<TfrmPenyesuaianStok>();
     form->_OnClearForm->execute();
-    form->dtpTglPenyesuaian->setDate(QDate(2026, 3, 3));
-    if (!konsinyasi)
-        form->edtTipe->setCurrentIndex(1);
     form->show();
     QApplication::setActiveWindow(form.get());
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(TypeDate(form->dtpTglPenyesuaian, QDate(2026, 3, 3)));
+    if (!konsinyasi)
+        QVERIFY(ChooseInCombo(form->edtTipe, form->edtTipe->itemText(1)));
     QTableWidget *grid = form->dbgTemp;
     TypeCode(grid, 0, TfrmPenyesuaianStok::colKode, typed);
     if (found.isEmpty()) {
