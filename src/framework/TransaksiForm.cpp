@@ -9,6 +9,7 @@
 #include "ArFunctions.h"
 #include "ArGridTyping.h"
 #include "ArGuard.h"
+#include "ArHeaderView.h"
 #include "ArTransaction.h"
 
 #include <QAbstractSpinBox>
@@ -270,6 +271,7 @@ void TfrmTransaksi::CommitGridEdit(QWidget *grid)
 void TfrmTransaksi::SetLineGrid(QTableWidget *grid, const QList<int> &typed, const bool *filling,
                                 std::function<void(int row, int column)> changed, const TGridKeys &keys)
 {
+    TArHeaderView::install(grid);
     // What the last typed cell's handler did, for the Enter that typed it.
     struct TCellRun
     {

@@ -107,7 +107,8 @@ protected:
     // fills the grid itself: no change. Enter takes an open editor's text,
     // then runs `next` unless the change failed or placed the cursor itself
     // (a found item puts it on the line's quantity). On the grid F3 picks and
-    // Delete removes the row; an open cell editor keeps its own keys.
+    // Delete removes the row; an open cell editor keeps its own keys. Its
+    // titles get two rows for "Group|Title" captions (TArHeaderView).
     struct TGridKeys
     {
         std::function<void()> next;

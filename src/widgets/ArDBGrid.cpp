@@ -6,6 +6,7 @@
 #include "ArDecimal.h"
 #include "ArGridTyping.h"
 #include "ArGuard.h"
+#include "ArHeaderView.h"
 #include "ArQuery.h"
 
 #include <algorithm>
@@ -151,6 +152,7 @@ TArDBGrid::TArDBGrid(QWidget *parent)
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(qMax(17, fontMetrics().height() + 4));
 
+    setHorizontalHeader(new TArHeaderView(this));
     QHeaderView *titles = horizontalHeader();
     QFont bold = titles->font();
     bold.setBold(true);
@@ -308,18 +310,9 @@ constexpr int SampleRows = 200;
 
 } // namespace
 
-int TArDBGrid::titleWidth(int column) const
+TArHeaderView *TArDBGrid::titleHeader() const
 {
-    const QHeaderView *titles = horizontalHeader();
-    const QFontMetrics metrics(titles->font());
-    int text = 0;
-    const QString title = m_model->headerData(column, Qt::Horizontal).toString();
-    for (const QString &line : title.split(u'\n'))
-        text = qMax(text, metrics.horizontalAdvance(line));
-    const int margin = titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
-    const bool sorted = titles->isSortIndicatorShown() && titles->sortIndicatorSection() == column;
-    const int arrow = sorted ? titles->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, titles) + margin : 0;
-    return text + 2 * margin + arrow + 2;
+    return static_cast<TArHeaderView *>(horizontalHeader());
 }
 
 int TArDBGrid::cellWidth(int column, int row) const
@@ -427,7 +420,7 @@ void TArDBGrid::applyFit()
     // least at all (key columns' values whole, titles may be cut).
     struct Column
     {
-        int index, natural, titled, least;
+        int index, natural, titled, least, wrapped;
     };
     QList<Column> fitted;
     int room = viewport()->width();
@@ -443,18 +436,31 @@ void TArDBGrid::applyFit()
             room -= user != m_userWidths.cend() ? user.value() : titles->sectionSize(c);
             continue;
         }
-        const int title = titleWidth(c), values = qMax(floor, m_valueWidths[c]);
+        // Titles whole on one line, or on two rows at their narrowest.
+        const int title = titleHeader()->titleWidth(c, false), values = qMax(floor, m_valueWidths[c]);
         const int natural = qMax(title, values);
         const bool key = isKeyColumn(c);
         const int least = key ? values : qMin(values, qMax(floor, cap));
-        fitted.append({c, natural, qMax(title, key ? values : qMin(values, cap)), least});
+        const int titled = key ? values : qMin(values, cap);
+        fitted.append({c, natural, qMax(title, titled), least,
+                       qMax(titleHeader()->titleWidth(c, true), titled)});
     }
     room = qMax(0, room);
-    qint64 natural = 0, titled = 0, least = 0;
+    qint64 natural = 0, titled = 0, least = 0, wrapped = 0;
     for (const Column &col : std::as_const(fitted)) {
         natural += col.natural;
         titled += col.titled;
         least += col.least;
+        wrapped += col.wrapped;
+    }
+    // A second title row when the titles do not fit on one; a grid with
+    // grouped titles has it anyway.
+    const bool wrap = titleHeader()->hasGroups() || (titled > room && wrapped < titled);
+    titleHeader()->setWrapTitles(wrap && !titleHeader()->hasGroups());
+    if (wrap) {
+        titled = wrapped;
+        for (Column &col : fitted)
+            col.titled = col.wrapped;
     }
     // Long texts narrow in proportion to what they give up; titles are cut
     // by the same pixels each, as few as the room needs.
@@ -487,7 +493,8 @@ void TArDBGrid::applyFit()
         if (c >= 0 && titles->sectionSize(c) != user.value() && !titles->isSectionHidden(c))
             titles->resizeSection(c, user.value());
     }
-    // Rounded as running sums, so that the widths add up to the room.
+    // Rounded down as running sums: the widths add up to the room and none
+    // falls below its share.
     double exact = 0;
     int used = 0;
     for (const Column &col : std::as_const(fitted)) {
@@ -501,7 +508,8 @@ void TArDBGrid::applyFit()
             exact += col.least;   // wider than the grid whatever happens: it scrolls sideways
         const bool last = &col == &fitted.last();
         // The last column takes what rounding or cutting left over.
-        const int w = last && least <= room ? qMax(col.least, room - used) : qMax(floor, int(std::lround(exact)) - used);
+        const int w = last && least <= room ? qMax(col.least, room - used)
+                                             : qMax(floor, int(std::floor(exact + 1e-6)) - used);
         titles->resizeSection(col.index, w);
         used += w;
     }

@@ -9,6 +9,7 @@
 
 class TArDataset;
 class TArDatasetModel;
+class TArHeaderView;
 class TGridFooter;
 
 // Read-only data grid over a dataset: one row per visible row, its current
@@ -96,7 +97,7 @@ private:
     bool measureRows(int first, int last);
     void scheduleFit();
     void scheduleSpread();
-    int titleWidth(int column) const;
+    TArHeaderView *titleHeader() const;
     int cellWidth(int column, int row) const;
     bool isKeyColumn(int column) const;
     bool toggleCheck(const QModelIndex &index);

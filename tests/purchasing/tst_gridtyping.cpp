@@ -201,7 +201,7 @@ void TestGridTyping::typedCellIsStored_data()
                                         << "SELECT qty FROM belidetail" << "10.0000";
     QTest::newRow("purchase: price") << "pembelian" << "dbgTemp" << "Harga Beli" << "13.500"
                                      << "SELECT hargabeli FROM belidetail" << "13500.0000";
-    QTest::newRow("purchase: discount %") << "pembelian" << "dbgTemp" << "Diskon\n%" << "5"
+    QTest::newRow("purchase: discount %") << "pembelian" << "dbgTemp" << "Diskon|%" << "5"
                                           << "SELECT diskpersen FROM belidetail" << "5.0000";
     QTest::newRow("purchase: selling price") << "pembelian" << "dbgTemp" << "Harga Jual" << "17000"
                                              << "SELECT hargajual FROM belidetail" << "17000.0000";

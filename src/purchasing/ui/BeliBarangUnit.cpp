@@ -175,8 +175,8 @@ TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
     dbgTemp->setObjectName(QStringLiteral("dbgTemp"));
     dbgTemp->setHorizontalHeaderLabels(
         {QStringLiteral("Kode"), QStringLiteral("Nama Barang"), QStringLiteral("Qty"), QStringLiteral("idsatuan"),
-         QStringLiteral("Satuan"), QStringLiteral("Harga Beli"), QStringLiteral("Diskon\n%"), QStringLiteral("Diskon\nNominal"),
-         QStringLiteral("Diskon\nNilai"), QStringLiteral("Diskon\n(a+b+c)"), QStringLiteral("(a+b+c)\nNominal"),
+         QStringLiteral("Satuan"), QStringLiteral("Harga Beli"), QStringLiteral("Diskon|%"), QStringLiteral("Diskon|Nominal"),
+         QStringLiteral("Diskon|Nilai"), QStringLiteral("Diskon|(a+b+c)"), QStringLiteral("(a+b+c)\nNominal"),
          QStringLiteral("Diskon\nTotal"), QStringLiteral("Subtotal"), QStringLiteral("Harga Jual"), QStringLiteral("Memo"),
          QStringLiteral("Status"), QStringLiteral("Tgl Kadaluarsa")});
     dbgTemp->setColumnHidden(colIdSatuan, true);
