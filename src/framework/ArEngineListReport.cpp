@@ -109,7 +109,9 @@ QList<TListColumn> ListColumnsOfGrid(const TArDBGrid &grid)
         const int index = grid.dataset() ? grid.dataset()->fieldIndex(field) : -1;
         if (index < 0 || !grid.dataset()->field(index).Visible)
             continue;
-        columns.append({field, grid.model()->headerData(c, Qt::Horizontal).toString(), grid.columnWidth(c)});
+        // A grouped title ("Bayar|Tempo") prints on one line as "Bayar Tempo".
+        const QString caption = grid.model()->headerData(c, Qt::Horizontal).toString().replace(u'|', u' ');
+        columns.append({field, caption, grid.columnWidth(c)});
     }
     return columns;
 }

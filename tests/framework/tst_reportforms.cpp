@@ -220,7 +220,7 @@ void TestReportForms::listOfSeveralPages()
 
 void TestReportForms::listPrintsWhatTheGridShows_data()
 {
-    QTest::addColumn<QStringList>("columns");   // field:caption as the grid shows them
+    QTest::addColumn<QStringList>("columns");   // field:caption as the grid has them
     QTest::addColumn<bool>("landscape");
 
     QTest::newRow("a few columns: portrait")
@@ -228,7 +228,7 @@ void TestReportForms::listPrintsWhatTheGridShows_data()
     QTest::newRow("many columns: landscape")
         << QStringList{"idpelanggan:Id",        "noktp:Nomor KTP",  "nama:Nama",          "alamat:Alamat",
                        "telp:Telp",             "pekerjaan:Pekerjaan", "idharga:Harga Jual", "maxpiutang:Max Piutang",
-                       "diskon_persen:Diskon (%)", "totalpoin:Total Poin", "tgledit:Diubah"}
+                       "diskon_persen:Diskon|(%)", "totalpoin:Total Poin", "tgledit:Diubah"}
         << true;
 }
 
@@ -288,8 +288,10 @@ void TestReportForms::listPrintsWhatTheGridShows()
     QCOMPARE(page.size.width() > page.size.height(), landscape);
     const QStringList lines = pageLines(page);
     const QString text = lines.join(u'|');
+    // A grouped title prints as one line.
     for (const QString &c : columns)
-        QVERIFY2(lines.contains(c.section(u':', 1)), qPrintable(c + QStringLiteral(" missing from ") + text));
+        QVERIFY2(lines.contains(c.section(u':', 1).replace(u'|', u' ')),
+                 qPrintable(c + QStringLiteral(" missing from ") + text));
     for (const char *raw : {"noktp", "idharga", "send_monitoring", "maxpiutang"})
         QVERIFY2(!lines.contains(QLatin1String(raw)), raw);
     QVERIFY2(lines.contains(QStringLiteral("1.250.000,50")), qPrintable(text));
