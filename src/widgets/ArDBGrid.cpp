@@ -315,14 +315,12 @@ TArHeaderView *TArDBGrid::titleHeader() const
     return static_cast<TArHeaderView *>(horizontalHeader());
 }
 
-int TArDBGrid::cellWidth(int column, int row) const
+int TArDBGrid::checkBoxWidth(int column) const
 {
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
-    if (m_checkFields.contains(fieldOfColumn(column), Qt::CaseInsensitive))
-        return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + margin;
-    if (row < 0)
+    if (!m_checkFields.contains(fieldOfColumn(column), Qt::CaseInsensitive))
         return 0;
-    return fontMetrics().horizontalAdvance(m_model->index(row, column).data(Qt::DisplayRole).toString()) + margin;
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+    return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + margin;
 }
 
 bool TArDBGrid::isKeyColumn(int column) const
@@ -344,7 +342,7 @@ void TArDBGrid::fillWidth()
     const QFontMetrics footer(m_footer->font());
     m_valueWidths.clear();
     for (int c = 0; c < columns; ++c)
-        m_valueWidths.append(qMax(cellWidth(c, -1), footer.horizontalAdvance(footerText(c)) + 8));
+        m_valueWidths.append(qMax(checkBoxWidth(c), footer.horizontalAdvance(footerText(c)) + 8));
     const int rows = m_model->rowCount();
     if (rows > 0) {
         // The rows on view, then a spread of the others.
@@ -375,9 +373,14 @@ bool TArDBGrid::measureRows(int first, int last)
         return false;
     bool wider = false;
     const int rows = m_model->rowCount();
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+    const QFontMetrics metrics = fontMetrics();
     for (int c = 0; c < m_valueWidths.size(); ++c) {
+        // A check box is as wide in every row: measured once, by fillWidth.
+        if (m_checkFields.contains(fieldOfColumn(c), Qt::CaseInsensitive))
+            continue;
         for (int row = first; row <= last && row < rows; ++row) {
-            const int w = cellWidth(c, row);
+            const int w = metrics.horizontalAdvance(m_model->index(row, c).data(Qt::DisplayRole).toString()) + margin;
             if (w > m_valueWidths[c]) {
                 m_valueWidths[c] = w;
                 wider = true;

@@ -98,7 +98,8 @@ private:
     void scheduleFit();
     void scheduleSpread();
     TArHeaderView *titleHeader() const;
-    int cellWidth(int column, int row) const;
+    // A check-box column's width; 0 for the others.
+    int checkBoxWidth(int column) const;
     bool isKeyColumn(int column) const;
     bool toggleCheck(const QModelIndex &index);
 
