@@ -221,8 +221,10 @@ void TestStockWindows::stockCardFiltersAndRights()
     QCOMPARE(form.qryDaftar->recordCount(), 3);
     // The "Filter" button lists every row while a box stays checked.
     tick(form.Sortir->chkBarang);
-    form.SetBarang(QStringLiteral("TEH"));
-    form.btnFilterLapClick();
+    // Enter in the item field takes the code and filters.
+    QVERIFY(TypeInto(form.Sortir->edtBarang, QStringLiteral("TEH")));
+    QVERIFY(PressEnter());
+    QCOMPARE(QApplication::focusWidget(), form.Sortir->edtBarang);
     QCOMPARE(form.qryDaftar->recordCount(), 1);
     QTest::mouseClick(form.btnFilter, Qt::LeftButton);
     QCOMPARE(form.qryDaftar->recordCount(), 3);
@@ -233,7 +235,8 @@ void TestStockWindows::stockCardFiltersAndRights()
     QCOMPARE(TDecimal::fromVariant(form.qryDaftar->value(u"stokawal")).toSql(), QStringLiteral("10"));
     QVERIFY(TypeDate(form.dtp1, QDate(2026, 3, 1)));
     QTest::mouseClick(form.btnFilter, Qt::LeftButton);
-    form.Sortir->btnSortir->setChecked(true);
+    QTest::mouseClick(form.Sortir->btnSortir, Qt::LeftButton);
+    QVERIFY(form.Sortir->btnSortir->isChecked());
     QCoreApplication::processEvents();
     QVERIFY(SaveShot(&form, QStringLiteral("kartu-stok.png")));
 }
@@ -245,12 +248,12 @@ void TestStockWindows::stockCardDateSurvivesRefresh()
     CurrentUser.hakakses[18] = 1 | 16;
     TfrmKartuStok form;
     form.resize(1280, 700);
-    form.dtp1->setDate(QDate(2026, 12, 1));
-    form.dtp2->setDate(QDate(2026, 12, 31));
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form._Filter->execute();
+    QVERIFY(TypeDate(form.dtp1, QDate(2026, 12, 1)));
+    QVERIFY(TypeDate(form.dtp2, QDate(2026, 12, 31)));
+    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
     QCOMPARE(form.qryDaftar->recordCount(), 1);
     const int column = form.dbgDaftar->columnOfField(QStringLiteral("tanggalks"));
     QVERIFY(column >= 0);
