@@ -14,7 +14,9 @@
 #include "SqlRows.h"
 #include "TestForms.h"
 #include "TypeUnit.h"
+#include "WindowTyping.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -311,24 +313,34 @@ void TestDataBarang::window()
     rights.grant(15, 0xFFFF);
     TfrmDataBarang form;
     form.resize(1366, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
     QVERIFY(!form.pnlFilter->isVisible());
+    // As the menu opens it.
     form.btnFilterClick();
     QCOMPARE(form.qryDaftar->recordCount(), 5);
-    form.show();
     // The filter panel drives the list.
-    form.chkBrgSendiri->setChecked(false);
-    form.btnFilterClick();
+    QTest::mouseClick(form.btnOpsi, Qt::LeftButton);
+    QVERIFY(form.pnlFilter->isVisible());
+    const auto tick = [](QCheckBox *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); };
+    QVERIFY(form.chkBrgSendiri->isChecked());
+    tick(form.chkBrgSendiri);
+    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
     QCOMPARE(form.qryDaftar->recordCount(), 1);
-    form.chkBrgSendiri->setChecked(true);
+    tick(form.chkBrgSendiri);
     QVERIFY(!form.edtKategori->isEnabled());
-    form.chkSemuaKategori->setChecked(false);
+    tick(form.chkSemuaKategori);
     QVERIFY(form.edtKategori->isEnabled());
-    form.edtKategori->setLookup(2, QStringLiteral("Minuman"));
-    form.btnFilterClick();
+    // The picker's choice lists again.
+    QVERIFY(PickInLookup(form.edtKategori, QStringLiteral("Minuman")));
+    QCOMPARE(form.edtKategori->key().toInt(), 2);
     QCOMPARE(form.qryDaftar->recordCount(), 2);
-    form.chkSemuaKategori->setChecked(true);
+    tick(form.chkSemuaKategori);
     QVERIFY(form.edtKategori->key().isNull());
-    form.btnFilterClick();
+    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
+    QTest::mouseClick(form.btnOpsi, Qt::LeftButton);
+    QVERIFY(!form.pnlFilter->isVisible());
 
     // Gula: stock -1 below its limit 2.
     QVERIFY(form.qryDaftar->locate(QStringLiteral("kode"), QStringLiteral("GULA")));
@@ -336,7 +348,9 @@ void TestDataBarang::window()
     QVERIFY(form.qryDaftar->locate(QStringLiteral("kode"), QStringLiteral("MIE")));
     QVERIFY(!form.IsLowStockRow(form.qryDaftar->recNo()));
 
-    form.ShowStokPanel(true);
+    // F6 in the list shows the stock per place.
+    ClickCell(form.dbgDaftar, form.qryDaftar->recNo(), 0);
+    QVERIFY(PressKey(Qt::Key_F6));
     QVERIFY(form.pnlStok->isVisible());
     QCOMPARE(form.qryStok->recordCount(), 2);
     QVERIFY(form.qryDaftar->locate(QStringLiteral("kode"), QStringLiteral("TEH")));
@@ -345,33 +359,43 @@ void TestDataBarang::window()
     QVERIFY(form.qryDaftar->locate(QStringLiteral("kode"), QStringLiteral("MIE")));
     const QByteArray shots = qgetenv("KALVONTE_SCREENSHOT_DIR");
     if (!shots.isEmpty()) {
-        form.btnOpsi->setChecked(true);
+        QTest::mouseClick(form.btnOpsi, Qt::LeftButton);
         QTest::qWait(200);
         QDir().mkpath(QString::fromLocal8Bit(shots));
         QVERIFY(form.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/item-list.png")));
-        form.btnOpsi->setChecked(false);
+        QTest::mouseClick(form.btnOpsi, Qt::LeftButton);
     }
 
     // A column count without a layout.
-    form.btnCetakBarcode->click();
+    const auto barcodeButton = [&form](const QString &text) -> QPushButton * {
+        for (QPushButton *b : form.pnlBarcode->findChildren<QPushButton *>()) {
+            if (b->text() == text)
+                return b;
+        }
+        return nullptr;
+    };
+    QTest::mouseClick(form.btnCetakBarcode, Qt::LeftButton);
     QVERIFY(form.pnlBarcode->isVisible());
     QVERIFY(!form.pnlData->isEnabled());
-    form.edtJumlahKolom->setValue(4);
-    form.CetakBarcode(false);
+    QCOMPARE(QApplication::focusWidget(), form.edtJumlahKolom);
+    QVERIFY(TypeKeys(QStringLiteral("4")));
+    QCOMPARE(form.edtJumlahKolom->value(), 4);
+    QTest::mouseClick(barcodeButton(QStringLiteral("Cetak")), Qt::LeftButton);
     QCOMPARE(prompter.lastText(), QStringLiteral("Design Barcode Belum Tersedia"));
     QVERIFY(form.pnlBarcode->isVisible());
 
     // Deleting: Teh was bought, Servis is unused.
-    form.pnlBarcode->hide();
-    form.pnlData->setEnabled(true);
+    QTest::mouseClick(barcodeButton(QStringLiteral("Tutup")), Qt::LeftButton);
+    QVERIFY(!form.pnlBarcode->isVisible());
+    QCOMPARE(QApplication::focusWidget(), form.dbgDaftar);
     QVERIFY(form.qryDaftar->locate(QStringLiteral("kode"), QStringLiteral("TEH")));
     prompter.answer(true);
-    form._Delete->execute();
+    QVERIFY(PressKey(Qt::Key_Delete, Qt::ShiftModifier));
     QVERIFY(prompter.lastText().startsWith(QStringLiteral("Data tidak dapat dihapus karena sudah digunakan dalam proses")));
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM barang WHERE kodebarang='K3'")), QStringLiteral("1"));
     QVERIFY(form.qryDaftar->locate(QStringLiteral("kode"), QStringLiteral("SRV")));
     prompter.answer(true);
-    form._Delete->execute();
+    QVERIFY(PressKey(Qt::Key_Delete, Qt::ShiftModifier));
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM barang WHERE kodebarang='K4'")), QStringLiteral("0"));
     QCOMPARE(form.qryDaftar->recordCount(), 4);
 }

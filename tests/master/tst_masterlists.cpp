@@ -253,7 +253,7 @@ void TestMasterLists::insertChangeDelete()
         QCOMPARE(control->property("wajib").toBool(), !f.caption.isEmpty());   // marked as required
         if (!f.caption.isEmpty()) {
             m_prompter->clear();
-            list->btnPost->click();
+            QTest::mouseClick(list->btnPost, Qt::LeftButton);
             QCOMPARE(m_prompter->texts(), QStringList{f.caption + QStringLiteral(" harus diisi")});
             QCOMPARE(m_prompter->messages().first().kind, mkWarning);
             QCOMPARE(m_prompter->focused(), control);
@@ -262,7 +262,7 @@ void TestMasterLists::insertChangeDelete()
         type(control, f.text);
     }
     m_prompter->clear();
-    list->btnPost->click();
+    QTest::mouseClick(list->btnPost, Qt::LeftButton);
     QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(m_prompter->lastText()));
     QCOMPARE(list->qryDaftar->state(), TArDataset::dsBrowse);
     QCOMPARE(list->qryDaftar->recordCount(), before + 1);

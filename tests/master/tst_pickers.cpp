@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -297,7 +298,7 @@ void TestPickers::employeeNullIdentityCard()
         QTest::keyClicks(list.Control(QStringLiteral("edtKode")), nik);
         QTest::keyClicks(list.Control(QStringLiteral("edtNama")), QStringLiteral("Tanpa KTP"));
         QTest::keyClicks(list.Control(QStringLiteral("edtNoKTP")), QStringLiteral("  "));
-        list.btnPost->click();
+        QTest::mouseClick(list.btnPost, Qt::LeftButton);
         QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(m_prompter->lastText()));
     }
     QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM karyawan WHERE nama = 'Tanpa KTP' AND noktp IS NULL")).toInt(), 2);
@@ -317,10 +318,14 @@ void TestPickers::employeePosition()
     QTest::keyClicks(list.Control(QStringLiteral("edtNama")), QStringLiteral("Dewi"));
     script([](TfrmDataMaster *form) {
         QVERIFY(qobject_cast<TfrmDataJabatan *>(form));
-        form->edtKeyword->setText(QStringLiteral("gudang"));
+        QCOMPARE(QApplication::focusWidget(), form->edtKeyword);
+        QTest::keyClick(form->edtKeyword, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form->edtKeyword, QStringLiteral("gudang"));
+        // The list follows the search once its timer runs out.
+        QTest::qWaitFor([form] { return !form->tmrCari->isActive(); }, 3000);
         press(Qt::Key_Return, Qt::ControlModifier);
     });
-    list.btnCariJabatan->click();
+    QTest::mouseClick(list.btnCariJabatan, Qt::LeftButton);
     QCOMPARE(list.edtJabatan->text(), QStringLiteral("Gudang"));
     QApplication::setActiveWindow(&list);
     QVERIFY(QTest::qWaitForWindowActive(&list));
@@ -408,12 +413,12 @@ void TestPickers::customerCard()
     QLineEdit *nama = qobject_cast<QLineEdit *>(list.Control(QStringLiteral("edtnama")));
     nama->selectAll();
     QTest::keyClick(nama, Qt::Key_Backspace);
-    list.btnCetakIDCard->click();
+    QTest::mouseClick(list.btnCetakIDCard, Qt::LeftButton);
     QCOMPARE(m_prompter->texts(), QStringList{"Nama Pelanggan harus diisi"});
     QVERIFY(printed.isEmpty());
     QTest::keyClicks(nama, QStringLiteral("Member Baru"));
-    list.btnCetakIDCard->click();
-    list.btn1->click();
+    QTest::mouseClick(list.btnCetakIDCard, Qt::LeftButton);
+    QTest::mouseClick(list.btn1, Qt::LeftButton);
     QCOMPARE(m_db.value(QStringLiteral("SELECT nama FROM pelanggan WHERE noktp = 'M1'")).toString(),
              QStringLiteral("Member Baru"));
     QCOMPARE(printed.size(), 2);

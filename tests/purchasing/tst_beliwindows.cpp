@@ -270,10 +270,18 @@ void TestBeliWindows::cascadeDiscounts()
         if (!abc || isian.isEmpty())
             return int(QDialog::Rejected);
         const QList<int> p = isian.takeFirst();
-        abc->edta->setValue(p[0]);
-        abc->edtb->setValue(p[1]);
-        abc->edtC->setValue(p[2]);
-        abc->btnSimpan->click();
+        abc->show();
+        QApplication::setActiveWindow(abc);
+        if (!QTest::qWaitForWindowActive(abc) || QApplication::focusWidget() != abc->edta)
+            return int(QDialog::Rejected);
+        // a, b and c typed with Enter between them, Ctrl+S takes them.
+        for (int i = 0; i < 3; ++i) {
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_A, QString(QChar(1)),
+                                Qt::ControlModifier);
+            TypeKeys(QString::number(p[i]));
+            PressEnter();
+        }
+        PressKey(Qt::Key_S, Qt::ControlModifier);
         return abc->result();
     });
     TfrmBeliBarang form;

@@ -17,10 +17,12 @@ TDecimal dec(const QString &text)
     return TDecimal::fromString(text);
 }
 
+// A click on the field, Ctrl+A over what it held, then the text.
 void type(TAmountEdit *edit, const QString &text)
 {
-    edit->setFocus();
-    edit->selectAll();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);
     QTest::keyClicks(edit, text);
 }
 
@@ -98,13 +100,16 @@ void TestDiskonPOS::worked()
                 type(edits[i], t[i]);
         }
         // Enter in the percent goes to its amount, in c to the total.
-        form->edtDiskonPersen->setFocus();
-        QTest::keyClick(form->edtDiskonPersen, Qt::Key_Return);
+        QTest::mouseClick(form->edtDiskonPersen, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), form->edtPersenNominal);
-        form->edtC->setFocus();
-        QTest::keyClick(form->edtC, Qt::Key_Return);
+        QTest::mouseClick(form->edtC, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), form->edtDiskonKeseluruhan);
-        form->btnSimpan->click();
+        // Ctrl+S takes the discount.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->result(), int(QDialog::Accepted));
     };
     std::optional<TDiskonBaris> d;
     if (line.isEmpty()) {
@@ -140,20 +145,22 @@ void TestDiskonPOS::screenshots()
         QSKIP("KALVONTE_SHOT_DIR not set");
     TfrmDiskonPOS pos;
     pos.setHarga(20000);
+    pos.show();
+    QApplication::setActiveWindow(&pos);
+    QVERIFY(QTest::qWaitForWindowActive(&pos));
     type(pos.edtDiskonPersen, QStringLiteral("10"));
     type(pos.edtDiskonNilai, QStringLiteral("500"));
     type(pos.edta, QStringLiteral("10"));
     type(pos.edtb, QStringLiteral("5"));
-    pos.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&pos));
     QVERIFY(pos.grab().save(dir + QStringLiteral("/diskonpos.png")));
     TfrmDiskonABC abc;
     abc.isian->setDasar(100000);
     abc.lblHargaJualPokok->setText(QStringLiteral("100000"));
+    abc.show();
+    QApplication::setActiveWindow(&abc);
+    QVERIFY(QTest::qWaitForWindowActive(&abc));
     type(abc.edta, QStringLiteral("10"));
     type(abc.edtb, QStringLiteral("5"));
-    abc.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&abc));
     QVERIFY(abc.grab().save(dir + QStringLiteral("/diskonabc.png")));
 }
 

@@ -96,7 +96,7 @@ void TestLaporanStokWindows::activityFilters()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QVERIFY(TypeDate(form.dtp1, QDate(2026, 3, 1)));
     QVERIFY(TypeDate(form.dtp2, QDate(2026, 3, 31)));
-    form._Filter->execute();
+    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
     // Goods only at first: ST 2 layers, BL 1 (the service left out), JL a
     // slice and a shortfall, MT a slice and its layer.
     QCOMPARE(form.qryDaftar->recordCount(), 7);
@@ -104,11 +104,11 @@ void TestLaporanStokWindows::activityFilters()
     QTest::mouseClick(form.barang.semua, Qt::LeftButton, {}, QPoint(8, form.barang.semua->height() / 2));
     QVERIFY(form.barang.edit->isEnabled());
     QCOMPARE(form.qryDaftar->recordCount(), 7);
-    form._Filter->execute();
+    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
     QCOMPARE(form.qryDaftar->recordCount(), 0);
     QVERIFY(PickWithButton(form.barang.cari, QStringLiteral("Teh Celup")));
     QCOMPARE(form.barang.edit->text(), QStringLiteral("TEH - Teh Celup isi 25"));
-    form._Filter->execute();
+    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
     QCOMPARE(form.qryDaftar->recordCount(), 1);
     QCOMPARE(TDecimal::fromVariant(form.qryDaftar->value(u"qtymasuk")).toSql(), QStringLiteral("24"));
     // Checking it again clears the choice and reloads.
@@ -116,10 +116,10 @@ void TestLaporanStokWindows::activityFilters()
     QVERIFY(form.barang.edit->text().isEmpty());
     QCOMPARE(form.qryDaftar->recordCount(), 7);
     // The group: services, then every group.
-    form.cbxJenisTransaksi->setCurrentIndex(1);
-    form.cbxJenisTransaksi->activated(1);
+    QVERIFY(ChooseInCombo(form.cbxJenisTransaksi, form.cbxJenisTransaksi->itemText(1)));
     QCOMPARE(form.qryDaftar->recordCount(), 1);
-    form.chkOptAllJenisTransaksi->click();
+    QTest::mouseClick(form.chkOptAllJenisTransaksi, Qt::LeftButton, {},
+                      QPoint(8, form.chkOptAllJenisTransaksi->height() / 2));
     QVERIFY(!form.cbxJenisTransaksi->isEnabled());
     QCOMPARE(form.qryDaftar->recordCount(), 8);
     QVERIFY(SaveShot(&form, QStringLiteral("aktifitas-barang.png")));
@@ -164,20 +164,23 @@ void TestLaporanStokWindows::stockReportChoiceAndChecks()
     QCOMPARE(form.NamaLayout(), QStringLiteral("LapStokPertanggalFifo.fr3"));
     SettingPengaturan[pgHPP] = QStringLiteral("HPPTerakhir");
     QCOMPARE(form.NamaLayout(), QStringLiteral("LapStokPertanggal.fr3"));
-    form.btnHariSebelum->click();
+    QTest::mouseClick(form.btnHariSebelum, Qt::LeftButton);
     QCOMPARE(form.dtpHari->date(), QDate::currentDate().addDays(-1));
-    form.btnHariIni->click();
-    form.dtpHari->setDate(QDate(2026, 3, 3));
-    form.btnHariSetelah->click();
+    QTest::mouseClick(form.btnHariIni, Qt::LeftButton);
+    QCOMPARE(form.dtpHari->date(), QDate::currentDate());
+    QVERIFY(TypeDate(form.dtpHari, QDate(2026, 3, 3)));
+    QTest::mouseClick(form.btnHariSetelah, Qt::LeftButton);
     QCOMPARE(form.dtpHari->date(), QDate(2026, 3, 4));
     // Without "<= 0" a day before any stock has nothing to print.
-    form.dtpHari->setDate(QDate(2026, 2, 1));
-    form.chkNilaiNol->setChecked(false);
-    form.btnOptCetak->click();
+    QVERIFY(TypeDate(form.dtpHari, QDate(2026, 2, 1)));
+    if (form.chkNilaiNol->isChecked())
+        QTest::mouseClick(form.chkNilaiNol, Qt::LeftButton, {}, QPoint(8, form.chkNilaiNol->height() / 2));
+    QVERIFY(!form.chkNilaiNol->isChecked());
+    QTest::mouseClick(form.btnOptCetak, Qt::LeftButton);
     QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data tidak ditemukan")});
     m_prompter->clear();
-    form.dtpHari->setDate(QDate(2026, 3, 4));
-    form.btnOptCetak->click();
+    QVERIFY(TypeDate(form.dtpHari, QDate(2026, 3, 4)));
+    QTest::mouseClick(form.btnOptCetak, Qt::LeftButton);
     QVERIFY(m_prompter->texts().isEmpty());
     QCoreApplication::processEvents();
     QVERIFY(SaveShot(&form, QStringLiteral("laporan-history-barang.png")));

@@ -263,9 +263,12 @@ void TestMutasiWindows::listTogglesAndDeletes()
     }
     TfrmDataMutasiBarang list;
     list.resize(1280, 700);
-    list.dtp1->setDate(QDate(2026, 3, 1));
-    list.dtp2->setDate(QDate(2026, 3, 31));
-    list._Filter->execute();
+    list.show();
+    QApplication::setActiveWindow(&list);
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QVERIFY(TypeDate(list.dtp1, QDate(2026, 3, 1)));
+    QVERIFY(TypeDate(list.dtp2, QDate(2026, 3, 31)));
+    QTest::mouseClick(list.btnFilter, Qt::LeftButton);
     QCOMPARE(list.qryDaftar->recordCount(), 2);
     QCOMPARE(list.qryDaftar->value(u"gudangtujuan").toString(), QStringLiteral("Cabang"));
     QCOMPARE(list.qryDtl->recordCount(), 2);
@@ -275,21 +278,20 @@ void TestMutasiWindows::listTogglesAndDeletes()
     QVERIFY(!list._Edit->isEnabled());
     QVERIFY(!list._Delete->isEnabled());
     QCOMPARE(list._Posting->text(), QStringLiteral("&Unposting"));
-    list.show();
     QCoreApplication::processEvents();
     QVERIFY(SaveShot(&list, QStringLiteral("data-mutasi-barang.png")));
 
     // The receipt of the current row; a failed print is only a warning.
     m_prompter->clear();
     QVERIFY(list._Reprint->isEnabled());
-    list._Reprint->execute();
+    QTest::mouseClick(list.btnOptReprint, Qt::LeftButton);
     QCOMPARE(m_printed, QStringList{"4 " + list.qryDaftar->value(u"nomutasistok").toString()});
     m_printFailure = QStringLiteral("printer mati");
-    list._Reprint->execute();
+    QTest::mouseClick(list.btnOptReprint, Qt::LeftButton);
     QCOMPARE(m_prompter->texts(), QStringList{"Tidak bisa mencetak nota\r\nPesan kesalahan : printer mati"});
 
     m_prompter->clear();
-    list._Posting->execute();
+    QTest::mouseClick(list.btnOptPosting, Qt::LeftButton);
     QCOMPARE(list.qryDaftar->value(u"posting").toInt(), 0);
     QCOMPARE(list._Posting->text(), QStringLiteral("&Posting"));
     QVERIFY(list._Edit->isEnabled());
@@ -299,11 +301,13 @@ void TestMutasiWindows::listTogglesAndDeletes()
     QVERIFY(m_prompter->texts().isEmpty());
 
     // Delete asks first; No keeps it.
+    // Shift+Del in the list or the button.
+    ClickCell(list.dbgDaftar, 0, 0);
     m_prompter->answer(false);
-    list._Delete->execute();
+    QVERIFY(PressKey(Qt::Key_Delete, Qt::ShiftModifier));
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM mutasistok")), QStringList{"2"});
     m_prompter->answer(true);
-    list._Delete->execute();
+    QTest::mouseClick(list.btnOptHapus, Qt::LeftButton);
     QCOMPARE(m_prompter->texts(), (QStringList{"Yakin ingin menghapus data?", "Yakin ingin menghapus data?"}));
     QCOMPARE(list.qryDaftar->recordCount(), 1);
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM mutasistok_detail")), QStringList{"1"});
@@ -312,7 +316,7 @@ void TestMutasiWindows::listTogglesAndDeletes()
     // cannot be unposted.
     StockDocs(con(), QStringLiteral("X")).sale(QDate(2026, 3, 5), 2, {StockDocs::Line{"TEH", "1", "5000"}});
     m_prompter->clear();
-    QVERIFY_THROWS_EXCEPTION(SilentAbort, list._Posting->execute());
+    QTest::mouseClick(list.btnOptPosting, Qt::LeftButton);
     QCOMPARE(m_prompter->texts(), QStringList{"Barang sudah digunakan di penjualan tidak dapat di unposting"});
     QCOMPARE(rows(QStringLiteral("SELECT posting FROM mutasistok")), QStringList{"1"});
 
@@ -320,7 +324,9 @@ void TestMutasiWindows::listTogglesAndDeletes()
     // row's toggle is refused and the list shows the transfer as it is.
     m_db.exec(QStringLiteral("UPDATE mutasistok SET posting=0"));
     m_prompter->clear();
-    QVERIFY_THROWS_EXCEPTION(EArError, list._Posting->execute());
+    QTest::mouseClick(list.btnOptPosting, Qt::LeftButton);
+    QCOMPARE(m_prompter->texts(),
+             QStringList{"Posting mutasi PST.MT202600000002 sudah dibatalkan di komputer lain."});
     QCOMPARE(list.qryDaftar->value(u"posting").toInt(), 0);
 }
 

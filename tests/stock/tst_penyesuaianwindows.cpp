@@ -104,23 +104,44 @@ void TestPenyesuaianWindows::rightsAreRequired()
                                                "Anda tidak diperkenankan mengakses menu ini"}));
 }
 
+namespace {
+
+// Shown and active, ready for keys and clicks.
+bool shown(QWidget *form)
+{
+    form->show();
+    QApplication::setActiveWindow(form);
+    return QTest::qWaitForWindowActive(form);
+}
+
+// A click on the window's button of that name.
+void click(QWidget *form, const char *name)
+{
+    auto *button = form->findChild<QPushButton *>(QLatin1String(name));
+    QVERIFY2(button, name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+} // namespace
+
 void TestPenyesuaianWindows::replayAsksToReachTheLastDocument()
 {
     TfrmPenyesuaianHargaPokok form;
     QVERIFY(form.btnSimpan->isHidden());
     QCOMPARE(form.btnBatal->text(), QStringLiteral("Batal"));
     QVERIFY(form.pbLoading->isHidden() && form.pbLoadingDetail->isHidden());
-    form.dtp1->setDate(QDate(2026, 3, 1));
-    form._NextDay->execute();
+    QVERIFY(shown(&form));
+    QVERIFY(TypeDate(form.dtp1, QDate(2026, 3, 1)));
+    click(&form, "btnNextDay");
     QCOMPARE(form.dtp1->date(), QDate(2026, 3, 2));
     QCOMPARE(form.dtp2->date(), QDate(2026, 3, 2));
-    form._PrevDay->execute();
+    click(&form, "btnPrevDay");
     QCOMPARE(form.dtp2->date(), QDate(2026, 3, 1));
     const QString sums = checksums();
     // The sale of the 2nd took from the purchase of the 1st.
     m_prompter->answer(true);
     m_prompter->answer(false);
-    form.btnPenyesuaianHPP->click();
+    QTest::mouseClick(form.btnPenyesuaianHPP, Qt::LeftButton);
     QStringList texts = m_prompter->texts();
     QCOMPARE(texts.size(), 3);
     QVERIFY2(texts[1].contains(QStringLiteral("sampai 3 Maret 2026")), qPrintable(texts[1]));
@@ -137,11 +158,12 @@ void TestPenyesuaianWindows::replayAsksToStartAtAnEarlierDocument()
     docs.sale(QDate(2026, 3, 5), 2, {StockDocs::Line{"KOPI", "1", "23000"}});
     const QString stock = SqlRows(m_db.db(), QStringLiteral("SELECT * FROM stokakhir ORDER BY 1, 2")).join(u' ');
     TfrmPenyesuaianHargaPokok form;
-    form.dtp1->setDate(QDate(2026, 3, 6));
-    form.dtp2->setDate(QDate(2026, 3, 6));
+    QVERIFY(shown(&form));
+    QVERIFY(TypeDate(form.dtp1, QDate(2026, 3, 6)));
+    QVERIFY(TypeDate(form.dtp2, QDate(2026, 3, 6)));
     m_prompter->answer(true);
     m_prompter->answer(true);
-    form.btnPenyesuaianHPP->click();
+    QTest::mouseClick(form.btnPenyesuaianHPP, Qt::LeftButton);
     const QStringList texts = m_prompter->texts();
     QCOMPARE(texts.size(), 3);
     QVERIFY2(texts[1].contains(QStringLiteral("Mulai periode dari 5 Maret 2026")), qPrintable(texts[1]));
@@ -153,13 +175,13 @@ void TestPenyesuaianWindows::replayAsksToStartAtAnEarlierDocument()
 void TestPenyesuaianWindows::replayRuns()
 {
     TfrmPenyesuaianHargaPokok form;
-    form.dtp1->setDate(QDate(2026, 3, 1));
-    form._PrevMonth->execute();
-    form._NextMonth->execute();
+    QVERIFY(shown(&form));
+    QVERIFY(TypeDate(form.dtp1, QDate(2026, 3, 1)));
+    click(&form, "btnPrevMonth");
+    QCOMPARE(form.dtp1->date(), QDate(2026, 2, 1));
+    click(&form, "btnNextMonth");
     QCOMPARE(form.dtp1->date(), QDate(2026, 3, 1));
     QCOMPARE(form.dtp2->date(), QDate(2026, 3, 31));
-    form.show();
-    QCoreApplication::processEvents();
     QVERIFY(SaveShot(&form, QStringLiteral("penyesuaian-harga-pokok.png")));
     if (!qEnvironmentVariable("KALVONTE_SHOTS").isEmpty()) {
         // How a run shows: day 12 of 31, the 40th of 120 sales of the day.
@@ -177,7 +199,7 @@ void TestPenyesuaianWindows::replayRuns()
     m_db.exec(QStringLiteral("UPDATE stokakhir SET stok=99"));
     m_db.exec(QStringLiteral("UPDATE jualdetail SET hargapokok=0"));
     m_prompter->answer(true);
-    form.btnPenyesuaianHPP->click();
+    QTest::mouseClick(form.btnPenyesuaianHPP, Qt::LeftButton);
     QCOMPARE(m_prompter->lastText(), QStringLiteral("Penyesuaian berhasil"));
     QVERIFY(form.pbLoading->isHidden() && form.pbLoadingDetail->isHidden());
     QVERIFY(form.isVisible());
@@ -194,10 +216,11 @@ void TestPenyesuaianWindows::failedReplaySaysNothingChanged()
     m_db.exec(QStringLiteral("CREATE TRIGGER gagal BEFORE UPDATE ON jualdetail FOR EACH ROW "
                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='baris terkunci'"));
     TfrmPenyesuaianHargaPokok form;
-    form.dtp1->setDate(QDate(2026, 3, 1));
-    form.dtp2->setDate(QDate(2026, 3, 31));
+    QVERIFY(shown(&form));
+    QVERIFY(TypeDate(form.dtp1, QDate(2026, 3, 1)));
+    QVERIFY(TypeDate(form.dtp2, QDate(2026, 3, 31)));
     m_prompter->answer(true);
-    form.btnPenyesuaianHPP->click();
+    QTest::mouseClick(form.btnPenyesuaianHPP, Qt::LeftButton);
     m_db.exec(QStringLiteral("DROP TRIGGER gagal"));
     QVERIFY2(m_prompter->lastText().startsWith(QStringLiteral(
                  "Penyesuaian gagal. Harga pokok dan stok tetap seperti sebelum penyesuaian.")),
@@ -229,10 +252,10 @@ void TestPenyesuaianWindows::repairListsAndBooksTheNegativeRows()
     QCOMPARE(grid->currentColumn(), int(TfrmPenyesuaianStokMinus::colHarga));
     QCOMPARE(QApplication::focusWidget(), grid);
     m_prompter->answer(false);
-    form.btnAbsSemuaData->click();
+    QTest::mouseClick(form.btnAbsSemuaData, Qt::LeftButton);
     QCOMPARE(grid->item(1, TfrmPenyesuaianStokMinus::colStokAsli)->text(), QStringLiteral("1"));
     m_prompter->answer(true);
-    form.btnAbsSemuaData->click();
+    QTest::mouseClick(form.btnAbsSemuaData, Qt::LeftButton);
     QCOMPARE(grid->item(0, TfrmPenyesuaianStokMinus::colStokAsli)->text(), QStringLiteral("2"));
     QCOMPARE(grid->item(1, TfrmPenyesuaianStokMinus::colStokAsli)->text(), QStringLiteral("3"));
     QVERIFY(TypeCell(grid, 1, TfrmPenyesuaianStokMinus::colStokAsli, QStringLiteral("1,5")));
@@ -247,7 +270,7 @@ void TestPenyesuaianWindows::repairListsAndBooksTheNegativeRows()
     QVERIFY(SaveShot(&form, QStringLiteral("penyesuaian-stok-minus.png")));
 
     m_prompter->clear();
-    form.btnSimpan->click();
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
     QCOMPARE(m_prompter->texts(), QStringList{"Data telah disimpan."});
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kodebarang, idgudang, stok FROM stokakhir ORDER BY 1, 2")),
              (QStringList{"GULA|1|2.0000", "KOPI|2|1.5000", "TEH|1|3.0000"}));
@@ -262,7 +285,7 @@ void TestPenyesuaianWindows::repairListsAndBooksTheNegativeRows()
     form._OnClearForm->execute();
     QCOMPARE(grid->rowCount(), 1);
     m_prompter->clear();
-    form.btnSimpan->click();
+    QTest::mouseClick(form.btnSimpan, Qt::LeftButton);
     QCOMPARE(m_prompter->texts(), QStringList{"Karyawan harus diisi"});
     QCOMPARE(m_prompter->focused(), form.btnCariKaryawan);
 }

@@ -221,8 +221,10 @@ void TestStockWindows::stockCardFiltersAndRights()
     QCOMPARE(form.qryDaftar->recordCount(), 3);
     // The "Filter" button lists every row while a box stays checked.
     tick(form.Sortir->chkBarang);
-    form.SetBarang(QStringLiteral("TEH"));
-    form.btnFilterLapClick();
+    // Enter in the item field takes the code and filters.
+    QVERIFY(TypeInto(form.Sortir->edtBarang, QStringLiteral("TEH")));
+    QVERIFY(PressEnter());
+    QCOMPARE(QApplication::focusWidget(), form.Sortir->edtBarang);
     QCOMPARE(form.qryDaftar->recordCount(), 1);
     QTest::mouseClick(form.btnFilter, Qt::LeftButton);
     QCOMPARE(form.qryDaftar->recordCount(), 3);
@@ -233,7 +235,8 @@ void TestStockWindows::stockCardFiltersAndRights()
     QCOMPARE(TDecimal::fromVariant(form.qryDaftar->value(u"stokawal")).toSql(), QStringLiteral("10"));
     QVERIFY(TypeDate(form.dtp1, QDate(2026, 3, 1)));
     QTest::mouseClick(form.btnFilter, Qt::LeftButton);
-    form.Sortir->btnSortir->setChecked(true);
+    QTest::mouseClick(form.Sortir->btnSortir, Qt::LeftButton);
+    QVERIFY(form.Sortir->btnSortir->isChecked());
     QCoreApplication::processEvents();
     QVERIFY(SaveShot(&form, QStringLiteral("kartu-stok.png")));
 }
@@ -245,12 +248,12 @@ void TestStockWindows::stockCardDateSurvivesRefresh()
     CurrentUser.hakakses[18] = 1 | 16;
     TfrmKartuStok form;
     form.resize(1280, 700);
-    form.dtp1->setDate(QDate(2026, 12, 1));
-    form.dtp2->setDate(QDate(2026, 12, 31));
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form._Filter->execute();
+    QVERIFY(TypeDate(form.dtp1, QDate(2026, 12, 1)));
+    QVERIFY(TypeDate(form.dtp2, QDate(2026, 12, 31)));
+    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
     QCOMPARE(form.qryDaftar->recordCount(), 1);
     const int column = form.dbgDaftar->columnOfField(QStringLiteral("tanggalks"));
     QVERIFY(column >= 0);
@@ -286,10 +289,24 @@ void TestStockWindows::adjustmentListsToggleAndFilter()
 
     TfrmDataPenyesuaianStok list;
     TfrmDataBarangKonsinyasi consignment;
+    // Each list shown and active in turn; F9 in its grid toggles the posting.
+    const auto activate = [](TfrmDataPenyesuaianStok *form) {
+        QApplication::setActiveWindow(form);
+        return QTest::qWaitForWindowActive(form);
+    };
+    const auto toggle = [&activate](TfrmDataPenyesuaianStok *form) {
+        QVERIFY(activate(form));
+        ClickCell(form->dbgDaftar, form->qryDaftar->recNo(), 0);
+        QVERIFY(PressKey(Qt::Key_F9));
+    };
+    const auto tick = [](QAbstractButton *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); };
     for (TfrmDataPenyesuaianStok *form : {&list, static_cast<TfrmDataPenyesuaianStok *>(&consignment)}) {
         form->resize(1366, 700);
-        form->SetPeriod({QDate(2026, 3, 1), QDate(2026, 3, 31)});
-        form->_Filter->execute();
+        form->show();
+        QVERIFY(activate(form));
+        QVERIFY(TypeDate(form->dtp1, QDate(2026, 3, 1)));
+        QVERIFY(TypeDate(form->dtp2, QDate(2026, 3, 31)));
+        QTest::mouseClick(form->btnFilter, Qt::LeftButton);
         QCOMPARE(form->qryDaftar->recordCount(), 1);
     }
     QVERIFY(list.qryDaftar->asString(u"nostoktaking") != titipan);
@@ -303,48 +320,51 @@ void TestStockWindows::adjustmentListsToggleAndFilter()
     // The adjustment's layer was sold from: refused, still posted.
     QCOMPARE(list._Posting->text(), QStringLiteral("&Unposting"));
     QVERIFY(!list._Edit->isEnabled());
-    list._Posting->trigger();
+    toggle(&list);
     QCOMPARE(m_prompter->texts().join(u'\n'),
              QStringLiteral("Barang sudah digunakan di penjualan tidak dapat di unposting"));
     QCOMPARE(list.qryDaftar->asInteger(u"posting"), 1);
 
     // The consignment document goes off and on again.
-    consignment._Posting->trigger();
+    toggle(&consignment);
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT posting FROM stoktaking WHERE idtipe=8")), QStringList{"0"});
     QCOMPARE(consignment._Posting->text(), QStringLiteral("&Posting"));
     QVERIFY(consignment._Edit->isEnabled());
     QVERIFY(consignment._Delete->isEnabled());
-    consignment._Posting->trigger();
+    toggle(&consignment);
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT posting FROM stoktaking WHERE idtipe=8")), QStringList{"1"});
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CAST(stok AS SIGNED) FROM stokakhir WHERE kodebarang='TEH' "
                                                "AND idgudang=2")),
              QStringList{"5"});
 
     // The sort panel keeps to the list's kind of document.
-    list.Sortir->chkBarang->click();
-    list.SetBarang(QStringLiteral("TEH"));
-    list.btnFilterLapClick();
+    QVERIFY(activate(&list));
+    QTest::mouseClick(list.Sortir->btnSortir, Qt::LeftButton);
+    tick(list.Sortir->chkBarang);
+    QVERIFY(TypeInto(list.Sortir->edtBarang, QStringLiteral("TEH")));
+    QVERIFY(PressEnter());
     QCOMPARE(list.qryDaftar->recordCount(), 1);
     QVERIFY(list.qryDaftar->asString(u"nostoktaking") != titipan);
 
-    list.Sortir->chkBarang->click();
-    for (TfrmDataPenyesuaianStok *form : {&list, static_cast<TfrmDataPenyesuaianStok *>(&consignment)}) {
-        form->show();
-        QCoreApplication::processEvents();
-    }
+    tick(list.Sortir->chkBarang);
+    QTest::mouseClick(list.Sortir->btnSortir, Qt::LeftButton);
+    QVERIFY(!list.Sortir->btnSortir->isChecked());
+    QCoreApplication::processEvents();
     QVERIFY(SaveShot(&list, QStringLiteral("data-penyesuaian-stok.png")));
     QVERIFY(SaveShot(&consignment, QStringLiteral("data-barang-konsinyasi.png")));
-    list.Sortir->btnSortir->setChecked(true);
+    QTest::mouseClick(list.Sortir->btnSortir, Qt::LeftButton);
     QCoreApplication::processEvents();
     QVERIFY(SaveShot(&list, QStringLiteral("data-penyesuaian-stok-sortir.png")));
 
     // Delete asks first and takes only an unposted document; "Hapus Data
     // Kosong" removes headers without lines of any kind.
     QVERIFY(!consignment._Delete->isEnabled());
-    consignment._Posting->trigger();
+    toggle(&consignment);
     m_prompter->clear();
     m_prompter->answer(true);
-    consignment._Delete->trigger();
+    QVERIFY(activate(&consignment));
+    ClickCell(consignment.dbgDaftar, consignment.qryDaftar->recNo(), 0);
+    QVERIFY(PressKey(Qt::Key_Delete, Qt::ShiftModifier));
     QCOMPARE(m_prompter->texts(), QStringList{"Yakin ingin menghapus data?"});
     QCOMPARE(consignment.qryDaftar->recordCount(), 0);
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM stoktaking_detail WHERE nostoktaking='") + titipan
@@ -354,7 +374,7 @@ void TestStockWindows::adjustmentListsToggleAndFilter()
                              "('KOSONG1','2020-01-01',8,1)"));
     m_prompter->clear();
     m_prompter->answer(true);
-    list.btnHapusTotal0->click();
+    QTest::mouseClick(list.btnHapusTotal0, Qt::LeftButton);
     QCOMPARE(m_prompter->texts(), QStringList{"Yakin ingin menghapus data penyesuaian tanpa detail?"});
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM stoktaking")), QStringList{"1"});
 }

@@ -71,6 +71,8 @@ TSortirBarangPanel::TSortirBarangPanel(TfrmBase *form, QVBoxLayout *body, TOpsi 
     edtBarang = new QLineEdit(pnlSort);
     edtBarang->setObjectName(QStringLiteral("edtBarang"));
     edtBarang->setPlaceholderText(QStringLiteral("kode barang, F3: cari"));
+    // Enter takes the typed code and filters; the window must not move on.
+    edtBarang->setProperty("arWantsEnter", true);
     edtKategori = new QComboBox(pnlSort);
     edtKategori->setObjectName(QStringLiteral("edtKategori"));
     cbxJenis = new QComboBox(pnlSort);
