@@ -12,7 +12,9 @@
 #include "TypeUnit.h"
 #include "UserLevelUnit.h"
 #include "UserTestSupport.h"
+#include "WindowTyping.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -109,7 +111,8 @@ std::unique_ptr<TfrmDataUserLevel> TestUserLevel::openOn(int level)
     auto form = std::make_unique<TfrmDataUserLevel>();
     form->resize(1000, 700);
     form->show();
-    if (!form->qryDaftar->locate(QStringLiteral("idlevel"), level))
+    QApplication::setActiveWindow(form.get());
+    if (!QTest::qWaitForWindowActive(form.get()) || !form->qryDaftar->locate(QStringLiteral("idlevel"), level))
         return nullptr;
     return form;
 }
@@ -287,11 +290,12 @@ void TestUserLevel::editModeEndsWithAnotherLevelOrAnEdit()
     QVERIFY(form->qryDaftar->locate(QStringLiteral("idlevel"), 3));
     form->_SettingHak->execute();
     QVERIFY(form->EditHakAkses());
-    form->_Edit->execute();
+    QVERIFY(PressKey(Qt::Key_F2));
     QCOMPARE(form->qryDaftar->state(), TArDataset::dsEdit);
     QVERIFY(!form->EditHakAkses());
     QVERIFY(!form->_SettingHak->isEnabled());
-    form->btnCancel->click();
+    QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+    QCOMPARE(form->qryDaftar->state(), TArDataset::dsBrowse);
     QVERIFY(form->_SettingHak->isEnabled());
 }
 
@@ -300,13 +304,14 @@ void TestUserLevel::newLevelGetsItsRows()
     RecordingPrompter prompter;
     auto form = openOn(3);
     QVERIFY(form);
-    form->_Insert->execute();
-    form->_Save->execute();
+    QVERIFY(PressKey(Qt::Key_Insert));
+    QCOMPARE(QApplication::focusWidget(), form->edtNama);
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Nama Level harus diisi")});
     QCOMPARE(form->qryDaftar->state(), TArDataset::dsInsert);
 
-    QTest::keyClicks(form->edtNama, QStringLiteral("Kasir Malam"));
-    form->_Save->execute();
+    QVERIFY(TypeInto(form->edtNama, QStringLiteral("Kasir Malam")));
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
     QCOMPARE(form->qryDaftar->state(), TArDataset::dsBrowse);
     const QString id = SqlValue(m_db.db(), QStringLiteral("SELECT idlevel FROM user_level WHERE namalevel = 'Kasir Malam'"));
     QVERIFY(!id.isEmpty());
@@ -326,19 +331,19 @@ void TestUserLevel::guardsOfTheWindow()
     RecordingPrompter prompter;
     auto form = openOn(1);
     QVERIFY(form);
-    QVERIFY_THROWS_EXCEPTION(SilentAbort, form->_Edit->execute());
+    QVERIFY(PressKey(Qt::Key_F2));
     QCOMPARE(prompter.lastText(), QStringLiteral("User Level Administrator tidak bisa diedit"));
     QCOMPARE(form->qryDaftar->state(), TArDataset::dsBrowse);
 
     prompter.clear();
-    form->_Delete->execute();
+    QVERIFY(PressKey(Qt::Key_Delete, Qt::ShiftModifier));
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Administrator tidak dapat dihapus")});
 
     // Level 2: asked first, then refused.
     QVERIFY(form->qryDaftar->locate(QStringLiteral("idlevel"), 2));
     prompter.clear();
     prompter.answer(true);
-    QVERIFY_THROWS_EXCEPTION(SilentAbort, form->_Delete->execute());
+    QVERIFY(PressKey(Qt::Key_Delete, Qt::ShiftModifier));
     QCOMPARE(prompter.texts(), (QStringList{QStringLiteral("Yakin ingin menghapus data?"),
                                             QStringLiteral("User Level Kasir tidak bisa dihapus")}));
 
@@ -346,7 +351,7 @@ void TestUserLevel::guardsOfTheWindow()
     QVERIFY(form->qryDaftar->locate(QStringLiteral("idlevel"), 4));
     prompter.clear();
     prompter.answer(true);
-    QVERIFY(!RunGuarded(form.get(), [&] { form->_Delete->execute(); }));
+    QVERIFY(PressKey(Qt::Key_Delete, Qt::ShiftModifier));
     QCOMPARE(prompter.lastText(), QStringLiteral("Data tidak dapat dihapus karena sudah digunakan dalam proses"));
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM user_level WHERE idlevel = 4")),
              QStringLiteral("1"));
@@ -355,7 +360,7 @@ void TestUserLevel::guardsOfTheWindow()
     QVERIFY(form->qryDaftar->locate(QStringLiteral("idlevel"), 3));
     prompter.clear();
     prompter.answer(true);
-    form->_Delete->execute();
+    QVERIFY(PressKey(Qt::Key_Delete, Qt::ShiftModifier));
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM user_hakakses WHERE idlevel = 3")),
              QStringLiteral("0"));
 }
