@@ -49,6 +49,7 @@ private:
     QMap<QString, int> rights(int level) const;
     std::unique_ptr<TfrmDataUserLevel> openOn(int level);
     QPoint cell(TfrmDataUserLevel &form, int menu, const QString &field) const;
+    void clickTitle(TfrmDataUserLevel &form, const QString &field) const;
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -117,6 +118,15 @@ std::unique_ptr<TfrmDataUserLevel> TestUserLevel::openOn(int level)
     return form;
 }
 
+// A click on the column's title.
+void TestUserLevel::clickTitle(TfrmDataUserLevel &form, const QString &field) const
+{
+    QHeaderView *titles = form.dbgDtl->horizontalHeader();
+    const int column = form.dbgDtl->columnOfField(field);
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      QPoint(titles->sectionViewportPosition(column) + 5, titles->height() / 2));
+}
+
 QPoint TestUserLevel::cell(TfrmDataUserLevel &form, int menu, const QString &field) const
 {
     TArDBGrid *grid = form.dbgDtl;
@@ -163,7 +173,7 @@ void TestUserLevel::gridChangesExactlyItsCells()
     RecordingPrompter prompter;
     auto form = openOn(3);
     QVERIFY(form);
-    form->_SettingHak->execute();
+    QTest::mouseClick(form->btnSetting, Qt::LeftButton);
     QVERIFY(form->EditHakAkses());
     QCOMPARE(form->btnSetting->text(), QStringLiteral("Selesai Setting"));
     const QMap<QString, int> before = rights(3);
@@ -172,21 +182,23 @@ void TestUserLevel::gridChangesExactlyItsCells()
     if (gesture == u"click") {
         QTest::mouseClick(viewport, Qt::LeftButton, {}, cell(*form, menu, field));
     } else if (gesture.contains(u"space")) {
-        const int row = form->qryDtl->findRow({QStringLiteral("idmenu")}, {menu});
-        form->dbgDtl->setCurrentIndex(form->dbgDtl->model()->index(row, form->dbgDtl->columnOfField(field)));
+        // A click on the menu's name, then the arrows to the right.
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, cell(*form, menu, QStringLiteral("menuname")));
+        QCOMPARE(QApplication::focusWidget(), form->dbgDtl);
+        const int column = form->dbgDtl->columnOfField(field);
+        for (int step = 0; step < 10 && form->dbgDtl->currentIndex().column() < column; ++step)
+            QVERIFY(PressKey(Qt::Key_Right));
+        QCOMPARE(form->dbgDtl->currentIndex().column(), column);
         Qt::KeyboardModifiers modifiers;
         if (gesture.contains(u"ctrl"))
             modifiers |= Qt::ControlModifier;
         if (gesture.contains(u"shift"))
             modifiers |= Qt::ShiftModifier;
-        QTest::keyClick(form->dbgDtl, Qt::Key_Space, modifiers);
+        QVERIFY(PressKey(Qt::Key_Space, modifiers));
     } else if (gesture == u"double") {
         doubleClick(viewport, cell(*form, menu, field));
     } else {
-        QHeaderView *titles = form->dbgDtl->horizontalHeader();
-        const int column = form->dbgDtl->columnOfField(field);
-        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
-                          QPoint(titles->sectionViewportPosition(column) + 5, titles->height() / 2));
+        clickTitle(*form, field);
     }
     QVERIFY2(prompter.messages().isEmpty(), qPrintable(prompter.texts().join(u'\n')));
 
@@ -229,9 +241,9 @@ void TestUserLevel::outsideEditModeTheGridOnlySorts()
     const QMap<QString, int> before = rights(3);
     QTest::mouseClick(form->dbgDtl->viewport(), Qt::LeftButton, {}, cell(*form, 5, QStringLiteral("Tambah")));
     doubleClick(form->dbgDtl->viewport(), cell(*form, 6, QStringLiteral("Ubah")));
-    form->TitleClick(form->dbgDtl->columnOfField(QStringLiteral("Hapus")));
+    clickTitle(*form, QStringLiteral("Hapus"));
     QCOMPARE(rights(3), before);
-    form->TitleClick(form->dbgDtl->columnOfField(QStringLiteral("menuname")));
+    clickTitle(*form, QStringLiteral("menuname"));
     QCOMPARE(form->qryDtl->sortFields(), QStringList{QStringLiteral("menuname")});
     QVERIFY(prompter.messages().isEmpty());
 }
@@ -240,12 +252,11 @@ void TestUserLevel::titleTwiceSetsThenClears()
 {
     auto form = openOn(3);
     QVERIFY(form);
-    form->_SettingHak->execute();
-    const int column = form->dbgDtl->columnOfField(QStringLiteral("Hapus"));
-    form->TitleClick(column);
+    QTest::mouseClick(form->btnSetting, Qt::LeftButton);
+    clickTitle(*form, QStringLiteral("Hapus"));
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT SUM(hapus) FROM user_hakakses WHERE idlevel = 3")),
              QStringLiteral("48"));
-    form->TitleClick(column);
+    clickTitle(*form, QStringLiteral("Hapus"));
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT SUM(hapus) FROM user_hakakses WHERE idlevel = 3")),
              QStringLiteral("0"));
     // Other levels are untouched.
@@ -267,7 +278,7 @@ void TestUserLevel::protectedLevelsAreOnlyReGranted()
     const QMap<QString, int> own = rights(4);
     auto form = openOn(level);
     QVERIFY(form);
-    form->_SettingHak->execute();
+    QTest::mouseClick(form->btnSetting, Qt::LeftButton);
     QVERIFY(!form->EditHakAkses());
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT SUM(cetak) FROM user_hakakses WHERE idlevel = 1")),
              QStringLiteral("48"));
@@ -281,14 +292,14 @@ void TestUserLevel::editModeEndsWithAnotherLevelOrAnEdit()
     RecordingPrompter prompter;
     auto form = openOn(3);
     QVERIFY(form);
-    form->_SettingHak->execute();
+    QTest::mouseClick(form->btnSetting, Qt::LeftButton);
     QVERIFY(form->EditHakAkses());
     QVERIFY(form->qryDaftar->locate(QStringLiteral("idlevel"), 2));
     QVERIFY(!form->EditHakAkses());
     QCOMPARE(form->qryDtl->value(u"idlevel").toInt(), 2);
 
     QVERIFY(form->qryDaftar->locate(QStringLiteral("idlevel"), 3));
-    form->_SettingHak->execute();
+    QTest::mouseClick(form->btnSetting, Qt::LeftButton);
     QVERIFY(form->EditHakAkses());
     QVERIFY(PressKey(Qt::Key_F2));
     QCOMPARE(form->qryDaftar->state(), TArDataset::dsEdit);
@@ -374,7 +385,9 @@ void TestUserLevel::pickerReturnsTheChosenLevel()
         QVERIFY(form);
         keywordShown = form->edtKeyword->text();
         QCOMPARE(form->qryDaftar->recordCount(), 1);
-        form->_Pilih->execute();
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(PressKey(Qt::Key_Return, Qt::ControlModifier));
     });
     const TDataUserLevel chosen = CariUserLevel(QStringLiteral("gud"));
     QCOMPARE(keywordShown, QStringLiteral("gud"));
@@ -385,7 +398,9 @@ void TestUserLevel::pickerReturnsTheChosenLevel()
     RunModalWith([](QDialog *dialog) {
         auto *form = qobject_cast<TfrmDataUserLevel *>(dialog);
         form->qryDaftar->last();
-        form->btnClose->click();
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(PressKey(Qt::Key_Escape));
     });
     QVERIFY(CariUserLevel(QString()).idlevel.isNull());
 
@@ -393,9 +408,13 @@ void TestUserLevel::pickerReturnsTheChosenLevel()
     RunModalWith([](QDialog *dialog) {
         auto *form = qobject_cast<TfrmDataUserLevel *>(dialog);
         QCOMPARE(form->qryDaftar->state(), TArDataset::dsInsert);
-        QTest::keyClicks(form->edtNama, QStringLiteral("Gudang Baru"));
-        form->_Save->execute();
-        form->_Pilih->execute();
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QCOMPARE(QApplication::focusWidget(), form->edtNama);
+        QVERIFY(TypeKeys(QStringLiteral("Gudang Baru")));
+        QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
+        QCOMPARE(form->qryDaftar->state(), TArDataset::dsBrowse);
+        QVERIFY(PressKey(Qt::Key_Return, Qt::ControlModifier));
     });
     const TDataUserLevel added = CariUserLevel(QStringLiteral("NewData"));
     QCOMPARE(added.namalevel, QStringLiteral("Gudang Baru"));
