@@ -16,7 +16,9 @@
 #include "SettingProgramUnit.h"
 #include "SqlRows.h"
 #include "TypeUnit.h"
+#include "WindowTyping.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
@@ -59,13 +61,30 @@ private Q_SLOTS:
     void showRoutineChecksTheRight();
 
 private:
-    // The three required fields filled, so that OK saves.
+    // The three required fields typed, so that OK saves.
     static void fillRequired(TfrmSettingProgram &form)
     {
-        form.edtKodeCabang->setText(QStringLiteral("PST"));
-        form.edtNamaKantor->setText(QStringLiteral("Toko"));
-        form.mmoAlamatKantor->setPlainText(QStringLiteral("Jl. A"));
+        QVERIFY(showActive(form));
+        QVERIFY(type(form, form.edtKodeCabang, QStringLiteral("PST")));
+        QVERIFY(type(form, form.edtNamaKantor, QStringLiteral("Toko")));
+        QVERIFY(type(form, form.mmoAlamatKantor, QStringLiteral("Jl. A")));
     }
+    // Shown and given the keyboard.
+    static bool showActive(TfrmSettingProgram &form)
+    {
+        form.show();
+        QApplication::setActiveWindow(&form);
+        return QTest::qWaitForWindowActive(&form);
+    }
+    // The field's page brought up by its tab, then the text typed over the
+    // field, its lines parted by Enter.
+    static bool type(TfrmSettingProgram &form, QWidget *field, const QString &text);
+    // A click on the button's mark (a radio button or a check box).
+    static void tick(QAbstractButton *button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    }
+    static bool toPage(TfrmSettingProgram &form, QWidget *field);
     static QRadioButton *radio(QGroupBox *box, int index);
     static int selected(QGroupBox *box);
     QString writeImage(int width, int height);
@@ -139,6 +158,27 @@ void TestSettingProgram::cleanup()
     CurrentUser = TUser();
 }
 
+bool TestSettingProgram::toPage(TfrmSettingProgram &form, QWidget *field)
+{
+    for (int i = 0; i < form.pcSetting->count(); ++i) {
+        if (form.pcSetting->widget(i)->isAncestorOf(field))
+            return form.pcSetting->currentIndex() == i || ClickTab(form.pcSetting, form.pcSetting->widget(i));
+    }
+    return false;
+}
+
+bool TestSettingProgram::type(TfrmSettingProgram &form, QWidget *field, const QString &text)
+{
+    const QStringList lines = text.split(u'\n');
+    if (!toPage(form, field) || !TypeInto(field, lines.first()))
+        return false;
+    for (const QString &line : lines.mid(1)) {
+        if (!PressEnter() || QApplication::focusWidget() != field || !TypeKeys(line))
+            return false;
+    }
+    return true;
+}
+
 QRadioButton *TestSettingProgram::radio(QGroupBox *box, int index)
 {
     return box->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly).value(index);
@@ -167,7 +207,7 @@ void TestSettingProgram::newDatabaseShowsNothingAndAsksForTheBranch()
 {
     RecordingPrompter prompter;
     TfrmSettingProgram form;
-    form.show();
+    QVERIFY(showActive(form));
     QCOMPARE(form.pcSetting->currentIndex(), 0);
     for (QGroupBox *box : {form.rgResetNomor, form.rgPenentuanHPP, form.rgUkuranNota})
         QCOMPARE(selected(box), -1);
@@ -178,17 +218,16 @@ void TestSettingProgram::newDatabaseShowsNothingAndAsksForTheBranch()
     QVERIFY(form.edtKodeCabang->text().isEmpty());
     QVERIFY(form.logo().isEmpty());
 
-    form.edtNamaKantor->setText(QStringLiteral("Toko Maju"));
-    form.mmoAlamatKantor->setPlainText(QStringLiteral("Jl. Mawar 1"));
-    form.btnOK->click();
+    QVERIFY(type(form, form.edtNamaKantor, QStringLiteral("Toko Maju")));
+    QVERIFY(type(form, form.mmoAlamatKantor, QStringLiteral("Jl. Mawar 1")));
+    QTest::mouseClick(form.btnOK, Qt::LeftButton);
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Kode cabang harus diisi")});
     QCOMPARE(prompter.focused(), form.edtKodeCabang);
     QVERIFY(form.isVisible());
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM setting")), QStringLiteral("0"));
 
     // A fourth character does not go in.
-    form.edtKodeCabang->clear();
-    QTest::keyClicks(form.edtKodeCabang, QStringLiteral("ABCD"));
+    QVERIFY(type(form, form.edtKodeCabang, QStringLiteral("ABCD")));
     QCOMPARE(form.edtKodeCabang->text(), QStringLiteral("ABC"));
 }
 
@@ -215,11 +254,11 @@ void TestSettingProgram::requiredFieldsInOrder()
 
     RecordingPrompter prompter;
     TfrmSettingProgram form;
-    form.show();
-    form.edtKodeCabang->setText(kode);
-    form.edtNamaKantor->setText(nama);
-    form.mmoAlamatKantor->setPlainText(alamat);
-    form.btnOK->click();
+    QVERIFY(showActive(form));
+    QVERIFY(type(form, form.edtKodeCabang, kode));
+    QVERIFY(type(form, form.edtNamaKantor, nama));
+    QVERIFY(type(form, form.mmoAlamatKantor, alamat));
+    QTest::mouseClick(form.btnOK, Qt::LeftButton);
     QCOMPARE(prompter.texts(), QStringList{message});
     QVERIFY(prompter.focused());
     QCOMPARE(prompter.focused()->objectName(), control);
@@ -232,26 +271,42 @@ void TestSettingProgram::everyFieldRoundTrips()
     RecordingPrompter prompter;
     {
         TfrmSettingProgram form;
-        form.show();
-        form.edtNamaKantor->setText(QStringLiteral("Toko O'Brien"));
-        form.mmoAlamatKantor->setPlainText(QStringLiteral("Jl. Mawar 1\nYogyakarta"));
-        form.edtTelpKantor->setText(QStringLiteral("0274-555"));
-        form.edtFaxKantor->setText(QStringLiteral("0274-556"));
-        form.edtemail->setText(QStringLiteral("toko@contoh.id"));
-        form.edtKodeCabang->setText(QStringLiteral("YK1"));
-        form.edtBackground->setText(QStringLiteral("C:\\data\\bg.jpg"));
-        form.edtAppAkuntansi->setText(QStringLiteral("/opt/akuntansi/akun"));
-        radio(form.rgResetNomor, 1)->setChecked(true);
-        radio(form.rgPenentuanHPP, 1)->setChecked(true);
-        form.edtKonversiPoin->setValue(TDecimal(25000));
-        form.edtPengali->setValue(TDecimal::fromString(u"1.5"));
-        form.edtImgKasir->setText(QStringLiteral("D:\\gambar\\kasir.jpg"));
-        form.edtStokLimit->setValue(TDecimal(5));
-        form.chkJualStokNol->setChecked(true);
-        radio(form.rgUkuranNota, 2)->setChecked(true);
-        form.chkJualRugi->setChecked(false);
-        form.chkLewatiQty->setChecked(true);
-        form.btnOK->click();
+        TSettingProgramServices s;
+        s.ChooseFile = [](QWidget *, const QString &caption, const QString &) {
+            return caption == u"Aplikasi Akuntansi" ? QStringLiteral("/opt/akuntansi/akun") : QString();
+        };
+        SetSettingProgramServices(s);
+        QVERIFY(showActive(form));
+        QVERIFY(type(form, form.edtNamaKantor, QStringLiteral("Toko O'Brien")));
+        QVERIFY(type(form, form.mmoAlamatKantor, QStringLiteral("Jl. Mawar 1\nYogyakarta")));
+        QVERIFY(PressKey(Qt::Key_Tab));   // Tab leaves the address
+        QVERIFY(QApplication::focusWidget() != form.mmoAlamatKantor);
+        QVERIFY(type(form, form.edtTelpKantor, QStringLiteral("0274-555")));
+        QVERIFY(type(form, form.edtFaxKantor, QStringLiteral("0274-556")));
+        QVERIFY(type(form, form.edtemail, QStringLiteral("toko@contoh.id")));
+        QVERIFY(type(form, form.edtKodeCabang, QStringLiteral("YK1")));
+        QVERIFY(type(form, form.edtBackground, QStringLiteral("C:\\data\\bg.jpg")));
+        QVERIFY(toPage(form, form.btnAppAkuntansi));
+        QTest::mouseClick(form.btnAppAkuntansi, Qt::LeftButton);
+        QCOMPARE(form.edtAppAkuntansi->text(), QStringLiteral("/opt/akuntansi/akun"));
+        for (auto [box, index] : {std::pair{form.rgResetNomor, 1}, std::pair{form.rgPenentuanHPP, 1}}) {
+            QVERIFY(toPage(form, box));
+            tick(radio(box, index));
+            QCOMPARE(selected(box), index);
+        }
+        QVERIFY(type(form, form.edtKonversiPoin, QStringLiteral("25000")));
+        QVERIFY(type(form, form.edtPengali, QStringLiteral("1,5")));
+        QVERIFY(type(form, form.edtImgKasir, QStringLiteral("D:\\gambar\\kasir.jpg")));
+        QVERIFY(type(form, form.edtStokLimit, QStringLiteral("5")));
+        for (QAbstractButton *box : {static_cast<QAbstractButton *>(form.chkJualStokNol),
+                                     static_cast<QAbstractButton *>(radio(form.rgUkuranNota, 2)),
+                                     static_cast<QAbstractButton *>(form.chkLewatiQty)}) {
+            QVERIFY(toPage(form, box));
+            tick(box);
+            QVERIFY(box->isChecked());
+        }
+        QVERIFY(!form.chkJualRugi->isChecked());
+        QTest::mouseClick(form.btnOK, Qt::LeftButton);
         QVERIFY2(prompter.messages().isEmpty(), qPrintable(prompter.texts().join(u'\n')));
         QCOMPARE(form.result(), int(QDialog::Accepted));
     }
