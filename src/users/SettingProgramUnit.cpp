@@ -162,7 +162,9 @@ TfrmSettingProgram::TfrmSettingProgram(QWidget *parent)
     auto *pageCompany = new QWidget(pcSetting);
     edtNamaKantor = new QLineEdit(pageCompany);
     mmoAlamatKantor = new QPlainTextEdit(pageCompany);
+    // Enter breaks the address into lines; Tab goes on.
     mmoAlamatKantor->setTabChangesFocus(true);
+    mmoAlamatKantor->setProperty("arWantsEnter", true);
     mmoAlamatKantor->setFixedHeight(60);
     edtTelpKantor = new QLineEdit(pageCompany);
     edtFaxKantor = new QLineEdit(pageCompany);

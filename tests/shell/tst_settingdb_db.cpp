@@ -165,10 +165,13 @@ void TestSettingDB::port_takes_digits_only()
 {
     TfrmSettingDB dialog;
     dialog.LoadFromConnection(m_arDB->FDBCon);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
     if (dialog.chkServerDefault->isChecked())
-        dialog.chkServerDefault->click();   // the port is typed only for another server
-    dialog.edtPort->clear();
-    QTest::keyClicks(dialog.edtPort, QStringLiteral("9a3-9x3"));
+        QTest::mouseClick(dialog.chkServerDefault, Qt::LeftButton, {},   // the port is typed only for another server
+                          QPoint(8, dialog.chkServerDefault->height() / 2));
+    QVERIFY(TypeInto(dialog.edtPort, QStringLiteral("9a3-9x3")));
     QCOMPARE(dialog.edtPort->text(), QStringLiteral("9393"));
 }
 
@@ -243,9 +246,8 @@ void TestSettingDB::create_and_save()
     dropDatabase(m_created);
     TfrmSettingDB dialog;
     QVERIFY(pointAt(dialog, m_created));
-    dialog.edtDirBackup->setText(QStringLiteral("/srv/cadangan"));
-    dialog.show();
-    dialog.btnTestKoneksi->click();
+    QVERIFY(TypeInto(dialog.edtDirBackup, QStringLiteral("/srv/cadangan")));
+    QTest::mouseClick(dialog.btnTestKoneksi, Qt::LeftButton);
     QVERIFY(dialog.btnBuatDB->isEnabled());
     QVERIFY(!dialog.btnFillMasterData->isEnabled());
     QCOMPARE(dialog.focusWidget(), dialog.btnBuatDB);   // the keyboard goes on to the next step
@@ -282,7 +284,7 @@ void TestSettingDB::create_and_save()
     QVERIFY(!QFileInfo::exists(m_arDB->SettingsFile()));   // not saved before "Simpan"
 
     m_prompter->clear();
-    dialog.btnOK->click();
+    QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Setting disimpan")});
     const TArIniFile ini(m_arDB->SettingsFile());
@@ -303,16 +305,19 @@ void TestSettingDB::sample_data_only_on_the_created_database()
     dropDatabase(m_created2);
     TfrmSettingDB dialog;
     QVERIFY(pointAt(dialog, m_created2));
-    dialog.btnTestKoneksi->click();
-    dialog.btnBuatDB->click();
+    QTest::mouseClick(dialog.btnTestKoneksi, Qt::LeftButton);
+    QTest::mouseClick(dialog.btnBuatDB, Qt::LeftButton);
     QVERIFY(dialog.btnFillMasterData->isEnabled());
+    // The window manager gives the keyboard back once the progress closes.
+    if (QApplication::activeWindow() != &dialog)
+        QApplication::setActiveWindow(&dialog);
     m_db.exec(QStringLiteral("INSERT INTO `%1`.gudang (idgudang, asalgudang) VALUES (9, 'Cabang')").arg(m_created2));
 
     // Another database typed in afterwards: asked by name, nothing happens on No.
     m_prompter->clear();
-    dialog.edtDatabase->setText(m_db.name());
+    QVERIFY(TypeInto(dialog.edtDatabase, m_db.name()));
     m_prompter->answer(false);
-    dialog.btnFillMasterData->click();
+    QTest::mouseClick(dialog.btnFillMasterData, Qt::LeftButton);
     QCOMPARE(m_prompter->messages().size(), 1);
     QCOMPARE(m_prompter->messages().first().kind, mkConfirm);
     QVERIFY(m_prompter->lastText().contains(QStringLiteral("\"%1\"").arg(m_db.name())));
@@ -320,8 +325,8 @@ void TestSettingDB::sample_data_only_on_the_created_database()
 
     // The database just made is filled without a question.
     m_prompter->clear();
-    dialog.edtDatabase->setText(m_created2);
-    dialog.btnFillMasterData->click();
+    QVERIFY(TypeInto(dialog.edtDatabase, m_created2));
+    QTest::mouseClick(dialog.btnFillMasterData, Qt::LeftButton);
     QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Pengisian contoh data master selesai")});
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM `%1`.gudang").arg(m_created2)).toInt(), 2);
     QVERIFY(dialog.StatusLines().contains(QStringLiteral("Mengisi contoh data master... Selesai")));
@@ -331,8 +336,8 @@ void TestSettingDB::backup_writes_an_archive()
 {
     TfrmSettingDB dialog;
     QVERIFY(pointAt(dialog, m_db.name()));
-    dialog.edtDirBackup->setText(m_folder->path());
-    dialog.btnTestKoneksi->click();
+    QVERIFY(TypeInto(dialog.edtDirBackup, m_folder->path()));
+    QTest::mouseClick(dialog.btnTestKoneksi, Qt::LeftButton);
     QVERIFY(dialog.btnBackupData->isEnabled());
 
     // A dump that takes its time: the dialog is disabled while it runs, and
@@ -357,7 +362,7 @@ void TestSettingDB::backup_writes_an_archive()
             seenBusy = true;
     });
     probe.start();
-    dialog.btnBackupData->click();
+    QTest::mouseClick(dialog.btnBackupData, Qt::LeftButton);
     probe.stop();
     QVERIFY(seenBusy);
     QVERIFY(dialog.pnlData->isEnabled());
@@ -378,10 +383,10 @@ void TestSettingDB::backup_failure_is_reported()
 {
     TfrmSettingDB dialog;
     QVERIFY(pointAt(dialog, m_db.name()));
-    dialog.edtDirBackup->setText(m_folder->path());
-    dialog.btnTestKoneksi->click();
-    dialog.edtPassword->setText(QStringLiteral("salah"));   // the tool gets the typed values
-    dialog.btnBackupData->click();
+    QVERIFY(TypeInto(dialog.edtDirBackup, m_folder->path()));
+    QTest::mouseClick(dialog.btnTestKoneksi, Qt::LeftButton);
+    QVERIFY(TypeInto(dialog.edtPassword, QStringLiteral("salah")));   // the tool gets the typed values
+    QTest::mouseClick(dialog.btnBackupData, Qt::LeftButton);
 
     QVERIFY2(dialog.StatusLines().contains(QStringLiteral("Mencoba proses backup database.... Gagal")),
              qPrintable(dialog.StatusLines().join(u'|')));

@@ -14,10 +14,13 @@
 #include "UserTestSupport.h"
 #include "UserData.h"
 #include "UserUnit.h"
+#include "WindowTyping.h"
 #include "ArDBError.h"
 
 #include "ArModules.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -94,10 +97,34 @@ std::unique_ptr<TfrmDataUser> TestUser::openOn(int iduser)
     auto form = std::make_unique<TfrmDataUser>();
     form->resize(1000, 600);
     form->show();
-    if (!form->qryDaftar->locate(QStringLiteral("iduser"), iduser))
+    QApplication::setActiveWindow(form.get());
+    if (!QTest::qWaitForWindowActive(form.get()) || !form->qryDaftar->locate(QStringLiteral("iduser"), iduser))
         return nullptr;
     return form;
 }
+
+namespace {
+
+// The window's keys.
+bool Insert() { return PressKey(Qt::Key_Insert); }
+bool Edit() { return PressKey(Qt::Key_F2); }
+bool Save() { return PressKey(Qt::Key_S, Qt::ControlModifier); }
+bool Delete() { return PressKey(Qt::Key_Delete, Qt::ShiftModifier); }
+
+// A click on the box's square.
+void Tick(QCheckBox *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+// A click at the end of the field's text and the text typed on.
+bool TypeOn(QLineEdit *field, const QString &text)
+{
+    QTest::mouseClick(field, Qt::LeftButton);
+    return QApplication::focusWidget() == field && PressKey(Qt::Key_End) && TypeKeys(text);
+}
+
+} // namespace
 
 void TestUser::checkUser_data()
 {
@@ -183,16 +210,22 @@ void TestUser::newUserWithPassword()
     auto form = openOn(1);
     QVERIFY(form);
     QVERIFY(!form->edtPassword->isVisibleTo(form.get()));
-    form->_Insert->execute();
+    QVERIFY(Insert());
+    QCOMPARE(QApplication::focusWidget(), form->edtUsername);
     QVERIFY(form->edtPassword->isVisibleTo(form.get()));
     QVERIFY(form->edtPassword->isEnabled());
     QVERIFY(!form->chkGantiPassword->isVisibleTo(form.get()));
     QVERIFY(form->chkAktif->isChecked());
-    QTest::keyClicks(form->edtUsername, QStringLiteral("Budi"));
-    QTest::keyClicks(form->edtNama, QStringLiteral("Budi Santoso"));
-    form->cbxLevelAkses->setCurrentIndex(form->cbxLevelAkses->findText(QStringLiteral("Kasir")));
-    form->edtPassword->insert(QStringLiteral("sandi é"));
-    form->_Save->execute();
+    QVERIFY(TypeKeys(QStringLiteral("Budi")));
+    QVERIFY(PressEnter());
+    QCOMPARE(QApplication::focusWidget(), form->chkAktif);
+    QVERIFY(PressEnter());
+    QCOMPARE(QApplication::focusWidget(), form->edtNama);
+    QVERIFY(TypeKeys(QStringLiteral("Budi Santoso")));
+    QVERIFY(ChooseInCombo(form->cbxLevelAkses, QStringLiteral("Kasir")));
+    QVERIFY(TypeInto(form->edtPassword, QStringLiteral("sandi ")));
+    QTest::sendKeyEvent(QTest::Click, form->edtPassword, Qt::Key_Eacute, QStringLiteral("é"), Qt::NoModifier);
+    QVERIFY(Save());
     QVERIFY2(prompter.messages().isEmpty(), qPrintable(prompter.texts().join(u'\n')));
     QCOMPARE(form->qryDaftar->state(), TArDataset::dsBrowse);
 
@@ -203,11 +236,14 @@ void TestUser::newUserWithPassword()
     QVERIFY(!form->qryDaftar->isNull(u"iduser"));
 
     // A duplicate name is refused and stays in the pane.
-    form->_Insert->execute();
-    QTest::keyClicks(form->edtUsername, QStringLiteral("BUDI"));
-    QTest::keyClicks(form->edtNama, QStringLiteral("Budi Lain"));
-    form->cbxLevelAkses->setCurrentIndex(0);
-    form->_Save->execute();
+    QVERIFY(Insert());
+    QCOMPARE(QApplication::focusWidget(), form->edtUsername);
+    QVERIFY(TypeKeys(QStringLiteral("BUDI")));
+    QVERIFY(TypeInto(form->edtNama, QStringLiteral("Budi Lain")));
+    // A pause as a person makes: the list's type-ahead starts anew.
+    QTest::qWait(QApplication::keyboardInputInterval());
+    QVERIFY(ChooseInCombo(form->cbxLevelAkses, QStringLiteral("Kasir")));
+    QVERIFY(Save());
     QVERIFY2(prompter.lastText().startsWith(QStringLiteral("Terjadi duplikasi data")), qPrintable(prompter.lastText()));
     QCOMPARE(form->qryDaftar->state(), TArDataset::dsInsert);
     QVERIFY(form->pnlDetail->isVisible());
@@ -234,11 +270,14 @@ void TestUser::requiredFieldsInOrder()
     RecordingPrompter prompter;
     auto form = openOn(1);
     QVERIFY(form);
-    form->_Insert->execute();
-    QTest::keyClicks(form->edtUsername, uname);
-    QTest::keyClicks(form->edtNama, nama);
-    form->cbxLevelAkses->setCurrentIndex(level ? 0 : -1);
-    form->_Save->execute();
+    QVERIFY(Insert());
+    QCOMPARE(QApplication::focusWidget(), form->edtUsername);
+    QVERIFY(TypeKeys(uname));
+    QVERIFY(TypeInto(form->edtNama, nama));
+    QCOMPARE(form->cbxLevelAkses->currentText(), QString());
+    if (level)
+        QVERIFY(ChooseInCombo(form->cbxLevelAkses, QStringLiteral("Kasir")));
+    QVERIFY(Save());
     QCOMPARE(prompter.texts(), QStringList{message});
     QCOMPARE(form->qryDaftar->state(), TArDataset::dsInsert);
 }
@@ -249,23 +288,24 @@ void TestUser::passwordChangesOnlyWhenAsked()
     auto form = openOn(6);
     QVERIFY(form);
     const QString before = pwd(6);
-    form->_Edit->execute();
+    QVERIFY(Edit());
+    QCOMPARE(QApplication::focusWidget(), form->edtUsername);
     QVERIFY(form->chkGantiPassword->isVisibleTo(form.get()));
     QVERIFY(!form->chkGantiPassword->isChecked());
     QVERIFY(!form->edtPassword->isEnabled());
-    form->edtNama->end(false);
-    QTest::keyClicks(form->edtNama, QStringLiteral(" Lestari"));
-    form->_Save->execute();
+    QVERIFY(TypeOn(form->edtNama, QStringLiteral(" Lestari")));
+    QVERIFY(Save());
     QCOMPARE(pwd(6), before);
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT nama FROM `user` WHERE iduser = 6")),
              QStringLiteral("Wati Lestari"));
 
-    form->_Edit->execute();
+    QVERIFY(Edit());
     QVERIFY(form->edtPassword->text().isEmpty());
-    form->chkGantiPassword->setChecked(true);
+    Tick(form->chkGantiPassword);
+    QVERIFY(form->chkGantiPassword->isChecked());
     QVERIFY(form->edtPassword->isEnabled());
-    QTest::keyClicks(form->edtPassword, QStringLiteral("baru"));
-    form->_Save->execute();
+    QVERIFY(TypeInto(form->edtPassword, QStringLiteral("baru")));
+    QVERIFY(Save());
     QCOMPARE(pwd(6), GetMD5(QStringLiteral("baru")));
     QVERIFY(prompter.messages().isEmpty());
 }
@@ -275,11 +315,10 @@ void TestUser::userDeletedElsewhereIsNotSaved()
     RecordingPrompter prompter;
     auto form = openOn(6);
     QVERIFY(form);
-    form->_Edit->execute();
+    QVERIFY(Edit());
     m_db.exec(QStringLiteral("DELETE FROM `user` WHERE iduser = 6"));   // another workstation
-    form->edtNama->end(false);
-    QTest::keyClicks(form->edtNama, QStringLiteral(" Lestari"));
-    form->_Save->execute();
+    QVERIFY(TypeOn(form->edtNama, QStringLiteral(" Lestari")));
+    QVERIFY(Save());
     QVERIFY2(prompter.lastText().contains(QStringLiteral("tidak ditemukan lagi")), qPrintable(prompter.lastText()));
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM `user` WHERE iduser = 6")), QStringLiteral("0"));
 }
@@ -291,7 +330,7 @@ void TestUser::ownRecord()
         // The supervisor cannot edit the own record, nor pick the own level.
         auto form = openOn(5);
         QVERIFY(form);
-        QVERIFY_THROWS_EXCEPTION(SilentAbort, form->_Edit->execute());
+        QVERIFY(Edit());
         QCOMPARE(prompter.texts(), QStringList{QStringLiteral("User sedang aktif jadi tidak bisa diedit")});
         QCOMPARE(form->qryDaftar->state(), TArDataset::dsBrowse);
     }
@@ -300,26 +339,26 @@ void TestUser::ownRecord()
     UserSession::login(1, 1, QStringLiteral("Administrator"));
     auto form = openOn(1);
     QVERIFY(form);
-    form->_Edit->execute();
+    QVERIFY(Edit());
     QCOMPARE(form->qryDaftar->state(), TArDataset::dsEdit);
-    QVERIFY(form->edtUsername->hasFocus() || !form->isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), form->edtUsername);
     QVERIFY(!form->cbxLevelAkses->isEnabled());
     QVERIFY(!form->btnCariUserLevel->isEnabled());
     QVERIFY(!form->chkAktif->isEnabled());
     QVERIFY(form->edtNama->isEnabled() && !form->edtNama->isReadOnly());
-    form->edtNama->selectAll();
-    QTest::keyClicks(form->edtNama, QStringLiteral("Admin Toko"));
-    form->_Save->execute();
+    QVERIFY(TypeInto(form->edtNama, QStringLiteral("Admin Toko")));
+    QVERIFY(Save());
     QCOMPARE(CurrentUser.nama, QStringLiteral("Admin Toko"));
     QCOMPARE(CurrentUser.password, QStringLiteral("rahasia"));
     QCOMPARE(pwd(1), GetMD5(QString()));
 
     // Another user's level can be changed by user 1.
     QVERIFY(form->qryDaftar->locate(QStringLiteral("iduser"), 6));
-    form->_Edit->execute();
+    QVERIFY(Edit());
     QVERIFY(form->cbxLevelAkses->isEnabled());
     QVERIFY(form->chkAktif->isEnabled());
-    form->btnCancel->click();
+    QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+    QCOMPARE(form->qryDaftar->state(), TArDataset::dsBrowse);
 }
 
 void TestUser::lastAdministratorStays_data()
@@ -348,17 +387,18 @@ void TestUser::lastAdministratorStays()
     RecordingPrompter prompter;
     auto form = openOn(7);
     QVERIFY(form);
-    form->_Edit->execute();
-    if (change == u"aktif")
-        form->chkAktif->setChecked(false);
-    else
-        form->cbxLevelAkses->setCurrentIndex(form->cbxLevelAkses->findText(QStringLiteral("Kasir")));
+    QVERIFY(Edit());
+    if (change == u"aktif") {
+        Tick(form->chkAktif);
+        QVERIFY(!form->chkAktif->isChecked());
+    } else {
+        QVERIFY(ChooseInCombo(form->cbxLevelAkses, QStringLiteral("Kasir")));
+    }
+    QVERIFY(Save());
     if (refusal.isEmpty()) {
-        form->_Save->execute();
         QVERIFY(prompter.messages().isEmpty());
         QCOMPARE(form->qryDaftar->state(), TArDataset::dsBrowse);
     } else {
-        form->_Save->execute();
         QCOMPARE(prompter.texts(), QStringList{refusal});
         QCOMPARE(form->qryDaftar->state(), TArDataset::dsEdit);
         QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT CONCAT(idlevel, aktif) FROM `user` WHERE iduser = 7")),
@@ -372,27 +412,29 @@ void TestUser::deleteGuards()
     auto form = openOn(1);
     QVERIFY(form);
     // User 1 is the only administrator: refused before any question.
-    QVERIFY_THROWS_EXCEPTION(SilentAbort, form->_Delete->execute());
+    QVERIFY(Delete());
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Administrator tidak dapat dihapus")});
 
     const auto refusedAfterAsking = [&](int iduser, const QString &text) {
         QVERIFY(form->qryDaftar->locate(QStringLiteral("iduser"), iduser));
         prompter.clear();
         prompter.answer(true);
-        QVERIFY_THROWS_EXCEPTION(SilentAbort, form->_Delete->execute());
+        QVERIFY(Delete());
         QCOMPARE(prompter.texts(), (QStringList{QStringLiteral("Yakin ingin menghapus data?"), text}));
+        QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM `user` WHERE iduser = %1").arg(iduser)),
+                 QStringLiteral("1"));
     };
     refusedAfterAsking(2, QStringLiteral("User Kasir tidak bisa dihapus"));
     refusedAfterAsking(5, QStringLiteral("User sedang aktif jadi tidak bisa dihapus"));
     m_db.exec(QStringLiteral("INSERT INTO `user` (iduser, uname, nama, pwd, idlevel, aktif) VALUES "
                              "(7, 'bos', 'Bos', MD5(''), 1, 1)"));
-    form->_Refresh->execute();
+    QVERIFY(PressKey(Qt::Key_F5));
     refusedAfterAsking(1, QStringLiteral("User Administrator tidak bisa dihapus"));
 
     QVERIFY(form->qryDaftar->locate(QStringLiteral("iduser"), 6));
     prompter.clear();
     prompter.answer(true);
-    form->_Delete->execute();
+    QVERIFY(Delete());
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM `user` WHERE iduser = 6")), QStringLiteral("0"));
 }
 
@@ -408,23 +450,26 @@ void TestUser::employeeIsLinked()
     auto form = openOn(6);
     QVERIFY(form);
     // Outside an edit the picker is not asked.
-    form->btnCariKaryawanClick();
+    QTest::mouseClick(form->btnCariKaryawan, Qt::LeftButton);
     QVERIFY(asked.isNull());
 
-    form->_Edit->execute();
-    form->edtKaryawan->setFocus();
-    QTest::keyClicks(form->edtKaryawan, QStringLiteral("Wati"));
+    QVERIFY(Edit());
+    QTest::mouseClick(form->edtKaryawan, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), form->edtKaryawan);
+    QVERIFY(TypeKeys(QStringLiteral("Wati")));
     QTRY_COMPARE(asked, QStringLiteral("Wati"));
     QCOMPARE(form->edtKaryawan->text(), QStringLiteral("Wati Karyawan"));
-    form->_Save->execute();
+    QVERIFY(Save());
     QVERIFY2(prompter.messages().isEmpty(), qPrintable(prompter.texts().join(u'\n')));
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT idkaryawan FROM `user` WHERE iduser = 6")), QStringLiteral("9"));
     QCOMPARE(form->qryDaftar->asString(u"namakaryawan"), QStringLiteral("Wati Karyawan"));
 
     // Delete clears the link.
-    form->_Edit->execute();
-    QTest::keyClick(form->edtKaryawan, Qt::Key_Delete);
-    form->_Save->execute();
+    QVERIFY(Edit());
+    QTest::mouseClick(form->edtKaryawan, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), form->edtKaryawan);
+    QVERIFY(PressKey(Qt::Key_Delete));
+    QVERIFY(Save());
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT idkaryawan FROM `user` WHERE iduser = 6")), QStringLiteral("NULL"));
 }
 
@@ -437,7 +482,9 @@ void TestUser::pickerAndShowRoutine()
         QVERIFY(form->PilihMode());
         QCOMPARE(form->edtKeyword->text(), QStringLiteral("wat"));
         QCOMPARE(form->qryDaftar->recordCount(), 1);
-        form->_Pilih->execute();
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(PressKey(Qt::Key_Return, Qt::ControlModifier));
     });
     const TDataUser chosen = CariUser(QStringLiteral("wat"));
     QCOMPARE(chosen.iduser.toInt(), 6);

@@ -12,7 +12,9 @@
 #include "TypeUnit.h"
 #include "UserLevelUnit.h"
 #include "UserTestSupport.h"
+#include "WindowTyping.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -47,6 +49,7 @@ private:
     QMap<QString, int> rights(int level) const;
     std::unique_ptr<TfrmDataUserLevel> openOn(int level);
     QPoint cell(TfrmDataUserLevel &form, int menu, const QString &field) const;
+    void clickTitle(TfrmDataUserLevel &form, const QString &field) const;
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -109,9 +112,19 @@ std::unique_ptr<TfrmDataUserLevel> TestUserLevel::openOn(int level)
     auto form = std::make_unique<TfrmDataUserLevel>();
     form->resize(1000, 700);
     form->show();
-    if (!form->qryDaftar->locate(QStringLiteral("idlevel"), level))
+    QApplication::setActiveWindow(form.get());
+    if (!QTest::qWaitForWindowActive(form.get()) || !form->qryDaftar->locate(QStringLiteral("idlevel"), level))
         return nullptr;
     return form;
+}
+
+// A click on the column's title.
+void TestUserLevel::clickTitle(TfrmDataUserLevel &form, const QString &field) const
+{
+    QHeaderView *titles = form.dbgDtl->horizontalHeader();
+    const int column = form.dbgDtl->columnOfField(field);
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      QPoint(titles->sectionViewportPosition(column) + 5, titles->height() / 2));
 }
 
 QPoint TestUserLevel::cell(TfrmDataUserLevel &form, int menu, const QString &field) const
@@ -160,7 +173,7 @@ void TestUserLevel::gridChangesExactlyItsCells()
     RecordingPrompter prompter;
     auto form = openOn(3);
     QVERIFY(form);
-    form->_SettingHak->execute();
+    QTest::mouseClick(form->btnSetting, Qt::LeftButton);
     QVERIFY(form->EditHakAkses());
     QCOMPARE(form->btnSetting->text(), QStringLiteral("Selesai Setting"));
     const QMap<QString, int> before = rights(3);
@@ -169,21 +182,23 @@ void TestUserLevel::gridChangesExactlyItsCells()
     if (gesture == u"click") {
         QTest::mouseClick(viewport, Qt::LeftButton, {}, cell(*form, menu, field));
     } else if (gesture.contains(u"space")) {
-        const int row = form->qryDtl->findRow({QStringLiteral("idmenu")}, {menu});
-        form->dbgDtl->setCurrentIndex(form->dbgDtl->model()->index(row, form->dbgDtl->columnOfField(field)));
+        // A click on the menu's name, then the arrows to the right.
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, cell(*form, menu, QStringLiteral("menuname")));
+        QCOMPARE(QApplication::focusWidget(), form->dbgDtl);
+        const int column = form->dbgDtl->columnOfField(field);
+        for (int step = 0; step < 10 && form->dbgDtl->currentIndex().column() < column; ++step)
+            QVERIFY(PressKey(Qt::Key_Right));
+        QCOMPARE(form->dbgDtl->currentIndex().column(), column);
         Qt::KeyboardModifiers modifiers;
         if (gesture.contains(u"ctrl"))
             modifiers |= Qt::ControlModifier;
         if (gesture.contains(u"shift"))
             modifiers |= Qt::ShiftModifier;
-        QTest::keyClick(form->dbgDtl, Qt::Key_Space, modifiers);
+        QVERIFY(PressKey(Qt::Key_Space, modifiers));
     } else if (gesture == u"double") {
         doubleClick(viewport, cell(*form, menu, field));
     } else {
-        QHeaderView *titles = form->dbgDtl->horizontalHeader();
-        const int column = form->dbgDtl->columnOfField(field);
-        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
-                          QPoint(titles->sectionViewportPosition(column) + 5, titles->height() / 2));
+        clickTitle(*form, field);
     }
     QVERIFY2(prompter.messages().isEmpty(), qPrintable(prompter.texts().join(u'\n')));
 
@@ -226,9 +241,9 @@ void TestUserLevel::outsideEditModeTheGridOnlySorts()
     const QMap<QString, int> before = rights(3);
     QTest::mouseClick(form->dbgDtl->viewport(), Qt::LeftButton, {}, cell(*form, 5, QStringLiteral("Tambah")));
     doubleClick(form->dbgDtl->viewport(), cell(*form, 6, QStringLiteral("Ubah")));
-    form->TitleClick(form->dbgDtl->columnOfField(QStringLiteral("Hapus")));
+    clickTitle(*form, QStringLiteral("Hapus"));
     QCOMPARE(rights(3), before);
-    form->TitleClick(form->dbgDtl->columnOfField(QStringLiteral("menuname")));
+    clickTitle(*form, QStringLiteral("menuname"));
     QCOMPARE(form->qryDtl->sortFields(), QStringList{QStringLiteral("menuname")});
     QVERIFY(prompter.messages().isEmpty());
 }
@@ -237,12 +252,11 @@ void TestUserLevel::titleTwiceSetsThenClears()
 {
     auto form = openOn(3);
     QVERIFY(form);
-    form->_SettingHak->execute();
-    const int column = form->dbgDtl->columnOfField(QStringLiteral("Hapus"));
-    form->TitleClick(column);
+    QTest::mouseClick(form->btnSetting, Qt::LeftButton);
+    clickTitle(*form, QStringLiteral("Hapus"));
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT SUM(hapus) FROM user_hakakses WHERE idlevel = 3")),
              QStringLiteral("48"));
-    form->TitleClick(column);
+    clickTitle(*form, QStringLiteral("Hapus"));
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT SUM(hapus) FROM user_hakakses WHERE idlevel = 3")),
              QStringLiteral("0"));
     // Other levels are untouched.
@@ -264,7 +278,7 @@ void TestUserLevel::protectedLevelsAreOnlyReGranted()
     const QMap<QString, int> own = rights(4);
     auto form = openOn(level);
     QVERIFY(form);
-    form->_SettingHak->execute();
+    QTest::mouseClick(form->btnSetting, Qt::LeftButton);
     QVERIFY(!form->EditHakAkses());
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT SUM(cetak) FROM user_hakakses WHERE idlevel = 1")),
              QStringLiteral("48"));
@@ -278,20 +292,21 @@ void TestUserLevel::editModeEndsWithAnotherLevelOrAnEdit()
     RecordingPrompter prompter;
     auto form = openOn(3);
     QVERIFY(form);
-    form->_SettingHak->execute();
+    QTest::mouseClick(form->btnSetting, Qt::LeftButton);
     QVERIFY(form->EditHakAkses());
     QVERIFY(form->qryDaftar->locate(QStringLiteral("idlevel"), 2));
     QVERIFY(!form->EditHakAkses());
     QCOMPARE(form->qryDtl->value(u"idlevel").toInt(), 2);
 
     QVERIFY(form->qryDaftar->locate(QStringLiteral("idlevel"), 3));
-    form->_SettingHak->execute();
+    QTest::mouseClick(form->btnSetting, Qt::LeftButton);
     QVERIFY(form->EditHakAkses());
-    form->_Edit->execute();
+    QVERIFY(PressKey(Qt::Key_F2));
     QCOMPARE(form->qryDaftar->state(), TArDataset::dsEdit);
     QVERIFY(!form->EditHakAkses());
     QVERIFY(!form->_SettingHak->isEnabled());
-    form->btnCancel->click();
+    QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+    QCOMPARE(form->qryDaftar->state(), TArDataset::dsBrowse);
     QVERIFY(form->_SettingHak->isEnabled());
 }
 
@@ -300,13 +315,14 @@ void TestUserLevel::newLevelGetsItsRows()
     RecordingPrompter prompter;
     auto form = openOn(3);
     QVERIFY(form);
-    form->_Insert->execute();
-    form->_Save->execute();
+    QVERIFY(PressKey(Qt::Key_Insert));
+    QCOMPARE(QApplication::focusWidget(), form->edtNama);
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Nama Level harus diisi")});
     QCOMPARE(form->qryDaftar->state(), TArDataset::dsInsert);
 
-    QTest::keyClicks(form->edtNama, QStringLiteral("Kasir Malam"));
-    form->_Save->execute();
+    QVERIFY(TypeInto(form->edtNama, QStringLiteral("Kasir Malam")));
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
     QCOMPARE(form->qryDaftar->state(), TArDataset::dsBrowse);
     const QString id = SqlValue(m_db.db(), QStringLiteral("SELECT idlevel FROM user_level WHERE namalevel = 'Kasir Malam'"));
     QVERIFY(!id.isEmpty());
@@ -326,19 +342,19 @@ void TestUserLevel::guardsOfTheWindow()
     RecordingPrompter prompter;
     auto form = openOn(1);
     QVERIFY(form);
-    QVERIFY_THROWS_EXCEPTION(SilentAbort, form->_Edit->execute());
+    QVERIFY(PressKey(Qt::Key_F2));
     QCOMPARE(prompter.lastText(), QStringLiteral("User Level Administrator tidak bisa diedit"));
     QCOMPARE(form->qryDaftar->state(), TArDataset::dsBrowse);
 
     prompter.clear();
-    form->_Delete->execute();
+    QVERIFY(PressKey(Qt::Key_Delete, Qt::ShiftModifier));
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Administrator tidak dapat dihapus")});
 
     // Level 2: asked first, then refused.
     QVERIFY(form->qryDaftar->locate(QStringLiteral("idlevel"), 2));
     prompter.clear();
     prompter.answer(true);
-    QVERIFY_THROWS_EXCEPTION(SilentAbort, form->_Delete->execute());
+    QVERIFY(PressKey(Qt::Key_Delete, Qt::ShiftModifier));
     QCOMPARE(prompter.texts(), (QStringList{QStringLiteral("Yakin ingin menghapus data?"),
                                             QStringLiteral("User Level Kasir tidak bisa dihapus")}));
 
@@ -346,7 +362,7 @@ void TestUserLevel::guardsOfTheWindow()
     QVERIFY(form->qryDaftar->locate(QStringLiteral("idlevel"), 4));
     prompter.clear();
     prompter.answer(true);
-    QVERIFY(!RunGuarded(form.get(), [&] { form->_Delete->execute(); }));
+    QVERIFY(PressKey(Qt::Key_Delete, Qt::ShiftModifier));
     QCOMPARE(prompter.lastText(), QStringLiteral("Data tidak dapat dihapus karena sudah digunakan dalam proses"));
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM user_level WHERE idlevel = 4")),
              QStringLiteral("1"));
@@ -355,7 +371,7 @@ void TestUserLevel::guardsOfTheWindow()
     QVERIFY(form->qryDaftar->locate(QStringLiteral("idlevel"), 3));
     prompter.clear();
     prompter.answer(true);
-    form->_Delete->execute();
+    QVERIFY(PressKey(Qt::Key_Delete, Qt::ShiftModifier));
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM user_hakakses WHERE idlevel = 3")),
              QStringLiteral("0"));
 }
@@ -369,7 +385,9 @@ void TestUserLevel::pickerReturnsTheChosenLevel()
         QVERIFY(form);
         keywordShown = form->edtKeyword->text();
         QCOMPARE(form->qryDaftar->recordCount(), 1);
-        form->_Pilih->execute();
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(PressKey(Qt::Key_Return, Qt::ControlModifier));
     });
     const TDataUserLevel chosen = CariUserLevel(QStringLiteral("gud"));
     QCOMPARE(keywordShown, QStringLiteral("gud"));
@@ -380,7 +398,9 @@ void TestUserLevel::pickerReturnsTheChosenLevel()
     RunModalWith([](QDialog *dialog) {
         auto *form = qobject_cast<TfrmDataUserLevel *>(dialog);
         form->qryDaftar->last();
-        form->btnClose->click();
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(PressKey(Qt::Key_Escape));
     });
     QVERIFY(CariUserLevel(QString()).idlevel.isNull());
 
@@ -388,9 +408,13 @@ void TestUserLevel::pickerReturnsTheChosenLevel()
     RunModalWith([](QDialog *dialog) {
         auto *form = qobject_cast<TfrmDataUserLevel *>(dialog);
         QCOMPARE(form->qryDaftar->state(), TArDataset::dsInsert);
-        QTest::keyClicks(form->edtNama, QStringLiteral("Gudang Baru"));
-        form->_Save->execute();
-        form->_Pilih->execute();
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QCOMPARE(QApplication::focusWidget(), form->edtNama);
+        QVERIFY(TypeKeys(QStringLiteral("Gudang Baru")));
+        QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
+        QCOMPARE(form->qryDaftar->state(), TArDataset::dsBrowse);
+        QVERIFY(PressKey(Qt::Key_Return, Qt::ControlModifier));
     });
     const TDataUserLevel added = CariUserLevel(QStringLiteral("NewData"));
     QCOMPARE(added.namalevel, QStringLiteral("Gudang Baru"));
