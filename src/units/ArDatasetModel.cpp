@@ -4,6 +4,8 @@
 #include "ArDataset.h"
 #include "ArField.h"
 
+#include <QTimer>
+
 TArDatasetModel::TArDatasetModel(TArDataset *dataset, QObject *parent)
     : QAbstractTableModel(parent)
 {
@@ -161,6 +163,8 @@ bool TArDatasetModel::setData(const QModelIndex &index, const QVariant &value, i
     } catch (const std::exception &e) {
         // A failed post is a failed save, not a list to reload: the edit stays.
         ShowDBError(nullptr, e);
+        m_refused = true;
+        QTimer::singleShot(0, this, [this] { m_refused = false; });
         return false;
     }
     return true;

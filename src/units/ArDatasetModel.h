@@ -41,6 +41,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Errors are shown through ShowDBError and give false.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // A cell's post was refused (and said so) while the current event runs:
+    // the row change that follows the same key or click is refused with it.
+    bool postRefused() const { return m_refused; }
 
 private:
     void mapColumns();
@@ -52,4 +55,5 @@ private:
     DisplayFunction m_display;
     bool m_editable = false;
     bool m_resetting = false;
+    bool m_refused = false;
 };

@@ -192,7 +192,9 @@ TArDBGrid::TArDBGrid(QWidget *parent)
             [this](const QModelIndex &current) {
                 if (m_syncing || !current.isValid() || !dataset() || dataset()->recNo() == current.row())
                     return;
-                RunGuarded(this, [&] { dataset()->setRecNo(current.row()); });
+                // Posting the edit again would say its refusal twice.
+                if (!m_model->postRefused())
+                    RunGuarded(this, [&] { dataset()->setRecNo(current.row()); });
                 // A refused move (the pending edit could not be posted) stays put.
                 onCurrentRow(dataset()->recNo());
             });

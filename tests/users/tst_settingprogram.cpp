@@ -569,8 +569,8 @@ void TestSettingProgram::duplicateOrEmptyPrefixIsRefused()
     QVERIFY(editor);
     QVERIFY(TypeInto(editor, typed));
     QVERIFY(PressKey(Qt::Key_Down));
-    // The committed cell is posted, and the row change tries the post again.
-    QEXPECT_FAIL("", "the refusal shows once for the cell and once for the row change", Continue);
+    // The committed cell is posted and refused; the row change of the same
+    // key does not say it again.
     QCOMPARE(prompter.messages().size(), 1);
     QVERIFY2(prompter.lastText().startsWith(message), qPrintable(prompter.lastText()));
     QCOMPARE(form.qryNota->state(), TArDataset::dsEdit);
