@@ -46,7 +46,9 @@ void WriteTempatTransaksi(const QString &iniFile, const QString &idtoko)
 
 void SaveTempatTransaksi(const QString &iniFile, const QString &idtoko)
 {
-    WriteTempatTransaksi(iniFile, idtoko);
-    // The file keeps "null" for no warehouse; in memory that is the empty text.
+    // No warehouse is stored as an empty value, never as the text "null"
+    // (older files holding "null" still read as none).
+    const QString id = idtoko.trimmed();
+    WriteTempatTransaksi(iniFile, id.compare(QStringLiteral("null"), Qt::CaseInsensitive) == 0 ? QString() : id);
     IdTempatTransaksi = ReadTempatTransaksi(iniFile);
 }

@@ -32,6 +32,6 @@ void SaveSettingProgram(const TSettingProgram &setting, TArConnection *connectio
 // ReadTempatTransaksi of TypeUnit.h). Throws EArError when the file cannot be written.
 void WriteTempatTransaksi(const QString &iniFile, const QString &idtoko);
 
-// Writes the warehouse ("null" for none) and makes it the program's
-// transaction warehouse. Throws EArError when the file cannot be written.
+// Writes the warehouse (an empty value for none; "null" is taken as none) and
+// makes it the program's transaction warehouse. Throws EArError when the file cannot be written.
 void SaveTempatTransaksi(const QString &iniFile, const QString &idtoko);

@@ -475,7 +475,7 @@ void TfrmSettingProgram::btnOKClick()
         SaveSettingProgram(setting);
         if (services().ReloadBackground)
             services().ReloadBackground();
-        SaveTempatTransaksi(ArDB->SettingsFile(), GetLookupKeySQL(edtToko));
+        SaveTempatTransaksi(ArDB->SettingsFile(), GetLookupKey(edtToko).toString());
     } catch (...) {
         failure = std::current_exception();
     }

@@ -226,6 +226,19 @@ void TestStockWindows::stockCardFiltersAndRights()
     QVERIFY(PressEnter());
     QCOMPARE(QApplication::focusWidget(), form.Sortir->edtBarang);
     QCOMPARE(form.qryDaftar->recordCount(), 1);
+    const QString teh = form.Sortir->edtBarang->text();
+    // An unknown code is refused and the item filter stays.
+    m_prompter->clear();
+    QVERIFY(TypeInto(form.Sortir->edtBarang, QStringLiteral("KOPI")));
+    QVERIFY(PressEnter());
+    QCOMPARE(m_prompter->texts(), QStringList{"Barang dengan kode KOPI tidak ditemukan"});
+    m_prompter->clear();
+    QCOMPARE(QApplication::focusWidget(), form.Sortir->edtBarang);
+    QCOMPARE(form.Sortir->kodebarang(), QStringLiteral("TEH"));
+    QCOMPARE(form.Sortir->edtBarang->text(), teh);
+    QCOMPARE(form.qryDaftar->recordCount(), 1);
+    form.Sortir->btnFilterLap->click();
+    QCOMPARE(form.qryDaftar->recordCount(), 1);
     QTest::mouseClick(form.btnFilter, Qt::LeftButton);
     QCOMPARE(form.qryDaftar->recordCount(), 3);
     QVERIFY(form.Sortir->chkBarang->isChecked());
@@ -345,6 +358,14 @@ void TestStockWindows::adjustmentListsToggleAndFilter()
     QVERIFY(PressEnter());
     QCOMPARE(list.qryDaftar->recordCount(), 1);
     QVERIFY(list.qryDaftar->asString(u"nostoktaking") != titipan);
+    m_prompter->clear();
+    QVERIFY(TypeInto(list.Sortir->edtBarang, QStringLiteral("KOPI")));
+    QVERIFY(PressEnter());
+    QCOMPARE(m_prompter->texts(), QStringList{"Barang dengan kode KOPI tidak ditemukan"});
+    m_prompter->clear();
+    QCOMPARE(list.Sortir->kodebarang(), QStringLiteral("TEH"));
+    list.Sortir->btnFilterLap->click();
+    QCOMPARE(list.qryDaftar->recordCount(), 1);
 
     tick(list.Sortir->chkBarang);
     QTest::mouseClick(list.Sortir->btnSortir, Qt::LeftButton);

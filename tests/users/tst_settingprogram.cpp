@@ -56,7 +56,7 @@ private Q_SLOTS:
     void duplicateOrEmptyPrefixIsRefused_data();
     void duplicateOrEmptyPrefixIsRefused();
     void warehouseReachesTheIniFileAndARestart();
-    void noWarehouseWritesNull();
+    void noWarehouseWritesEmpty();
     void accountingProgramPathInModeZero();
     void showRoutineChecksTheRight();
 
@@ -505,8 +505,14 @@ void TestSettingProgram::checkAndSaveWithoutTheWindow()
 
     SaveTempatTransaksi(m_arDB->SettingsFile(), QStringLiteral("2"));
     QCOMPARE(IdTempatTransaksi, QStringLiteral("2"));
-    SaveTempatTransaksi(m_arDB->SettingsFile(), QStringLiteral("null"));
-    QVERIFY(IdTempatTransaksi.isEmpty());
+    for (const QString &none : {QStringLiteral("null"), QString()}) {
+        SaveTempatTransaksi(m_arDB->SettingsFile(), QStringLiteral("2"));
+        SaveTempatTransaksi(m_arDB->SettingsFile(), none);
+        QVERIFY(IdTempatTransaksi.isEmpty());
+        const TArIniFile ini(m_arDB->SettingsFile());
+        QVERIFY(ini.hasKey(QStringLiteral("tempattransaksi"), QStringLiteral("idtoko")));
+        QCOMPARE(ini.readString(QStringLiteral("tempattransaksi"), QStringLiteral("idtoko"), QStringLiteral("x")), QString());
+    }
 }
 
 void TestSettingProgram::prefixIsSavedWhenTheRowIsLeft()
@@ -629,7 +635,7 @@ void TestSettingProgram::warehouseReachesTheIniFileAndARestart()
     QCOMPARE(form.edtToko->text(), QStringLiteral("Gudang Stok"));
 }
 
-void TestSettingProgram::noWarehouseWritesNull()
+void TestSettingProgram::noWarehouseWritesEmpty()
 {
     FakeGudang gudang;
     gudang.install();
@@ -646,8 +652,8 @@ void TestSettingProgram::noWarehouseWritesNull()
     fillRequired(form);
     QTest::mouseClick(form.btnOK, Qt::LeftButton);
     QCOMPARE(form.result(), int(QDialog::Accepted));
-    QCOMPARE(TArIniFile(m_arDB->SettingsFile()).readString(QStringLiteral("tempattransaksi"), QStringLiteral("idtoko")),
-             QStringLiteral("null"));
+    QCOMPARE(TArIniFile(m_arDB->SettingsFile()).readString(QStringLiteral("tempattransaksi"), QStringLiteral("idtoko"), QStringLiteral("x")),
+             QString());
     QVERIFY(ReadTempatTransaksi(m_arDB->SettingsFile()).isEmpty());
     QVERIFY(IdTempatTransaksi.isEmpty());
 

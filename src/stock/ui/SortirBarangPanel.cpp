@@ -2,6 +2,7 @@
 
 #include "ArConnection.h"
 #include "ArDB.h"
+#include "ArFunctions.h"
 #include "ArGuard.h"
 #include "ArSqlText.h"
 #include "BaseForm.h"
@@ -182,17 +183,24 @@ QString TSortirBarangPanel::kodebarang() const
 
 void TSortirBarangPanel::SetBarang(const QString &kode)
 {
-    m_kodebarang.clear();
-    edtBarang->clear();
-    if (kode.isEmpty())
+    if (kode.isEmpty()) {
+        m_kodebarang.clear();
+        m_namabarang.clear();
+        edtBarang->clear();
         return;
+    }
     QSqlQuery q = ArDB->FDBCon->query(SqlFormat(
         "SELECT kodebarang, nama FROM barang WHERE kode=%1 OR kodebarang=%1 ORDER BY kode=%1 DESC LIMIT 1",
         {SqlStr(kode)}));
-    if (!q.next())
-        return;
+    if (!q.next()) {
+        // An unknown code leaves the filter as it was.
+        edtBarang->setText(m_namabarang);
+        edtBarang->selectAll();
+        ShowWarning(QStringLiteral("Barang dengan kode %1 tidak ditemukan").arg(kode.trimmed()), true);
+    }
     m_kodebarang = q.value(0).toString();
-    edtBarang->setText(q.value(1).toString());
+    m_namabarang = q.value(1).toString();
+    edtBarang->setText(m_namabarang);
 }
 
 void TSortirBarangPanel::checkClicked(QCheckBox *box)
@@ -227,6 +235,6 @@ void TSortirBarangPanel::checkClicked(QCheckBox *box)
     else if (box == chkTipe)
         edtTipe->clear(), m_idtipe = QVariant();
     else if (box == chkBarang)
-        edtBarang->clear(), m_kodebarang.clear();
+        edtBarang->clear(), m_kodebarang.clear(), m_namabarang.clear();
     m_opsi.filter();
 }

@@ -53,7 +53,9 @@ public:
     QVariant idmerk() const;
     QVariant idtipe() const;
     QString kodebarang() const;
-    // Takes an item code (or key) into the item filter; empty clears it.
+    // Takes an item code (or key) into the item filter; empty clears it. An
+    // unknown code keeps the filter, warns "Barang dengan kode .. tidak
+    // ditemukan" and aborts silently (the caller does not filter again).
     void SetBarang(const QString &kode);
 
 private:
@@ -62,5 +64,5 @@ private:
     TfrmBase *m_form;
     TOpsi m_opsi;
     QVariant m_idgudang, m_idmerk, m_idtipe;
-    QString m_kodebarang;
+    QString m_kodebarang, m_namabarang;
 };
