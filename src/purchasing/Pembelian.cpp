@@ -249,6 +249,9 @@ TCheckBeli CheckBeli(const TPembelian &d)
             return tolak({QStringLiteral("Barang %1 sudah ada di baris lain").arg(b.kode), baris}, i);
         ada.insert(k);
     }
+    // Discounts above the subtotal would lower the supplier's payables.
+    if (HitungTotalBeli(d, false).total.isNegative() || HitungTotalBeli(d).total.isNegative())
+        return tolak({PesanTotalBeliMinus, QStringLiteral("diskpersen")});
     return r;
 }
 

@@ -91,12 +91,16 @@ QDate JatuhTempoBeli(const QDate &tanggal, int hari, int bulan, int tahun);
 
 // The first refusal in the window's order: "Supplier", "Karyawan", "Termin
 // Pembayaran", "Gudang", then a line without a positive quantity, a negative
-// price or discount, an item on two lines (field "baris", `baris` its index).
+// price or discount, an item on two lines (field "baris", `baris` its index),
+// then a total below 0 with or without freight (field "diskpersen").
 struct TCheckBeli : TCheckResult
 {
     int baris = -1;
 };
 TCheckBeli CheckBeli(const TPembelian &dokumen);
+
+inline const QString PesanTotalBeliMinus =
+    QStringLiteral("Total pembelian tidak boleh kurang dari 0, silakan kurangi diskonnya");
 
 // A refusal of the credit limit, of a change, posting, unposting or delete.
 class EBeliDitolak : public EArError

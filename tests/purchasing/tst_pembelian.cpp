@@ -517,6 +517,12 @@ void TestPembelian::checks_data()
     QTest::newRow("zero quantity") << "qty" << "Qty barang B harus lebih dari 0" << "baris" << 1;
     QTest::newRow("discount above the price") << "diskon" << "Diskon barang B melebihi harga belinya" << "baris" << 1;
     QTest::newRow("item twice") << "dobel" << "Barang A sudah ada di baris lain" << "baris" << 1;
+    // Subtotal 26: a header discount of 30 or 150 % gives a total below 0;
+    // one of exactly 26 gives 0 and is saved.
+    const QString minus = PesanTotalBeliMinus;
+    QTest::newRow("header discount above the subtotal") << "nilai30" << minus << "diskpersen" << -1;
+    QTest::newRow("header discount 150 %") << "persen150" << minus << "diskpersen" << -1;
+    QTest::newRow("header discount equal to the subtotal") << "nilai26" << QString() << QString() << -1;
 }
 
 void TestPembelian::checks()
@@ -538,12 +544,21 @@ void TestPembelian::checks()
         d.baris[1].qty = TDecimal();
     else if (fault == QLatin1String("diskon"))
         d.baris[1].disknilai = 10;
+    else if (fault.startsWith(QLatin1String("nilai")))
+        d.disknilai = fault.mid(5).toInt();
+    else if (fault.startsWith(QLatin1String("persen")))
+        d.diskpersen = fault.mid(6).toInt();
     else
         d.baris[1] = d.baris[0];
     const TCheckBeli check = CheckBeli(d);
     QCOMPARE(check.message, message);
     QCOMPARE(check.field, field);
     QCOMPARE(check.baris, baris);
+    if (message.isEmpty()) {
+        SimpanBeli(d, {}, con());
+        QCOMPARE(value(QStringLiteral("SELECT subtotal-disknominal-disknilai=0 FROM beli")), QStringLiteral("1"));
+        return;
+    }
     QVERIFY_THROWS_EXCEPTION(EArError, SimpanBeli(d, {}, con()));
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM beli")), QStringLiteral("0"));
 }

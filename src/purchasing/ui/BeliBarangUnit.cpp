@@ -677,7 +677,8 @@ void TfrmBeliBarang::btnSimpanClick()
                       {QStringLiteral("idtermin"), btnCariTermin},
                       {QStringLiteral("idgudang"), btnCariPenyimpanan},
                       {QStringLiteral("tanggal"), dtpTglBeli},
-                      {QStringLiteral("baris"), dbgTemp}});
+                      {QStringLiteral("baris"), dbgTemp},
+                      {QStringLiteral("diskpersen"), m_khusus ? nullptr : edtDiskPersen}});
     QString nomor;
     TSaveSteps steps;
     steps.Connection = RetailConnection();
