@@ -150,6 +150,15 @@ QString NamaBonus(const QString &nama)
     return (QStringLiteral("(Bonus) ") + nama).left(PanjangNamaBarang);
 }
 
+QString CheckDiskonBaris(const QString &nama, const TDecimal &harga, const TDiskonBaris &d)
+{
+    if (d.persen.isNegative() || d.persenNominal.isNegative() || d.nilai.isNegative() || d.abcNominal.isNegative())
+        return QStringLiteral("Diskon barang %1 tidak boleh minus").arg(nama);
+    if (d.total() > harga)
+        return QStringLiteral("Diskon barang %1 melebihi harga jualnya").arg(nama);
+    return {};
+}
+
 THasilTambah TambahBarisKeranjang(const TBarisBaru &b, TArConnection *connection, TBarisKeranjang *tersimpan)
 {
     TArConnection *c = RequireConnection(connection);
@@ -176,6 +185,9 @@ THasilTambah TambahBarisKeranjang(const TBarisBaru &b, TArConnection *connection
         nama = NamaBonus(b.namabarang);
         status = QStringLiteral("Bonus");
     } else {
+        const QString tolak = CheckDiskonBaris(nama, b.hargajual, diskon);
+        if (!tolak.isEmpty())
+            throw EArError(tolak);
         subtotal = SubtotalBaris(qty, b.hargajual, diskon.total());
     }
 
@@ -237,7 +249,15 @@ void SimpanBarisKeranjang(const TBarisKeranjang &b, TArConnection *connection)
 
 void SetDiskonBarisKeranjang(const QString &kodebarang, const TDiskonBaris &d, TArConnection *connection)
 {
-    RequireConnection(connection)->exec(SqlFormat(
+    TArConnection *c = RequireConnection(connection);
+    QSqlQuery q = c->query(
+        SqlFormat("SELECT namabarang, hargajual FROM %1 WHERE kodebarang=%2", {tabel(), SqlStr(kodebarang)}));
+    if (q.next()) {
+        const QString tolak = CheckDiskonBaris(q.value(0).toString(), dec(q.value(1)), d);
+        if (!tolak.isEmpty())
+            throw EArError(tolak);
+    }
+    c->exec(SqlFormat(
         "UPDATE %1 SET diskpersen=%3, disknominal=%4, disknilai=%5, diskabc=%6, diskabcnominal=%7, disktotal=%8, "
         "subtotal=qty*(hargajual-%8) WHERE kodebarang=%2",
         {tabel(), SqlStr(kodebarang), SqlDec(d.persen), SqlDec(d.persenNominal), SqlDec(d.nilai), SqlStr(d.abc),

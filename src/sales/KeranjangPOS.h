@@ -42,6 +42,10 @@ struct TDiskonBaris
 TDiskonBaris HitungDiskonBaris(const TDecimal &harga, const TDecimal &persen, const TDecimal &nilai,
                                const TDiskonABC &abc);
 
+// Why a line discount on this price is refused: a negative part, or a total
+// above the price; empty when it is allowed.
+QString CheckDiskonBaris(const QString &namabarang, const TDecimal &harga, const TDiskonBaris &diskon);
+
 // A line of the basket, as stored.
 struct TBarisKeranjang
 {
@@ -101,7 +105,8 @@ inline constexpr int PanjangNamaBarang = 50;
 // Adds a line: a bonus line, or an ordinary one that for an item already in
 // the basket only adds its quantity and recomputes that line's subtotal with
 // its own price and discount. A new line gets the next line number and the
-// item's default barter item. One statement, which gives the line as stored
+// item's default barter item; a refused discount of a new line throws
+// EArError (CheckDiskonBaris). One statement, which gives the line as stored
 // back into `tersimpan` (not for BonusSudahAda).
 THasilTambah TambahBarisKeranjang(const TBarisBaru &baris, TArConnection *connection = nullptr,
                                   TBarisKeranjang *tersimpan = nullptr);
@@ -110,7 +115,8 @@ void TambahQtyKeranjang(const QString &kodebarang, const TDecimal &qty, TArConne
 void HapusBarisKeranjang(const QString &kodebarang, TArConnection *connection = nullptr);
 // Writes a line's changeable columns back by its item.
 void SimpanBarisKeranjang(const TBarisKeranjang &baris, TArConnection *connection = nullptr);
-// Sets a line's discount and recomputes its subtotal.
+// Sets a line's discount and recomputes its subtotal; throws EArError with
+// CheckDiskonBaris's message for a discount refused on the line's price.
 void SetDiskonBarisKeranjang(const QString &kodebarang, const TDiskonBaris &diskon,
                              TArConnection *connection = nullptr);
 // Sets a line's barter item; a null code clears it.

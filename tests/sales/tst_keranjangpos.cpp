@@ -26,6 +26,8 @@ private Q_SLOTS:
     void checksOfALine_data();
     void checksOfALine();
     void unitChangeTakesThePricePerBaseUnit();
+    void lineDiscounts_data();
+    void lineDiscounts();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -250,6 +252,61 @@ void TestKeranjangPOS::unitChangeTakesThePricePerBaseUnit()
     b.grup = QStringLiteral("Jasa");
     b.qty = 1000;
     QVERIFY(!PeriksaBaris(b, 1, 0, {}).qtyDipotong);
+}
+
+void TestKeranjangPOS::lineDiscounts_data()
+{
+    QTest::addColumn<QString>("persen");
+    QTest::addColumn<QString>("nilai");
+    QTest::addColumn<QString>("abc");    // first step of the cascade, %
+    QTest::addColumn<QString>("result"); // the line's discount and subtotal, or the refusal
+
+    // Two of A at 1,000.
+    const QString lebih = QStringLiteral("Diskon barang Sabun melebihi harga jualnya");
+    const QString minus = QStringLiteral("Diskon barang Sabun tidak boleh minus");
+    QTest::newRow("within the price") << "10" << "100" << "5" << "250 1500";
+    QTest::newRow("equal to the price") << "0" << "1000" << "0" << "1000 0";
+    QTest::newRow("nominal above the price") << "0" << "3000" << "0" << lebih;
+    QTest::newRow("parts together above the price") << "60" << "300" << "20" << lebih;
+    QTest::newRow("negative nominal") << "0" << "-100" << "0" << minus;
+    QTest::newRow("negative percent") << "-10" << "0" << "0" << minus;
+    QTest::newRow("negative cascade") << "0" << "0" << "-5" << minus;
+}
+
+// Every way to a line discount refuses one below 0 or above the price: the
+// discount of a line in the basket and that of a new line.
+void TestKeranjangPOS::lineDiscounts()
+{
+    QFETCH(QString, persen);
+    QFETCH(QString, nilai);
+    QFETCH(QString, abc);
+    QFETCH(QString, result);
+    const TDiskonBaris d = HitungDiskonBaris(1000, TDecimal::fromString(persen), TDecimal::fromString(nilai),
+                                             {TDecimal::fromString(abc), 0, 0});
+    TambahBarisKeranjang(line(QStringLiteral("A 2")), con());
+    const QStringList before = basket();
+    const bool refused = result.startsWith(QLatin1String("Diskon"));
+    try {
+        SetDiskonBarisKeranjang(QStringLiteral("A"), d, con());
+        QVERIFY(!refused);
+        const QStringList row = basket().value(0).split(u'|');
+        QCOMPARE(row.value(6) + u' ' + row.value(7), result);
+    } catch (const EArError &e) {
+        QCOMPARE(e.message(), result);
+        QCOMPARE(basket(), before);
+    }
+
+    KosongkanKeranjangPOS(con());
+    TBarisBaru b = line(QStringLiteral("A 2"));
+    b.diskon = d;
+    try {
+        TambahBarisKeranjang(b, con());
+        QVERIFY(!refused);
+    } catch (const EArError &e) {
+        QCOMPARE(e.message(), result);
+        QCOMPARE(JumlahBarisKeranjang(con()), 0);
+    }
+    KosongkanKeranjangPOS(con());
 }
 
 QTEST_GUILESS_MAIN(TestKeranjangPOS)

@@ -796,6 +796,8 @@ void TfrmPenjualanPOS::btnTambahClick()
             throw;
         ShowWarning(QStringLiteral("Terjadi kesalahan\r\n") + e.message() + QStringLiteral("\r\n")
                     + QStringLiteral("Error Code : ") + QString::number(e.code()));
+    } catch (const EArError &e) {
+        ShowWarning(e.message());
     }
 
     if (muatUlang) {
@@ -924,6 +926,9 @@ void TfrmPenjualanPOS::DiskonBaris(int row)
         if (e.isLostConnection())
             throw;
         ShowWarning(QStringLiteral("Tidak bisa mengubah diskon\r\nPesan kesalahan : ") + e.message());
+        return;
+    } catch (const EArError &e) {
+        ShowWarning(e.message());
         return;
     }
     RefreshKeranjang();
