@@ -330,6 +330,11 @@ void TestBarang::failedSaveLeavesNothing_data()
                                       << 1317 << "interrupted";
     QTest::newRow("refused storage place") << QStringList{"INSERT INTO barang_stoktemp (idgudang) VALUES (99)"} << 1452
                                            << "foreign key";
+    for (const char *qty : {"0", "-12"})
+        QTest::addRow("conversion with Qty Asli %s", qty)
+            << QStringList{QStringLiteral("INSERT INTO barang_satuantemp (jumlahkonv, idsatuan_konv, satuan_konv, "
+                                          "jumlahasli, idsatuan_asli) VALUES (1,3,'Karton',%1,1)").arg(qty)}
+            << 0 << "Qty Asli harus lebih dari 0";
 }
 
 void TestBarang::failedSaveLeavesNothing()
