@@ -251,6 +251,13 @@ TCheckResult CheckKerjaBarang(const TBarangRecord &b, TArConnection *connection)
         if (q.next())
             return {QStringLiteral("Qty Asli harus lebih dari 0"), QStringLiteral("satuan")};
     }
+    // Only goods keep stock (the stock engine's rule).
+    if (b.grup.trimmed().compare(QLatin1String("Barang"), Qt::CaseInsensitive) != 0) {
+        QSqlQuery q = c->query(SqlFormat("SELECT 1 FROM %1 WHERE COALESCE(stok,0) <> 0 LIMIT 1",
+                                         {tabel(kStokAwalTemp)}));
+        if (q.next())
+            return {QStringLiteral("Barang jasa tidak memiliki stok, stok awal harus 0"), QStringLiteral("stokawal")};
+    }
     return {};
 }
 

@@ -81,7 +81,8 @@ TBarangRecord MuatBarang(const QString &kodebarang, TDecimal *totalStok = nullpt
 TCheckResult CheckBarang(const TBarangRecord &barang);
 
 // The working tables' refusals: a conversion (with multisatuan) whose
-// "Qty Asli" is not above 0 (field "satuan").
+// "Qty Asli" is not above 0 (field "satuan"); opening stock other than 0 on
+// an item that is not "Barang" (field "stokawal").
 TCheckResult CheckKerjaBarang(const TBarangRecord &barang, TArConnection *connection = nullptr);
 
 // Writes the whole item in one transaction (run again after a deadlock):
