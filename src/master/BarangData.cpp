@@ -241,10 +241,32 @@ TCheckResult CheckBarang(const TBarangRecord &b)
     return {};
 }
 
+TCheckResult CheckKerjaBarang(const TBarangRecord &b, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    if (b.multisatuan) {
+        QSqlQuery q = c->query(SqlFormat("SELECT 1 FROM %1 WHERE idsatuan_konv IS NOT NULL "
+                                         "AND NOT COALESCE(jumlahasli,0) > 0 LIMIT 1",
+                                         {tabel(kBarangSatuanTemp)}));
+        if (q.next())
+            return {QStringLiteral("Qty Asli harus lebih dari 0"), QStringLiteral("satuan")};
+    }
+    // Only goods keep stock (the stock engine's rule).
+    if (b.grup.trimmed().compare(QLatin1String("Barang"), Qt::CaseInsensitive) != 0) {
+        QSqlQuery q = c->query(SqlFormat("SELECT 1 FROM %1 WHERE COALESCE(stok,0) <> 0 LIMIT 1",
+                                         {tabel(kStokAwalTemp)}));
+        if (q.next())
+            return {QStringLiteral("Barang jasa tidak memiliki stok, stok awal harus 0"), QStringLiteral("stokawal")};
+    }
+    return {};
+}
+
 TBarangTersimpan SimpanBarang(const TBarangRecord &barang, const TOpsiSimpanBarang &opsi, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
-    const TCheckResult check = CheckBarang(barang);
+    TCheckResult check = CheckBarang(barang);
+    if (check.ok())
+        check = CheckKerjaBarang(barang, c);
     if (!check.ok())
         throw EArError(check.message);
     TBarangTersimpan hasil;

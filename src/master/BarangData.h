@@ -80,6 +80,11 @@ TBarangRecord MuatBarang(const QString &kodebarang, TDecimal *totalStok = nullpt
 // "idkategori", "idsatuan").
 TCheckResult CheckBarang(const TBarangRecord &barang);
 
+// The working tables' refusals: a conversion (with multisatuan) whose
+// "Qty Asli" is not above 0 (field "satuan"); opening stock other than 0 on
+// an item that is not "Barang" (field "stokawal").
+TCheckResult CheckKerjaBarang(const TBarangRecord &barang, TArConnection *connection = nullptr);
+
 // Writes the whole item in one transaction (run again after a deadlock):
 // the item row (a new code from sp_kode for a new item), its price levels
 // with a price and a unit, its conversions (only with multisatuan), its

@@ -49,13 +49,14 @@ QString ImporStokAwal(const TXlsSheet &sheet, const TOpsiStokAwal &opsi, TArConn
     QStringList salah;
     QList<TBaris> baris;
     QHash<QPair<QString, int>, int> posisi;
+    // Services are not found, as in the stock adjustment.
     for (int i = 0; i < sheet.rows.size(); ++i) {
         const TBarisImpor b(sheet, i);
         const QString kode = b.teks(QStringLiteral("Kode Barang"));
         const QString tempat = b.teks(QStringLiteral("TempatWadah"));
         QStringList masalah;
         if (!barang.contains(kode)) {
-            QSqlQuery q = c->query(SqlFormat("SELECT kodebarang, nama, idsatuan FROM barang WHERE kode=%1",
+            QSqlQuery q = c->query(SqlFormat("SELECT kodebarang, nama, idsatuan FROM barang WHERE kode=%1 AND grup='Barang'",
                                              {SqlStr(kode)}));
             barang.insert(kode, q.next() ? std::optional<TBarang>(TBarang{q.value(0).toString(), q.value(1).toString(),
                                                                            q.value(2)})

@@ -316,20 +316,29 @@ void TestBarang::failedSaveLeavesNothing_data()
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<int>("code");     // the database error, 0 for EArError
     QTest::addColumn<QString>("text"); // part of the message
+    QTest::addColumn<QString>("grup");
 
     QTest::newRow("duplicate code") << QStringList{"INSERT INTO barang (kodebarang, kode, nama, grup, idsatuan) "
                                                    "VALUES ('LAMA','DUP','Lama','Barang',1)"}
-                                    << 1062 << "Duplicate";
+                                    << 1062 << "Duplicate" << "Barang";
     QTest::newRow("code routine yields no code") << QStringList{"DELETE FROM tempnomor WHERE tabel='Barang'"} << 0
-                                                 << "Kode barang baru tidak dapat dibuat";
+                                                 << "Kode barang baru tidak dapat dibuat" << "Barang";
     // Fails after the item row, its prices and units were written.
     // Stopped at the last statements, once the item and its document stand.
     QTest::newRow("killed statement") << QStringList{"CREATE TRIGGER stop_detail BEFORE INSERT ON stoktaking_detail "
                                                      "FOR EACH ROW SIGNAL SQLSTATE '70100' SET MYSQL_ERRNO = 1317, "
                                                      "MESSAGE_TEXT = 'Query execution was interrupted'"}
-                                      << 1317 << "interrupted";
+                                      << 1317 << "interrupted" << "Barang";
     QTest::newRow("refused storage place") << QStringList{"INSERT INTO barang_stoktemp (idgudang) VALUES (99)"} << 1452
-                                           << "foreign key";
+                                           << "foreign key" << "Barang";
+    for (const char *qty : {"0", "-12"})
+        QTest::addRow("conversion with Qty Asli %s", qty)
+            << QStringList{QStringLiteral("INSERT INTO barang_satuantemp (jumlahkonv, idsatuan_konv, satuan_konv, "
+                                          "jumlahasli, idsatuan_asli) VALUES (1,3,'Karton',%1,1)").arg(qty)}
+            << 0 << "Qty Asli harus lebih dari 0" << "Barang";
+    // The fixture's opening stock is 5.
+    QTest::newRow("opening stock on a service") << QStringList() << 0
+                                                << "Barang jasa tidak memiliki stok, stok awal harus 0" << "Jasa";
 }
 
 void TestBarang::failedSaveLeavesNothing()
@@ -337,13 +346,14 @@ void TestBarang::failedSaveLeavesNothing()
     QFETCH(QStringList, before);
     QFETCH(int, code);
     QFETCH(QString, text);
+    QFETCH(QString, grup);
     setup(before);
     setup({"INSERT INTO barang_hargatemp (idharga, hargajual, idsatuan, satuan) VALUES (1,3000,1,'Pcs')",
            "INSERT INTO barang_satuantemp (jumlahkonv, idsatuan_konv, satuan_konv, jumlahasli, idsatuan_asli) "
            "VALUES (1,2,'Box',12,1)",
            "INSERT INTO barang_stoktemp (idgudang, asalgudang) VALUES (1,'Etalase')",
            "INSERT INTO stoktakingtemp (idgudang, asalgudang, stok) VALUES (1,'Etalase',5)"});
-    TBarangRecord b = item(QStringLiteral("DUP"));
+    TBarangRecord b = item(QStringLiteral("DUP"), grup);
     b.multisatuan = true;
     b.hargapokok = TDecimal::fromString(u"100");
     const QString numbers = noakhir();

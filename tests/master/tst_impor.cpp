@@ -425,22 +425,32 @@ void TestImpor::stokAwalRefusesWholeSheet_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("grup"); // of item 1001
 
     QTest::newRow("unknown item codes") << "stokawal_kode.xls"
         << "Stok awal tidak disimpan: ada baris yang harus diperbaiki dulu.\r\n"
            "- Baris 3: kode barang \"XX-1\" tidak ditemukan\r\n"
-           "- Baris 5: kode barang \"77\" tidak ditemukan";
+           "- Baris 5: kode barang \"77\" tidak ditemukan"
+        << "Barang";
+    QTest::newRow("a service, as in the adjustment") << "stokawal_kode.xls"
+        << "Stok awal tidak disimpan: ada baris yang harus diperbaiki dulu.\r\n"
+           "- Baris 3: kode barang \"XX-1\" tidak ditemukan\r\n"
+           "- Baris 4: kode barang \"1001\" tidak ditemukan\r\n"
+           "- Baris 5: kode barang \"77\" tidak ditemukan"
+        << "Jasa";
     QTest::newRow("unknown storage place") << "stokawal_tempat.xls"
         << "Stok awal tidak disimpan: ada baris yang harus diperbaiki dulu.\r\n"
-           "- Baris 3: tempat \"Rak Hilang\" tidak ditemukan";
+           "- Baris 3: tempat \"Rak Hilang\" tidak ditemukan"
+        << "Barang";
 }
 
 void TestImpor::stokAwalRefusesWholeSheet()
 {
     QFETCH(QString, file);
     QFETCH(QString, message);
+    QFETCH(QString, grup);
     m_db.exec(QStringLiteral("INSERT INTO barang (kodebarang, kode, nama, grup, idkategori, idsatuan, hargapokok) "
-                             "VALUES ('B0000001','1001','Kopi Lama','Barang',1,1,10000)"));
+                             "VALUES ('B0000001','1001','Kopi Lama','%1',1,1,10000)").arg(grup));
     const QStringList before = snapshot();
     try {
         impor(jiStokAwal, workbook(file));
