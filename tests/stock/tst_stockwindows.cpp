@@ -61,6 +61,8 @@ private Q_SLOTS:
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
     std::unique_ptr<TfrmPenyesuaianStok> entry();
+    // The stock card shown and active, its range typed and filtered.
+    static bool showStockCard(TfrmKartuStok &form, const QDate &from, const QDate &to);
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -199,18 +201,23 @@ void TestStockWindows::unknownCodeIsRefused()
     QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Detail data barang belum diisi"));
 }
 
+bool TestStockWindows::showStockCard(TfrmKartuStok &form, const QDate &from, const QDate &to)
+{
+    form.resize(1280, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    if (!QTest::qWaitForWindowActive(&form) || !TypeDate(form.dtp1, from) || !TypeDate(form.dtp2, to))
+        return false;
+    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
+    return true;
+}
+
 void TestStockWindows::stockCardFiltersAndRights()
 {
     QVERIFY_THROWS_EXCEPTION(std::exception, ShowKartuStok());
     CurrentUser.hakakses[18] = 1 | 16;
     TfrmKartuStok form;
-    form.resize(1280, 700);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QVERIFY(TypeDate(form.dtp1, QDate(2026, 3, 1)));
-    QVERIFY(TypeDate(form.dtp2, QDate(2026, 3, 2)));
-    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
+    QVERIFY(showStockCard(form, QDate(2026, 3, 1), QDate(2026, 3, 2)));
     // Both adjustment lines and the sale of the 2nd, which carries a time.
     QCOMPARE(form.qryDaftar->recordCount(), 3);
     const auto tick = [](QAbstractButton *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); };
@@ -260,13 +267,7 @@ void TestStockWindows::stockCardDateSurvivesRefresh()
     StockDocs(con(), QStringLiteral("D")).adjustment(QDate(2026, 12, 12), {StockDocs::Line{"TEH", "3"}});
     CurrentUser.hakakses[18] = 1 | 16;
     TfrmKartuStok form;
-    form.resize(1280, 700);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QVERIFY(TypeDate(form.dtp1, QDate(2026, 12, 1)));
-    QVERIFY(TypeDate(form.dtp2, QDate(2026, 12, 31)));
-    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
+    QVERIFY(showStockCard(form, QDate(2026, 12, 1), QDate(2026, 12, 31)));
     QCOMPARE(form.qryDaftar->recordCount(), 1);
     const int column = form.dbgDaftar->columnOfField(QStringLiteral("tanggalks"));
     QVERIFY(column >= 0);
