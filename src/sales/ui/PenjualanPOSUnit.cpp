@@ -1002,7 +1002,15 @@ void TfrmPenjualanPOS::ubahSel(int row, int column)
     else
         b.hargajual = nilai;
     const TDecimal faktor = CariSatuan(SatuanJualBarang(b.kodebarang), b.idsatuan).jumlahasli;
-    const THasilUbah h = PeriksaBaris(b, faktor, HargaPokokBarang(b.kodebarang), Aturan());
+    const TDecimal hargapokok = HargaPokokBarang(b.kodebarang);
+    THasilUbah h;
+    try {
+        h = PeriksaBaris(b, faktor, hargapokok, Aturan());
+    } catch (const EArError &) {
+        // A price below the line's discount: the cell shows the line again.
+        tampilkanBaris(row, m_baris.at(row));
+        throw;
+    }
     simpanBaris(row, b, h);
 }
 
