@@ -328,16 +328,23 @@ QHash<QString, int> bacaKonsinyasi(const TPenjualanPOS &p, TArConnection *c)
 }
 
 // One adjustment line per barter item: the sold line's quantity and unit;
-// an item handed in on several lines once, in its base unit.
+// an item handed in on several lines once, in its base unit. Each line is
+// priced at the item's cost for its unit: the adjustment writes its price as
+// the item's cost, and a handed-in item is no gift that makes later sales
+// cost 0.
 QList<TBarisPenyesuaian> barisBarter(const TPenjualanPOS &p, TArConnection *c)
 {
     QList<TBarisPenyesuaian> baris;
     QHash<QString, int> posisi;
     QHash<QString, int> jumlah;
+    QHash<QString, TDecimal> hargapokok;
     for (const TBarisKeranjang &b : p.baris) {
         if (!b.barter().isEmpty())
             ++jumlah[KodeBanding(b.barter())];
     }
+    // Read under the stock rows' locks the save holds.
+    for (auto it = jumlah.cbegin(); it != jumlah.cend(); ++it)
+        hargapokok.insert(it.key(), HargaPokokBarang(it.key(), c));
     for (const TBarisKeranjang &b : p.baris) {
         const QString kode = b.barter();
         if (kode.isEmpty())
@@ -351,6 +358,7 @@ QList<TBarisPenyesuaian> barisBarter(const TPenjualanPOS &p, TArConnection *c)
             s.idgudang = p.idgudang;
             s.qty = b.qty;
             s.idsatuan = b.idsatuan.toInt();
+            s.harga = hargapokok.value(k) * FaktorSatuan(kode, b.idsatuan, c);
             baris.append(s);
             continue;
         }
@@ -366,6 +374,7 @@ QList<TBarisPenyesuaian> barisBarter(const TPenjualanPOS &p, TArConnection *c)
         s.idgudang = p.idgudang;
         s.qty = dasar;
         s.idsatuan = nilaiPertama(c, "SELECT idsatuan FROM barang WHERE kodebarang=" + SqlStr(kode)).toInt();
+        s.harga = hargapokok.value(k);
         posisi.insert(k, int(baris.size()));
         baris.append(s);
     }
