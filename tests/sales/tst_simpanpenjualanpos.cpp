@@ -50,6 +50,8 @@ private Q_SLOTS:
     void connectionKilledAtEachStatement();
     void lockTimeOutLeavesNothing();
     void commitWhoseAnswerWasLostIsFound();
+    void uncertainSaveIsLookedUpBeforeTheNext_data();
+    void uncertainSaveIsLookedUpBeforeTheNext();
     void receiptCarriesTheRounding_data();
     void receiptCarriesTheRounding();
     void staffLeftUnderTheNumberIsReplaced();
@@ -715,18 +717,7 @@ void TestSimpanPenjualanPOS::commitWhoseAnswerWasLostIsFound()
     // "maybe saved", never "not saved, do it again".
     p.baris.first().qty = 4;
     p.baris.first().subtotal = 120000;
-    const QString id3 = connectionId();
-    con()->setBeforeStatement([&](const QString &sql) {
-        if (sql == u"COMMIT") {
-            QSqlQuery commit(con()->database());
-            QVERIFY(commit.exec(QStringLiteral("COMMIT")));
-            m_db.exec(QStringLiteral("KILL CONNECTION ") + id3);
-        } else if (sql.startsWith(u"SELECT COUNT(*) FROM jual")) {
-            QSqlQuery self(con()->database());
-            QVERIFY(self.exec(QStringLiteral("SELECT CONNECTION_ID()")) && self.next());
-            m_db.exec(QStringLiteral("KILL CONNECTION ") + self.value(0).toString());
-        }
-    });
+    KillAtCommitAndLookUp(con(), m_db, true);
     bool uncertain = false;
     try {
         SimpanPenjualanPOS(p, options(), con());
@@ -736,6 +727,75 @@ void TestSimpanPenjualanPOS::commitWhoseAnswerWasLostIsFound()
     con()->setBeforeStatement({});
     QVERIFY(uncertain);
     QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual")).toInt(), 2);
+}
+
+void TestSimpanPenjualanPOS::uncertainSaveIsLookedUpBeforeTheNext_data()
+{
+    QTest::addColumn<bool>("committed");   // the COMMIT reached the server before the connection died
+    QTest::newRow("committed") << true;
+    QTest::newRow("not committed") << false;
+}
+
+// The connection dies at the COMMIT and again at the look-up: the save ends
+// with the number it may be under. The next save of the basket looks that
+// number up first (a look-up failing again writes nothing): stored, it is
+// refused; not stored, the sale is saved, once.
+void TestSimpanPenjualanPOS::uncertainSaveIsLookedUpBeforeTheNext()
+{
+    QFETCH(bool, committed);
+    TPenjualanPOS p = saleOfTheIssue();
+    KillAtCommitAndLookUp(con(), m_db, committed);
+    TSimpanRagu ragu;
+    try {
+        SimpanPenjualanPOS(p, options(), con());
+    } catch (const EPenjualanMungkinTersimpan &e) {
+        QVERIFY(e.isLostConnection() && e.commitUncertain());
+        ragu = e.ragu;
+    }
+    con()->setBeforeStatement({});
+    const QString year = QString::number(QDate::currentDate().year());
+    QCOMPARE(ragu.nonota, QStringLiteral("PST.JP") + year + QStringLiteral("00000001"));
+    QCOMPARE(PesanPenjualanMungkinTersimpan(ragu.nonota),
+             QStringLiteral("Koneksi ke database terputus saat menyimpan penjualan. Penjualan mungkin sudah "
+                            "tersimpan dengan nomor PST.JP%1.\r\nTekan F11 lagi: nomor itu diperiksa "
+                            "dulu sehingga penjualan tidak tersimpan dua kali.").arg(year + QStringLiteral("00000001")));
+    if (!con()->isConnected())
+        QVERIFY(con()->reconnect());
+    const QStringList after = snapshot();
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual")).toInt(), committed ? 1 : 0);
+
+    p.ragu = ragu;
+    // The look-up of the next save fails too: nothing is written.
+    const QString id2 = connectionId();
+    con()->setBeforeStatement([&](const QString &sql) {
+        if (sql.startsWith(u"SELECT COUNT(*) FROM jual"))
+            m_db.exec(QStringLiteral("KILL CONNECTION ") + id2);
+    });
+    bool lost = false;
+    try {
+        SimpanPenjualanPOS(p, options(), con());
+    } catch (const EDatabaseError &e) {
+        lost = e.isLostConnection();
+    }
+    con()->setBeforeStatement({});
+    QVERIFY(lost);
+    if (!con()->isConnected())
+        QVERIFY(con()->reconnect());
+    QCOMPARE(snapshot(), after);
+
+    QString refused;
+    try {
+        SimpanPenjualanPOS(p, options(), con());
+    } catch (const EPenjualanSudahTersimpan &e) {
+        refused = e.message();
+    }
+    QCOMPARE(refused, committed ? QStringLiteral("Penjualan ini sudah tersimpan dengan nomor %1 dan tidak disimpan "
+                                                 "lagi.\r\nCetak ulang notanya dengan F9 bila perlu.")
+                                      .arg(ragu.nonota)
+                                : QString());
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual")).toInt(), 1);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM stoktaking")).toInt(), 1);
+    VERIFY_STOCK_INVARIANTS(con()->database());
 }
 
 // ---------------------------------------------------------------------------

@@ -521,6 +521,8 @@ void TfrmPenjualanPOS::Reset()
 {
     kosongkanEntry();
     KosongkanKeranjangPOS();
+    // A new basket: no earlier save of it to look up.
+    m_ragu = TSimpanRagu();
     resetDiskonEntry();
     dbg1->hide();
     m_termin = 1;
@@ -859,6 +861,7 @@ void TfrmPenjualanPOS::btnBayarClick()
         kasir.jatuhtempo = m_jatuhTempo.date();
     kasir.idkaryawan = m_kasir.toInt();
     kasir.iduser = CurrentUser.iduser;
+    kasir.ragu = &m_ragu;
     try {
         BayarPenjualanPOS(kasir, ShowPembayaranKasir, [this] { Reset(); });
     } catch (...) {
