@@ -263,7 +263,8 @@ TSqlText GetBarangByKodeSQL(const QString &text, const QVariant &idgudang, int i
 {
     const TSqlText t = SqlStr(text.trimmed());
     const TSqlText g = gudang(idgudang);
-    // Only the given place and level are joined, so the row is defined. The
+    // Only the given place and level are joined, so the row is defined; an
+    // item without a price row at the level is read at its level-1 price. The
     // server compares, so "kopi01 " is KOPI01's code as the list shows it.
     // Each of the three columns is indexed: the ORs merge three index reads.
     // A text that is the item's barcode is a scan, also where the code is
@@ -279,7 +280,8 @@ TSqlText GetBarangByKodeSQL(const QString &text, const QVariant &idgudang, int i
         "LEFT JOIN satuan s ON s.idsatuan=b.idsatuan "
         "LEFT JOIN kategori k ON k.idkategori=b.idkategori "
         "LEFT JOIN barang_stok bs ON bs.kodebarang=b.kodebarang AND bs.idgudang=%2 "
-        "LEFT JOIN barang_harga bh ON bh.kodebarang=b.kodebarang AND bh.idharga=%3 "
+        "LEFT JOIN barang_harga bh ON bh.kodebarang=b.kodebarang AND bh.idharga=IF(EXISTS(SELECT 1 FROM "
+        "barang_harga x WHERE x.kodebarang=b.kodebarang AND x.idharga=%3),%3,1) "
         "LEFT JOIN gudang g ON g.idgudang=bs.idgudang "
         "LEFT JOIN merk m ON m.idmerk=b.idmerk "
         "LEFT JOIN tipe t ON t.idtipe=b.idtipe "

@@ -403,9 +403,11 @@ bool MelebihiStok(const TDecimal &qty, const TDecimal &jumlahasli, const TDecima
     return qty * faktor > stok;
 }
 
-THasilUbah PeriksaBaris(TBarisKeranjang &b, const TDecimal &jumlahasli, const TDecimal &hargapokok,
+THasilUbah PeriksaBaris(TBarisKeranjang &baris, const TDecimal &jumlahasli, const TDecimal &hargapokok,
                         const TAturanJual &aturan)
 {
+    // Worked on a copy: a refused line stays as it was.
+    TBarisKeranjang b = baris;
     THasilUbah hasil;
     const TDecimal faktor = jumlahasli.isZero() ? TDecimal(1) : jumlahasli;
     const TDecimal harga = HargaMinimal(b.hargajual, faktor, hargapokok, aturan.jualRugi);
@@ -430,17 +432,25 @@ THasilUbah PeriksaBaris(TBarisKeranjang &b, const TDecimal &jumlahasli, const TD
         // A free line stays free at any price.
         b.diskon.nilai = b.hargajual;
     }
+    // A nominal discount does not follow the price: one above the new price
+    // is refused, not cut, since it is what the cashier gave.
+    if (const QString tolak = CheckDiskonBaris(b.namabarang, b.hargajual, b.diskon); !tolak.isEmpty())
+        throw EArError(tolak);
     b.disktotal = b.diskon.total();
     b.subtotal = SubtotalBaris(b.qty, b.hargajual, b.disktotal);
+    baris = b;
     return hasil;
 }
 
-THasilUbah GantiSatuanBaris(TBarisKeranjang &b, const QVariant &idsatuan, const QString &satuan,
+THasilUbah GantiSatuanBaris(TBarisKeranjang &baris, const QVariant &idsatuan, const QString &satuan,
                             const TDecimal &jumlahasli, const TDecimal &hargapokok, const TAturanJual &aturan)
 {
     const TDecimal faktor = jumlahasli.isZero() ? TDecimal(1) : jumlahasli;
+    TBarisKeranjang b = baris;
     b.idsatuan = idsatuan;
     b.satuan = satuan;
     b.hargajual = faktor * b.hargajualtemp;
-    return PeriksaBaris(b, faktor, hargapokok, aturan);
+    const THasilUbah hasil = PeriksaBaris(b, faktor, hargapokok, aturan);
+    baris = b;
+    return hasil;
 }

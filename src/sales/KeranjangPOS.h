@@ -176,11 +176,14 @@ struct THasilUbah
 // `hargapokok` the item's cost per base unit. A price below cost per base
 // unit is raised to cost x jumlahasli; a quantity whose base units exceed the
 // stock is cut to the stock in line units. The percent and cascade amounts
-// follow the price, and the subtotal follows.
+// follow the price, and the subtotal follows. A discount then above the price
+// (its nominal part does not follow) throws EArError with CheckDiskonBaris's
+// message and leaves the line unchanged.
 THasilUbah PeriksaBaris(TBarisKeranjang &baris, const TDecimal &jumlahasli, const TDecimal &hargapokok,
                         const TAturanJual &aturan);
 // A new unit for the line: its price is jumlahasli x the price per base unit
-// stored when the line was made, then the checks of PeriksaBaris.
+// stored when the line was made, then the checks of PeriksaBaris (a refused
+// discount leaves the line in its old unit).
 THasilUbah GantiSatuanBaris(TBarisKeranjang &baris, const QVariant &idsatuan, const QString &satuan,
                             const TDecimal &jumlahasli, const TDecimal &hargapokok, const TAturanJual &aturan);
 // The price below cost raised as above, for the entry row.

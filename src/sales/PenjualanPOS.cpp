@@ -16,6 +16,8 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <optional>
+
 // ---------------------------------------------------------------------------
 // Payment
 
@@ -283,6 +285,33 @@ TOpsiSimpanPOS OpsiSimpanPOSDariSetting()
     return o;
 }
 
+QString PesanPenjualanMungkinTersimpan(const QString &nonota)
+{
+    return QStringLiteral("Koneksi ke database terputus saat menyimpan penjualan. Penjualan mungkin sudah tersimpan "
+                          "dengan nomor %1.\r\nTekan F11 lagi: nomor itu diperiksa dulu sehingga penjualan tidak "
+                          "tersimpan dua kali.")
+        .arg(nonota);
+}
+
+QString PesanPenjualanSudahTersimpan(const QString &nonota)
+{
+    return QStringLiteral("Penjualan ini sudah tersimpan dengan nomor %1 dan tidak disimpan lagi.\r\n"
+                          "Cetak ulang notanya dengan F9 bila perlu.")
+        .arg(nonota);
+}
+
+EPenjualanMungkinTersimpan::EPenjualanMungkinTersimpan(const EDatabaseError &error, const TSimpanRagu &ragu)
+    : EDatabaseError(error)
+    , ragu(ragu)
+{
+}
+
+EPenjualanSudahTersimpan::EPenjualanSudahTersimpan(const QString &nonota)
+    : EArError(PesanPenjualanSudahTersimpan(nonota))
+    , nonota(nonota)
+{
+}
+
 EPoinKurang::EPoinKurang(qint64 saldo, qint64 didapat, qint64 ditukar)
     : EArError(QStringLiteral("Poin pelanggan tidak mencukupi.\r\nSaldo poin : %1, poin dari penjualan ini : %2, "
                               "poin yang ditukar : %3.\r\nUbah penukaran poin, lalu simpan lagi.")
@@ -328,16 +357,23 @@ QHash<QString, int> bacaKonsinyasi(const TPenjualanPOS &p, TArConnection *c)
 }
 
 // One adjustment line per barter item: the sold line's quantity and unit;
-// an item handed in on several lines once, in its base unit.
+// an item handed in on several lines once, in its base unit. Each line is
+// priced at the item's cost for its unit: the adjustment writes its price as
+// the item's cost, and a handed-in item is no gift that makes later sales
+// cost 0.
 QList<TBarisPenyesuaian> barisBarter(const TPenjualanPOS &p, TArConnection *c)
 {
     QList<TBarisPenyesuaian> baris;
     QHash<QString, int> posisi;
     QHash<QString, int> jumlah;
+    QHash<QString, TDecimal> hargapokok;
     for (const TBarisKeranjang &b : p.baris) {
         if (!b.barter().isEmpty())
             ++jumlah[KodeBanding(b.barter())];
     }
+    // Read under the stock rows' locks the save holds.
+    for (auto it = jumlah.cbegin(); it != jumlah.cend(); ++it)
+        hargapokok.insert(it.key(), HargaPokokBarang(it.key(), c));
     for (const TBarisKeranjang &b : p.baris) {
         const QString kode = b.barter();
         if (kode.isEmpty())
@@ -351,6 +387,7 @@ QList<TBarisPenyesuaian> barisBarter(const TPenjualanPOS &p, TArConnection *c)
             s.idgudang = p.idgudang;
             s.qty = b.qty;
             s.idsatuan = b.idsatuan.toInt();
+            s.harga = hargapokok.value(k) * FaktorSatuan(kode, b.idsatuan, c);
             baris.append(s);
             continue;
         }
@@ -366,6 +403,7 @@ QList<TBarisPenyesuaian> barisBarter(const TPenjualanPOS &p, TArConnection *c)
         s.idgudang = p.idgudang;
         s.qty = dasar;
         s.idsatuan = nilaiPertama(c, "SELECT idsatuan FROM barang WHERE kodebarang=" + SqlStr(kode)).toInt();
+        s.harga = hargapokok.value(k);
         posisi.insert(k, int(baris.size()));
         baris.append(s);
     }
@@ -485,17 +523,27 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
 }
 
 // After a COMMIT that lost the connection: the sale as the save wrote it,
-// looked up on a new session.
-bool tersimpan(const THasilSimpanPOS &h, const TPenjualanPOS &p, TArConnection *c)
+// looked up on a new session. Without a subtotal, whatever the basket holds
+// now: the number, the time and the register's user and place say it is
+// this sale.
+bool tersimpan(const QString &nonota, const QDateTime &tanggal, const TPenjualanPOS &p, TArConnection *c,
+               const std::optional<TDecimal> &subtotal = std::nullopt)
 {
     return nilaiPertama(c, SqlFormat("SELECT COUNT(*) FROM jual WHERE nonota=%1 AND tanggal=%2 AND iduser=%3 "
-                                     "AND idgudang=%4 AND subtotal=%5 AND dari=1",
-                                     {SqlStr(h.nonota), SqlDateTime(h.tanggal), SqlInt(p.iduser), SqlInt(p.idgudang),
-                                      SqlDec(p.subtotal())}))
+                                     "AND idgudang=%4 AND dari=1%5",
+                                     {SqlStr(nonota), SqlDateTime(tanggal), SqlInt(p.iduser), SqlInt(p.idgudang),
+                                      subtotal ? TSqlText(" AND subtotal=") + SqlDec(*subtotal) : TSqlText()}))
                .toInt() == 1;
 }
 
 } // namespace
+
+void CekPenjualanRagu(const TPenjualanPOS &penjualan, TArConnection *connection)
+{
+    if (penjualan.ragu.ada()
+        && tersimpan(penjualan.ragu.nonota, penjualan.ragu.tanggal, penjualan, RequireConnection(connection)))
+        throw EPenjualanSudahTersimpan(penjualan.ragu.nonota);
+}
 
 THasilSimpanPOS SimpanPenjualanPOS(const TPenjualanPOS &penjualan, const TOpsiSimpanPOS &opsi,
                                    TArConnection *connection)
@@ -503,6 +551,7 @@ THasilSimpanPOS SimpanPenjualanPOS(const TPenjualanPOS &penjualan, const TOpsiSi
     TArConnection *c = RequireConnection(connection);
     if (penjualan.baris.isEmpty())
         throw EArError(QStringLiteral("Detail barang yang dijual harus diisi"));
+    CekPenjualanRagu(penjualan, c);
     THasilSimpanPOS hasil;
     int attempt = 0;
     try {
@@ -511,13 +560,18 @@ THasilSimpanPOS SimpanPenjualanPOS(const TPenjualanPOS &penjualan, const TOpsiSi
     } catch (const EDatabaseError &e) {
         // The COMMIT went out and the answer was lost: the sale is saved
         // exactly when a new session finds it.
-        if (!e.commitUncertain() || hasil.nonota.isEmpty() || !c->reconnect())
+        if (!e.commitUncertain() || hasil.nonota.isEmpty())
             throw;
+        // Not known either way: the cashier is given the number, which the
+        // next save of the basket looks up first.
+        const TSimpanRagu ragu{hasil.nonota, hasil.tanggal};
+        if (!c->reconnect())
+            throw EPenjualanMungkinTersimpan(e, ragu);
         bool ada = false;
         try {
-            ada = tersimpan(hasil, penjualan, c);
+            ada = tersimpan(hasil.nonota, hasil.tanggal, penjualan, c, penjualan.subtotal());
         } catch (const EDatabaseError &) {
-            // Not known either way: the COMMIT's own error says so.
+            throw EPenjualanMungkinTersimpan(e, ragu);
         }
         if (!ada)
             throw;

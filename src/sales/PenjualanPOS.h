@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArDBError.h"
 #include "ArDecimal.h"
 #include "HargaPokok.h"
 #include "KeranjangPOS.h"
@@ -142,6 +143,15 @@ struct TStaffPOS
 
 inline constexpr char TabelStaffPOS[] = "staffjual_temp";
 
+// A save whose COMMIT went out without an answer and whose look-up failed
+// too: the sale may be stored under this number and time.
+struct TSimpanRagu
+{
+    QString nonota;
+    QDateTime tanggal;
+    bool ada() const { return !nonota.isEmpty(); }
+};
+
 // One cash-register sale: the basket as read when the cashier paid, and the
 // payment. The save works from this record alone, so it can run again after
 // a lost connection or a retry with the same result.
@@ -157,6 +167,7 @@ struct TPenjualanPOS
     QList<TRewardPOS> reward;
     QList<TStaffPOS> staff;
     THasilPembayaranPOS bayar;
+    TSimpanRagu ragu;             // an earlier save of this basket that may be stored
 
     // Sum of the line subtotals.
     TDecimal subtotal() const;
@@ -190,6 +201,33 @@ struct TOpsiSimpanPOS
     std::function<void(int attempt, const QString &nonota)> setelahNomor;
 };
 
+// The cashier's texts: the sale may be stored under the number; the sale is
+// stored under it and is not saved again.
+QString PesanPenjualanMungkinTersimpan(const QString &nonota);
+QString PesanPenjualanSudahTersimpan(const QString &nonota);
+
+// The COMMIT's answer was lost and the sale could not be looked up: a
+// lost-connection error like the COMMIT's, with the number it may be under.
+class EPenjualanMungkinTersimpan : public EDatabaseError
+{
+public:
+    EPenjualanMungkinTersimpan(const EDatabaseError &error, const TSimpanRagu &ragu);
+    TSimpanRagu ragu;
+};
+
+// A basket whose earlier save is found stored: not saved a second time.
+class EPenjualanSudahTersimpan : public EArError
+{
+public:
+    explicit EPenjualanSudahTersimpan(const QString &nonota);
+    QString nonota;
+};
+
+// Looks up the sale's earlier uncertain save (`ragu`) on the connection and
+// throws EPenjualanSudahTersimpan when it is stored; nothing without one. A
+// failed look-up throws its database error: unknown is never "not stored".
+void CekPenjualanRagu(const TPenjualanPOS &penjualan, TArConnection *connection = nullptr);
+
 // The options as the program settings have them.
 TOpsiSimpanPOS OpsiSimpanPOSDariSetting();
 
@@ -220,10 +258,12 @@ public:
 // A deadlock, a lock time-out or a number another workstation took in the
 // meantime runs the whole save again. Nothing outside the database is
 // touched: the basket stays until the caller empties it after this returned.
-// Throws EArError or EDatabaseError with nothing written. A connection lost
-// on the COMMIT is opened again and the sale looked up: found, the save
-// returns; else the error is thrown (the basket went with the old session:
-// PulihkanKeranjangPOS).
+// Throws EArError or EDatabaseError with nothing written. A sale with an
+// uncertain earlier save is first looked up (CekPenjualanRagu). A connection
+// lost on the COMMIT is opened again and the sale looked up: found, the save
+// returns; not found, the error is thrown; the look-up failing too throws
+// EPenjualanMungkinTersimpan with the number (in each case the basket went
+// with the old session: PulihkanKeranjangPOS).
 THasilSimpanPOS SimpanPenjualanPOS(const TPenjualanPOS &penjualan, const TOpsiSimpanPOS &opsi = OpsiSimpanPOSDariSetting(),
                                    TArConnection *connection = nullptr);
 

@@ -126,7 +126,9 @@ void TestCariBarang::reader_data()
     QTest::newRow("barcode in other case is a scan") << "XY-08" << QVariant() << 1 << "B018|0|||0|0";
     QTest::newRow("code equal to its own barcode is a scan") << "8991234" << QVariant() << 1 << "B019|0|||0|0";
     QTest::newRow("key in other case") << "b004" << QVariant() << 1 << "B004|1|1|1|50000|0";
-    QTest::newRow("level without a price row") << "B001" << QVariant() << 4 << "B001|1|1||0|5";
+    // No price row at the customer's level: the level-1 price, not 0.
+    QTest::newRow("level without a price row") << "B001" << QVariant() << 4 << "B001|1|1|1|2000|5";
+    QTest::newRow("item priced at level 1 only") << "B002" << QVariant() << 2 << "B002|1|1|1|3000|2";
     QTest::newRow("place the item is not kept in") << "B002" << QVariant(2) << 1 << "B002|1||1|3000|0";
     QTest::newRow("service by code") << "S" << QVariant() << 1 << "B004|1|1|1|50000|0";
     QTest::newRow("part of a code") << "TEH" << QVariant() << 1 << "";

@@ -1,6 +1,10 @@
 #include "KasirFixture.h"
 
+#include "ArConnection.h"
 #include "ScratchDatabase.h"
+
+#include <QSqlQuery>
+#include <QTest>
 
 void SeedKasir(const ScratchDatabase &db)
 {
@@ -15,4 +19,24 @@ void SeedKasir(const ScratchDatabase &db)
     db.exec(QStringLiteral("INSERT INTO pelanggan (idpelanggan, noktp, nama, idharga, hitungpoin, totalpoin) VALUES "
                            "(1,'Umum','Pelanggan Umum',1,0,0),(2,'P2','Budi',1,1,10)"));
     db.exec(QStringLiteral("INSERT INTO stoktaking_tipe (id, tipe) VALUES (2,'Adjusment')"));
+}
+
+void KillAtCommitAndLookUp(TArConnection *c, const ScratchDatabase &db, bool committed)
+{
+    const auto kill = [c, &db] {
+        QSqlQuery self(c->database());
+        QVERIFY(self.exec(QStringLiteral("SELECT CONNECTION_ID()")) && self.next());
+        db.exec(QStringLiteral("KILL CONNECTION ") + self.value(0).toString());
+    };
+    c->setBeforeStatement([c, committed, kill](const QString &sql) {
+        if (sql == u"COMMIT") {
+            if (committed) {
+                QSqlQuery commit(c->database());
+                QVERIFY(commit.exec(QStringLiteral("COMMIT")));
+            }
+            kill();
+        } else if (sql.startsWith(u"SELECT COUNT(*) FROM jual")) {
+            kill();
+        }
+    });
 }

@@ -3,9 +3,15 @@
 #include "RecordingReportView.h"
 
 class ScratchDatabase;
+class TArConnection;
 
 // What a cash-register sale needs besides items and stock: the cashier Ani
 // (employee 1, user 1) and Sari (employee 2), both Pramuniaga; terms 1 (cash)
 // and 2 (7 days); customers 1 (no points) and 2, Budi, with 10 points; the
 // adjustment type 2.
 void SeedKasir(const ScratchDatabase &db);
+
+// An uncertain save on `c`: the connection dies at its COMMIT (after the
+// COMMIT went through when `committed`) and each new session dies at the
+// look-up of a sale. Until c->setBeforeStatement({}).
+void KillAtCommitAndLookUp(TArConnection *c, const ScratchDatabase &db, bool committed);

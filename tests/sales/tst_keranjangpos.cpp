@@ -26,6 +26,8 @@ private Q_SLOTS:
     void checksOfALine_data();
     void checksOfALine();
     void unitChangeTakesThePricePerBaseUnit();
+    void unitChangeKeepsTheDiscountWithinThePrice_data();
+    void unitChangeKeepsTheDiscountWithinThePrice();
     void lineDiscounts_data();
     void lineDiscounts();
 
@@ -252,6 +254,56 @@ void TestKeranjangPOS::unitChangeTakesThePricePerBaseUnit()
     b.grup = QStringLiteral("Jasa");
     b.qty = 1000;
     QVERIFY(!PeriksaBaris(b, 1, 0, {}).qtyDipotong);
+}
+
+void TestKeranjangPOS::unitChangeKeepsTheDiscountWithinThePrice_data()
+{
+    QTest::addColumn<QString>("persen");
+    QTest::addColumn<QString>("nilai");
+    QTest::addColumn<QString>("result");   // the line after the change to Pcs, or the refusal
+
+    // One box of A at 12,000 with a discount, changed to pieces at 1,000.
+    QTest::newRow("nominal within the piece's price") << "0" << "400" << "1|Pcs|1000|400|600";
+    QTest::newRow("nominal equal to the piece's price") << "0" << "1000" << "1|Pcs|1000|1000|0";
+    // 3,000 off a piece of 1,000 would be a line of -2,000.
+    QTest::newRow("nominal above the piece's price") << "0" << "3000"
+                                                      << "Diskon barang Sabun melebihi harga jualnya";
+    // A percentage follows the price: 50 % of a piece.
+    QTest::newRow("percent follows the price") << "50" << "0" << "1|Pcs|1000|500|500";
+}
+
+// A line's nominal discount stays as given when its unit changes, so a
+// smaller unit whose price is below it is refused and the line keeps its
+// unit, price and discount, in the basket too.
+void TestKeranjangPOS::unitChangeKeepsTheDiscountWithinThePrice()
+{
+    QFETCH(QString, persen);
+    QFETCH(QString, nilai);
+    QFETCH(QString, result);
+    TBarisBaru baru = line(QStringLiteral("A 1"));
+    baru.idsatuan = 2;
+    baru.satuan = QStringLiteral("Box");
+    baru.hargajual = 12000;
+    baru.jumlahasli = 12;
+    baru.diskon = HitungDiskonBaris(12000, TDecimal::fromString(persen), TDecimal::fromString(nilai), {});
+    TambahBarisKeranjang(baru, con());
+    const QStringList before = basket();
+    TBarisKeranjang b = BacaKeranjang(con()).value(0);
+    const TBarisKeranjang kept = b;
+    try {
+        GantiSatuanBaris(b, 1, QStringLiteral("Pcs"), 1, 600, {});
+        SimpanBarisKeranjang(b, con());
+        QCOMPARE(QStringList({b.qty.toSql(), b.satuan, b.hargajual.toSql(), b.disktotal.toSql(),
+                              b.subtotal.toSql()}).join(u'|'),
+                 result);
+        QCOMPARE(TotalKeranjang(con()), b.subtotal);
+    } catch (const EArError &e) {
+        QCOMPARE(e.message(), result);
+        QCOMPARE(QStringList({b.satuan, b.hargajual.toSql(), b.disktotal.toSql(), b.subtotal.toSql()}),
+                 QStringList({kept.satuan, kept.hargajual.toSql(), kept.disktotal.toSql(), kept.subtotal.toSql()}));
+        QCOMPARE(basket(), before);
+    }
+    KosongkanKeranjangPOS(con());
 }
 
 void TestKeranjangPOS::lineDiscounts_data()

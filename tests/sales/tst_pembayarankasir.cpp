@@ -3,6 +3,7 @@
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBError.h"
+#include "ArErrors.h"
 #include "ArReportView.h"
 #include "ArReports.h"
 #include "KasirFixture.h"
@@ -29,6 +30,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -52,6 +54,7 @@ private Q_SLOTS:
     void savedThenSaidThenPrintedThenCleared();
     void failedSaveShowsNothingAndKeepsTheBasket();
     void connectionLostAfterTheCommitIsStillSaved();
+    void uncertainSaveIsSaidAndNotSavedTwice();
     void emptyOrCancelledWritesNothing();
     void f11OnTheCashRegisterSavesTheBasket_data();
     void f11OnTheCashRegisterSavesTheBasket();
@@ -456,6 +459,56 @@ void TestPembayaranKasir::connectionLostAfterTheCommitIsStillSaved()
     QCOMPARE(sales(), salesBefore + 1);
     QVERIFY(con()->isConnected());
     QCOMPARE(basket(), QStringList());
+}
+
+// The COMMIT went through, its answer and the look-up on the new session
+// did not: the cashier gets the number and the basket back. The next F11
+// finds the number before any payment and starts the next sale.
+void TestPembayaranKasir::uncertainSaveIsSaidAndNotSavedTwice()
+{
+    fillBasket();
+    const QStringList before = basket();
+    const int salesBefore = sales();
+    RecordingPrompter prompter;
+    KillAtCommitAndLookUp(con(), m_db, true);
+    TSimpanRagu ragu;
+    TKasirPOS kasir;
+    kasir.idkaryawan = 1;
+    kasir.iduser = 1;
+    kasir.ragu = &ragu;
+    int asked = 0;
+    const auto pay = [&](const TDecimal &total) {
+        ++asked;
+        THasilPembayaranPOS h = TPembayaranPOS(total).hasilBayar();
+        h.diterima = true;
+        return h;
+    };
+    bool reset = false;
+    bool silent = false;
+    try {
+        BayarPenjualanPOS(kasir, pay, [&] { reset = true; });
+    } catch (const SilentAbort &) {
+        silent = true;
+    }
+    con()->setBeforeStatement({});
+    QVERIFY(silent);
+    QVERIFY(!reset);
+    QVERIFY(!ragu.nonota.isEmpty());
+    QCOMPARE(prompter.texts(), QStringList{PesanPenjualanMungkinTersimpan(ragu.nonota)});
+    QVERIFY(prompter.texts().first().contains(ragu.nonota));
+    QCOMPARE(sales(), salesBefore + 1);
+    QVERIFY(con()->isConnected());
+    QCOMPARE(basket(), before);
+
+    const QString nonota = ragu.nonota;
+    prompter.clear();
+    QVERIFY(BayarPenjualanPOS(kasir, pay, [&] { reset = true; }));
+    QCOMPARE(asked, 1);
+    QCOMPARE(prompter.texts(), QStringList{PesanPenjualanSudahTersimpan(nonota)});
+    QVERIFY(reset);
+    QCOMPARE(sales(), salesBefore + 1);
+    QCOMPARE(basket(), QStringList());
+    QVERIFY(ragu.nonota.isEmpty());
 }
 
 void TestPembayaranKasir::emptyOrCancelledWritesNothing()

@@ -94,7 +94,11 @@ void TestPenjualanPOS::initTestCase()
                              "('C',1,40),('D',1,20),('L',1,10),('E',1,10),('F',1,10)"));
     m_db.exec(QStringLiteral(
         "INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES ('A',1,1000,1),"
-        "('B',1,62500,1),('C',1,2500,1),('D',1,15000,1),('J',1,25000,1),('L',1,27000,1),('F',1,4000,1)"));
+        "('B',1,62500,1),('C',1,2500,1),('D',1,15000,1),('J',1,25000,1),('L',1,27000,1),('F',1,4000,1),"
+        "('E',1,500,1),('B',2,60000,1)"));
+    // Budi buys at level 2, where only Beras has a price of its own.
+    m_db.exec(QStringLiteral("INSERT INTO pelanggan (idpelanggan, noktp, nama, idharga) VALUES "
+                             "(20,'P20','Budi',2)"));
     m_db.exec(QStringLiteral("INSERT INTO barang_barter (kodebarang) VALUES ('T')"));
     m_db.exec(QStringLiteral("INSERT INTO barang_barter_default (kodebarangjual, kodebarangbarter) VALUES ('L','T')"));
     SetModalRunner([](QDialog *dialog) { return int(dialog->result()); });
@@ -135,7 +139,7 @@ bool TestPenjualanPOS::openScreen()
 // "code X" (code field typed over, no Enter),
 // "qty N", "bonus N", "add", "yes"/"no" (the next question), "unit Box" of
 // the current line, "entryunit Box" of the entry row, "lineqty N" (typed in
-// the grid), "skip off".
+// the grid), "skip off", "customer X" (F2 and the customer named X).
 void TestPenjualanPOS::step(const QString &action)
 {
     const QString arg = action.section(u' ', 1);
@@ -191,6 +195,25 @@ void TestPenjualanPOS::step(const QString &action)
     } else if (action == QLatin1String("skip off")) {
         QTest::mouseClick(f.chkLewati, Qt::LeftButton, {}, QPoint(8, f.chkLewati->height() / 2));
         QVERIFY(!f.chkLewati->isChecked());
+    } else if (action.startsWith(QLatin1String("customer "))) {
+        bool chosen = false;
+        SetModalRunner([&](QDialog *dialog) {
+            auto *picker = qobject_cast<TfrmData *>(dialog);
+            if (!picker)
+                return 0;
+            // The shown name is the keyword: the cashier types the other one.
+            picker->edtKeyword->selectAll();
+            QTest::keyClicks(picker->edtKeyword, arg);
+            for (int i = 0; i < 50 && !chosen; ++i) {
+                QTest::qWait(50);
+                chosen = picker->qryDaftar->locate(QStringLiteral("nama"), arg);
+            }
+            return int(chosen ? QDialog::Accepted : QDialog::Rejected);
+        });
+        QTest::keyClick(f.edtKode, Qt::Key_F2);
+        SetModalRunner([](QDialog *dialog) { return int(dialog->result()); });
+        QVERIFY(chosen);
+        QCOMPARE(f.edtPelanggan->text(), arg);
     } else if (action.startsWith(QLatin1String("rugi "))) {
         SettingPengaturan[pgJualRugi] = arg;
     } else if (action.startsWith(QLatin1String("stoknol "))) {
@@ -259,12 +282,20 @@ void TestPenjualanPOS::basketCases_data()
                                             << QStringList{"1 A 1 Pcs 600 600 -"} << "" << "edtKode";
     QTest::newRow("entry price below cost allowed") << "rugi 1; skip off; scan 8991; price 500; add"
                                                     << QStringList{"1 A 1 Pcs 500 500 -"} << "" << "edtKode";
-    // Teh Celup has no price at the level and costs 800: a scan added at
-    // once is raised to the cost as a left price box is.
+    // Teh Celup sells at 500 and costs 800: a scan added at once is raised
+    // to the cost as a left price box is.
     QTest::newRow("scanned price below cost") << "scan 8996" << QStringList{"1 E 1 Pcs 800 800 -"} << ""
                                               << "edtKode";
-    QTest::newRow("scanned price below cost allowed") << "rugi 1; scan 8996" << QStringList{"1 E 1 Pcs 0 0 -"}
+    QTest::newRow("scanned price below cost allowed") << "rugi 1; scan 8996" << QStringList{"1 E 1 Pcs 500 500 -"}
                                                       << "" << "edtKode";
+    // A customer at level 2: an item without a price there sells at its
+    // level-1 price, never at 0.
+    QTest::newRow("customer's level has its own price") << "customer Budi; scan 8992"
+                                                        << QStringList{"1 B 1 Pcs 60000 60000 -"} << "" << "edtKode";
+    QTest::newRow("no price at the customer's level") << "customer Budi; scan 8993"
+                                                      << QStringList{"1 C 1 Pcs 2500 2500 -"} << "" << "edtKode";
+    QTest::newRow("no price at the customer's level, loss allowed")
+        << "rugi 1; customer Budi; scan 8996" << QStringList{"1 E 1 Pcs 500 500 -"} << "" << "edtKode";
     QTest::newRow("line quantity") << "scan 8993; lineqty 4" << QStringList{"1 C 4 Pcs 2500 10000 -"} << ""
                                    << "dbgTemp";
     // A box onto a line in pieces goes in as its 12 pieces.
@@ -533,7 +564,7 @@ void TestPenjualanPOS::pickerListsItemsInStockAndServices()
     SetModalRunner([](QDialog *dialog) { return int(dialog->result()); });
     m_db.exec(QStringLiteral("UPDATE stokakhir SET stok=40 WHERE kodebarang='C'"));
     listed.sort();
-    QCOMPARE(listed, (QStringList{"A", "B", "BB", "D", "J", "L"}));
+    QCOMPARE(listed, (QStringList{"A", "B", "BB", "D", "E", "J", "L"}));
     QCOMPARE(basket(), QStringList{"1 J 1 Pcs 25000 25000 -"});
 }
 

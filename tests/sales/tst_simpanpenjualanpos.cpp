@@ -50,6 +50,8 @@ private Q_SLOTS:
     void connectionKilledAtEachStatement();
     void lockTimeOutLeavesNothing();
     void commitWhoseAnswerWasLostIsFound();
+    void uncertainSaveIsLookedUpBeforeTheNext_data();
+    void uncertainSaveIsLookedUpBeforeTheNext();
     void receiptCarriesTheRounding_data();
     void receiptCarriesTheRounding();
     void staffLeftUnderTheNumberIsReplaced();
@@ -135,7 +137,12 @@ void TestSimpanPenjualanPOS::initTestCase()
     m_docs->addItem(QStringLiteral("A"), QStringLiteral("500"));
     m_docs->addItem(QStringLiteral("B"), QStringLiteral("1000"));
     m_docs->addItem(QStringLiteral("J"), QStringLiteral("0"), QStringLiteral("Jasa"));
-    m_docs->addItem(QStringLiteral("T"), QStringLiteral("300"));
+    // T, the barter item, is left out of the fixture's reset of costs: no
+    // save may change its cost of 300.
+    m_db.exec(QStringLiteral("INSERT INTO barang (kodebarang, kode, nama, grup, idsatuan, hargapokok) "
+                             "VALUES ('T','T','T','Barang',1,300)"));
+    m_db.exec(QStringLiteral("INSERT INTO barang_satuan (kodebarang, jumlahkonv, idsatuan_konv, jumlahasli, "
+                             "idsatuan_asli) VALUES ('T',1,2,12,1)"));
     m_db.exec(QStringLiteral("UPDATE barang SET nama=CONCAT('Barang ',kodebarang), konsinyasi=(kodebarang='B')"));
     m_db.exec(QStringLiteral("INSERT INTO barang_barter (kodebarang) VALUES ('T')"));
 
@@ -168,7 +175,6 @@ void TestSimpanPenjualanPOS::init()
     m_db.exec(QStringLiteral("DELETE FROM stoktaking_detail"));
     m_db.exec(QStringLiteral("DELETE FROM stoktaking"));
     m_db.exec(QStringLiteral("UPDATE pelanggan SET totalpoin=IF(idpelanggan=2,10,0)"));
-    m_db.exec(QStringLiteral("UPDATE barang SET hargapokok=300 WHERE kodebarang='T'"));
     // Layers of A: 10 at 400, then 20 at 450; of B: 5 at 1000.
     m_docs->purchase(QDate(2026, 1, 5), 1, {{"A", "10", "400"}, {"B", "5", "1000"}});
     m_docs->purchase(QDate(2026, 2, 5), 1, {{"A", "20", "450"}});
@@ -425,7 +431,7 @@ void TestSimpanPenjualanPOS::savedSaleOfTheIssue()
                                         "ORDER BY kodebarang, tanggal, notrans")),
              (QStringList{"BL0001|A|10.0000|10.0000|400.0000|1", "BL0002|A|20.0000|14.0000|450.0000|0",
                           "BL0001|B|5.0000|1.0000|1000.0000|0",
-                          "PST.ST" + year + "00000001|T|24.0000|0.0000|0.0000|0"}));
+                          "PST.ST" + year + "00000001|T|24.0000|0.0000|300.0000|0"}));
     QCOMPARE(SqlRows(db, QStringLiteral("SELECT notranspakai, kodebarang, notrans, qtypakai, jenistransaksi "
                                         "FROM barang_hpp_pakai ORDER BY nourut")),
              (QStringList{no + "|A|BL0001|10.0000|1", no + "|A|BL0002|14.0000|1", no + "|B|BL0001|1.0000|1"}));
@@ -439,12 +445,12 @@ void TestSimpanPenjualanPOS::savedSaleOfTheIssue()
              QStringList{"PST.RW" + year + "00000001|1|" + no + "|3|Diskon Nominal|1000.0000|1|2"});
     QCOMPARE(SqlRows(db, QStringLiteral("SELECT nostoktaking, idtipe, memo, total, idkaryawan, iduser, posting "
                                         "FROM stoktaking")),
-             QStringList{"PST.ST" + year + "00000001|2|penyesuaian karena penjualan barter|0.0000|1|1|1"});
+             QStringList{"PST.ST" + year + "00000001|2|penyesuaian karena penjualan barter|7200.0000|1|1|1"});
     QCOMPARE(SqlRows(db, QStringLiteral("SELECT kodebarang, idgudang, namabarang, qty, idsatuan, harga, memo, "
                                         "kadaluarsa FROM stoktaking_detail")),
-             QStringList{"T|1|Barang T|2.0000|2|0.0000||NULL"});
-    // The routine of the adjustment makes the price of T its cost.
-    QCOMPARE(SqlValue(db, QStringLiteral("SELECT hargapokok FROM barang WHERE kodebarang='T'")), QStringLiteral("0"));
+             QStringList{"T|1|Barang T|2.0000|2|3600.0000||NULL"});
+    // T comes in at its cost of 300 a piece, which it keeps.
+    QCOMPARE(SqlValue(db, QStringLiteral("SELECT hargapokok FROM barang WHERE kodebarang='T'")), QStringLiteral("300"));
     QCOMPARE(SqlRows(db, QStringLiteral("SELECT nonota, idkaryawan, idjabatan FROM jualstaff")),
              QStringList{no + "|2|1"});
     VERIFY_STOCK_INVARIANTS(db);
@@ -499,9 +505,11 @@ void TestSimpanPenjualanPOS::barter_data()
     QTest::addColumn<QString>("stock");      // of T and U afterwards
 
     QTest::newRow("no barter item, no adjustment") << "-,-" << QStringList{} << "";
-    QTest::newRow("two items, two lines") << "T,U" << QStringList{"T|1.0000|2", "U|2.0000|1"} << "T 12, U 2";
+    // Each at its cost for the line's unit: T 300 a piece, U 100.
+    QTest::newRow("two items, two lines") << "T,U" << QStringList{"T|1.0000|2|3600.0000", "U|2.0000|1|100.0000"}
+                                          << "T 12, U 2";
     // The item once, in its base unit: 12 + 2.
-    QTest::newRow("one item on two lines") << "T,T" << QStringList{"T|14.0000|1"} << "T 14";
+    QTest::newRow("one item on two lines") << "T,T" << QStringList{"T|14.0000|1|300.0000"} << "T 14";
 }
 
 void TestSimpanPenjualanPOS::barter()
@@ -527,9 +535,13 @@ void TestSimpanPenjualanPOS::barter()
     p.bayar = TPembayaranPOS(p.subtotal()).hasilBayar();
     const THasilSimpanPOS h = SimpanPenjualanPOS(p, options(), con());
     QCOMPARE(h.nomorPenyesuaian.isEmpty(), lines.isEmpty());
-    QCOMPARE(SqlRows(con()->database(), QStringLiteral("SELECT kodebarang, qty, idsatuan FROM stoktaking_detail "
+    QCOMPARE(SqlRows(con()->database(), QStringLiteral("SELECT kodebarang, qty, idsatuan, harga FROM stoktaking_detail "
                                                        "ORDER BY kodebarang")),
              lines);
+    // The items handed in keep their cost, so their later sales are costed.
+    QCOMPARE(SqlRows(con()->database(), QStringLiteral("SELECT kodebarang, hargapokok FROM barang "
+                                                       "WHERE kodebarang IN ('T','U') ORDER BY kodebarang")),
+             (QStringList{"T|300", "U|100"}));
     QStringList onHand;
     for (const QString &r : SqlRows(con()->database(), QStringLiteral(
              "SELECT kodebarang, FLOOR(stok) FROM stokakhir WHERE kodebarang IN ('T','U') AND stok<>0 "
@@ -705,18 +717,7 @@ void TestSimpanPenjualanPOS::commitWhoseAnswerWasLostIsFound()
     // "maybe saved", never "not saved, do it again".
     p.baris.first().qty = 4;
     p.baris.first().subtotal = 120000;
-    const QString id3 = connectionId();
-    con()->setBeforeStatement([&](const QString &sql) {
-        if (sql == u"COMMIT") {
-            QSqlQuery commit(con()->database());
-            QVERIFY(commit.exec(QStringLiteral("COMMIT")));
-            m_db.exec(QStringLiteral("KILL CONNECTION ") + id3);
-        } else if (sql.startsWith(u"SELECT COUNT(*) FROM jual")) {
-            QSqlQuery self(con()->database());
-            QVERIFY(self.exec(QStringLiteral("SELECT CONNECTION_ID()")) && self.next());
-            m_db.exec(QStringLiteral("KILL CONNECTION ") + self.value(0).toString());
-        }
-    });
+    KillAtCommitAndLookUp(con(), m_db, true);
     bool uncertain = false;
     try {
         SimpanPenjualanPOS(p, options(), con());
@@ -726,6 +727,75 @@ void TestSimpanPenjualanPOS::commitWhoseAnswerWasLostIsFound()
     con()->setBeforeStatement({});
     QVERIFY(uncertain);
     QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual")).toInt(), 2);
+}
+
+void TestSimpanPenjualanPOS::uncertainSaveIsLookedUpBeforeTheNext_data()
+{
+    QTest::addColumn<bool>("committed");   // the COMMIT reached the server before the connection died
+    QTest::newRow("committed") << true;
+    QTest::newRow("not committed") << false;
+}
+
+// The connection dies at the COMMIT and again at the look-up: the save ends
+// with the number it may be under. The next save of the basket looks that
+// number up first (a look-up failing again writes nothing): stored, it is
+// refused; not stored, the sale is saved, once.
+void TestSimpanPenjualanPOS::uncertainSaveIsLookedUpBeforeTheNext()
+{
+    QFETCH(bool, committed);
+    TPenjualanPOS p = saleOfTheIssue();
+    KillAtCommitAndLookUp(con(), m_db, committed);
+    TSimpanRagu ragu;
+    try {
+        SimpanPenjualanPOS(p, options(), con());
+    } catch (const EPenjualanMungkinTersimpan &e) {
+        QVERIFY(e.isLostConnection() && e.commitUncertain());
+        ragu = e.ragu;
+    }
+    con()->setBeforeStatement({});
+    const QString year = QString::number(QDate::currentDate().year());
+    QCOMPARE(ragu.nonota, QStringLiteral("PST.JP") + year + QStringLiteral("00000001"));
+    QCOMPARE(PesanPenjualanMungkinTersimpan(ragu.nonota),
+             QStringLiteral("Koneksi ke database terputus saat menyimpan penjualan. Penjualan mungkin sudah "
+                            "tersimpan dengan nomor PST.JP%1.\r\nTekan F11 lagi: nomor itu diperiksa "
+                            "dulu sehingga penjualan tidak tersimpan dua kali.").arg(year + QStringLiteral("00000001")));
+    if (!con()->isConnected())
+        QVERIFY(con()->reconnect());
+    const QStringList after = snapshot();
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual")).toInt(), committed ? 1 : 0);
+
+    p.ragu = ragu;
+    // The look-up of the next save fails too: nothing is written.
+    const QString id2 = connectionId();
+    con()->setBeforeStatement([&](const QString &sql) {
+        if (sql.startsWith(u"SELECT COUNT(*) FROM jual"))
+            m_db.exec(QStringLiteral("KILL CONNECTION ") + id2);
+    });
+    bool lost = false;
+    try {
+        SimpanPenjualanPOS(p, options(), con());
+    } catch (const EDatabaseError &e) {
+        lost = e.isLostConnection();
+    }
+    con()->setBeforeStatement({});
+    QVERIFY(lost);
+    if (!con()->isConnected())
+        QVERIFY(con()->reconnect());
+    QCOMPARE(snapshot(), after);
+
+    QString refused;
+    try {
+        SimpanPenjualanPOS(p, options(), con());
+    } catch (const EPenjualanSudahTersimpan &e) {
+        refused = e.message();
+    }
+    QCOMPARE(refused, committed ? QStringLiteral("Penjualan ini sudah tersimpan dengan nomor %1 dan tidak disimpan "
+                                                 "lagi.\r\nCetak ulang notanya dengan F9 bila perlu.")
+                                      .arg(ragu.nonota)
+                                : QString());
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual")).toInt(), 1);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM stoktaking")).toInt(), 1);
+    VERIFY_STOCK_INVARIANTS(con()->database());
 }
 
 // ---------------------------------------------------------------------------

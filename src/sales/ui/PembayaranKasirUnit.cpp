@@ -412,6 +412,30 @@ THasilPembayaranPOS ShowPembayaranKasir(const TDecimal &subtotal)
     return form.hasil();
 }
 
+namespace {
+
+// The sale is stored: the next one starts on an emptied basket. A COMMIT
+// whose answer was lost reopened the connection, so did a connection lost
+// from here on: the next sale starts on new tables.
+void mulaiPenjualanBaru(const std::function<void()> &reset, TArConnection *c)
+{
+    try {
+        if (!AdaKeranjangPOS(c)) {
+            BuatKeranjangPOS(c);
+            c->takeLostTemporaryTables();
+        }
+        KosongkanKeranjangPOS(c);
+    } catch (const EDatabaseError &e) {
+        if (!e.isLostConnection() || !c->reconnect())
+            throw;
+        BuatKeranjangPOS(c);
+        c->takeLostTemporaryTables();
+    }
+    reset();
+}
+
+} // namespace
+
 bool BayarPenjualanPOS(const TKasirPOS &kasir, const std::function<THasilPembayaranPOS(const TDecimal &)> &bayar,
                        const std::function<void()> &reset, TArConnection *connection)
 {
@@ -423,6 +447,21 @@ bool BayarPenjualanPOS(const TKasirPOS &kasir, const std::function<THasilPembaya
     penjualan.jatuhtempo = kasir.jatuhtempo;
     penjualan.idkaryawan = kasir.idkaryawan;
     penjualan.iduser = kasir.iduser;
+    if (kasir.ragu)
+        penjualan.ragu = *kasir.ragu;
+    // A basket an earlier save may have stored is not paid twice.
+    const auto sudahTersimpan = [&](const EPenjualanSudahTersimpan &e) {
+        if (kasir.ragu)
+            *kasir.ragu = TSimpanRagu();
+        ShowWarning(e.message());
+        mulaiPenjualanBaru(reset, c);
+        return true;
+    };
+    try {
+        CekPenjualanRagu(penjualan, c);
+    } catch (const EPenjualanSudahTersimpan &e) {
+        return sudahTersimpan(e);
+    }
     BacaKeranjangPOS(penjualan, c);
     if (penjualan.baris.isEmpty()) {
         ShowWarning(QStringLiteral("Detail barang yang dijual harus diisi"));
@@ -437,14 +476,27 @@ bool BayarPenjualanPOS(const TKasirPOS &kasir, const std::function<THasilPembaya
     THasilSimpanPOS hasil;
     try {
         hasil = SimpanPenjualanPOS(penjualan, OpsiSimpanPOSDariSetting(), c);
+    } catch (const EPenjualanSudahTersimpan &e) {
+        return sudahTersimpan(e);
     } catch (const EDatabaseError &e) {
         // The basket went with a lost session: put it back for another try.
         if (e.isLostConnection() && (c->isConnected() || c->reconnect()) && !AdaKeranjangPOS(c)) {
             PulihkanKeranjangPOS(penjualan, c);
             c->takeLostTemporaryTables();
         }
+        if (const auto *ragu = dynamic_cast<const EPenjualanMungkinTersimpan *>(&e)) {
+            if (kasir.ragu)
+                *kasir.ragu = ragu->ragu;
+            // Back on the database: the number is what the cashier needs.
+            if (c->isConnected()) {
+                ShowWarning(PesanPenjualanMungkinTersimpan(ragu->ragu.nonota));
+                throw SilentAbort();
+            }
+        }
         throw;
     }
+    if (kasir.ragu)
+        *kasir.ragu = TSimpanRagu();
     // Committed: say so, print, then start the next sale.
     ShowInfo(QStringLiteral("Your data has been saved successfully."));
     if (penjualan.bayar.cetak == u"Y") {
@@ -454,21 +506,6 @@ bool BayarPenjualanPOS(const TKasirPOS &kasir, const std::function<THasilPembaya
             ShowWarning(QStringLiteral("Tidak bisa mencetak nota\r\nPesan kesalahan : ") + QString::fromUtf8(e.what()));
         }
     }
-    // A COMMIT whose answer was lost and that the save found done reopened
-    // the connection: the next sale starts on new tables. So does a
-    // connection lost from here on: the sale is saved, its basket gone.
-    try {
-        if (!AdaKeranjangPOS(c)) {
-            BuatKeranjangPOS(c);
-            c->takeLostTemporaryTables();
-        }
-        KosongkanKeranjangPOS(c);
-    } catch (const EDatabaseError &e) {
-        if (!e.isLostConnection() || !c->reconnect())
-            throw;
-        BuatKeranjangPOS(c);
-        c->takeLostTemporaryTables();
-    }
-    reset();
+    mulaiPenjualanBaru(reset, c);
     return true;
 }

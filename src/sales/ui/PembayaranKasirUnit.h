@@ -87,7 +87,10 @@ THasilPembayaranPOS ShowPembayaranKasir(const TDecimal &subtotal);
 // `reset` (the emptied basket and the screen). An empty basket warns
 // "Detail barang yang dijual harus diisi"; a cancelled payment does nothing.
 // A failed save keeps the basket (restored after a lost connection) and
-// throws for the caller's guard. Returns whether a sale was saved.
+// throws for the caller's guard. A save that may be stored (its COMMIT
+// without answer, its look-up failed) is said with its number; the next F11
+// of the basket looks the number up first and, found, says so and starts the
+// next sale instead of saving it twice. Returns whether a sale was saved.
 struct TKasirPOS
 {
     int idgudang = 1;
@@ -96,6 +99,10 @@ struct TKasirPOS
     QDate jatuhtempo = QDate(1899, 12, 30);
     int idkaryawan = 0;
     int iduser = 0;
+    // The register's memory of a save of this basket that may be stored: it
+    // is looked up before the payment, set when a save ends so, cleared by a
+    // save and by a found one.
+    TSimpanRagu *ragu = nullptr;
 };
 bool BayarPenjualanPOS(const TKasirPOS &kasir, const std::function<THasilPembayaranPOS(const TDecimal &)> &bayar,
                        const std::function<void()> &reset, TArConnection *connection = nullptr);

@@ -521,6 +521,8 @@ void TfrmPenjualanPOS::Reset()
 {
     kosongkanEntry();
     KosongkanKeranjangPOS();
+    // A new basket: no earlier save of it to look up.
+    m_ragu = TSimpanRagu();
     resetDiskonEntry();
     dbg1->hide();
     m_termin = 1;
@@ -859,6 +861,7 @@ void TfrmPenjualanPOS::btnBayarClick()
         kasir.jatuhtempo = m_jatuhTempo.date();
     kasir.idkaryawan = m_kasir.toInt();
     kasir.iduser = CurrentUser.iduser;
+    kasir.ragu = &m_ragu;
     try {
         BayarPenjualanPOS(kasir, ShowPembayaranKasir, [this] { Reset(); });
     } catch (...) {
@@ -1002,7 +1005,15 @@ void TfrmPenjualanPOS::ubahSel(int row, int column)
     else
         b.hargajual = nilai;
     const TDecimal faktor = CariSatuan(SatuanJualBarang(b.kodebarang), b.idsatuan).jumlahasli;
-    const THasilUbah h = PeriksaBaris(b, faktor, HargaPokokBarang(b.kodebarang), Aturan());
+    const TDecimal hargapokok = HargaPokokBarang(b.kodebarang);
+    THasilUbah h;
+    try {
+        h = PeriksaBaris(b, faktor, hargapokok, Aturan());
+    } catch (const EArError &) {
+        // A price below the line's discount: the cell shows the line again.
+        tampilkanBaris(row, m_baris.at(row));
+        throw;
+    }
     simpanBaris(row, b, h);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeranjangPOS.h"
+#include "PenjualanPOS.h"
 #include "TransaksiForm.h"
 
 #include <QDateTime>
@@ -153,6 +154,8 @@ private:
 
     int m_gudang = 1;
     int m_idharga = 1;
+    // A save of the basket that may be stored (PembayaranKasirUnit).
+    TSimpanRagu m_ragu;
     QVariant m_pelanggan = 1;
     QString m_namaPelanggan;
     QVariant m_termin = 1;
