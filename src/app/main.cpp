@@ -7,6 +7,7 @@
 #include "ArGuard.h"
 #include "GudangUnit.h"
 #include "KaryawanUnit.h"
+#include "FinanceModules.h"
 #include "MasterModules.h"
 #include "MenuUtamaForm.h"
 #include "PrintNota.h"
@@ -59,6 +60,7 @@ void wireModules(TfrmMenuUtama *menu)
     RegisterStockModules();
     RegisterSalesModules();
     RegisterPurchasingModules();
+    RegisterFinanceModules();
 
     const auto toko = [](const TDataGudang &g) { return TTokoTransaksi{g.idgudang, g.asalgudang}; };
     SetSettingProgramServices({

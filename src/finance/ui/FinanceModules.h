@@ -1,0 +1,4 @@
+#pragma once
+
+// Binds the finance windows to their menu actions.
+void RegisterFinanceModules();
