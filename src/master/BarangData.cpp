@@ -241,15 +241,67 @@ TCheckResult CheckBarang(const TBarangRecord &b)
     return {};
 }
 
+const char *const kSatuanGrupTetap =
+    "Satuan dasar / grup barang tidak dapat diubah karena barang sudah memiliki transaksi";
+
 TCheckResult CheckKerjaBarang(const TBarangRecord &b, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
+    const bool lama = !b.kodebarang.isNull();
+    const TSqlText k = lama ? SqlStr(b.kodebarang.toString()) : SqlNull();
+    // Stock, layers and card rows are counted in the base unit of goods.
+    if (lama) {
+        QSqlQuery q = c->query(SqlFormat("SELECT idsatuan, grup, EXISTS (SELECT 1 FROM kartu_stok WHERE kodebarang=%1) "
+                                         "FROM barang WHERE kodebarang=%1",
+                                         {k}));
+        if (q.next() && q.value(2).toInt() != 0) {
+            const TSqlText satuan = q.value(0).isNull() ? SqlNull() : SqlInt(q.value(0).toLongLong());
+            if (satuan != kunci(b.idsatuan))
+                return {QString::fromUtf8(kSatuanGrupTetap), QStringLiteral("idsatuan")};
+            if (q.value(1).toString().trimmed().compare(b.grup.trimmed(), Qt::CaseInsensitive) != 0)
+                return {QString::fromUtf8(kSatuanGrupTetap), QStringLiteral("grup")};
+        }
+    }
+    if (!b.barcode.trimmed().isEmpty()) {
+        QSqlQuery q = c->query(SqlFormat("SELECT kode, nama FROM barang WHERE Barcode=%1 AND NOT kodebarang<=>%2 "
+                                         "ORDER BY kodebarang LIMIT 1",
+                                         {SqlStr(b.barcode), k}));
+        if (q.next())
+            return {QStringLiteral("Barcode %1 sudah dipakai barang %2 - %3")
+                        .arg(b.barcode.trimmed(), q.value(0).toString(), q.value(1).toString()),
+                    QStringLiteral("barcode")};
+    }
     if (b.multisatuan) {
         QSqlQuery q = c->query(SqlFormat("SELECT 1 FROM %1 WHERE idsatuan_konv IS NOT NULL "
                                          "AND NOT COALESCE(jumlahasli,0) > 0 LIMIT 1",
                                          {tabel(kBarangSatuanTemp)}));
         if (q.next())
             return {QStringLiteral("Qty Asli harus lebih dari 0"), QStringLiteral("satuan")};
+    }
+    // A price is in the base unit or a unit the item converts: the kept
+    // conversions when "Multi Satuan" is off.
+    const TSqlText konversi = b.multisatuan
+        ? SqlFormat("SELECT idsatuan_konv FROM %1", {tabel(kBarangSatuanTemp)})
+        : SqlFormat("SELECT idsatuan_konv FROM barang_satuan WHERE kodebarang=%1", {k});
+    const TSqlText dasar = kunci(b.idsatuan) == SqlNull() ? SqlInt(0) : kunci(b.idsatuan);
+    const std::pair<TSqlText, QString> harga[] = {
+        {SqlFormat("SELECT CONCAT('level ', h.idharga), COALESCE(s.satuan, h.satuan) FROM %1 h "
+                   "LEFT JOIN satuan s ON s.idsatuan=h.idsatuan WHERE h.hargajual IS NOT NULL AND h.idsatuan<>0 "
+                   "AND h.idsatuan<>%2 AND h.idsatuan NOT IN (%3) ORDER BY h.idharga LIMIT 1",
+                   {tabel(kBarangHargaTemp), dasar, konversi}),
+         QStringLiteral("harga")},
+        {SqlFormat("SELECT CONCAT('pelanggan ', h.pelanggan), COALESCE(s.satuan, h.satuan) FROM %1 h "
+                   "LEFT JOIN satuan s ON s.idsatuan=h.idsatuan WHERE h.idsatuan<>0 "
+                   "AND h.idsatuan<>%2 AND h.idsatuan NOT IN (%3) ORDER BY h.idpelanggan LIMIT 1",
+                   {tabel(kBarangHargaPelangganTemp), dasar, konversi}),
+         QStringLiteral("hargapelanggan")},
+    };
+    for (const auto &[sql, field] : harga) {
+        QSqlQuery q = c->query(sql);
+        if (q.next())
+            return {QStringLiteral("Harga %1: satuan %2 bukan satuan dasar atau satuan konversi barang ini")
+                        .arg(q.value(0).toString(), q.value(1).toString()),
+                    field};
     }
     // Only goods keep stock (the stock engine's rule).
     if (b.grup.trimmed().compare(QLatin1String("Barang"), Qt::CaseInsensitive) != 0) {

@@ -80,9 +80,16 @@ TBarangRecord MuatBarang(const QString &kodebarang, TDecimal *totalStok = nullpt
 // "idkategori", "idsatuan").
 TCheckResult CheckBarang(const TBarangRecord &barang);
 
-// The working tables' refusals: a conversion (with multisatuan) whose
-// "Qty Asli" is not above 0 (field "satuan"); opening stock other than 0 on
-// an item that is not "Barang" (field "stokawal").
+// The refusal of a new base unit or group of an item with stock-card rows.
+extern const char *const kSatuanGrupTetap;
+// The refusals against the database and the working tables, in this order:
+// kSatuanGrupTetap (field "idsatuan" or "grup"); a barcode another item has,
+// naming the first such item (field "barcode"); a conversion (with
+// multisatuan) whose "Qty Asli" is not above 0 (field "satuan"); a level or
+// customer price in a unit that is neither the base unit nor one of the
+// item's conversions (the stored ones without multisatuan; fields "harga",
+// "hargapelanggan"); opening stock other than 0 on an item that is not
+// "Barang" (field "stokawal").
 TCheckResult CheckKerjaBarang(const TBarangRecord &barang, TArConnection *connection = nullptr);
 
 // Writes the whole item in one transaction (run again after a deadlock):

@@ -520,6 +520,13 @@ void TfrmTambahBarang::btnSimpanClick()
                       {QStringLiteral("grup"), cbxgrup},
                       {QStringLiteral("idkategori"), edtKategori},
                       {QStringLiteral("idsatuan"), edtSatuan}});
+    ShowCheck(CheckKerjaBarang(b, RetailConnection()), {{QStringLiteral("idsatuan"), edtSatuan},
+                                                        {QStringLiteral("grup"), cbxgrup},
+                                                        {QStringLiteral("barcode"), edtbarcode},
+                                                        {QStringLiteral("satuan"), dbgridSatuan},
+                                                        {QStringLiteral("harga"), dbgridHarga},
+                                                        {QStringLiteral("hargapelanggan"), dbgDetail},
+                                                        {QStringLiteral("stokawal"), dbgStokAwal}});
     TOpsiSimpanBarang opsi{CurrentUser.iduser, CurrentUser.idkaryawan ? QVariant(CurrentUser.idkaryawan) : QVariant(),
                            ArDB->ServerTime().date()};
     if (!opsi.tanggal.isValid())

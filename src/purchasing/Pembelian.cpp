@@ -345,12 +345,12 @@ TPembelian MuatBeli(const QString &nofaktur, TArConnection *connection)
     d.iduser = h.value(21);
     QSqlQuery q = c->query(SqlFormat(
         "SELECT d.kodebarang, br.kode, d.namabarang, d.qty, d.idsatuan, st.satuan, "
-        "IF(d.idsatuan <=> br.idsatuan, 1, COALESCE(bs.jumlahasli, 1)), d.hargabeli, d.diskpersen, d.disknilai, "
+        "%2, d.hargabeli, d.diskpersen, d.disknilai, "
         "d.diskabc, d.diskabcnominal, d.hargajual, d.hargajual_lama, d.memo, d.status, d.kadaluarsa "
         "FROM belidetail d LEFT JOIN barang br ON br.kodebarang=d.kodebarang "
         "LEFT JOIN satuan st ON st.idsatuan=d.idsatuan "
         "LEFT JOIN barang_satuan bs ON bs.kodebarang=d.kodebarang AND bs.idsatuan_konv=d.idsatuan "
-        "WHERE d.nofaktur=%1 ORDER BY d.nourut", {SqlStr(nofaktur)}));
+        "WHERE d.nofaktur=%1 ORDER BY d.nourut", {SqlStr(nofaktur), FaktorSatuanSQL("d.idsatuan", "br.idsatuan", "bs")}));
     while (q.next()) {
         TBarisBeli b;
         b.kodebarang = q.value(0).toString();
@@ -409,9 +409,10 @@ QList<TSatuanBeli> SatuanBarangBeli(const QString &kodebarang, TArConnection *co
     TArConnection *c = RequireConnection(connection);
     QSqlQuery q = c->query(SqlFormat(
         "SELECT b.idsatuan, s.satuan, 1 FROM barang b JOIN satuan s ON s.idsatuan=b.idsatuan WHERE b.kodebarang=%1 "
-        "UNION ALL SELECT bs.idsatuan_konv, s.satuan, bs.jumlahasli FROM barang_satuan bs "
+        "UNION ALL SELECT bs.idsatuan_konv, s.satuan, %2 FROM barang_satuan bs "
         "JOIN barang b ON b.kodebarang=bs.kodebarang JOIN satuan s ON s.idsatuan=bs.idsatuan_konv "
-        "WHERE bs.kodebarang=%1 AND NOT (bs.idsatuan_konv <=> b.idsatuan)", {SqlStr(kodebarang)}));
+        "WHERE bs.kodebarang=%1 AND NOT (bs.idsatuan_konv <=> b.idsatuan)",
+        {SqlStr(kodebarang), FaktorSatuanSQL("bs.idsatuan_konv", "b.idsatuan", "bs")}));
     QList<TSatuanBeli> list;
     while (q.next())
         list.append({q.value(0).toInt(), q.value(1).toString(), TDecimal::fromVariant(q.value(2))});

@@ -4,6 +4,7 @@
 #include "ArDB.h"
 #include "ArDBError.h"
 #include "ArSqlText.h"
+#include "DokumenStok.h"
 
 #include <QSqlQuery>
 
@@ -300,12 +301,12 @@ int JumlahBarisKeranjang(TArConnection *connection)
 QList<TSatuanJual> SatuanJualBarang(const QString &kodebarang, TArConnection *connection)
 {
     QSqlQuery q = RequireConnection(connection)->query(SqlFormat(
-        "SELECT bs.idsatuan_konv, s.satuan, bs.jumlahasli, 0 dasar FROM barang b "
+        "SELECT bs.idsatuan_konv, s.satuan, %2, 0 dasar FROM barang b "
         "JOIN barang_satuan bs ON bs.kodebarang=b.kodebarang AND bs.idsatuan_konv<>IFNULL(b.idsatuan,0) "
         "LEFT JOIN satuan s ON s.idsatuan=bs.idsatuan_konv WHERE b.kodebarang=%1 "
         "UNION ALL SELECT b.idsatuan, s.satuan, 1, 1 FROM barang b LEFT JOIN satuan s ON s.idsatuan=b.idsatuan "
         "WHERE b.kodebarang=%1 ORDER BY dasar, idsatuan_konv",
-        {SqlStr(kodebarang)}));
+        {SqlStr(kodebarang), FaktorSatuanSQL("bs.idsatuan_konv", "b.idsatuan", "bs")}));
     QList<TSatuanJual> list;
     while (q.next()) {
         TSatuanJual u;

@@ -43,10 +43,6 @@ const TTabelDokumen &tabel(NDokumenStok jenis)
     return tables[jenis];
 }
 
-// The factor as the engine reads it beside a line: its unit against the
-// item's base unit, 1 without a conversion row.
-const TSqlText kFaktorSQL("IF(d.idsatuan <=> b.idsatuan, 1, IFNULL(bs.jumlahasli, 1))");
-
 TSqlText headerWhere(const TTabelDokumen &t, const QString &nomor)
 {
     return SqlFormat(" WHERE `%1`=%2", {t.key, SqlStr(nomor)});
@@ -104,7 +100,7 @@ TDokumenStok bacaBaris(NDokumenStok jenis, const QString &nomor, TArConnection *
         "FROM `%5` d JOIN `%6` h ON h.`%7`=d.`%7` "
         "LEFT JOIN barang b ON b.kodebarang=d.kodebarang "
         "LEFT JOIN barang_satuan bs ON bs.kodebarang=d.kodebarang AND bs.idsatuan_konv=d.idsatuan "
-        "WHERE d.`%7`=%8 ORDER BY %9", {t.nourut, t.gudang, t.gudangTujuan, kFaktorSQL, t.lines, t.header, t.key, SqlStr(nomor), t.order});
+        "WHERE d.`%7`=%8 ORDER BY %9", {t.nourut, t.gudang, t.gudangTujuan, FaktorSatuanSQL("d.idsatuan", "b.idsatuan", "bs"), t.lines, t.header, t.key, SqlStr(nomor), t.order});
     QSqlQuery q = c->query(sql);
     while (q.next()) {
         TBarisStok b;
@@ -209,13 +205,21 @@ namespace {
 TSqlText barisSatuanSQL(const TSqlText &lead, const QString &kodebarang, const QVariant &idsatuan)
 {
     const TSqlText unit = idsatuan.isNull() ? SqlNull() : SqlStr(idsatuan.toString());
-    return SqlFormat("SELECT %1 IF(%2 <=> b.idsatuan, 1, IFNULL(bs.jumlahasli, 1)), IFNULL(b.hargapokok,0), "
+    return SqlFormat("SELECT %1 %4, IFNULL(b.hargapokok,0), "
                      "IFNULL(b.grup='Barang',0) FROM barang b "
                      "LEFT JOIN barang_satuan bs ON bs.kodebarang=b.kodebarang AND bs.idsatuan_konv=%2 "
-                     "WHERE b.kodebarang=%3", {lead, unit, SqlStr(kodebarang)});
+                     "WHERE b.kodebarang=%3", {lead, unit, SqlStr(kodebarang), FaktorSatuanSQL(unit, "b.idsatuan", "bs")});
 }
 
 } // namespace
+
+// The stock-card routines' expression, so that a NULL unit on either side
+// also counts 1.
+TSqlText FaktorSatuanSQL(const TSqlText &satuan, const TSqlText &dasar, const TSqlText &konversi)
+{
+    return SqlFormat("IF(%1 <> %2 AND %3.jumlahkonv * %3.jumlahasli > 0, %3.jumlahkonv * %3.jumlahasli, 1)",
+                     {satuan, dasar, konversi});
+}
 
 TDecimal FaktorSatuan(const QString &kodebarang, const QVariant &idsatuan, TArConnection *connection)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArDecimal.h"
+#include "ArSqlText.h"
 
 #include <QDate>
 #include <QList>
@@ -100,10 +101,14 @@ void HapusDokumenStok(NDokumenStok jenis, const QString &nomor, const QString &n
 // lines), for a caller that holds the header already.
 TDokumenStok BacaBarisDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnection *connection = nullptr);
 
-// The unit factor of an item in a unit: jumlahasli of the item's conversion
-// to that unit when it is not the base unit; 1 for the base unit or without
-// a conversion row.
+// The unit factor of an item in a unit, the one rule of the stock card, the
+// layers and stokakhir: jumlahkonv x jumlahasli of the item's conversion to
+// that unit when it is not the base unit and the product is above 0; 1
+// otherwise (base unit, no conversion row, a factor not above 0).
 TDecimal FaktorSatuan(const QString &kodebarang, const QVariant &idsatuan, TArConnection *connection = nullptr);
+// That factor in SQL, from the line's unit, the item's base unit and the
+// alias of the joined barang_satuan row of the line's unit.
+TSqlText FaktorSatuanSQL(const TSqlText &satuan, const TSqlText &dasar, const TSqlText &konversi);
 
 // A line of a document not written yet.
 struct TBarisStokBaru

@@ -214,12 +214,12 @@ TPenyesuaianStok MuatPenyesuaian(const QString &nomor, TArConnection *connection
         "sd.idsatuan, ss.satuan, sd.harga, sd.memo, "
         "(SELECT COALESCE(SUM(ks.stok_in-ks.stok_out),0) FROM kartu_stok ks WHERE ks.kodebarang=sd.kodebarang "
         " AND ks.idgudang=sd.idgudang AND ks.tanggal < %2 + INTERVAL 1 DAY) / "
-        "COALESCE((SELECT bs.jumlahasli FROM barang_satuan bs WHERE bs.kodebarang=sd.kodebarang "
-        " AND bs.idsatuan_konv=sd.idsatuan AND sd.idsatuan<>b.idsatuan LIMIT 1),1) "
+        "COALESCE((SELECT %3 FROM barang_satuan bs WHERE bs.kodebarang=sd.kodebarang "
+        " AND bs.idsatuan_konv=sd.idsatuan LIMIT 1),1) "
         "FROM stoktaking_detail sd LEFT JOIN barang b ON b.kodebarang=sd.kodebarang "
         "LEFT JOIN gudang g ON g.idgudang=sd.idgudang LEFT JOIN satuan ss ON ss.idsatuan=sd.idsatuan "
         "WHERE sd.nostoktaking=%1 ORDER BY sd.nourut",
-        {SqlStr(nomor), SqlDate(d.tanggal)}));
+        {SqlStr(nomor), SqlDate(d.tanggal), FaktorSatuanSQL("sd.idsatuan", "b.idsatuan", "bs")}));
     while (q.next()) {
         TBarisPenyesuaian b;
         b.kodebarang = q.value(0).toString();

@@ -63,6 +63,8 @@ private Q_SLOTS:
     void failedSaveLeavesNothing_data();
     void failedSaveLeavesNothing();
     void customerPrices();
+    void changesOfASavedItem_data();
+    void changesOfASavedItem();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -336,6 +338,19 @@ void TestBarang::failedSaveLeavesNothing_data()
             << QStringList{QStringLiteral("INSERT INTO barang_satuantemp (jumlahkonv, idsatuan_konv, satuan_konv, "
                                           "jumlahasli, idsatuan_asli) VALUES (1,3,'Karton',%1,1)").arg(qty)}
             << 0 << "Qty Asli harus lebih dari 0" << "Barang";
+    QTest::newRow("level price in a unit the item does not have")
+        << QStringList{"INSERT INTO barang_hargatemp (idharga, hargajual, idsatuan, satuan) VALUES (2,24000,3,'Karton')"}
+        << 0 << "Harga level 2: satuan Karton bukan satuan dasar atau satuan konversi barang ini" << "Barang";
+    QTest::newRow("customer price in a unit the item does not have")
+        << QStringList{"INSERT INTO barang_harga_pelanggantemp (idpelanggan, pelanggan, hargajual, tanda, satuan, "
+                       "idsatuan) VALUES (3,'Warung Sari',30000,'/','Karton',3)"}
+        << 0 << "Harga pelanggan Warung Sari: satuan Karton bukan satuan dasar atau satuan konversi barang ini"
+        << "Barang";
+    // The item saved has barcode 899100; the first holder by key is named.
+    QTest::newRow("barcode of other items")
+        << QStringList{"INSERT INTO barang (kodebarang, kode, Barcode, nama, grup, idsatuan) "
+                       "VALUES ('L2','TEH','899100','Teh','Barang',1),('L1','KOPI','899100','Kopi','Barang',1)"}
+        << 0 << "Barcode 899100 sudah dipakai barang KOPI - Kopi" << "Barang";
     // The fixture's opening stock is 5.
     QTest::newRow("opening stock on a service") << QStringList() << 0
                                                 << "Barang jasa tidak memiliki stok, stok awal harus 0" << "Jasa";
@@ -354,10 +369,17 @@ void TestBarang::failedSaveLeavesNothing()
            "INSERT INTO barang_stoktemp (idgudang, asalgudang) VALUES (1,'Etalase')",
            "INSERT INTO stoktakingtemp (idgudang, asalgudang, stok) VALUES (1,'Etalase',5)"});
     TBarangRecord b = item(QStringLiteral("DUP"), grup);
+    b.barcode = QStringLiteral("899100");
     b.multisatuan = true;
     b.hargapokok = TDecimal::fromString(u"100");
     const QString numbers = noakhir();
     const QString items = SqlRows(m_db.db(), QStringLiteral("SELECT * FROM barang")).join(u';');
+    auto entries = [&] {
+        QSqlQuery q = con()->query(QStringLiteral("SELECT (SELECT COUNT(*) FROM barang_hargatemp), "
+                                                  "(SELECT COUNT(*) FROM stoktakingtemp)"));
+        return q.next() ? q.value(0).toString() + u'/' + q.value(1).toString() : QString();
+    };
+    const QString entered = entries();
 
     try {
         SimpanBarang(b, opsi(), con());
@@ -377,10 +399,7 @@ void TestBarang::failedSaveLeavesNothing()
                  QStringLiteral("0 ") + QLatin1String(t));
     QCOMPARE(noakhir(), numbers);
     // The entries stay for the next attempt.
-    QSqlQuery q = con()->query(QStringLiteral("SELECT (SELECT COUNT(*) FROM barang_hargatemp), "
-                                              "(SELECT COUNT(*) FROM stoktakingtemp)"));
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toInt() * 10 + q.value(1).toInt(), 11);
+    QCOMPARE(entries(), entered);
 }
 
 void TestBarang::customerPrices()
@@ -402,11 +421,86 @@ void TestBarang::customerPrices()
     KosongkanLevelHarga(2, con());
     PastikanLevelHarga(con());
 
-    const QString kode = SimpanBarang(item(QStringLiteral("K")), opsi(), con()).kodebarang;
+    TBarangRecord k = item(QStringLiteral("K"));
+    k.idsatuan = 2;
+    con()->exec(QStringLiteral("UPDATE barang_hargatemp SET idsatuan=2, satuan='Box' WHERE idsatuan=1"));
+    const QString kode = SimpanBarang(k, opsi(), con()).kodebarang;
     const Snapshot s = snapshot(kode);
     QCOMPARE(s.pelanggan, (Rows{"1|0.0000|2", "2|0.0000|2", "3|1999.9999|2"}));
     QCOMPARE(s.harga.size(), 15);
-    QVERIFY(!s.harga.contains(QStringLiteral("2|500.0000|1")));
+    QVERIFY(!s.harga.contains(QStringLiteral("2|500.0000|2")));
+}
+
+// MIE: base PCS, BOX = 12 PCS, barcode 899100, no prices; with opening
+// stock it has stock-card rows.
+void TestBarang::changesOfASavedItem_data()
+{
+    QTest::addColumn<QString>("stock");       // opening stock at Etalase; empty: no line, no card row
+    QTest::addColumn<QString>("change");      // "field=value" on the loaded record, or empty
+    QTest::addColumn<QStringList>("working"); // then on the loaded working tables
+    QTest::addColumn<QString>("message");     // empty: saved
+    QTest::addColumn<QString>("field");
+
+    const QString tetap = QString::fromUtf8(kSatuanGrupTetap);
+    QTest::newRow("base unit of an item with movements") << "5" << "idsatuan=2" << QStringList() << tetap << "idsatuan";
+    QTest::newRow("group of an item with movements") << "5" << "grup=Jasa" << QStringList() << tetap << "grup";
+    QTest::newRow("base unit of an item without movements") << "" << "idsatuan=2" << QStringList() << "" << "";
+    QTest::newRow("own barcode, saved again") << "5" << "" << QStringList() << "" << "";
+    const QString harga = QStringLiteral("INSERT INTO barang_hargatemp (idharga, hargajual, idsatuan, satuan) "
+                                         "VALUES (2,30000,%1)");
+    QTest::newRow("Multi Satuan off: price in the kept BOX")
+        << "5" << "multisatuan=0" << QStringList{harga.arg("2,'Box'"), "DELETE FROM barang_satuantemp"} << "" << "";
+    QTest::newRow("Multi Satuan off: price in the unsaved CTN")
+        << "5" << "multisatuan=0"
+        << QStringList{harga.arg("3,'Karton'"), "INSERT INTO barang_satuantemp (jumlahkonv, idsatuan_konv, "
+                                                "satuan_konv, jumlahasli, idsatuan_asli) VALUES (1,3,'Karton',120,1)"}
+        << "Harga level 2: satuan Karton bukan satuan dasar atau satuan konversi barang ini" << "harga";
+    QTest::newRow("a conversion removed under its price")
+        << "5" << "" << QStringList{harga.arg("2,'Box'"), "DELETE FROM barang_satuantemp"}
+        << "Harga level 2: satuan Box bukan satuan dasar atau satuan konversi barang ini" << "harga";
+}
+
+void TestBarang::changesOfASavedItem()
+{
+    QFETCH(QString, stock);
+    QFETCH(QString, change);
+    QFETCH(QStringList, working);
+    QFETCH(QString, message);
+    QFETCH(QString, field);
+
+    TBarangRecord b = item(QStringLiteral("MIE"));
+    b.barcode = QStringLiteral("899100");
+    b.multisatuan = true;
+    setup({"INSERT INTO barang_satuantemp (jumlahkonv, idsatuan_konv, satuan_konv, jumlahasli, idsatuan_asli) "
+           "VALUES (1,2,'Box',12,1)",
+           "INSERT INTO barang_stoktemp (idgudang, asalgudang) VALUES (1,'Etalase')"});
+    if (!stock.isEmpty())
+        setup({QStringLiteral("INSERT INTO stoktakingtemp (idgudang, asalgudang, stok) VALUES (1,'Etalase',%1)").arg(stock)});
+    const QString kode = SimpanBarang(b, opsi(), con()).kodebarang;
+    const Snapshot before = snapshot(kode);
+
+    TBarangRecord loaded = MuatBarang(kode, nullptr, con());
+    const QString name = change.section(u'=', 0, 0);
+    const QString value = change.section(u'=', 1);
+    if (name == QLatin1String("idsatuan"))
+        loaded.idsatuan = value.toInt();
+    else if (name == QLatin1String("grup"))
+        loaded.grup = value;
+    else if (name == QLatin1String("multisatuan"))
+        loaded.multisatuan = value == QLatin1String("1");
+    setup(working);
+
+    const TCheckResult check = CheckKerjaBarang(loaded, con());
+    QCOMPARE(check.message, message);
+    QCOMPARE(check.field, field);
+    if (message.isEmpty()) {
+        SimpanBarang(loaded, opsi(), con());
+        QCOMPARE(snapshot(kode).barang.value(0).section(u'|', 9, 9), loaded.idsatuan.toString());
+    } else {
+        QVERIFY_THROWS_EXCEPTION(EArError, SimpanBarang(loaded, opsi(), con()));
+        QCOMPARE(snapshot(kode), before);
+    }
+    VERIFY_STOCK_INVARIANTS(m_db.db());
 }
 
 QTEST_GUILESS_MAIN(TestBarang)

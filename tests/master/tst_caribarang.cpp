@@ -98,7 +98,10 @@ void TestCariBarang::init()
         "('B001',1,2000,1),('B001',2,24000,2),('B001',3,1900,1),('B002',1,3000,1),('B004',1,50000,1),"
         "('B005',1,1,1)",
         "INSERT INTO barang_stok (kodebarang, idgudang) VALUES ('B001',1),('B001',2),('B002',1),('B004',1),('B005',1)",
-        "INSERT INTO stokakhir (kodebarang, idgudang, stok) VALUES ('B001',1,5),('B001',2,7),('B002',1,2),('B004',1,3)"};
+        "INSERT INTO stokakhir (kodebarang, idgudang, stok) VALUES ('B001',1,5),('B001',2,7),('B002',1,2),('B004',1,3)",
+        // Data kept from before barcodes were checked: one barcode, two items.
+        "INSERT INTO barang (kodebarang, kode, Barcode, nama, grup, idsatuan) VALUES "
+        "('B021','K21','8997777','Kecap','Barang',1),('B020','K20','8997777','Saus','Barang',1)"};
     for (const QString &s : fixture)
         m_db.exec(s);
     IdTempatTransaksi.clear();
@@ -125,6 +128,7 @@ void TestCariBarang::reader_data()
     QTest::newRow("key wins over another item's code") << "b003" << QVariant() << 1 << "B003|1|||0|0";
     QTest::newRow("barcode in other case is a scan") << "XY-08" << QVariant() << 1 << "B018|0|||0|0";
     QTest::newRow("code equal to its own barcode is a scan") << "8991234" << QVariant() << 1 << "B019|0|||0|0";
+    QTest::newRow("barcode two items hold: the lower key") << "8997777" << QVariant() << 1 << "B020|0|||0|0";
     QTest::newRow("key in other case") << "b004" << QVariant() << 1 << "B004|1|1|1|50000|0";
     // No price row at the customer's level: the level-1 price, not 0.
     QTest::newRow("level without a price row") << "B001" << QVariant() << 4 << "B001|1|1|1|2000|5";

@@ -328,12 +328,17 @@ void TestHargaPokok::unitFactor_data()
     QTest::newRow("box of twelve") << QVariant(2) << "12";
     QTest::newRow("unit without a conversion") << QVariant(3) << "1";
     QTest::newRow("no unit") << QVariant() << "1";
+    QTest::newRow("Qty Konv 0") << QVariant(4) << "1";
+    QTest::newRow("Qty Konv 2 of 12") << QVariant(5) << "24";
+    QTest::newRow("Qty Asli 0") << QVariant(6) << "1";
 }
 
 void TestHargaPokok::unitFactor()
 {
     QFETCH(QVariant, unit);
     QFETCH(QString, factor);
+    m_con.exec(QStringLiteral("INSERT IGNORE INTO barang_satuan (kodebarang, jumlahkonv, idsatuan_konv, jumlahasli, "
+                              "idsatuan_asli) VALUES ('A',0,4,12,1),('A',2,5,12,1),('A',1,6,0,1)"));
     QCOMPARE(FaktorSatuan(QStringLiteral("A"), unit, &m_con).toSql(), factor);
 }
 

@@ -118,6 +118,12 @@ TPenyesuaianStok TestPenyesuaianStok::document(const QString &lines, TPenyesuaia
 // document after unposting it as the list does.
 void TestPenyesuaianStok::runStep(const QString &step)
 {
+    // "konv=N" / "asli=N": A's BOX conversion stored with that Qty Konv / Qty Asli.
+    if (step.startsWith(QLatin1String("konv=")) || step.startsWith(QLatin1String("asli="))) {
+        m_db.exec(QStringLiteral("UPDATE barang_satuan SET jumlah%1=%2 WHERE kodebarang='A'")
+                      .arg(step.left(4), step.mid(5)));
+        return;
+    }
     if (step.startsWith(u'#')) {
         const int colon = step.indexOf(u':');
         const QString nomor = m_saved.at(step.mid(1, colon - 1).toInt() - 1);
@@ -167,6 +173,15 @@ void TestPenyesuaianStok::savesAndPosts_data()
     QTest::newRow("a line in BOX counts 12 pieces per box")
         << "A@1=2 BOX @96"
         << QStringList{"K A@1 24", "L #1 A@1 24 -0 -0 hpp 8", "R #1 A@1 +24 -0 k4", "H A 8", "H B 9"};
+    // The card, the layers and stokakhir count one factor: Qty Konv x Qty
+    // Asli, 1 when that is not above 0.
+    for (const char *nol : {"konv=0", "asli=0"})
+        QTest::addRow("BOX with %s counts 1 piece per box", nol)
+            << QString::fromLatin1(nol) + QStringLiteral("; A@1=2 BOX @96")
+            << QStringList{"K A@1 2", "L #1 A@1 2 -0 -0 hpp 96", "R #1 A@1 +2 -0 k4", "H A 96", "H B 9"};
+    QTest::newRow("BOX with Qty Konv 2 and Qty Asli 12 counts 24 pieces per box")
+        << "konv=2; A@1=2 BOX @96"
+        << QStringList{"K A@1 48", "L #1 A@1 48 -0 -0 hpp 4", "R #1 A@1 +48 -0 k4", "H A 4", "H B 9"};
     QTest::newRow("one item at two places")
         << "A@1=5, A@2=3"
         << QStringList{"K A@1 5", "K A@2 3", "L #1 A@1 5 -0 -0 hpp 7", "L #1 A@2 3 -0 -0 hpp 7",
