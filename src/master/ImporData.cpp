@@ -1,6 +1,7 @@
 #include "ImporData.h"
 #include "ImporData_p.h"
 
+#include "ArColumnLimits.h"
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBError.h"
@@ -193,7 +194,8 @@ void tulisBarang(const TBarisImpor &b, TArConnection *c, TCari &cari)
         {"`nama`", SqlStr(b.teks(QStringLiteral("Nama Barang")))},
         {"`memo`", SqlStr(b.teks(QStringLiteral("Memo")))},
         {"`grup`", SqlStr(b.teks(QStringLiteral("Jenis Transaksi")))},
-        {"`hargapokok`", SqlDec(b.angka(QStringLiteral("Harga Pokok")))},
+        {"`hargapokok`", SqlDec(b.angka(QStringLiteral("Harga Pokok"), QStringLiteral("barang"),
+                                        QStringLiteral("hargapokok"), c))},
         {"`berpajak`", SqlInt(b.bulat(QStringLiteral("Berpajak")))},
         {"`multisatuan`", SqlInt(b.bulat(QStringLiteral("Multi Satuan")))},
         {"`konsinyasi`", SqlInt(b.bulat(QStringLiteral("Konsinyasi")))},
@@ -207,7 +209,8 @@ void tulisBarang(const TBarisImpor &b, TArConnection *c, TCari &cari)
                              b.teks(QStringLiteral("Merk")), true)},
         {"`idsatuan`", idsatuan},
     };
-    const TSqlText hargajual = SqlDec(b.angka(QStringLiteral("Harga Jual")));
+    const TSqlText hargajual = SqlDec(b.angka(QStringLiteral("Harga Jual"), QStringLiteral("barang_harga"),
+                                              QStringLiteral("hargajual"), c));
     const QVariant ada = satuNilai(c, SqlFormat("SELECT kodebarang FROM barang WHERE kode=%1 FOR UPDATE",
                                                 {SqlStr(kode)}));
     const QString kodebarang = ada.isNull() ? KodeBarangBaru(c) : ada.toString();
@@ -406,6 +409,16 @@ TDecimal TBarisImpor::angka(const QString &judul) const
     const TDecimal value = TDecimal::fromString(c.asText(), &ok);
     if (!ok)
         tolak(judul, QStringLiteral("angka"));
+    return value;
+}
+
+TDecimal TBarisImpor::angka(const QString &judul, const QString &table, const QString &column,
+                            TArConnection *c) const
+{
+    const TDecimal value = angka(judul);
+    const QString batas = CekBatasKolom({{QStringLiteral("Kolom \"%1\"").arg(judul), value, table, column}}, c);
+    if (!batas.isEmpty())
+        throw EArError(batas);
     return value;
 }
 

@@ -10,6 +10,8 @@ struct TXlsSheet;
 
 // One row of an import sheet, read by heading. A cell that does not convert
 // throws EArError with the reason.
+class TArConnection;
+
 class TBarisImpor
 {
 public:
@@ -21,6 +23,9 @@ public:
     QString teks(const QString &judul) const;
     // A number; an empty cell is 0.
     TDecimal angka(const QString &judul) const;
+    // A number that goes into the table's column: beyond the column's range
+    // it is refused naming the sheet's column.
+    TDecimal angka(const QString &judul, const QString &table, const QString &column, TArConnection *c) const;
     // A whole number; an empty cell is 0.
     qint64 bulat(const QString &judul) const;
     // A date; invalid for an empty cell.

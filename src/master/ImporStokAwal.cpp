@@ -71,9 +71,12 @@ QString ImporStokAwal(const TXlsSheet &sheet, const TOpsiStokAwal &opsi, TArConn
         if (gudang.value(tempat).isNull())
             masalah.append(QStringLiteral("tempat \"%1\" tidak ditemukan").arg(tempat));
         TBaris baru;
-        for (const auto &[judul, nilai] : {std::pair{"Jumlah Ada", &baru.qty}, std::pair{"Harga Pokok", &baru.harga}}) {
+        // The count becomes the stock on hand and the price the item's cost.
+        for (const auto &[judul, nilai, table, column] :
+             {std::tuple{"Jumlah Ada", &baru.qty, "stokakhir", "stok"},
+              std::tuple{"Harga Pokok", &baru.harga, "barang", "hargapokok"}}) {
             try {
-                *nilai = b.angka(QString::fromUtf8(judul));
+                *nilai = b.angka(QString::fromUtf8(judul), QString::fromUtf8(table), QString::fromUtf8(column), c);
             } catch (const EArError &e) {
                 masalah.append(e.message());
             }

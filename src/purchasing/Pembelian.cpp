@@ -4,6 +4,7 @@
 #include "PostingStok.h"
 #include "StokBarang.h"
 
+#include "ArColumnLimits.h"
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArFunctions.h"
@@ -212,7 +213,7 @@ QDate JatuhTempoBeli(const QDate &tanggal, int hari, int bulan, int tahun)
     return AddYears(tahun, tanggal).addMonths(bulan).addDays(hari);
 }
 
-TCheckBeli CheckBeli(const TPembelian &d)
+TCheckBeli CheckBeli(const TPembelian &d, TArConnection *connection)
 {
     TCheckBeli r;
     auto tolak = [&](const TCheckResult &check, int baris = -1) {
@@ -244,6 +245,16 @@ TCheckBeli CheckBeli(const TPembelian &d)
             return tolak({QStringLiteral("Harga dan diskon barang %1 tidak boleh minus").arg(b.kode), baris}, i);
         if (b.disktotal() > b.hargabeli)
             return tolak({QStringLiteral("Diskon barang %1 melebihi harga belinya").arg(b.kode), baris}, i);
+        // The quantity reaches the stock on hand.
+        const QString batas = CekBatasKolom(
+            {{QStringLiteral("Qty barang %1").arg(b.kode), b.qty, QStringLiteral("stokakhir"), QStringLiteral("stok")},
+             {QStringLiteral("Harga beli barang %1").arg(b.kode), b.hargabeli, QStringLiteral("belidetail"),
+              QStringLiteral("hargabeli")},
+             {QStringLiteral("Harga jual barang %1").arg(b.kode), b.hargajual, QStringLiteral("belidetail"),
+              QStringLiteral("hargajual")}},
+            connection);
+        if (!batas.isEmpty())
+            return tolak({batas, baris}, i);
         const QString k = KodeBanding(b.kodebarang);
         if (ada.contains(k))
             return tolak({QStringLiteral("Barang %1 sudah ada di baris lain").arg(b.kode), baris}, i);
@@ -252,6 +263,13 @@ TCheckBeli CheckBeli(const TPembelian &d)
     // Discounts above the subtotal would lower the supplier's payables.
     if (HitungTotalBeli(d, false).total.isNegative() || HitungTotalBeli(d).total.isNegative())
         return tolak({PesanTotalBeliMinus, QStringLiteral("diskpersen")});
+    const TTotalBeli total = HitungTotalBeli(d);
+    const QString batas = CekBatasKolom(
+        {{QStringLiteral("Subtotal"), total.subtotal, QStringLiteral("beli"), QStringLiteral("subtotal")},
+         {QStringLiteral("Total"), total.total, QStringLiteral("beli"), QStringLiteral("subtotal")}},
+        connection);
+    if (!batas.isEmpty())
+        return tolak({batas, QStringLiteral("diskpersen")});
     return r;
 }
 
@@ -275,7 +293,7 @@ TDecimal HutangSupplier(const QVariant &idsupplier, const QString &kecuali, TArC
 QString SimpanBeli(const TPembelian &dokumen, const TOpsiSimpanBeli &opsi, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
-    const TCheckBeli check = CheckBeli(dokumen);
+    const TCheckBeli check = CheckBeli(dokumen, c);
     if (!check.ok())
         throw EArError(check.message);
     TPembelian d = dokumen;

@@ -92,12 +92,14 @@ QDate JatuhTempoBeli(const QDate &tanggal, int hari, int bulan, int tahun);
 // The first refusal in the window's order: "Supplier", "Karyawan", "Termin
 // Pembayaran", "Gudang", then a line without a positive quantity, a negative
 // price or discount, an item on two lines (field "baris", `baris` its index),
-// then a total below 0 with or without freight (field "diskpersen").
+// a quantity or price beyond what its column holds (read through the
+// connection; none: the retail connection), then a total below 0 with or
+// without freight or beyond its column (field "diskpersen").
 struct TCheckBeli : TCheckResult
 {
     int baris = -1;
 };
-TCheckBeli CheckBeli(const TPembelian &dokumen);
+TCheckBeli CheckBeli(const TPembelian &dokumen, TArConnection *connection = nullptr);
 
 inline const QString PesanTotalBeliMinus =
     QStringLiteral("Total pembelian tidak boleh kurang dari 0, silakan kurangi diskonnya");

@@ -1,5 +1,6 @@
 #include "KeranjangPOS.h"
 
+#include "ArColumnLimits.h"
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBError.h"
@@ -160,6 +161,25 @@ QString CheckDiskonBaris(const QString &nama, const TDecimal &harga, const TDisk
     return {};
 }
 
+namespace {
+
+// A line's quantity, price and subtotal as the sale stores them; the
+// quantity also leaves the stock on hand.
+void cekBatasBaris(const QString &nama, const TDecimal &qty, const TDecimal &harga, const TDecimal &subtotal,
+                   TArConnection *c)
+{
+    const QString batas = CekBatasKolom(
+        {{QStringLiteral("Qty barang %1").arg(nama), qty, QStringLiteral("stokakhir"), QStringLiteral("stok")},
+         {QStringLiteral("Harga jual barang %1").arg(nama), harga, QStringLiteral("jualdetail"),
+          QStringLiteral("hargajual")},
+         {QStringLiteral("Subtotal barang %1").arg(nama), subtotal, QStringLiteral("jual"), QStringLiteral("subtotal")}},
+        c);
+    if (!batas.isEmpty())
+        throw EArError(batas);
+}
+
+} // namespace
+
 THasilTambah TambahBarisKeranjang(const TBarisBaru &b, TArConnection *connection, TBarisKeranjang *tersimpan)
 {
     TArConnection *c = RequireConnection(connection);
@@ -191,6 +211,7 @@ THasilTambah TambahBarisKeranjang(const TBarisBaru &b, TArConnection *connection
             throw EArError(tolak);
         subtotal = SubtotalBaris(qty, b.hargajual, diskon.total());
     }
+    cekBatasBaris(nama, qty, b.hargajual, subtotal, c);
 
     TSqlText sql = SqlFormat(
         "INSERT INTO %1 (kodebarang, namabarang, qty, idsatuan, satuan, hargajual, diskpersen, disknominal, "
@@ -237,6 +258,7 @@ void HapusBarisKeranjang(const QString &kodebarang, TArConnection *connection)
 
 void SimpanBarisKeranjang(const TBarisKeranjang &b, TArConnection *connection)
 {
+    cekBatasBaris(b.namabarang, b.qty, b.hargajual, b.subtotal, RequireConnection(connection));
     RequireConnection(connection)->exec(SqlFormat(
         "UPDATE %1 SET qty=%3, idsatuan=%4, satuan=%5, hargajual=%6, diskpersen=%7, disknominal=%8, disknilai=%9, "
         "diskabc=%10, diskabcnominal=%11, disktotal=%12, subtotal=%13, kodebarangbarter=%14, namabarangbarter=%15 "

@@ -5,6 +5,7 @@
 #include "PostingStok.h"
 #include "StokBarang.h"
 
+#include "ArColumnLimits.h"
 #include "ArConnection.h"
 #include "ArDBError.h"
 #include "ArDB.h"
@@ -50,14 +51,15 @@ void tulisBaris(const QList<TBarisPenyesuaian> &baris, const QString &nomor, TAr
     int nourut = 0;
     for (const TBarisPenyesuaian &b : baris) {
         kunciDok.baris.append(BarisKunci(b.kodebarang, b.idgudang));
-        rows.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7,%8,%9)",
+        rows.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10)",
                               {SqlStr(nomor), SqlInt(++nourut), SqlStr(b.kodebarang), SqlInt(b.idgudang),
                                SqlStr(b.namabarang), SqlDec(b.qtyadj()),
-                               b.idsatuan > 0 ? SqlInt(b.idsatuan) : SqlNull(), SqlDec(b.harga), SqlStr(b.memo)}));
+                               b.idsatuan > 0 ? SqlInt(b.idsatuan) : SqlNull(), SqlDec(b.harga), SqlStr(b.memo),
+                               SqlDate(b.kadaluarsa)}));
     }
     KunciBarang(kunciDok, c);
     c->exec(TSqlText("INSERT INTO stoktaking_detail (nostoktaking, nourut, kodebarang, idgudang, namabarang, qty, "
-                     "idsatuan, harga, memo) VALUES ")
+                     "idsatuan, harga, memo, kadaluarsa) VALUES ")
             + SqlJoin(rows, TSqlText(",")));
 }
 
@@ -119,7 +121,7 @@ TDecimal TotalPenyesuaian(const TPenyesuaianStok &dokumen)
     return total;
 }
 
-TCheckPenyesuaian CheckPenyesuaian(const TPenyesuaianStok &d)
+TCheckPenyesuaian CheckPenyesuaian(const TPenyesuaianStok &d, TArConnection *connection)
 {
     TCheckPenyesuaian r;
     auto tolak = [&](const QString &message, const QString &field, int baris = -1) {
@@ -148,9 +150,21 @@ TCheckPenyesuaian CheckPenyesuaian(const TPenyesuaianStok &d)
         adaBaris = true;
         if (b.idgudang <= 0)
             return tolak(QStringLiteral("Penyimpanan barang %1 harus diisi").arg(b.kode), QStringLiteral("baris"), i);
+        if (b.qty.isNegative())
+            return tolak(QStringLiteral("Qty Sekarang barang %1 tidak boleh minus").arg(b.kode), QStringLiteral("baris"),
+                         i);
         if (b.harga.isNegative())
             return tolak(QStringLiteral("Harga pokok barang %1 tidak boleh minus").arg(b.kode), QStringLiteral("baris"),
                          i);
+        // The count becomes the stock on hand and the price the item's cost.
+        const QString batas = CekBatasKolom(
+            {{QStringLiteral("Qty Sekarang barang %1").arg(b.kode), b.qty, QStringLiteral("stokakhir"),
+              QStringLiteral("stok")},
+             {QStringLiteral("Harga pokok barang %1").arg(b.kode), b.harga, QStringLiteral("barang"),
+              QStringLiteral("hargapokok")}},
+            connection);
+        if (!batas.isEmpty())
+            return tolak(batas, QStringLiteral("baris"), i);
         const QPair<QString, int> kunciBaris{KodeBanding(b.kodebarang), b.idgudang};
         if (ada.contains(kunciBaris))
             return tolak(QStringLiteral("Barang %1 di penyimpanan %2 sudah ada di baris lain")
@@ -160,13 +174,18 @@ TCheckPenyesuaian CheckPenyesuaian(const TPenyesuaianStok &d)
     }
     if (!adaBaris)
         return tolak(QStringLiteral("Detail data barang belum diisi"), QStringLiteral("baris"));
+    const QString total = CekBatasKolom(
+        {{QStringLiteral("Total"), TotalPenyesuaian(d), QStringLiteral("stoktaking"), QStringLiteral("total")}},
+        connection);
+    if (!total.isEmpty())
+        return tolak(total, QStringLiteral("baris"));
     return r;
 }
 
 QString SimpanPenyesuaian(const TPenyesuaianStok &dokumen, const QDate &tanggalSesuai, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
-    const TCheckPenyesuaian check = CheckPenyesuaian(dokumen);
+    const TCheckPenyesuaian check = CheckPenyesuaian(dokumen, c);
     if (!check.ok())
         throw EArError(check.message);
     const QList<TBarisPenyesuaian> baris = BarisBerisi(dokumen.baris);
@@ -215,7 +234,7 @@ TPenyesuaianStok MuatPenyesuaian(const QString &nomor, TArConnection *connection
         "(SELECT COALESCE(SUM(ks.stok_in-ks.stok_out),0) FROM kartu_stok ks WHERE ks.kodebarang=sd.kodebarang "
         " AND ks.idgudang=sd.idgudang AND ks.tanggal < %2 + INTERVAL 1 DAY) / "
         "COALESCE((SELECT %3 FROM barang_satuan bs WHERE bs.kodebarang=sd.kodebarang "
-        " AND bs.idsatuan_konv=sd.idsatuan LIMIT 1),1) "
+        " AND bs.idsatuan_konv=sd.idsatuan LIMIT 1),1), sd.kadaluarsa "
         "FROM stoktaking_detail sd LEFT JOIN barang b ON b.kodebarang=sd.kodebarang "
         "LEFT JOIN gudang g ON g.idgudang=sd.idgudang LEFT JOIN satuan ss ON ss.idsatuan=sd.idsatuan "
         "WHERE sd.nostoktaking=%1 ORDER BY sd.nourut",
@@ -233,6 +252,7 @@ TPenyesuaianStok MuatPenyesuaian(const QString &nomor, TArConnection *connection
         b.memo = q.value(9).toString();
         b.qtyada = TDecimal::fromVariant(q.value(10));
         b.qty = b.qtyada + TDecimal::fromVariant(q.value(5));
+        b.kadaluarsa = q.value(11).toDate();
         d.baris.append(b);
     }
     return d;
@@ -361,7 +381,8 @@ TSqlText SqlDaftarPenyesuaian(const TFilterPenyesuaian &filter)
 TSqlText SqlDetailPenyesuaian(const QString &nomor)
 {
     return SqlFormat("SELECT sd.nostoktaking, sd.nourut, sd.kodebarang, b.kode, COALESCE(sd.namabarang, b.nama) namabarang, "
-                     "sd.idgudang, g.asalgudang, sd.qty, sd.idsatuan, s.satuan, sd.harga, sd.memo FROM stoktaking_detail sd "
+                     "sd.idgudang, g.asalgudang, sd.qty, sd.idsatuan, s.satuan, sd.harga, sd.memo, sd.kadaluarsa "
+                     "FROM stoktaking_detail sd "
                      "LEFT JOIN barang b ON b.kodebarang=sd.kodebarang LEFT JOIN gudang g ON g.idgudang=sd.idgudang "
                      "LEFT JOIN satuan s ON s.idsatuan=sd.idsatuan WHERE sd.nostoktaking=%1 ORDER BY sd.nourut",
                      {SqlStr(nomor)});

@@ -29,6 +29,7 @@ struct TBarisPenyesuaian
     QString satuan;
     TDecimal harga;        // per line unit; the item's cost by default
     QString memo;
+    QDate kadaluarsa;      // "Tgl Kadaluarsa"; null when not given
 
     // The stored line quantity: negative takes stock out.
     TDecimal qtyadj() const { return qty - qtyada; }
@@ -56,13 +57,15 @@ TDecimal TotalPenyesuaian(const TPenyesuaianStok &dokumen);
 constexpr int kTipeKonsinyasi = 8;
 
 // The first refusal, in the window's order: "Tipe" (none for consignment), "Karyawan", no line
-// ("Detail data barang belum diisi"), a line without a place, an item twice
-// at one place (field "baris", the line's index in `baris`).
+// ("Detail data barang belum diisi"), a line without a place, a negative
+// count or price, a count, price or value beyond what its columns hold (read
+// through the connection; none: the retail connection), an item twice at one
+// place (field "baris", the line's index in `baris`).
 struct TCheckPenyesuaian : TCheckResult
 {
     int baris = -1;
 };
-TCheckPenyesuaian CheckPenyesuaian(const TPenyesuaianStok &dokumen);
+TCheckPenyesuaian CheckPenyesuaian(const TPenyesuaianStok &dokumen, TArConnection *connection = nullptr);
 
 // Saves and posts the document in one transaction (run again after a
 // deadlock) and returns its number. A new document takes its number inside

@@ -9,6 +9,7 @@
 #include "ArSqlText.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <memory>
@@ -142,6 +143,46 @@ TColumnLimits FieldLimits(const TArDataset &dataset, const QString &field)
     if (f.Kind == fkString)
         l.maxChars = f.Size;
     return l;
+}
+
+TColumnLimits ColumnLimits(const QString &table, const QString &column, TArConnection *connection)
+{
+    try {
+        connection = ResolveConnection(connection);
+    } catch (const std::exception &) {
+        connection = nullptr;
+    }
+    if (!connection || !connection->isConnected())
+        return {};
+    const TTableColumns *columns = tableColumns(connection, table, false);
+    if (columns && !columns->contains(column.toLower()))
+        columns = tableColumns(connection, table, true);
+    if (!columns || !columns->contains(column.toLower()))
+        return {};
+    return LimitsOfColumn(column, columns->value(column.toLower()));
+}
+
+QString CekBatasKolom(std::initializer_list<TNilaiKolom> nilai, TArConnection *connection)
+{
+    const QLocale id(QLocale::Indonesian, QLocale::Indonesia);
+    const auto angka = [&](const TDecimal &d) {
+        int decimals = 0;
+        while (decimals < TDecimal::Places && d.roundHalfUp(decimals) != d)
+            ++decimals;
+        return d.toLocaleString(id, decimals);
+    };
+    for (const TNilaiKolom &n : nilai) {
+        const TColumnLimits l = ColumnLimits(n.table, n.column, connection);
+        if (!l.numeric)
+            continue;
+        if (n.value > l.maximum)
+            return QStringLiteral("%1 %2 melebihi batas yang bisa disimpan (%3)")
+                .arg(n.label, angka(n.value), angka(l.maximum));
+        if (n.value < l.minimum)
+            return QStringLiteral("%1 %2 kurang dari batas yang bisa disimpan (%3)")
+                .arg(n.label, angka(n.value), angka(l.minimum));
+    }
+    return {};
 }
 
 void ClearColumnLimits()

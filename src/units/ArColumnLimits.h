@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 class EDatabaseError;
+class TArConnection;
 class TArDataset;
 
 // What a column takes: the characters of a text, the range and decimals of
@@ -30,6 +33,23 @@ TColumnLimits LimitsOfColumn(const QString &name, const QString &columnType);
 // server once per table and connection; by the field itself when the field
 // has no table (an expression) or the server cannot say.
 TColumnLimits FieldLimits(const TArDataset &dataset, const QString &field);
+// The limits of a table's column, read from the server once per table and
+// connection (none given: the retail connection); none known when there is
+// no connection or the server cannot say.
+TColumnLimits ColumnLimits(const QString &table, const QString &column, TArConnection *connection = nullptr);
+// A value on its way into a column, with the field's name for the user.
+struct TNilaiKolom
+{
+    QString label;
+    TDecimal value;
+    QString table;
+    QString column;
+};
+// Empty when every value fits its column (or its limits are unknown), else
+// for the first that does not "<label> <value> melebihi batas yang bisa
+// disimpan (<max>)" or "... kurang dari batas yang bisa disimpan (<min>)",
+// numbers the Indonesian way.
+QString CekBatasKolom(std::initializer_list<TNilaiKolom> nilai, TArConnection *connection = nullptr);
 // Forgets the columns read so far (after the schema changed).
 void ClearColumnLimits();
 

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void emptyKeyCellStopsTheRow();
     void stokAwalRefusesWholeSheet_data();
     void stokAwalRefusesWholeSheet();
+    void valueBeyondItsColumn_data();
+    void valueBeyondItsColumn();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -459,6 +461,67 @@ void TestImpor::stokAwalRefusesWholeSheet()
         QCOMPARE(e.message(), message);
     }
     QCOMPARE(snapshot(), before);
+}
+
+void TestImpor::valueBeyondItsColumn_data()
+{
+    QTest::addColumn<int>("jenis");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<double>("value");   // into the sheet's second row
+    QTest::addColumn<QString>("message"); // %1: that row's number
+
+    QTest::newRow("opening stock, a count beyond the stock column")
+        << int(jiStokAwal) << "stokawal.xls" << "Jumlah Ada" << 2000000.0
+        << "Stok awal tidak disimpan: ada baris yang harus diperbaiki dulu.\r\n"
+           "- Baris %1: Kolom \"Jumlah Ada\" 2.000.000 melebihi batas yang bisa disimpan (999.999,9999)";
+    QTest::newRow("opening stock, a cost beyond the item's column")
+        << int(jiStokAwal) << "stokawal.xls" << "Harga Pokok" << 1e11
+        << "Stok awal tidak disimpan: ada baris yang harus diperbaiki dulu.\r\n"
+           "- Baris %1: Kolom \"Harga Pokok\" 100.000.000.000 melebihi batas yang bisa disimpan (99.999.999.999)";
+    QTest::newRow("items, a cost beyond its column")
+        << int(jiBarang) << "barang.xls" << "Harga Pokok" << 1e11
+        << "Baris ke-%1 pada sheet \"Sheet1\"\r\nPesan : Kolom \"Harga Pokok\" 100.000.000.000 melebihi batas yang "
+           "bisa disimpan (99.999.999.999)\r\n1 baris sebelumnya sudah tersimpan.";
+    QTest::newRow("items, a price below its column")
+        << int(jiBarang) << "barang.xls" << "Harga Jual" << -1e16
+        << "Baris ke-%1 pada sheet \"Sheet1\"\r\nPesan : Kolom \"Harga Jual\" -10.000.000.000.000.000 kurang dari "
+           "batas yang bisa disimpan (-999.999.999.999.999,9999)\r\n1 baris sebelumnya sudah tersimpan.";
+}
+
+// A number beyond what its column holds is refused before the server sees
+// it, naming the sheet's column and row; nothing of the refused row stays.
+void TestImpor::valueBeyondItsColumn()
+{
+    QFETCH(int, jenis);
+    QFETCH(QString, file);
+    QFETCH(QString, heading);
+    QFETCH(double, value);
+    QFETCH(QString, message);
+    m_db.exec(QStringLiteral("INSERT INTO barang (kodebarang, kode, nama, grup, idkategori, idsatuan, hargapokok) "
+                             "VALUES ('B0000001','1001','Kopi Lama','Barang',1,1,10000)"));
+    TXlsSheet sheet = ReadXlsSheet(workbook(file), QStringLiteral("Sheet1"));
+    QVERIFY(sheet.rows.size() >= 2);
+    TXlsCell &cell = sheet.rows[1][sheet.column(heading)];
+    cell.kind = TXlsCell::ckNumber;
+    cell.number = value;
+    const QString expected = message.arg(sheet.rowNumbers.at(1));
+    const QStringList before = snapshot();
+    try {
+        if (jenis == jiStokAwal)
+            ImporStokAwal(sheet, {QDate(2026, 12, 1), 1, 1}, con());
+        else
+            ImporMaster(NJenisImpor(jenis), sheet, {}, con());
+        QFAIL("the sheet was imported");
+    } catch (const EArError &e) {
+        QVERIFY2(e.message().endsWith(expected), qPrintable(e.message()));
+    }
+    if (jenis == jiStokAwal)
+        QCOMPARE(snapshot(), before);
+    else
+        QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM barang WHERE hargapokok>1000000")),
+                 QStringLiteral("0"));
+    VERIFY_STOCK_INVARIANTS(m_db.db());
 }
 
 QTEST_GUILESS_MAIN(TestImpor)

@@ -517,6 +517,11 @@ void TestPembelian::checks_data()
     QTest::newRow("zero quantity") << "qty" << "Qty barang B harus lebih dari 0" << "baris" << 1;
     QTest::newRow("discount above the price") << "diskon" << "Diskon barang B melebihi harga belinya" << "baris" << 1;
     QTest::newRow("item twice") << "dobel" << "Barang A sudah ada di baris lain" << "baris" << 1;
+    QTest::newRow("quantity beyond the stock column")
+        << "qty2000000" << "Qty barang B 2.000.000 melebihi batas yang bisa disimpan (999.999,9999)" << "baris" << 1;
+    QTest::newRow("subtotal beyond its column")
+        << "harga" << "Subtotal 1.800.000.000.000.008 melebihi batas yang bisa disimpan (999.999.999.999.999,9999)"
+        << "diskpersen" << -1;
     // Subtotal 26: a header discount of 30 or 150 % gives a total below 0;
     // one of exactly 26 gives 0 and is saved.
     const QString minus = PesanTotalBeliMinus;
@@ -542,6 +547,10 @@ void TestPembelian::checks()
         d.idgudang = QVariant();
     else if (fault == QLatin1String("qty"))
         d.baris[1].qty = TDecimal();
+    else if (fault == QLatin1String("qty2000000"))
+        d.baris[1].qty = 2000000;
+    else if (fault == QLatin1String("harga"))
+        d.baris[1].hargabeli = TDecimal::fromString(u"900000000000000");
     else if (fault == QLatin1String("diskon"))
         d.baris[1].disknilai = 10;
     else if (fault.startsWith(QLatin1String("nilai")))
@@ -550,7 +559,7 @@ void TestPembelian::checks()
         d.diskpersen = fault.mid(6).toInt();
     else
         d.baris[1] = d.baris[0];
-    const TCheckBeli check = CheckBeli(d);
+    const TCheckBeli check = CheckBeli(d, con());
     QCOMPARE(check.message, message);
     QCOMPARE(check.field, field);
     QCOMPARE(check.baris, baris);

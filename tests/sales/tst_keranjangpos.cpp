@@ -1,6 +1,7 @@
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBError.h"
+#include "ArErrors.h"
 #include "KeranjangPOS.h"
 #include "RetailSchema.h"
 #include "ScratchDatabase.h"
@@ -133,6 +134,15 @@ void TestKeranjangPOS::adds_data()
     QTest::newRow("exact amounts")
         << "A 0.3333 @3333.3333 disk 0.0001"
         << QStringList{"1|A|Sabun|0.3333|Pcs|3333.3333|0.0001|1111|-|"} << "1111";
+    // Beyond what the sale's columns hold: refused, the basket as it was.
+    QTest::newRow("a quantity beyond the stock column")
+        << "A 2000000" << QStringList{"!Qty barang Sabun 2.000.000 melebihi batas yang bisa disimpan (999.999,9999)"}
+        << "0";
+    QTest::newRow("a subtotal beyond its column")
+        << "B 1; A 900000 @9000000000" << QStringList{"!Subtotal barang Sabun 8.100.000.000.000.000 melebihi batas yang "
+                                                      "bisa disimpan (999.999.999.999.999,9999)",
+                                                      "1|B|Beras|1|Pcs|1000|0|1000|-|Botol kosong"}
+        << "1000";
 }
 
 void TestKeranjangPOS::adds()
@@ -140,8 +150,16 @@ void TestKeranjangPOS::adds()
     QFETCH(QString, lines);
     QFETCH(QStringList, rows);
     QFETCH(QString, total);
-    for (const QString &l : lines.split(QStringLiteral("; ")))
-        TambahBarisKeranjang(line(l), con());
+    QString refused;
+    for (const QString &l : lines.split(QStringLiteral("; "))) {
+        try {
+            TambahBarisKeranjang(line(l), con());
+        } catch (const EArError &e) {
+            refused = u'!' + e.message();
+        }
+    }
+    if (!rows.isEmpty() && rows.first().startsWith(u'!'))
+        QCOMPARE(refused, rows.takeFirst());
     QCOMPARE(basket(), rows);
     QCOMPARE(TotalKeranjang(con()).toSql(), total);
     QCOMPARE(JumlahBarisKeranjang(con()), rows.size());

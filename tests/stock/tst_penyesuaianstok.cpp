@@ -226,6 +226,14 @@ void TestPenyesuaianStok::checks_data()
     QTest::newRow("no line") << "kosong" << "Detail data barang belum diisi" << -1;
     QTest::newRow("no place") << "tempat" << "Penyimpanan barang B harus diisi" << 1;
     QTest::newRow("item twice at a place") << "dobel" << "Barang A di penyimpanan Etalase sudah ada di baris lain" << 1;
+    QTest::newRow("negative count") << "minus" << "Qty Sekarang barang B tidak boleh minus" << 1;
+    QTest::newRow("count beyond the stock column")
+        << "besar" << "Qty Sekarang barang B 2.000.000 melebihi batas yang bisa disimpan (999.999,9999)" << 1;
+    QTest::newRow("price beyond the item's cost column")
+        << "harga" << "Harga pokok barang B 100.000.000.000 melebihi batas yang bisa disimpan (99.999.999.999)" << 1;
+    QTest::newRow("value beyond the total column")
+        << "total" << "Total 199.999.799.998.000.002 melebihi batas yang bisa disimpan (999.999.999.999.999,9999)"
+        << -1;
 }
 
 void TestPenyesuaianStok::checks()
@@ -244,6 +252,18 @@ void TestPenyesuaianStok::checks()
         d.baris = {TBarisPenyesuaian{}};
     else if (fault == QLatin1String("tempat"))
         d.baris[1].idgudang = 0;
+    else if (fault == QLatin1String("minus"))
+        d.baris[1].qty = TDecimal::fromString(u"-5");
+    else if (fault == QLatin1String("besar"))
+        d.baris[1].qty = TDecimal::fromString(u"2000000");
+    else if (fault == QLatin1String("harga"))
+        d.baris[1].harga = TDecimal::fromString(u"100000000000");
+    else if (fault == QLatin1String("total")) {
+        for (TBarisPenyesuaian &b : d.baris) {
+            b.qty = TDecimal::fromString(u"999999");
+            b.harga = TDecimal::fromString(u"99999999999");
+        }
+    }
     else
         d.baris[1] = d.baris[0];
     const TCheckPenyesuaian check = CheckPenyesuaian(d);
@@ -251,6 +271,8 @@ void TestPenyesuaianStok::checks()
     QCOMPARE(check.baris, baris);
     QVERIFY_THROWS_EXCEPTION(EArError, SimpanPenyesuaian(d, {}, con()));
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM stoktaking")), QStringLiteral("0"));
+    QCOMPARE(m_docs->state(), QStringList());
+    VERIFY_STOCK_INVARIANTS(m_db.db());
 }
 
 // A save that fails at its last step leaves no document, no stock effect and
@@ -307,6 +329,7 @@ void TestPenyesuaianStok::loadsWithTheCardBalanceOfItsDay()
                              "stok_out, jenistransaksi) VALUES ('A',1,90,'JX1','2026-03-02 15:30:00',0,2,1), "
                              "('A',1,91,'JX2','2026-03-03 00:00:00',0,5,1)"));
     TPenyesuaianStok d = document(QStringLiteral("A@1=4 /8, B@1=1 BOX"), dokumenBaru());
+    d.baris[0].kadaluarsa = QDate(2026, 6, 30);
     const QString nomor = SimpanPenyesuaian(d, {}, con());
     m_saved.append(nomor);
     RunTransaction([&] { UnpostDokumenStok(dsPenyesuaian, nomor, {}, con()); }, con());
@@ -319,6 +342,13 @@ void TestPenyesuaianStok::loadsWithTheCardBalanceOfItsDay()
     QCOMPARE(loaded.baris[1].idsatuan, 2);
     QCOMPARE(loaded.baris[1].qty.toSql(), QStringLiteral("1"));
     QCOMPARE(TotalPenyesuaian(loaded).toSql(), QStringLiteral("136"));
+    // The expiry date comes back and is kept by the next save.
+    QCOMPARE(loaded.baris[0].kadaluarsa, QDate(2026, 6, 30));
+    QVERIFY(loaded.baris[1].kadaluarsa.isNull());
+    QCOMPARE(SimpanPenyesuaian(loaded, {}, con()), nomor);
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kodebarang, IFNULL(kadaluarsa,'-') FROM stoktaking_detail "
+                                               "WHERE nostoktaking='%1' ORDER BY nourut").arg(nomor)),
+             (QStringList{"A|2026-06-30", "B|-"}));
     QVERIFY_THROWS_EXCEPTION(EArError, MuatPenyesuaian(QStringLiteral("TIDAKADA"), con()));
 }
 

@@ -8,6 +8,7 @@
 #include "ArForms.h"
 #include "DatabaseScripts.h"
 #include "CariBarangUnit.h"
+#include "DataForm.h"
 #include "DataPenyesuaianStokUnit.h"
 #include "KartuStokUnit.h"
 #include "SortirBarangPanel.h"
@@ -18,6 +19,7 @@
 #include "SqlRows.h"
 #include "SqlScript.h"
 #include "StockDocs.h"
+#include "StockInvariants.h"
 #include "TypeUnit.h"
 #include "WindowTyping.h"
 
@@ -32,6 +34,7 @@
 #include <QSqlRecord>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 // The stock windows: keyboard flow of the adjustment entry, what a failed
@@ -57,6 +60,7 @@ private Q_SLOTS:
     void openedDocumentAsksOnlyWhenChanged();
     void typedCodeFindsTheLine_data();
     void typedCodeFindsTheLine();
+    void pickedPlaceExpiryAndNegativeCount();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -412,7 +416,9 @@ void TestStockWindows::consignmentEntryOffersOnlyConsignmentItems()
         QSqlQuery q = con()->query(CariBarangSQL() + extra);
         while (q.next())
             offered.append(q.value(q.record().indexOf(QStringLiteral("kodebarang"))).toString());
-        return offered.value(0);
+        TDataBarang pilihan;
+        pilihan.kodebarang = offered.value(0);
+        return pilihan;
     });
     TfrmBarangKonsinyasi form;
     form._OnClearForm->execute();
@@ -599,6 +605,84 @@ void TestStockWindows::typedCodeFindsTheLine()
                                                "JOIN stokakhir s ON s.kodebarang=d.kodebarang AND s.idgudang=d.idgudang "
                                                "WHERE d.nostoktaking='") + form->savedNumber() + u'\''),
              QStringList{found + "|30"});
+}
+
+// F3 opens the item picker, which lists an item once per place with that
+// place's stock: the line takes the chosen row's place and stock. The
+// expiry date typed is saved and comes back when the document is opened; a
+// negative count is refused.
+void TestStockWindows::pickedPlaceExpiryAndNegativeCount()
+{
+    StockDocs(con(), QStringLiteral("G")).adjustment(QDate(2026, 3, 2), {StockDocs::Line{"GULA", "10", {}, 1, 2}});
+    const TPilihBarang before = PilihBarangStok();
+    SetPilihBarangStok([](const QString &keyword, const TSqlText &extra) { return CariBarang(keyword, extra); });
+    QString shownPlace;
+    QWidget *window = nullptr;
+    SetModalRunner([&](QDialog *dialog) {
+        auto *picker = qobject_cast<TfrmData *>(dialog);
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        if (!picker || !QTest::qWaitForWindowActive(dialog))
+            return int(QDialog::Rejected);
+        QTest::keyClicks(picker->edtKeyword, QStringLiteral("GULA"));
+        QTest::qWaitFor([picker] { return !picker->tmrCari->isActive(); }, 3000);
+        // Down into the list, then down to the row of Gudang Stok.
+        QTest::keyClick(picker->edtKeyword, Qt::Key_Down);
+        for (int i = 0; i < 6 && picker->qryDaftar->value(u"asalgudang").toString() != QLatin1String("Gudang Stok"); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        shownPlace = picker->qryDaftar->value(u"asalgudang").toString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+        if (dialog->isVisible())
+            dialog->reject();
+        // The window manager gives the keyboard back to the window below.
+        QApplication::setActiveWindow(window);
+        return dialog->result();
+    });
+    auto form = entry();
+    QVERIFY(form);
+    window = form.get();
+    QVERIFY(ChooseInCombo(form->edtTipe, QStringLiteral("Stok Opname")));
+    QCOMPARE(form->cbxGudang->currentText(), QStringLiteral("Etalase"));
+    QTableWidget *grid = form->dbgTemp;
+    ClickCell(grid, 0, TfrmPenyesuaianStok::colKode);
+    QVERIFY(PressKey(Qt::Key_F3));
+    SetModalRunner({});
+    SetPilihBarangStok(before);
+    QCOMPARE(shownPlace, QStringLiteral("Gudang Stok"));
+    QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colGudang)->text(), QStringLiteral("Gudang Stok"));
+    QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colQtyAda)->text(), QStringLiteral("10"));
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QCOMPARE(grid->currentColumn(), int(TfrmPenyesuaianStok::colQty));
+
+    // A negative count is refused where it is typed; the line keeps 0.
+    QVERIFY(TypeCell(grid, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("-5")));
+    QCOMPARE(m_prompter->texts(), QStringList{"Qty Sekarang barang GULA tidak boleh minus"});
+    QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colQty)->text(), QStringLiteral("0"));
+    m_prompter->clear();
+    QVERIFY(TypeCell(grid, 0, TfrmPenyesuaianStok::colQty, QStringLiteral("12")));
+    QVERIFY(TypeCell(grid, 0, TfrmPenyesuaianStok::colKadaluarsa, QStringLiteral("31/6/2026")));
+    QCOMPARE(m_prompter->texts(), QStringList{"31/6/2026 bukan tanggal yang benar (hh/bb/tttt)"});
+    m_prompter->clear();
+    QVERIFY(TypeCell(grid, 0, TfrmPenyesuaianStok::colKadaluarsa, QStringLiteral("30/06/2026")));
+    QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colKadaluarsa)->text(), QStringLiteral("30/06/2026"));
+    form->resize(1366, 600);
+    QVERIFY(SaveShot(form.get(), QStringLiteral("penyesuaian-stok-tempat.png")));
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
+    QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Data telah disimpan."));
+    const QString nomor = form->savedNumber();
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kodebarang, idgudang, CAST(qty AS SIGNED), kadaluarsa FROM "
+                                               "stoktaking_detail WHERE nostoktaking='") + nomor + u'\''),
+             QStringList{"GULA|2|2|2026-06-30"});
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT idgudang, CAST(stok AS SIGNED) FROM stokakhir "
+                                               "WHERE kodebarang='GULA' ORDER BY 1")),
+             (QStringList{"1|8", "2|12"}));
+    VERIFY_STOCK_INVARIANTS(m_db.db());
+
+    // Opened again, the line shows its date.
+    m_db.exec(QStringLiteral("UPDATE stoktaking SET posting=0 WHERE nostoktaking='") + nomor + u'\'');
+    m_db.exec(QStringLiteral("DELETE FROM kartu_stok WHERE kodetransaksi='") + nomor + u'\'');
+    form->LoadPenyesuaian(nomor);
+    QCOMPARE(grid->item(0, TfrmPenyesuaianStok::colKadaluarsa)->text(), QStringLiteral("30/06/2026"));
 }
 
 QTEST_MAIN(TestStockWindows)

@@ -116,11 +116,11 @@ TfrmPenyesuaianStok::TfrmPenyesuaianStok(QWidget *parent, bool konsinyasi)
                                         QStringLiteral("Penyimpanan"), QStringLiteral("Qty\nSekarang"),
                                         QStringLiteral("Qty\nSebelum"), QStringLiteral("Qty\nAdjust"),
                                         QStringLiteral("Satuan"), QStringLiteral("Harga Pokok"),
-                                        QStringLiteral("Memo")});
+                                        QStringLiteral("Memo"), QStringLiteral("Tgl Kadaluarsa")});
     dbgTemp->setColumnHidden(colQtyAdj, true);
     dbgTemp->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgTemp->horizontalHeader()->setSectionResizeMode(colNama, QHeaderView::Stretch);
-    for (int c : {colKode, colGudang, colQty, colQtyAda, colSatuan, colHarga})
+    for (int c : {colKode, colGudang, colQty, colQtyAda, colSatuan, colHarga, colKadaluarsa})
         dbgTemp->setColumnWidth(c, c == colKode || c == colGudang ? 110 : 90);
     dbgTemp->verticalHeader()->setDefaultSectionSize(22);
 
@@ -161,7 +161,7 @@ TfrmPenyesuaianStok::TfrmPenyesuaianStok(QWidget *parent, bool konsinyasi)
         m_dok.namakaryawan = k.nama;
         edtKaryawan->setText(k.nama);
     });
-    SetLineGrid(dbgTemp, {colKode, colGudang, colQty, colHarga, colMemo}, &m_mengisi,
+    SetLineGrid(dbgTemp, {colKode, colGudang, colQty, colHarga, colMemo, colKadaluarsa}, &m_mengisi,
                 [this](int row, int column) { cellChanged(row, column); },
                 {[this] { nextCell(); },
                  [this](int row, int col) { col == colGudang ? PilihGudang(row) : PilihBarang(row); },
@@ -237,6 +237,8 @@ void TfrmPenyesuaianStok::tampilkan()
         set(r, colSatuan, b.satuan, false);
         set(r, colHarga, ada ? angka(b.harga) : QString(), ada);
         set(r, colMemo, b.memo, ada);
+        set(r, colKadaluarsa, b.kadaluarsa.isValid() ? b.kadaluarsa.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
+            ada);
     }
     m_mengisi = false;
     hitungTotal();
@@ -247,10 +249,11 @@ void TfrmPenyesuaianStok::hitungTotal()
     edtSubTotal->setText(angka(TotalPenyesuaian(m_dok)));
 }
 
-bool TfrmPenyesuaianStok::IsiBarang(int row, const QString &kode)
+bool TfrmPenyesuaianStok::IsiBarang(int row, const QString &kode, int idgudang)
 {
     const bool baru = row >= m_dok.baris.size();
-    const int idgudang = baru ? cbxGudang->currentData().toInt() : m_dok.baris.at(row).idgudang;
+    if (idgudang <= 0)
+        idgudang = baru ? cbxGudang->currentData().toInt() : m_dok.baris.at(row).idgudang;
     std::optional<TBarisPenyesuaian> b = bacaBarang(kode, idgudang);
     if (!b)
         return false;
@@ -270,9 +273,11 @@ void TfrmPenyesuaianStok::PilihBarang(int row)
     if (!pilihBarang())
         return;
     const QString keyword = row < m_dok.baris.size() ? m_dok.baris.at(row).kode : QString();
-    const QString kode = pilihBarang()(keyword, m_konsinyasi ? SaringBarangKonsinyasi() : TSqlText());
-    if (!kode.isEmpty())
-        IsiBarang(row, kode);
+    // The picker lists an item once per place with that place's stock: the
+    // line takes the chosen row's place.
+    const TDataBarang pilihan = pilihBarang()(keyword, m_konsinyasi ? SaringBarangKonsinyasi() : TSqlText());
+    if (!pilihan.kodebarang.isEmpty())
+        IsiBarang(row, pilihan.kodebarang, pilihan.idgudang.isNull() ? 0 : pilihan.idgudang.toInt());
 }
 
 void TfrmPenyesuaianStok::PilihGudang(int row)
@@ -333,14 +338,25 @@ void TfrmPenyesuaianStok::cellChanged(int row, int column)
             b.qtyada = ada->qtyada;
     } else if (column == colQty || column == colHarga) {
         const std::optional<TDecimal> d = bacaAngka(text);
-        if (!d || (column == colHarga && d->isNegative())) {
+        if (!d || d->isNegative()) {
             tampilkan();
             dbgTemp->setCurrentCell(row, column);
-            ShowWarning(QStringLiteral("%1 bukan angka yang benar").arg(text.trimmed()), true);
+            ShowWarning(!d ? QStringLiteral("%1 bukan angka yang benar").arg(text.trimmed())
+                           : column == colQty ? QStringLiteral("Qty Sekarang barang %1 tidak boleh minus").arg(b.kode)
+                                              : QStringLiteral("Harga pokok barang %1 tidak boleh minus").arg(b.kode),
+                        true);
         }
         (column == colQty ? b.qty : b.harga) = *d;
     } else if (column == colMemo) {
         b.memo = text.left(50);
+    } else if (column == colKadaluarsa) {
+        const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("d/M/yyyy"));
+        if (!text.trimmed().isEmpty() && !d.isValid()) {
+            tampilkan();
+            dbgTemp->setCurrentCell(row, column);
+            ShowWarning(QStringLiteral("%1 bukan tanggal yang benar (hh/bb/tttt)").arg(text.trimmed()), true);
+        }
+        b.kadaluarsa = d;
     }
     tampilkan();
 }
@@ -357,8 +373,8 @@ void TfrmPenyesuaianStok::nextCell()
             PilihBarang(row);
         return;
     }
-    static const int urutan[] = {colKode, colGudang, colQty, colHarga, colMemo};
-    for (int i = 0; i < 4; ++i) {
+    static const int urutan[] = {colKode, colGudang, colQty, colHarga, colMemo, colKadaluarsa};
+    for (int i = 0; i < 5; ++i) {
         if (urutan[i] == col) {
             dbgTemp->setCurrentCell(row, urutan[i + 1]);
             return;

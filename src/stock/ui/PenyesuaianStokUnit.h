@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CariBarangUnit.h"
 #include "PenyesuaianStok.h"
 #include "TransaksiForm.h"
 
@@ -15,10 +16,10 @@ class QPushButton;
 class QTableWidget;
 
 // The item picker of the stock windows: the keyword and a condition on the
-// picker's items (`b.` columns) in, the chosen item's code out (empty:
-// nothing chosen). Unset, F3 does nothing and items are taken by the code
-// typed.
-using TPilihBarang = std::function<QString(const QString &keyword, const TSqlText &extraSQL)>;
+// picker's items (`b.` columns) in, the chosen row (item and place) out
+// (empty kodebarang: nothing chosen). Unset, F3 does nothing and items are
+// taken by the code typed.
+using TPilihBarang = std::function<TDataBarang(const QString &keyword, const TSqlText &extraSQL)>;
 void SetPilihBarangStok(TPilihBarang pilih);
 const TPilihBarang &PilihBarangStok();
 
@@ -33,7 +34,8 @@ class TfrmPenyesuaianStok : public TfrmTransaksi
 
 public:
     // Grid columns.
-    enum { colKode, colNama, colGudang, colQty, colQtyAda, colQtyAdj, colSatuan, colHarga, colMemo, colCount };
+    enum { colKode, colNama, colGudang, colQty, colQtyAda, colQtyAdj, colSatuan, colHarga, colMemo, colKadaluarsa,
+           colCount };
 
     explicit TfrmPenyesuaianStok(QWidget *parent = nullptr) : TfrmPenyesuaianStok(parent, false) {}
     bool Konsinyasi() const { return m_konsinyasi; }
@@ -55,9 +57,10 @@ public:
     const QString &savedNumber() const { return m_saved; }
 
     void btnSimpanClick();
-    // Takes the item of this code into a row (the empty row at the end:
-    // a new line at the chosen place). False when there is no such item.
-    bool IsiBarang(int row, const QString &kode);
+    // Takes the item of this code into a row at the place given (0: the
+    // row's place; the empty row at the end: a new line at the chosen
+    // place). False when there is no such item.
+    bool IsiBarang(int row, const QString &kode, int idgudang = 0);
     void PilihBarang(int row);
     void PilihGudang(int row);
 

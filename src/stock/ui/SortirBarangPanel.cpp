@@ -145,7 +145,7 @@ TSortirBarangPanel::TSortirBarangPanel(TfrmBase *form, QVBoxLayout *body, TOpsi 
     // Cancelling the item picker removes the item filter.
     picker(btnSortirPerBarang, [this] {
         if (PilihBarangStok())
-            SetBarang(PilihBarangStok()(edtBarang->text(), TSqlText()));
+            SetBarang(PilihBarangStok()(edtBarang->text(), TSqlText()).kodebarang);
     });
     ConnectGuarded(edtBarang, &QLineEdit::returnPressed, m_form, [this, filter] {
         SetBarang(edtBarang->text().trimmed());

@@ -20,7 +20,7 @@ void RegisterStockModules()
     // F3 on an adjustment line and the item filters pick through the item
     // picker.
     SetPilihBarangStok([](const QString &keyword, const TSqlText &extraSQL) {
-        return CariBarang(keyword, extraSQL).kodebarang;
+        return CariBarang(keyword, extraSQL);
     });
     // A transfer's picker offers goods in stock at its source.
     SetPilihBarangMutasi([](const QString &keyword, int idgudangAsal) {
