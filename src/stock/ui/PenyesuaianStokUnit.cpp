@@ -2,6 +2,7 @@
 
 #include "ArAction.h"
 #include "ArAmountEdit.h"
+#include "ArGridTyping.h"
 #include "ArConnection.h"
 #include "ArDateEdit.h"
 #include "ArDB.h"
@@ -336,7 +337,7 @@ void TfrmPenyesuaianStok::cellChanged(int row, int column)
         if (!d || (column == colHarga && d->isNegative())) {
             tampilkan();
             dbgTemp->setCurrentCell(row, column);
-            ShowWarning(QStringLiteral("%1 bukan angka yang benar").arg(text.trimmed()), true);
+            ShowWarning(TAmountEdit::notANumber(GridColumnTitle(dbgTemp, column), text.trimmed()), true);
         }
         (column == colQty ? b.qty : b.harga) = *d;
     } else if (column == colMemo) {
