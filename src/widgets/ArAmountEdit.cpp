@@ -1,6 +1,11 @@
 #include "ArAmountEdit.h"
 
+#include "ArFunctions.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -21,22 +26,90 @@ QString TAmountEdit::format(TDecimal value, int decimals)
 
 bool TAmountEdit::parse(const QString &text, TDecimal *value)
 {
-    QString plain = text.trimmed();
-    plain.remove(u'.');
-    plain.replace(u',', u'.');
+    // Whole part plain or grouped by three; "," and the decimals optional.
+    static const QRegularExpression form(QStringLiteral("^(-?)(\\d{1,3}(?:\\.\\d{3})+|\\d*)(?:,(\\d*))?$"));
+    const QString plain = text.trimmed();
     if (plain.isEmpty() || plain == QStringLiteral("-")) {
         *value = TDecimal();
         return true;
     }
+    const QRegularExpressionMatch m = form.match(plain);
+    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
+        return false;
+    QString whole = m.captured(2);
+    whole.remove(u'.');
+    QString number = m.captured(1) + (whole.isEmpty() ? QStringLiteral("0") : whole);
+    if (m.capturedLength(3) > 0)
+        number += u'.' + m.captured(3);
     bool ok = false;
-    const TDecimal d = TDecimal::fromString(plain, &ok);
+    const TDecimal d = TDecimal::fromString(number, &ok);
     if (ok)
         *value = d;
     return ok;
 }
 
+QString TAmountEdit::notANumber(const QString &field, const QString &text)
+{
+    if (field.isEmpty())
+        return QStringLiteral("\"%1\" bukan angka yang benar").arg(text);
+    return QStringLiteral("%1 \"%2\" bukan angka yang benar").arg(field, text);
+}
+
+QString TAmountEdit::fieldName() const
+{
+    if (!m_fieldName.isEmpty())
+        return m_fieldName;
+    for (const QLabel *label : window()->findChildren<QLabel *>()) {
+        if (label->buddy() == this) {
+            QString name = label->text();
+            name.remove(u'&');
+            while (name.endsWith(u':') || name.endsWith(u' '))
+                name.chop(1);
+            return name;
+        }
+    }
+    return QString();
+}
+
+bool TAmountEdit::commitTyped()
+{
+    if (!m_raw || m_committing)
+        return true;
+    m_committing = true;
+    m_raw = false;
+    const QString typed = text().trimmed();
+    TDecimal v;
+    QString refusal;
+    if (!parse(typed, &v) || (v.isNegative() && !m_allowNegative) || v.roundHalfUp(m_decimals) != v)
+        refusal = notANumber(fieldName(), typed);
+    else if (m_hasRange && (v < m_minimum || v > m_maximum))
+        refusal = QStringLiteral("%1 harus antara %2 dan %3")
+                      .arg(fieldName().isEmpty() ? QStringLiteral("Angka") : fieldName(), format(m_minimum, m_decimals),
+                           format(m_maximum, m_decimals));
+    if (refusal.isEmpty()) {
+        setValue(v);
+        m_committing = false;
+        return true;
+    }
+    // The value from before the typing comes back; the user corrects it.
+    setValue(m_before);
+    ShowWarning(refusal);
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    m_committing = false;
+    return false;
+}
+
+void TAmountEdit::focusInEvent(QFocusEvent *event)
+{
+    if (!m_committing)
+        m_before = m_value;
+    QLineEdit::focusInEvent(event);
+}
+
 void TAmountEdit::setValue(TDecimal value)
 {
+    m_raw = false;
     value = value.roundHalfUp(m_decimals);
     if (!m_allowNegative && value.isNegative())
         value = TDecimal();
@@ -65,16 +138,35 @@ void TAmountEdit::setDecimals(int decimals)
 void TAmountEdit::keyPressEvent(QKeyEvent *event)
 {
     const QString t = event->text();
+    const bool keypad = event->modifiers() & Qt::KeypadModifier;
+    if (t == u"." && !keypad) {
+        // Thousands groups are automatic; a point the user types is kept and
+        // the whole text is read when the edit is left.
+        m_raw = true;
+        insert(QStringLiteral("."));
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        // Pasted points are read like typed ones.
+        if (QGuiApplication::clipboard()->text().contains(u'.'))
+            m_raw = true;
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
     if (t == u"." || t == u",") {
-        // Thousands groups are automatic: a point means the decimal comma when
-        // it comes from the keypad or at the end of the number.
-        const bool keypad = event->modifiers() & Qt::KeypadModifier;
-        if ((t == u"," || keypad || cursorPosition() == text().size()) && m_decimals > 0 && !text().contains(u',')) {
+        // The keypad's decimal key is the decimal comma. A field without
+        // decimals keeps it as typed and refuses it when left.
+        if (m_decimals == 0 && t == u",") {
+            m_raw = true;
+            insert(t);
+        } else if (m_decimals > 0 && !text().contains(u',')) {
             insert(QStringLiteral(","));
             reformat();
         }
         return;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !commitTyped())
+        return;
     if (t == u"-") {
         if (m_allowNegative && !text().startsWith(u'-')) {
             const int pos = cursorPosition();
@@ -84,16 +176,25 @@ void TAmountEdit::keyPressEvent(QKeyEvent *event)
         }
         return;
     }
-    if (!t.isEmpty() && t.at(0).isPrint() && !t.at(0).isDigit())
+    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (!shortcut && !t.isEmpty() && t.at(0).isPrint() && !t.at(0).isDigit())
         return;
     QLineEdit::keyPressEvent(event);   // typing emits textEdited, which regroups
 }
 
 void TAmountEdit::focusOutEvent(QFocusEvent *event)
 {
-    setText(format(m_value, m_decimals));
-    m_accepted = text();
-    m_acceptedCursor = int(m_accepted.size());
+    const bool away = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+    if (m_raw && !away) {
+        QLineEdit::focusOutEvent(event);
+        commitTyped();
+        return;
+    }
+    if (!m_raw) {
+        setText(format(m_value, m_decimals));
+        m_accepted = text();
+        m_acceptedCursor = int(m_accepted.size());
+    }
     QLineEdit::focusOutEvent(event);
 }
 
@@ -103,6 +204,13 @@ void TAmountEdit::reformat()
         return;
     m_reformatting = true;
     const QString typed = text();
+    if (m_raw && !typed.contains(u'.') && !(m_decimals == 0 && typed.contains(u',')))
+        m_raw = false;
+    if (m_raw) {
+        // Kept as typed until the edit is left.
+        m_reformatting = false;
+        return;
+    }
     // Keep the cursor after the same number of digits.
     int digitsBefore = 0;
     for (int i = 0; i < cursorPosition() && i < typed.size(); ++i) {

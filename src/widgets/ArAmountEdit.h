@@ -6,7 +6,10 @@
 
 // Edit for amounts and quantities: an exact decimal shown the Indonesian way,
 // "." between thousands and "," before the decimals, regrouped while typing.
-// The keypad's decimal key and a typed "." after the last group give ",".
+// The keypad's decimal key gives ",". A "." typed by the user is kept as
+// typed and the text is read when the edit is left: a "." only between
+// groups of three digits, anything else is refused with a warning naming
+// the field, the value from before is shown again and the focus stays.
 class TAmountEdit : public QLineEdit
 {
     Q_OBJECT
@@ -28,16 +31,29 @@ public:
     TDecimal minimum() const { return m_minimum; }
     TDecimal maximum() const { return m_maximum; }
 
+    // The field's name in messages; without one, the text of the label whose
+    // buddy the edit is.
+    void setFieldName(const QString &name) { m_fieldName = name; }
+    QString fieldName() const;
+    // Reads what the user typed when it is not read yet; false (after the
+    // warning) when it is refused.
+    bool commitTyped();
+
     // Text of a value as this edit shows it.
     static QString format(TDecimal value, int decimals);
-    // Reads text typed the Indonesian way ("1.250.000,5"); false when it is not a number.
+    // Reads text typed the Indonesian way ("1.250.000,5"): "," before the
+    // decimals, "." only between groups of three digits. False when it is
+    // not such a number; blank is 0.
     static bool parse(const QString &text, TDecimal *value);
+    // The refusal of a typed text that is not a number, naming the field.
+    static QString notANumber(const QString &field, const QString &text);
 
 Q_SIGNALS:
     void valueChanged(TDecimal value);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
@@ -47,6 +63,10 @@ private:
     int m_decimals = 0;
     bool m_allowNegative = false;
     bool m_reformatting = false;
+    bool m_raw = false;        // holds a "." the user typed: read when left
+    bool m_committing = false;
+    TDecimal m_before;         // the value when the edit got the focus
+    QString m_fieldName;
     bool m_hasRange = false;
     TDecimal m_minimum;
     TDecimal m_maximum;

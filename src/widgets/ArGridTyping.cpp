@@ -176,3 +176,10 @@ bool TGridTyping::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+QString GridColumnTitle(const QAbstractItemView *grid, int column)
+{
+    if (!grid || !grid->model())
+        return QString();
+    return grid->model()->headerData(column, Qt::Horizontal).toString().simplified();
+}

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
@@ -61,3 +62,6 @@ private:
     Columns m_typed;
     Enter m_enter;
 };
+
+// A grid column's title on one line, for messages about its cells.
+QString GridColumnTitle(const QAbstractItemView *grid, int column);

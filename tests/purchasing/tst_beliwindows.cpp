@@ -4,6 +4,7 @@
 #include "ArDB.h"
 #include "ArDBGrid.h"
 #include "ArDataset.h"
+#include "ArErrors.h"
 #include "ArFormServices.h"
 #include "ArGuard.h"
 #include "ArEngineListReport.h"
@@ -14,6 +15,7 @@
 #include "ReportPages.h"
 #include "BeliBarangUnit.h"
 #include "DataBeliUnit.h"
+#include "ArGridTyping.h"
 #include "DatabaseScripts.h"
 #include "DiskonABCUnit.h"
 #include "ArForms.h"
@@ -29,7 +31,9 @@
 #include "WindowTyping.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,12 +60,17 @@ private Q_SLOTS:
     void fullEntrySavesAndClears();
     void failedSaveShowsNoSavedMessage();
     void cascadeDiscounts();
+    void typedAmounts_data();
+    void typedAmounts();
+    void percentKeepsItsDecimals();
     void listTogglesAndRefuses();
     void listWithoutAmountsForRestrictedUsers();
     void pickerSkipsTradeIns();
     void enterWalksTheLine();
     void listWidthsFollowASave();
     void cetakPrintsTheListReport();
+    void listReprintsAndOpensLayouts();
+    void debtPickerShowsWhatIsOwed();
     void closingAsksAboutTypedLines_data();
     void closingAsksAboutTypedLines();
     void typedCodeFindsTheLine_data();
@@ -311,6 +320,97 @@ void TestBeliWindows::cascadeDiscounts()
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT hpp=11970 FROM barang_hpp")), QStringLiteral("1"));
 }
 
+void TestBeliWindows::typedAmounts_data()
+{
+    QTest::addColumn<QString>("field");    // a header field or a line column
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("value");    // in the document afterwards
+    QTest::addColumn<QString>("refusal");  // empty: taken
+    const auto bukan = [](const char *field, const char *text) {
+        return QStringLiteral("%1 \"%2\" bukan angka yang benar").arg(QLatin1String(field), QLatin1String(text));
+    };
+    QTest::newRow("discount with a comma") << "Diskon (%)" << "2,5" << "2.5" << "";
+    QTest::newRow("discount with a point") << "Diskon (%)" << "2.5" << "0" << bukan("Diskon (%)", "2.5");
+    QTest::newRow("tax with two decimals") << "Pajak (%)" << "12,75" << "12.75" << "";
+    QTest::newRow("tax grouped over 100") << "Pajak (%)" << "1.000" << "0"
+                                          << "Pajak (%) harus antara 0,00 dan 100,00";
+    QTest::newRow("quantity with a point") << "Qty" << "2.5" << "1" << bukan("Qty", "2.5");
+    QTest::newRow("quantity points out of groups") << "Qty" << "12.34.5" << "1" << bukan("Qty", "12.34.5");
+    QTest::newRow("quantity with a comma") << "Qty" << "2,5" << "2.5" << "";
+    QTest::newRow("price in thousands") << "Harga Beli" << "1.250" << "1250" << "";
+    QTest::newRow("price in thousands and decimals") << "Harga Beli" << "1.250,5" << "1250.5" << "";
+    QTest::newRow("price with a short group") << "Harga Beli" << "1.25" << "14000" << bukan("Harga Beli", "1.25");
+}
+
+// Amounts typed into the header and the lines: "," before the decimals, "."
+// only between thousands; anything else refused, naming the field, and the
+// focus stays on it.
+void TestBeliWindows::typedAmounts()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, value);
+    QFETCH(QString, refusal);
+    TfrmBeliBarang form;
+    form._OnClearForm->execute();
+    form.resize(1366, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("GULA")));
+    m_prompter->clear();
+    TAmountEdit *header = field == QLatin1String("Diskon (%)") ? form.edtDiskPersen
+                          : field == QLatin1String("Pajak (%)") ? form.edtPersenPajak
+                                                                : nullptr;
+    const int column = field == QLatin1String("Qty") ? TfrmBeliBarang::colQty : TfrmBeliBarang::colHargaBeli;
+    TDecimal got;
+    if (header) {
+        QVERIFY(TypeInto(header, typed));
+        QVERIFY(PressKey(Qt::Key_Tab));
+        QCOMPARE(QApplication::focusWidget() == header, !refusal.isEmpty());
+        got = header == form.edtDiskPersen ? form.record().diskpersen : form.record().pajakpersen;
+    } else {
+        QVERIFY(TypeCell(form.dbgTemp, 1, column, typed));
+        QCOMPARE(form.dbgTemp->currentRow(), 1);
+        if (!refusal.isEmpty())
+            QCOMPARE(form.dbgTemp->currentColumn(), column);
+        const TBarisBeli b = form.record().baris.at(0);
+        got = column == TfrmBeliBarang::colQty ? b.qty : b.hargabeli;
+    }
+    QCOMPARE(m_prompter->texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    QCOMPARE(got.toSql(), value);
+}
+
+// A stored 2.5 % reopens as 2,50 and stays 2.5 for the next save.
+void TestBeliWindows::percentKeepsItsDecimals()
+{
+    QString nofaktur;
+    {
+        TfrmBeliBarang form;
+        form._OnClearForm->execute();
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("GULA")));
+        QVERIFY(TypeInto(form.edtDiskPersen, QStringLiteral("2,5")));
+        QVERIFY(TypeInto(form.edtPersenPajak, QStringLiteral("11,25")));
+        QVERIFY(fill(form));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        nofaktur = form.savedNumber();
+    }
+    QVERIFY(!nofaktur.isEmpty());
+    const QString stored = QStringLiteral("SELECT CONCAT(diskpersen, ' ', pajakpersen) FROM beli");
+    QCOMPARE(SqlValue(m_db.db(), stored), QStringLiteral("2.5000 11.2500"));
+    TfrmBeliBarang form;
+    form.LoadBeli(nofaktur);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QCOMPARE(form.edtDiskPersen->text(), QStringLiteral("2,50"));
+    QCOMPARE(form.edtPersenPajak->text(), QStringLiteral("11,25"));
+    // What a save of the reopened purchase writes back.
+    QCOMPARE(form.record().diskpersen.toSql(), QStringLiteral("2.5"));
+    QCOMPARE(form.record().pajakpersen.toSql(), QStringLiteral("11.25"));
+}
+
 TPembelian purchaseOf(const QString &kode, const QString &qty, int supplier = 1)
 {
     TPembelian d;
@@ -539,6 +639,113 @@ void TestBeliWindows::cetakPrintsTheListReport()
     QTest::mouseClick(list.btnOptCetak, Qt::LeftButton);
     QCOMPARE(previews.size(), 1);
     QCOMPARE(m_prompter->lastText(), QStringLiteral("Data tidak ditemukan"));
+}
+
+namespace {
+// Records the layouts opened in the designer.
+class TDesignView final : public TArReportView
+{
+public:
+    static inline QStringList designed;
+    void showPreview(const TRenderedReport &, QObject *, const std::function<void()> &) override {}
+    void print(const TRenderedReport &) override {}
+    void design(const QString &fileName, const TReportData &, const QString &) override
+    {
+        designed.append(QFileInfo(fileName).fileName());
+    }
+    bool isPreviewOpen() const override { return false; }
+    void closePreview() override {}
+    void resizePreview() override {}
+    void scrollPreview(int, bool, bool) override {}
+};
+} // namespace
+
+// "Cetak Nota" prints the current purchase's receipt (access on menu 22
+// only); the layout chooser opens the receipt's, the list report's or the
+// detail report's layout.
+void TestBeliWindows::listReprintsAndOpensLayouts()
+{
+    SetAppPaths(QStringLiteral(KALVONTE_SOURCE_REPORT_DIR "/.."));
+    QStringList printed;
+    QString failure;
+    TFormServices services = FormServices();
+    services.CreateListReport = CreateEngineListReport;
+    services.PrintNota = [&](int kind, const QVariant &number, NShowReport mode, const QString &) {
+        if (!failure.isEmpty())
+            throw EArError(failure);
+        printed.append(QStringLiteral("%1 %2 %3").arg(kind).arg(number.toString()).arg(mode == srDesign ? "design" : "preview"));
+    };
+    SetFormServices(services);
+    TDesignView::designed.clear();
+    SetReportViewFactory([](TArReport &) { return std::make_unique<TDesignView>(); });
+    const auto restore = qScopeGuard([] { SetReportViewFactory({}); });
+    const QString nofaktur = SimpanBeli(purchaseOf(QStringLiteral("GULA"), QStringLiteral("12")), {}, con());
+    {
+        TfrmDataBeli list;
+        QVERIFY(showMarch(list));
+        QVERIFY(list.btnOptReprint->isVisible());
+        QVERIFY(list.btnOptReprint->isEnabled());
+        QTest::mouseClick(list.btnOptReprint, Qt::LeftButton);
+        QCOMPARE(printed, QStringList{QStringLiteral("2 ") + nofaktur + QStringLiteral(" preview")});
+        failure = QStringLiteral("printer mati");
+        QTest::mouseClick(list.btnOptReprint, Qt::LeftButton);
+        QCOMPARE(m_prompter->lastText(), QStringLiteral("Tidak bisa mencetak nota\r\nPesan kesalahan : printer mati"));
+        failure.clear();
+        printed.clear();
+
+        QVERIFY(list.btnLayout->isVisible());
+        QCOMPARE(list.cbxLayout->count(), 3);
+        for (int i = 0; i < list.cbxLayout->count(); ++i) {
+            list.cbxLayout->setCurrentIndex(i);
+            QTest::mouseClick(list.btnLayout, Qt::LeftButton);
+        }
+        QCOMPARE(printed, QStringList{QStringLiteral("2 ") + nofaktur + QStringLiteral(" design")});
+        QCOMPARE(TDesignView::designed,
+                 (QStringList{QStringLiteral("DataPembelianBarang.fr3"), QStringLiteral("LapPembelianBarangDetail.Fr3")}));
+        QVERIFY(SaveShot(&list, QStringLiteral("data-beli-layout.png")));
+    }
+
+    // Without access on menu 22: no receipt layout, and the receipt is refused.
+    CurrentUser.hakakses[22 - 1] = 0;
+    printed.clear();
+    m_prompter->clear();
+    TfrmDataBeli list;
+    QVERIFY(showMarch(list));
+    QCOMPARE(list.cbxLayout->count(), 2);
+    QCOMPARE(list.cbxLayout->itemText(0), QStringLiteral("Layout Cetak"));
+    QTest::mouseClick(list.btnOptReprint, Qt::LeftButton);
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Anda tidak diperkenankan mengakses menu ini")});
+    QCOMPARE(printed, QStringList());
+}
+
+// The payables picker: the amounts give way to what is still owed.
+void TestBeliWindows::debtPickerShowsWhatIsOwed()
+{
+    const QString nofaktur = SimpanBeli(purchaseOf(QStringLiteral("GULA"), QStringLiteral("2")), {}, con());
+    const QString sql = QStringLiteral("SELECT x.*, 10000 totalygdibayarkan, x.total-10000 sisaHutang FROM (")
+                        + DataBeliSemuaSQL() + QStringLiteral(") x");
+    QStringList shown;
+    QString owed;
+    SetModalRunner([&](QDialog *dialog) {
+        auto *list = qobject_cast<TfrmDataBeli *>(dialog);
+        if (!list)
+            return int(QDialog::Rejected);
+        for (int c = 0; c < list->dbgDaftar->model()->columnCount(); ++c)
+            if (!list->dbgDaftar->isColumnHidden(c))
+                shown.append(GridColumnTitle(list->dbgDaftar, c));
+        owed = list->dbgDaftar->model()->index(0, list->dbgDaftar->columnOfField(QStringLiteral("sisaHutang"))).data().toString();
+        dialog->accept();
+        return dialog->result();
+    });
+    TDataBeli hasil;
+    QVERIFY(CariBeli(QString(), sql, QStringLiteral("PembayaranHutang"), hasil));
+    SetModalRunner({});
+    QCOMPARE(hasil.nofaktur, nofaktur);
+    QCOMPARE(hasil.totalygdibayarkan.toSql(), QStringLiteral("10000"));
+    QCOMPARE(hasil.sisaHutang.toSql(), QStringLiteral("18000"));
+    QVERIFY2(shown.contains(QStringLiteral("Sisa Hutang")), qPrintable(shown.join(u',')));
+    QVERIFY2(!shown.contains(QStringLiteral("Total")), qPrintable(shown.join(u',')));
+    QCOMPARE(owed, QStringLiteral("18.000,00"));
 }
 
 void TestBeliWindows::closingAsksAboutTypedLines_data()

@@ -260,7 +260,11 @@ void TestPenyesuaianWindows::repairListsAndBooksTheNegativeRows()
     QCOMPARE(grid->item(1, TfrmPenyesuaianStokMinus::colStokAsli)->text(), QStringLiteral("3"));
     QVERIFY(TypeCell(grid, 1, TfrmPenyesuaianStokMinus::colStokAsli, QStringLiteral("1,5")));
     QVERIFY(TypeCell(grid, 1, TfrmPenyesuaianStokMinus::colHarga, QStringLiteral("abc")));
-    QCOMPARE(m_prompter->lastText(), QStringLiteral("Angka \"abc\" tidak dikenali"));
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("Harga Beli \"abc\" bukan angka yang benar"));
+    QCOMPARE(grid->item(1, TfrmPenyesuaianStokMinus::colHarga)->text(), QStringLiteral("21.000"));
+    // "." only between thousands.
+    QVERIFY(TypeCell(grid, 1, TfrmPenyesuaianStokMinus::colHarga, QStringLiteral("2.5")));
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("Harga Beli \"2.5\" bukan angka yang benar"));
     QCOMPARE(grid->item(1, TfrmPenyesuaianStokMinus::colHarga)->text(), QStringLiteral("21.000"));
     // A refused number keeps the cursor on its cell.
     QVERIFY(TypeCell(grid, 0, TfrmPenyesuaianStokMinus::colHarga, QStringLiteral("-5")));

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void parse();
     void typing_data();
     void typing();
+    void typedPointsReadWhenLeft_data();
+    void typedPointsReadWhenLeft();
     void setValueRounds();
     void dateTypedWhole_data();
     void dateTypedWhole();
@@ -43,6 +46,17 @@ void TestEdits::parse_data()
     QTest::newRow("negative") << "-25.000,5" << true << "-25000.5";
     QTest::newRow("blank") << "" << true << "0";
     QTest::newRow("letters") << "12a" << false << "0";
+    // "." only between groups of three digits.
+    QTest::newRow("one group") << "1.250" << true << "1250";
+    QTest::newRow("plain digits") << "1250,75" << true << "1250.75";
+    QTest::newRow("comma alone before decimals") << ",5" << true << "0.5";
+    QTest::newRow("point as decimal mark") << "2.5" << false << "0";
+    QTest::newRow("points out of groups") << "12.34.5" << false << "0";
+    QTest::newRow("group of four") << "1.2500" << false << "0";
+    QTest::newRow("group of two at the end") << "1.250.00" << false << "0";
+    QTest::newRow("point before the first digit") << ".250" << false << "0";
+    QTest::newRow("point after the comma") << "1,250.5" << false << "0";
+    QTest::newRow("two commas") << "1,2,3" << false << "0";
 }
 
 void TestEdits::parse()
@@ -65,9 +79,9 @@ void TestEdits::typing_data()
     QTest::newRow("groups while typing") << 0 << "1250000" << "1.250.000" << "1250000" << "" << "";
     QTest::newRow("letters ignored") << 0 << "12x3" << "123" << "123" << "" << "";
     QTest::newRow("comma starts decimals") << 2 << "1234,5" << "1.234,5" << "1234.5" << "" << "";
-    QTest::newRow("point at end is comma") << 2 << "99.25" << "99,25" << "99.25" << "" << "";
+    QTest::newRow("typed point kept until left") << 2 << "99.25" << "99.25" << "99" << "" << "";
     QTest::newRow("decimals cut to places") << 2 << "1,999" << "1,99" << "1.99" << "" << "";
-    QTest::newRow("no decimals allowed") << 0 << "5,5" << "55" << "55" << "" << "";
+    QTest::newRow("no decimals: comma kept until left") << 0 << "5,5" << "5,5" << "5" << "" << "";
     QTest::newRow("leading zeros dropped") << 0 << "007" << "7" << "7" << "" << "";
     QTest::newRow("minus refused") << 0 << "-5" << "5" << "5" << "" << "";
     // A percentage column: 0 to 100.
@@ -95,6 +109,75 @@ void TestEdits::typing()
     QTest::keyClicks(&edit, keys);
     QTEST(edit.text(), "shown");
     QTEST(edit.value().toSql(), "value");
+}
+
+void TestEdits::typedPointsReadWhenLeft_data()
+{
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<bool>("percent");   // 0 to 100
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("value");    // after Tab; the old 7 when refused
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("refusal");  // empty: taken, the focus moves on
+    const QString bukan = QStringLiteral("Jumlah \"%1\" bukan angka yang benar");
+    QTest::newRow("thousands typed") << 0 << false << "1.250.000" << "1250000" << "1.250.000" << "";
+    QTest::newRow("thousands and decimals") << 2 << false << "1.250,5" << "1250.5" << "1.250,50" << "";
+    QTest::newRow("comma is the decimal mark") << 2 << true << "2,5" << "2.5" << "2,50" << "";
+    QTest::newRow("point as decimal mark") << 0 << false << "2.5" << "7" << "7" << bukan.arg("2.5");
+    QTest::newRow("points out of groups") << 0 << false << "12.34.5" << "7" << "7" << bukan.arg("12.34.5");
+    QTest::newRow("point as decimal mark in a percent") << 2 << true << "2.5" << "7" << "7,00" << bukan.arg("2.5");
+    QTest::newRow("more decimals than the field") << 0 << false << "1.000,5" << "7" << "7" << bukan.arg("1.000,5");
+    QTest::newRow("grouped percent over 100")
+        << 2 << true << "1.000" << "7" << "7,00" << QStringLiteral("Jumlah harus antara 0,00 dan 100,00");
+    QTest::newRow("point taken back") << 0 << false << "12.\b3" << "123" << "123" << "";
+}
+
+// A "." the user types is read when the edit is left: a thousands group is
+// taken, anything else refused with the field's name and the old value back.
+void TestEdits::typedPointsReadWhenLeft()
+{
+    QFETCH(int, decimals);
+    QFETCH(bool, percent);
+    QFETCH(QString, keys);
+    QFETCH(QString, refusal);
+    RecordingPrompter prompter;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *label = new QLabel(QStringLiteral("&Jumlah :"), &window);
+    auto *edit = new TAmountEdit(&window);
+    auto *next = new QLineEdit(&window);
+    label->setBuddy(edit);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(next);
+    edit->setDecimals(decimals);
+    if (percent)
+        edit->setRange(TDecimal(), TDecimal(100));
+    edit->setValue(TDecimal(7));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : keys) {
+        if (c == u'\b')
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, QString(c));
+    }
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QTEST(edit->value().toSql(), "value");
+    QTEST(edit->text(), "shown");
+    QCOMPARE(prompter.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    QCOMPARE(QApplication::focusWidget(), refusal.isEmpty() ? static_cast<QWidget *>(next) : edit);
+
+    // Enter reads it too.
+    prompter.clear();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("3.5"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(prompter.lastText(), QStringLiteral("Jumlah \"3.5\" bukan angka yang benar"));
 }
 
 void TestEdits::setValueRounds()

@@ -2,6 +2,7 @@
 
 #include "ArAction.h"
 #include "ArAmountEdit.h"
+#include "ArGridTyping.h"
 #include "ArConnection.h"
 #include "ArDateEdit.h"
 #include "ArDB.h"
@@ -224,6 +225,15 @@ TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edtDiskPersen->setMaximumWidth(70);
     edtPersenPajak->setMaximumWidth(70);
+    // Percentages: two decimals, 0 to 100.
+    edtDiskPersen->setFieldName(QStringLiteral("Diskon (%)"));
+    edtPersenPajak->setFieldName(QStringLiteral("Pajak (%)"));
+    for (TAmountEdit *e : {edtDiskPersen, edtPersenPajak}) {
+        e->setDecimals(2);
+        e->setRange(TDecimal(), TDecimal(100));
+    }
+    edtDiskNilai->setFieldName(QStringLiteral("Diskon (Nilai)"));
+    edtBiayaAngkut->setFieldName(QStringLiteral("Biaya Angkut"));
     edtDiskonABC->setMaximumWidth(100);
     amounts->addWidget(new QLabel(QStringLiteral("Sub Total"), pnlJumlah), 0, 0);
     amounts->addWidget(edtSubTotal, 0, 2);
@@ -591,7 +601,7 @@ void TfrmBeliBarang::cellChanged(int row, int column)
         if (!d || d->isNegative()) {
             tampilkan();
             dbgTemp->setCurrentCell(row, column);
-            ShowWarning(QStringLiteral("%1 bukan angka yang benar").arg(text), true);
+            ShowWarning(TAmountEdit::notANumber(GridColumnTitle(dbgTemp, column), text.trimmed()), true);
         }
         switch (column) {
         case colQty: b.qty = *d; break;

@@ -25,6 +25,7 @@
 #include "TypeUnit.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -56,6 +57,9 @@ TfrmDataBeli::TfrmDataBeli(QWidget *parent)
     , _CetakDetail(new TArAction(QStringLiteral("_CetakDetail"), QStringLiteral("Cetak Detail"), this))
     , _LayoutCetakDetail(new TArAction(QStringLiteral("_LayoutCetakDetail"), QStringLiteral("Layout Cetak Detail"), this))
     , btnCetakDetail(new QPushButton(pnlOptButton))
+    , _LayoutMilih(new TArAction(QStringLiteral("_LayoutMilih"), QStringLiteral("Layout"), this))
+    , cbxLayout(new QComboBox(pnlOptButton))
+    , btnLayout(new QPushButton(pnlOptButton))
     , btnSortir(new QToolButton(this))
     , pnlSort(new QFrame(this))
     , m_penuh(FormHakAkses(22, haStatus))
@@ -108,6 +112,33 @@ TfrmDataBeli::TfrmDataBeli(QWidget *parent)
         buttons->insertWidget(buttons->indexOf(btnOptCetak) + 1, btnCetakDetail);
     _Posting->setOnExecute([this] { PostingExecute(); });
     _Filter->setOnExecute([this] { FilterExecute(); });
+
+    // The layout chooser: the receipt's (access on 22 only), the list
+    // report's and the detail report's.
+    cbxLayout->setObjectName(QStringLiteral("cbxLayout"));
+    cbxLayout->setFocusPolicy(Qt::NoFocus);
+    if (m_penuh)
+        cbxLayout->addItem(QStringLiteral("Layout Cetak Nota"));
+    cbxLayout->addItems({QStringLiteral("Layout Cetak"), QStringLiteral("Layout Cetak Detail")});
+    btnLayout->setObjectName(QStringLiteral("btnLayout"));
+    btnLayout->setFocusPolicy(Qt::NoFocus);
+    BindActionButton(btnLayout, _LayoutMilih);
+    addFormAction(_LayoutMilih);
+    _LayoutMilih->setOnExecute([this] {
+        const QString chosen = cbxLayout->currentText();
+        if (chosen == QLatin1String("Layout Cetak Nota"))
+            _LayoutNota->execute();
+        else if (chosen == QLatin1String("Layout Cetak"))
+            _Layout->execute();
+        else
+            _LayoutCetakDetail->execute();
+    });
+    if (auto *buttons = qobject_cast<QBoxLayout *>(pnlOptButton->layout())) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(cbxLayout, 1);
+        row->addWidget(btnLayout);
+        buttons->insertLayout(buttons->indexOf(btnCetakDetail) + 1, row);
+    }
 
     // The sort panel, collapsed under its button.
     btnSortir->setObjectName(QStringLiteral("btnSortir"));
@@ -228,8 +259,13 @@ TfrmDataBeli::TfrmDataBeli(QWidget *parent)
               QStringLiteral("Laporan"), qryLaporan);
     _OnPrepareReport->setOnExecute([this] { prepareReport(); });
     SetNota(2, QStringLiteral("nofaktur"));
-    if (!m_penuh)
-        _Reprint->setVisible(false);
+    // "Cetak Nota": the list's print right first, then access on menu 22.
+    _Reprint->setVisible(true);
+    _Reprint->setOnExecute([this, cetak = _Reprint->onExecute()] {
+        if (CanPrint() && !m_penuh)
+            RefuseAccess();
+        cetak();
+    });
 }
 
 void TfrmDataBeli::applyLabels()
@@ -241,7 +277,8 @@ void TfrmDataBeli::applyLabels()
         {"posting", "Posting"}, {"pembayaran", "Pembayaran"}, {"retur", "Retur"}, {"tt", "TT"},
         {"nourut", "No."}, {"kode", "Kode"}, {"namabarang", "Barang"}, {"qty", "Qty"}, {"satuan", "Satuan"},
         {"hargabeli", "Harga Beli"}, {"diskpersen", "Diskon|%"}, {"disknilai", "Diskon|Nilai"},
-        {"diskabc", "Diskon|(a+b+c)"}, {"subtotalDetail", "Subtotal"}, {"memo", "Memo"}};
+        {"diskabc", "Diskon|(a+b+c)"}, {"subtotalDetail", "Subtotal"}, {"memo", "Memo"},
+        {"sisaHutang", "Sisa Hutang"}};
     for (TArDataset *ds : {qryDaftar, qryDtl}) {
         for (const auto &[field, label] : labels) {
             const QString name = QString::fromLatin1(field);
@@ -252,7 +289,7 @@ void TfrmDataBeli::applyLabels()
             if (name == QLatin1String("qty"))
                 ds->field(i).DisplayFormat = QStringLiteral(",0.##");
             else if (QStringList{"disktotal", "tempo", "tunai", "biayaangkut", "pajaknominal", "total", "hargabeli",
-                                 "disknilai", "subtotalDetail", "diskpersen"}.contains(name))
+                                 "disknilai", "subtotalDetail", "diskpersen", "sisaHutang"}.contains(name))
                 ds->field(i).DisplayFormat = QStringLiteral(",0.00");
         }
     }
@@ -353,10 +390,12 @@ void TfrmDataBeli::SetPicker(const QString &sql, const QString &mode)
     SetOptionOpen(false);
     pnlOption->hide();
     if (mode == QLatin1String("PembayaranHutang")) {
+        // The amounts give way to what is still owed on each purchase.
+        dbgDaftar->setColumns({QStringLiteral("nofaktur"), QStringLiteral("nonota"), QStringLiteral("tanggal"),
+                               QStringLiteral("namasupplier"), QStringLiteral("posting"), QStringLiteral("pembayaran"),
+                               QStringLiteral("retur"), QStringLiteral("sisaHutang"), QStringLiteral("tt")});
+        dbgDaftar->setFooterValue(QStringLiteral("sisaHutang"), TArDBGrid::fvSum);
         reload(sql);
-        for (const char *f : {"disktotal", "tempo", "tunai", "biayaangkut", "pajaknominal", "total"})
-            if (const int c = dbgDaftar->columnOfField(QLatin1String(f)); c >= 0)
-                dbgDaftar->setColumnHidden(c, true);
         return;
     }
     reload(DataBeliSemuaSQL());

@@ -11,6 +11,7 @@ class TArAction;
 class TArReport;
 class TArDBGrid;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -53,6 +54,9 @@ public:
     TArAction *_CetakDetail;
     TArAction *_LayoutCetakDetail;
     QPushButton *btnCetakDetail;
+    TArAction *_LayoutMilih;    // opens the layout chosen in cbxLayout
+    QComboBox *cbxLayout;
+    QPushButton *btnLayout;
     QToolButton *btnSortir;
     QFrame *pnlSort;
     QCheckBox *chkGudang, *chkKategori, *chkMerk, *chkTipe, *chkSupplier, *chkBarang;

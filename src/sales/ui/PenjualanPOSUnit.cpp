@@ -88,9 +88,10 @@ class TAngkaDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         auto *e = new TAmountEdit(parent);
+        e->setFieldName(index.model()->headerData(index.column(), Qt::Horizontal).toString().simplified());
         e->setDecimals(2);
         e->setAllowNegative(false);
         return e;
@@ -103,6 +104,9 @@ public:
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
+        // A refused text leaves the cell as it was.
+        if (!static_cast<TAmountEdit *>(editor)->commitTyped())
+            return;
         model->setData(index, TAmountEdit::format(static_cast<TAmountEdit *>(editor)->value(), 2));
     }
 };

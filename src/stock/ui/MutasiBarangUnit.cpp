@@ -2,6 +2,7 @@
 
 #include "ArAction.h"
 #include "ArAmountEdit.h"
+#include "ArGridTyping.h"
 #include "ArConnection.h"
 #include "ArDateEdit.h"
 #include "ArDB.h"
@@ -290,7 +291,7 @@ void TfrmMutasiBarang::cellChanged(int row, int column)
     if (!TAmountEdit::parse(text, &typed)) {
         tampilkan();
         dbgTemp->setCurrentCell(row, colQty);
-        ShowWarning(QStringLiteral("%1 bukan angka yang benar").arg(text.trimmed()), true);
+        ShowWarning(TAmountEdit::notANumber(GridColumnTitle(dbgTemp, colQty), text.trimmed()), true);
     }
     const TQtyMutasi taken = BatasiQtyMutasi(typed, b.qtyada);
     b.qty = taken.qty;

@@ -161,7 +161,7 @@ void TfrmPenyesuaianStokMinus::cellChanged(int row, int column)
     tampilkan();
     // Refused: the cursor stays on the cell, the Enter goes no further.
     if (!ok)
-        ShowWarning(QStringLiteral("Angka \"%1\" tidak dikenali").arg(text), true);
+        ShowWarning(TAmountEdit::notANumber(GridColumnTitle(dbgData, column), text), true);
 }
 
 void TfrmPenyesuaianStokMinus::btnSetZeroToAllClick()

@@ -2,6 +2,7 @@
 
 #include "ArAction.h"
 #include "ArAmountEdit.h"
+#include "ArGridTyping.h"
 #include "ArConnection.h"
 #include "ArDateEdit.h"
 #include "ArDB.h"
@@ -341,7 +342,7 @@ void TfrmPenyesuaianStok::cellChanged(int row, int column)
         if (!d || d->isNegative()) {
             tampilkan();
             dbgTemp->setCurrentCell(row, column);
-            ShowWarning(!d ? QStringLiteral("%1 bukan angka yang benar").arg(text.trimmed())
+            ShowWarning(!d ? TAmountEdit::notANumber(GridColumnTitle(dbgTemp, column), text.trimmed())
                            : column == colQty ? QStringLiteral("Qty Sekarang barang %1 tidak boleh minus").arg(b.kode)
                                               : QStringLiteral("Harga pokok barang %1 tidak boleh minus").arg(b.kode),
                         true);
