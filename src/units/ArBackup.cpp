@@ -17,6 +17,16 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QStringList DumpTools{QStringLiteral("mariadb-dump"), QStringLiteral("mysqldump")};
@@ -77,6 +87,23 @@ void runTool(const QString &program, const QStringList &arguments, const QString
         process.setStandardOutputFile(outputFile, QIODevice::Append);
     if (!inputFile.isEmpty())
         process.setStandardInputFile(inputFile);
+#ifdef Q_OS_LINUX
+    // The tool dies with the program and holds none of its descriptors: an
+    // orphan holding the restore's connection would keep its lock on the server.
+    const pid_t parent = getpid();
+    process.setChildProcessModifier([parent] {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+            rlimit limit{};
+            const int last = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                                 ? int(std::min<rlim_t>(limit.rlim_cur, 1 << 20)) : 1 << 16;
+            for (int fd = 3; fd < last; ++fd)
+                fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    });
+#endif
     const int code = RunProcess(process, program, arguments);
     if (code != 0) {
         const QString detail = lastErrorLine(process.readAllStandardError());
