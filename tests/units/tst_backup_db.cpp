@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 // Backup and restore through the server's own dump and client tools.
@@ -373,14 +374,17 @@ void TestBackupDb::databaseNameIsNeverAnOption()
 
 namespace {
 
-// Processes whose command line contains `text`.
-int processesNaming(const QByteArray &text)
+// Processes whose command line contains every one of `texts`.
+int processesNaming(const QByteArrayList &texts)
 {
     int count = 0;
     const QDir proc(QStringLiteral("/proc"));
     for (const QString &pid : proc.entryList(QDir::Dirs)) {
         QFile f(proc.filePath(pid + QStringLiteral("/cmdline")));
-        if (pid.toInt() > 0 && f.open(QIODevice::ReadOnly) && f.readAll().contains(text))
+        if (pid.toInt() <= 0 || !f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = f.readAll();
+        if (std::all_of(texts.cbegin(), texts.cend(), [&](const QByteArray &t) { return line.contains(t); }))
             ++count;
     }
     return count;
@@ -423,7 +427,9 @@ void TestBackupDb::killedRestoreLeavesNoOrphan()
     program.kill();
     QVERIFY(program.waitForFinished());
 
-    const bool clientGone = waitFor([&] { return processesNaming((target + QStringLiteral("_kv_restore")).toUtf8()) == 0; }, 5000);
+    const QByteArrayList client{(target + QStringLiteral("_kv_restore")).toUtf8(),
+                                "--port=" + QByteArray::number(ScratchDatabase::port())};
+    const bool clientGone = waitFor([&] { return processesNaming(client) == 0; }, 5000);
     const bool lockFree = waitFor([&] {
         return m_db.value(QStringLiteral("SELECT IS_FREE_LOCK('kalvonte_restore:%1')").arg(target)).toInt() == 1;
     }, 5000);
