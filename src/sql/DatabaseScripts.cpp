@@ -30,9 +30,9 @@ QString createdRoutine(const QString &sql)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-// Every routine in its latest text: the creation's, replaced by those of the
-// steps in date order. Written as a script with "$$" between statements.
-QString latestRoutines(const QString &createProcedure, const QList<TUpgradeStep> &earlierSteps)
+// Every routine in its latest text, by name: the creation's, replaced by
+// those of the steps in date order.
+QMap<QString, QString> latestRoutineTexts(const QString &createProcedure, const QList<TUpgradeStep> &earlierSteps)
 {
     QMap<QString, QString> latest;
     const auto collect = [&latest](const QList<TSqlStatement> &statements) {
@@ -45,6 +45,13 @@ QString latestRoutines(const QString &createProcedure, const QList<TUpgradeStep>
     collect(SplitSqlScript(createProcedure, QStringLiteral("$$")));
     for (const TUpgradeStep &step : earlierSteps)
         collect(step.statements());
+    return latest;
+}
+
+// The same, written as a script with "$$" between statements.
+QString latestRoutines(const QString &createProcedure, const QList<TUpgradeStep> &earlierSteps)
+{
+    const QMap<QString, QString> latest = latestRoutineTexts(createProcedure, earlierSteps);
     QString script = QStringLiteral("DELIMITER $$\n");
     for (auto it = latest.cbegin(); it != latest.cend(); ++it)
         script += SqlFormat("DROP PROCEDURE IF EXISTS %1$$\n%2$$\n", {SqlName(it.key()), TSqlText::Raw(it.value())}).text();
@@ -84,6 +91,11 @@ TDatabaseScripts TDatabaseScripts::BuiltIn()
             readScript(kScripts + QStringLiteral("Kosongkan.sql")),
             readScript(kScripts + QStringLiteral("IsiMaster.sql")),
             readScript(kScripts + QStringLiteral("IsiProses.sql"))};
+}
+
+QMap<QString, QString> ProgramRoutines()
+{
+    return latestRoutineTexts(readScript(kScripts + QStringLiteral("CreateProcedure.sql")), UpgradeSteps());
 }
 
 const QList<TUpgradeStep> &UpgradeSteps()

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 // The creation script of a new retail database: "SET FOREIGN_KEY_CHECKS=0;",
@@ -35,3 +36,7 @@ struct TUpgradeStep
 
 // Every upgrade step, oldest first.
 const QList<TUpgradeStep> &UpgradeSteps();
+
+// The program's routines in their latest text (the creation's, renewed by the
+// steps), by name.
+QMap<QString, QString> ProgramRoutines();

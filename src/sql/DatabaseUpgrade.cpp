@@ -2,6 +2,8 @@
 
 #include "ArSqlText.h"
 
+#include "ArBackup.h"
+
 #include "ArFunctions.h"
 
 #include <QRegularExpression>
@@ -180,9 +182,55 @@ TUpgradeResult RunUpgrade(const QSqlDatabase &db, const TStatusFunc &status, con
     return result;
 }
 
+QStringList CreateMissingRoutines(const QSqlDatabase &db, QStringList *refused)
+{
+    QSqlQuery q(db);
+    QStringList present;
+    if (!q.exec(QStringLiteral("SELECT ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE()")))
+        throw ESqlScriptError::fromQuery(q, {q.lastQuery(), 0});
+    while (q.next())
+        present << q.value(0).toString();
+    q.finish();
+    QStringList made;
+    const QMap<QString, QString> routines = ProgramRoutines();
+    for (auto it = routines.cbegin(); it != routines.cend(); ++it) {
+        if (present.contains(it.key(), Qt::CaseInsensitive))
+            continue;
+        const TSqlStatement statement{it.value(), 0};
+        if (q.exec(statement.sql)) {
+            made << it.key();
+            continue;
+        }
+        const ESqlScriptError error = ESqlScriptError::fromQuery(q, statement);
+        if (error.isLostConnection())
+            throw error;
+        if (refused)
+            *refused << QStringLiteral("%1: %2").arg(it.key(), error.serverMessage());
+    }
+    return made;
+}
+
 TUpgradeResult UpgradeDatabase(const QSqlDatabase &db, const TStatusFunc &status)
 {
     const TUpgradeResult result = RunUpgrade(db, status);
+    QStringList notes;
+    QStringList refused;
+    const QStringList made = CreateMissingRoutines(db, &refused);
+    if (!made.isEmpty())
+        notes << QStringLiteral("Prosedur database berikut tidak ditemukan dan sudah dibuat lagi: %1.")
+                     .arg(made.join(QStringLiteral(", ")));
+    if (!refused.isEmpty())
+        notes << QStringLiteral("Prosedur database berikut tidak ditemukan dan tidak dapat dibuat lagi:\n%1")
+                     .arg(refused.join(u'\n'));
+    QSqlQuery q(db);
+    const QString database = q.exec(QStringLiteral("SELECT DATABASE()")) && q.next() ? q.value(0).toString() : QString();
+    q.finish();
+    for (const QString &kept : KeptRestoreCopies(db, database))
+        notes << QStringLiteral("Restore database %1 pernah terhenti sebelum selesai. Data lama sebelum restore itu "
+                                "tersimpan utuh di database %2. Hapus database %2 bila datanya tidak diperlukan lagi "
+                                "(lihat README).").arg(database, kept);
+    if (!notes.isEmpty())
+        ShowWarning(notes.join(QStringLiteral("\n\n")));
     if (!result.failures.isEmpty()) {
         QString text = QStringLiteral("Pembaruan struktur database belum selesai; perintah yang gagal "
                                       "akan dicoba lagi saat program dibuka berikutnya.");

@@ -69,6 +69,13 @@ private:
 TUpgradeResult RunUpgrade(const QSqlDatabase &db, const TStatusFunc &status = {},
                           const QList<TUpgradeStep> &steps = UpgradeSteps(), const TStatementTick &tick = {});
 
+// Makes again the program's routines that the connection's database lacks
+// (a restore cut off while they were exchanged leaves some out) and returns
+// their names; the refused ones go to `refused` with the server's message.
+// Throws ESqlScriptError when the connection is lost.
+QStringList CreateMissingRoutines(const QSqlDatabase &db, QStringList *refused = nullptr);
+
 // RunUpgrade with the program's steps; refused statements are also shown as
-// one warning.
+// one warning. Then the missing routines are made again, and they and the
+// copies of old data that a cut-off restore kept are named in a warning.
 TUpgradeResult UpgradeDatabase(const QSqlDatabase &db, const TStatusFunc &status = {});

@@ -17,6 +17,16 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QStringList DumpTools{QStringLiteral("mariadb-dump"), QStringLiteral("mysqldump")};
@@ -77,6 +87,23 @@ void runTool(const QString &program, const QStringList &arguments, const QString
         process.setStandardOutputFile(outputFile, QIODevice::Append);
     if (!inputFile.isEmpty())
         process.setStandardInputFile(inputFile);
+#ifdef Q_OS_LINUX
+    // The tool dies with the program and holds none of its descriptors: an
+    // orphan holding the restore's connection would keep its lock on the server.
+    const pid_t parent = getpid();
+    process.setChildProcessModifier([parent] {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+            rlimit limit{};
+            const int last = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                                 ? int(std::min<rlim_t>(limit.rlim_cur, 1 << 20)) : 1 << 16;
+            for (int fd = 3; fd < last; ++fd)
+                fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    });
+#endif
     const int code = RunProcess(process, program, arguments);
     if (code != 0) {
         const QString detail = lastErrorLine(process.readAllStandardError());
@@ -245,8 +272,10 @@ TSqlText routineKind(const TRoutine &r)
 
 // The database's collation is switched to a routine's own around it, as the
 // dump does, so that its text parameters keep their character set.
+// With replace, each routine of that name is dropped just before it is made
+// again, so that at most one is ever missing.
 void createRoutines(TArConnection &c, const QString &database, const QList<TRoutine> &routines,
-                    const TCharset &charset)
+                    const TCharset &charset, bool replace = false)
 {
     if (routines.isEmpty())
         return;
@@ -257,6 +286,8 @@ void createRoutines(TArConnection &c, const QString &database, const QList<TRout
             c.exec(SqlFormat("ALTER DATABASE %1 COLLATE %2", {SqlName(database), SqlName(r.databaseCollation)}));
         c.exec(SqlFormat("SET SESSION sql_mode = %1, collation_connection = %2",
                          {SqlStr(r.sqlMode), SqlStr(r.collation)}));
+        if (replace)
+            c.exec(SqlFormat("DROP %1 IF EXISTS %2", {routineKind(r), SqlQualifiedName(database, r.name)}));
         c.exec(TSqlText::Raw(r.create));
         if (switched)
             c.exec(TSqlText("ALTER DATABASE ") + SqlName(database) + charset.clause());
@@ -267,6 +298,19 @@ void dropRoutines(TArConnection &c, const QString &database, const QList<TRoutin
 {
     for (const TRoutine &r : routines)
         c.exec(SqlFormat("DROP %1 IF EXISTS %2", {routineKind(r), SqlQualifiedName(database, r.name)}));
+}
+
+// The routines of `routines` that `others` has no routine of the same kind and name for.
+QList<TRoutine> routinesNotIn(const QList<TRoutine> &routines, const QList<TRoutine> &others)
+{
+    QList<TRoutine> out;
+    for (const TRoutine &r : routines) {
+        if (std::none_of(others.cbegin(), others.cend(), [&](const TRoutine &o) {
+                return o.type == r.type && o.name.compare(r.name, Qt::CaseInsensitive) == 0;
+            }))
+            out << r;
+    }
+    return out;
 }
 
 // One RENAME TABLE statement: all or nothing.
@@ -297,13 +341,25 @@ QString keptName(const QString &target)
     return target.left(64 - 23) + QStringLiteral("_lama_");
 }
 
+// The kept names among `names`: the prefix and a timestamp, nothing else.
+QStringList keptCopies(const QStringList &names, const QString &target)
+{
+    const QRegularExpression kept(u'^' + QRegularExpression::escape(keptName(target)) + QStringLiteral("\\d{17}$"));
+    QStringList out;
+    for (const QString &name : names) {
+        if (kept.match(name).hasMatch())
+            out << name;
+    }
+    return out;
+}
+
 // A restore cut off before its tables moved leaves the copy of the old
 // routines in a database without tables.
 void dropEmptyKeptCopies(TArConnection &c, const QString &target)
 {
-    const QStringList empty = column(c, SqlFormat(
+    const QStringList empty = keptCopies(column(c, SqlFormat(
         "SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE %1 AND SCHEMA_NAME NOT IN "
-        "(SELECT TABLE_SCHEMA FROM information_schema.TABLES)", {SqlLikePrefix(keptName(target))}));
+        "(SELECT TABLE_SCHEMA FROM information_schema.TABLES)", {SqlLikePrefix(keptName(target))})), target);
     for (const QString &name : empty)
         c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(name));
 }
@@ -321,9 +377,11 @@ void refuseViewsAndTriggers(TArConnection &c, const QString &staging, const QStr
 }
 
 // Puts the tables and routines of `staging` in place of those of `target`.
-// Failure before the tables moved leaves the target as it was; a failure
-// after it moves the old tables back when the server still answers. When it
-// cannot, the old database stays whole under the name the error gives.
+// The routines go first, each dropped and made again in turn, then the
+// tables change places in one statement. A failure before the tables moved
+// puts the old routines back when the server still answers; when it cannot,
+// the old routines (and the old tables, if they moved) stay under the name
+// the error gives.
 void swapIn(TArConnection &c, const QString &staging, const QString &target, const TRestoreProgress &progress)
 {
     refuseViewsAndTriggers(c, staging, target);
@@ -337,11 +395,11 @@ void swapIn(TArConnection &c, const QString &staging, const QString &target, con
         c.exec(TSqlText("CREATE DATABASE ") + SqlName(target) + newCharset.clause());
         try {
             if (progress)
-                progress(NRestoreStage::Swap);
-            renameTables(c, {{staging, target, newTables}});
-            if (progress)
                 progress(NRestoreStage::Routines);
             createRoutines(c, target, newRoutines, newCharset);
+            if (progress)
+                progress(NRestoreStage::Swap);
+            renameTables(c, {{staging, target, newTables}});
         } catch (const EArError &e) {
             try {
                 c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(target));
@@ -363,6 +421,10 @@ void swapIn(TArConnection &c, const QString &staging, const QString &target, con
     try {
         createRoutines(c, old, oldRoutines, oldCharset);
         if (progress)
+            progress(NRestoreStage::Routines);
+        c.exec(TSqlText("ALTER DATABASE ") + SqlName(target) + newCharset.clause());
+        createRoutines(c, target, newRoutines, newCharset, true);
+        if (progress)
             progress(NRestoreStage::Swap);
         renameTables(c, {{target, old, oldTables}, {staging, target, newTables}});
     } catch (const EArError &e) {
@@ -374,11 +436,20 @@ void swapIn(TArConnection &c, const QString &staging, const QString &target, con
                 c.reconnect();
             renamed = !oldTables.isEmpty() && !tablesOf(c, old).isEmpty();
         } catch (const std::exception &) {
-            fail(QStringLiteral("Restore terhenti saat tabel database %1 ditukar. Jika isinya sudah berganti, "
-                                "data lama tersimpan dengan nama %2.\n%3")
+            fail(QStringLiteral("Restore terhenti saat database %1 ditukar. Prosedur lama, dan data lama bila "
+                                "tabelnya sudah berganti, tersimpan di database %2.\n%3")
                      .arg(target, old, shortMessage(e.message())));
         }
         if (!renamed) {
+            try {
+                c.exec(TSqlText("ALTER DATABASE ") + SqlName(target) + oldCharset.clause());
+                createRoutines(c, target, oldRoutines, oldCharset, true);
+                dropRoutines(c, target, routinesNotIn(newRoutines, oldRoutines));
+            } catch (const std::exception &) {
+                fail(QStringLiteral("Restore terhenti: tabel database %1 tidak berubah, tetapi prosedurnya mungkin "
+                                    "belum lengkap; prosedur lama tersimpan di database %2.\n%3")
+                         .arg(target, old, shortMessage(e.message())));
+            }
             try {
                 c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(old));
             } catch (const EArError &) {
@@ -387,45 +458,31 @@ void swapIn(TArConnection &c, const QString &staging, const QString &target, con
         }
     }
 
+    // Routines the copy does not have go last: until the tables moved the
+    // old ones may still call them.
     try {
+        dropRoutines(c, target, routinesNotIn(oldRoutines, newRoutines));
         if (progress)
-            progress(NRestoreStage::Routines);
-        c.exec(TSqlText("ALTER DATABASE ") + SqlName(target) + newCharset.clause());
-        dropRoutines(c, target, oldRoutines);
-        createRoutines(c, target, newRoutines, newCharset);
-    } catch (const EArError &e) {
-        bool tablesBack = false;
-        try {
-            if (!c.ping())
-                c.reconnect();
-            renameTables(c, {{target, staging, newTables}, {old, target, oldTables}});
-            tablesBack = true;
-            c.exec(TSqlText("ALTER DATABASE ") + SqlName(target) + oldCharset.clause());
-            dropRoutines(c, target, newRoutines);
-            createRoutines(c, target, oldRoutines, oldCharset);
-        } catch (const std::exception &) {
-            if (tablesBack)
-                fail(QStringLiteral("Restore terhenti: tabel database %1 sudah kembali seperti semula, tetapi "
-                                    "prosedurnya mungkin belum lengkap; prosedur lama tersimpan di database %2.\n%3")
-                         .arg(target, old, shortMessage(e.message())));
-            fail(QStringLiteral("Restore terhenti setelah tabel database %1 diganti: prosedurnya mungkin belum "
-                                "lengkap. Database lama tersimpan utuh dengan nama %2.\n%3")
-                     .arg(target, old, shortMessage(e.message())));
-        }
-        try {
-            c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(old));
-        } catch (const EArError &) {
-        }
-        throw;
-    }
-    try {
+            progress(NRestoreStage::DropOld);
         c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(old));
     } catch (const EArError &) {
-        // The restore is done; only the copy of the old data is left over.
+        // The restore is done; the next start names the copy of the old data.
     }
 }
 
 } // namespace
+
+QStringList KeptRestoreCopies(const QSqlDatabase &db, const QString &database)
+{
+    QSqlQuery q(db);
+    QStringList names;
+    if (q.exec(SqlFormat("SELECT DISTINCT TABLE_SCHEMA FROM information_schema.TABLES WHERE TABLE_SCHEMA LIKE %1 "
+                         "ORDER BY TABLE_SCHEMA", {SqlLikePrefix(keptName(database))}).text())) {
+        while (q.next())
+            names << q.value(0).toString();
+    }
+    return keptCopies(names, database);
+}
 
 QString FindDatabaseTool(const QStringList &names)
 {

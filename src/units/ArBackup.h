@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QSqlDatabase;
+
 // Where the database server's command-line tools are looked for: beside the
 // program first, then on the path. Returns the empty text when none is found.
 QString FindDatabaseTool(const QStringList &names);
@@ -25,8 +27,9 @@ void BackupDatabase(const QString &target, const QString &server, bool pack, int
 enum class NRestoreStage {
     LoadScript,   // the script runs into the staging database
     Prepare,      // the caller's work on the staging database
-    Swap,         // the tables change places in one statement
     Routines,     // the target gets the routines and character set of the copy
+    Swap,         // the tables change places in one statement
+    DropOld,      // the kept copy of the old database is dropped
 };
 using TRestoreProgress = std::function<void(NRestoreStage)>;
 // Work on the restored copy before it replaces the database: given the
@@ -37,11 +40,17 @@ using TRestorePrepare = std::function<void(const QString &staging)>;
 // archive (extension in any letter case); returns false for any other file.
 // The script is loaded into a staging database on the same server (routine
 // definers left out, so the routines run on any server) and `prepare` runs
-// there; only then do all tables change places in one RENAME TABLE, and the
-// routines and the character set follow. Any failure leaves the database as
-// it was and throws EArError with a short message; only when the server goes
-// away after the tables changed places does the message name the database
-// that keeps the old data whole.
+// there; only then do the routines and character set of the copy replace
+// the database's, and all tables change places in one RENAME TABLE. Any
+// failure leaves the database as it was and throws EArError with a short
+// message; only when the server goes away during the exchange does the
+// message name the database that keeps the old routines (and the old tables,
+// if they moved). A restore cut off after the tables moved leaves the old
+// data whole in that database: KeptRestoreCopies names it.
 bool RestoreDatabase(const QString &file, const QString &server, int port, const QString &database,
                      const QString &password, const QString &user, const TRestorePrepare &prepare = {},
                      const TRestoreProgress &progress = {});
+
+// The databases in which a restore of `database` that was cut off kept the
+// old tables ("<database>_lama_<timestamp>"), oldest first.
+QStringList KeptRestoreCopies(const QSqlDatabase &db, const QString &database);

@@ -176,7 +176,9 @@ QStringList UnpackFiles(const QString &archivePath, const QString &folder)
         if (rawName.size() != nameLength)
             damaged(archivePath);
         const QString name = QString::fromLatin1(rawName);
-        if (!isPlainName(name) || names.contains(name, Qt::CaseInsensitive))
+        // The name is written in the file system's encoding: its length there counts.
+        if (!isPlainName(name) || names.contains(name, Qt::CaseInsensitive)
+            || QFile::encodeName(name).size() > MaxNameLength)
             damaged(archivePath);
         qint32 size = 0;
         if (!readInt(in, size) || size < 0)
@@ -193,6 +195,12 @@ QStringList UnpackFiles(const QString &archivePath, const QString &folder)
     if (!in.atEnd())
         damaged(archivePath);   // bytes after the last entry: the count is wrong
 
+    // A folder in the way of an entry would stop the replacing half-way.
+    for (const QString &name : std::as_const(names)) {
+        const QFileInfo target(dir.filePath(name));
+        if (target.isDir() && !target.isSymLink())
+            fail(QStringLiteral("Tidak dapat menulis %1: sudah ada folder dengan nama itu").arg(target.filePath()));
+    }
     QStringList targets;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString target = dir.filePath(names[i]);

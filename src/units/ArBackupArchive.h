@@ -13,9 +13,10 @@ void PackFiles(const QStringList &files, const QString &archivePath);
 
 // Writes every entry into the folder under its stored name, replacing existing
 // files, and returns the written paths. The whole archive is read and checked
-// first: names with a folder part, sizes out of range, damaged streams, bytes
-// after the last entry and a count that does not match are refused (EArError)
-// with no file written or replaced.
+// first: names with a folder part or too long as written, sizes out of range,
+// damaged streams, bytes after the last entry and a count that does not match
+// are refused (EArError) with no file written or replaced; so is an entry
+// whose name is taken by a folder.
 QStringList UnpackFiles(const QString &archivePath, const QString &folder);
 
 // True when the path has the backup archive's extension, in any letter case.

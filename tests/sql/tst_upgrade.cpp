@@ -25,6 +25,7 @@ private Q_SLOTS:
     void oldRowsAreCarriedOver();
     void refusedStatementHoldsTheVersion();
     void oldRoutineTextsAreRenewed();
+    void startUpRepairsWhatARestoreLeft();
 
 private:
     QStringList rows(const QString &sql) const { return SqlRows(m_db.db(), sql); }
@@ -265,6 +266,43 @@ void TestUpgrade::refusedStatementHoldsTheVersion()
     QVERIFY(next.failures.isEmpty());
     QCOMPARE(next.version, UpgradeSteps().last().date);
     verifyFinal();
+}
+
+// A restore cut off while the routines were exchanged leaves some out, one
+// cut off after the tables moved keeps the old data: the next start makes the
+// routines again and names the copy, once for each start until it is dropped.
+void TestUpgrade::startUpRepairsWhatARestoreLeft()
+{
+    rebuild();
+    upgrade();
+    m_db.exec(QStringLiteral("DROP PROCEDURE sp_kode"));
+    m_db.exec(QStringLiteral("DROP PROCEDURE sp_kartu_stok_taking"));
+    const QString kept = m_db.name().left(41) + QStringLiteral("_lama_20261213010203123");
+    const QString other = m_db.name().left(41) + QStringLiteral("_lama_arsip");
+    for (const QString &name : {kept, other}) {
+        m_db.exec(QStringLiteral("CREATE DATABASE `%1`").arg(name));
+        m_db.exec(QStringLiteral("CREATE TABLE `%1`.barang (kodebarang VARCHAR(20))").arg(name));
+    }
+
+    {
+        RecordingPrompter prompter;
+        UpgradeDatabase(m_db.db());
+        QCOMPARE(prompter.messages().size(), 1);
+        QCOMPARE(prompter.messages().first().kind, mkWarning);
+        const QString text = prompter.lastText();
+        QVERIFY2(text.contains(QStringLiteral("Prosedur database berikut tidak ditemukan dan sudah dibuat lagi: "
+                                              "sp_kartu_stok_taking, sp_kode.")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Data lama sebelum restore itu tersimpan utuh di database %1.").arg(kept)),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(other), qPrintable(text));
+    }
+    verifyFinal();
+
+    m_db.exec(QStringLiteral("DROP DATABASE `%1`").arg(kept));
+    m_db.exec(QStringLiteral("DROP DATABASE `%1`").arg(other));
+    RecordingPrompter prompter;
+    UpgradeDatabase(m_db.db());
+    QCOMPARE(prompter.messages().size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)

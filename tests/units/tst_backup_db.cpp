@@ -3,12 +3,17 @@
 #include "ScratchDatabase.h"
 #include "SqlRows.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
 
 // Backup and restore through the server's own dump and client tools.
 class TestBackupDb : public QObject
@@ -32,6 +37,7 @@ private Q_SLOTS:
     void stagingNameOfTheShopStays();
     void databaseNameIsNeverAnOption_data();
     void databaseNameIsNeverAnOption();
+    void killedRestoreLeavesNoOrphan();
 
 private:
     QStringList checksums(const QString &database);
@@ -366,5 +372,101 @@ void TestBackupDb::databaseNameIsNeverAnOption()
     QCOMPARE(checksums(m_copy), checksums(m_db.name()));
 }
 
-QTEST_GUILESS_MAIN(TestBackupDb)
+namespace {
+
+// Processes whose command line contains every one of `texts`.
+int processesNaming(const QByteArrayList &texts)
+{
+    int count = 0;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString &pid : proc.entryList(QDir::Dirs)) {
+        QFile f(proc.filePath(pid + QStringLiteral("/cmdline")));
+        if (pid.toInt() <= 0 || !f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = f.readAll();
+        if (std::all_of(texts.cbegin(), texts.cend(), [&](const QByteArray &t) { return line.contains(t); }))
+            ++count;
+    }
+    return count;
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+} // namespace
+
+// The program killed while the client loads the script: the client dies with
+// it and holds none of its connections, so the next restore is not refused.
+void TestBackupDb::killedRestoreLeavesNoOrphan()
+{
+    const QString target = QStringLiteral("kt_backup_killed");
+    const QString marker = QStringLiteral("kt_killed_restore");
+    const QString slow = m_tmp.filePath(QStringLiteral("lambat.sql"));
+    QFile f(slow);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("CREATE TABLE a (id INT);\nSELECT SLEEP(30) AS %1;\n").arg(marker).toUtf8());
+    f.close();
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KT_RESTORE_FILE"), slow);
+    env.insert(QStringLiteral("KT_RESTORE_INTO"), target);
+    program.setProcessEnvironment(env);
+    program.start(QCoreApplication::applicationFilePath(), {});
+    const QString loading = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE '%%1%' "
+                                           "AND INFO NOT LIKE '%PROCESSLIST%'").arg(marker);
+    QVERIFY(waitFor([&] { return m_db.value(loading).toInt() == 1; }, 20000));
+    program.kill();
+    QVERIFY(program.waitForFinished());
+
+    const QByteArrayList client{(target + QStringLiteral("_kv_restore")).toUtf8(),
+                                "--port=" + QByteArray::number(ScratchDatabase::port())};
+    const bool clientGone = waitFor([&] { return processesNaming(client) == 0; }, 5000);
+    const bool lockFree = waitFor([&] {
+        return m_db.value(QStringLiteral("SELECT IS_FREE_LOCK('kalvonte_restore:%1')").arg(target)).toInt() == 1;
+    }, 5000);
+    for (const QString &id : SqlRows(m_db.db(), QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE "
+                                                                "INFO LIKE '%%1%' AND INFO NOT LIKE '%PROCESSLIST%'")
+                                                    .arg(marker)))
+        QSqlQuery(m_db.db()).exec(QStringLiteral("KILL QUERY ") + id);
+    QVERIFY(clientGone);
+    QVERIFY(lockFree);
+
+    const QString quick = m_tmp.filePath(QStringLiteral("cepat.sql"));
+    QFile g(quick);
+    QVERIFY(g.open(QIODevice::WriteOnly));
+    g.write("CREATE TABLE b (id INT);\nINSERT INTO b VALUES (5);\n");
+    g.close();
+    QVERIFY(RestoreDatabase(quick, QStringLiteral("127.0.0.1"), ScratchDatabase::port(), target,
+                            ScratchDatabase::password(), ScratchDatabase::user()));
+    QCOMPARE(m_db.value(QStringLiteral("SELECT id FROM kt_backup_killed.b")).toInt(), 5);
+    m_db.exec(QStringLiteral("DROP DATABASE kt_backup_killed"));
+}
+
+// Started with KT_RESTORE_INTO set, the test program is a program that restores.
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("KT_RESTORE_INTO")) {
+        try {
+            RestoreDatabase(qEnvironmentVariable("KT_RESTORE_FILE"), QStringLiteral("127.0.0.1"), ScratchDatabase::port(),
+                            qEnvironmentVariable("KT_RESTORE_INTO"), ScratchDatabase::password(),
+                            ScratchDatabase::user());
+        } catch (const EArError &) {
+            return 1;
+        }
+        return 0;
+    }
+    TestBackupDb test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_backup_db.moc"

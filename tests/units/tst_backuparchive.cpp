@@ -63,6 +63,8 @@ private Q_SLOTS:
     void manyEntriesUnderAFileLimit();
     void hostileArchives_data();
     void hostileArchives();
+    void refusedArchiveReplacesNothing_data();
+    void refusedArchiveReplacesNothing();
     void unpackMode_data();
     void unpackMode();
 };
@@ -214,6 +216,37 @@ void TestBackupArchive::hostileArchives()
     QCOMPARE(QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              (QStringList{QStringLiteral("out"), QStringLiteral("x.qxb")}));
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/evil.sql")));
+}
+
+void TestBackupArchive::refusedArchiveReplacesNothing_data()
+{
+    QTest::addColumn<QByteArray>("secondName");
+    QTest::addColumn<bool>("folderInTheWay");
+    // 200 Latin-1 bytes that become 400 bytes as a file name.
+    QTest::newRow("name too long as written") << QByteArray(200, '\xE9') << false;
+    QTest::newRow("folder of an entry's name") << QByteArray("lain.sql") << true;
+}
+
+// The first entry would replace an existing file; a later one cannot be
+// written: the archive is refused before the first is replaced.
+void TestBackupArchive::refusedArchiveReplacesNothing()
+{
+    QFETCH(QByteArray, secondName);
+    QFETCH(bool, folderInTheWay);
+    QTemporaryDir tmp;
+    const QString out = tmp.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    writeFile(out + QStringLiteral("/backupdatabase.sql"), "OLD");
+    if (folderInTheWay)
+        QDir().mkpath(out + u'/' + QString::fromLatin1(secondName));
+    const QByteArray data("NEW");
+    const QString path = tmp.filePath(QStringLiteral("x.qxb"));
+    writeFile(path, le32(2) + entry("backupdatabase.sql", 3, zlibOf(data)) + entry(secondName, 3, zlibOf(data)));
+
+    QVERIFY_THROWS_EXCEPTION(EArError, UnpackFiles(path, out));
+    QCOMPARE(readFile(out + QStringLiteral("/backupdatabase.sql")), QByteArray("OLD"));
+    QCOMPARE(QDir(out).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("backupdatabase.sql")});
 }
 
 void TestBackupArchive::unpackMode_data()

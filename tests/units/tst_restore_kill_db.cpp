@@ -20,7 +20,8 @@
 #include <thread>
 
 // A restore whose server is killed at different moments: the database is
-// afterwards either the old one or the new one, never a mixture. Runs a
+// afterwards the old one, the new one, or, killed between the routines and
+// the tables, the old tables with the new routines; the old data is never lost. Runs a
 // private server of its own (it is killed). KALVONTE_RESTORE_KILL_ROWS sets
 // the size of the stock card that is restored (default 60,000).
 namespace {
@@ -70,6 +71,7 @@ private:
     // character sets, and the database's character set.
     QStringList fingerprint(const QString &database);
     QStringList checksums(const QString &database);
+    QStringList routines(const QString &database);
     TOutcome restore(const QString &archive, const std::function<void(NRestoreStage)> &progress = {});
 
     QString m_dir;
@@ -158,11 +160,16 @@ QStringList TestRestoreKill::fingerprint(const QString &database)
     out << rows(QStringLiteral("SELECT DEFAULT_CHARACTER_SET_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ")
                 + name);
     out << checksums(database);
-    out << rows(QStringLiteral("SELECT ROUTINE_NAME, ROUTINE_DEFINITION FROM information_schema.ROUTINES WHERE "
-                               "ROUTINE_SCHEMA = %1 ORDER BY ROUTINE_NAME").arg(name));
+    out << routines(database);
     out << rows(QStringLiteral("SELECT SPECIFIC_NAME, PARAMETER_NAME, CHARACTER_SET_NAME FROM "
                                "information_schema.PARAMETERS WHERE SPECIFIC_SCHEMA = %1 ORDER BY 1, 2").arg(name));
     return out;
+}
+
+QStringList TestRestoreKill::routines(const QString &database)
+{
+    return rows(QStringLiteral("SELECT ROUTINE_NAME, ROUTINE_DEFINITION FROM information_schema.ROUTINES WHERE "
+                               "ROUTINE_SCHEMA = '%1' ORDER BY ROUTINE_NAME").arg(database));
 }
 
 QStringList TestRestoreKill::checksums(const QString &database)
@@ -262,8 +269,9 @@ void TestRestoreKill::killedRestore_data()
     QTest::newRow("not killed") << -1.0 << -1;
     QTest::newRow("early in the script") << 0.15 << -1;
     QTest::newRow("late in the script") << 0.8 << -1;
+    QTest::newRow("before the routines change") << -1.0 << int(NRestoreStage::Routines);
     QTest::newRow("before the tables change places") << -1.0 << int(NRestoreStage::Swap);
-    QTest::newRow("after the tables changed places") << -1.0 << int(NRestoreStage::Routines);
+    QTest::newRow("after the tables changed places") << -1.0 << int(NRestoreStage::DropOld);
 }
 
 void TestRestoreKill::killedRestore()
@@ -291,7 +299,7 @@ void TestRestoreKill::killedRestore()
                     killed = killServer();
                 });
             }
-        } else if (s == NRestoreStage::Swap && share < 0 && stage < 0) {
+        } else if (s == NRestoreStage::Routines && share < 0 && stage < 0) {
             m_loadMs = loading.elapsed();
         }
         if (int(s) == stage)
@@ -303,6 +311,18 @@ void TestRestoreKill::killedRestore()
         QVERIFY2(serverUp(), "the server did not come back");
 
     const QStringList now = fingerprint(kTarget);
+    const QStringList kept = KeptRestoreCopies(db(), kTarget);
+    if (stage == int(NRestoreStage::DropOld)) {
+        // Killed after the tables changed places: the restore is done, and
+        // the old database is whole under the name the next start gives.
+        QVERIFY(killed);
+        QCOMPARE(now, m_new);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(fingerprint(kept.first()), m_old);
+        QCOMPARE(exec(QStringLiteral("DROP DATABASE `%1`").arg(kept.first())), QString());
+        return;
+    }
+    QCOMPARE(kept, QStringList());
     if (!outcome.threw) {
         QVERIFY(!killed || share > 0);   // a timed kill may come after the end
         QCOMPARE(now, m_new);
@@ -311,22 +331,21 @@ void TestRestoreKill::killedRestore()
     QVERIFY(killed);
     qInfo("%s", qPrintable(outcome.message));
     QVERIFY2(outcome.message.size() < 600 && outcome.message.count(u'\n') < 4, qPrintable(outcome.message));
-    static const QRegularExpression keptAs(QStringLiteral("dengan nama (\\S+)\\.$"), QRegularExpression::MultilineOption);
-    const QString kept = keptAs.match(outcome.message).captured(1);
-    if (stage == int(NRestoreStage::Routines)) {
-        // The server died between the two steps: the tables are the new
-        // ones, the old database is whole under the name given.
-        QVERIFY2(!kept.isEmpty(), qPrintable(outcome.message));
-        QCOMPARE(fingerprint(kept), m_old);
-        QCOMPARE(checksums(kTarget), checksums(QStringLiteral("src_new")));
-        QCOMPARE(exec(QStringLiteral("DROP DATABASE `%1`").arg(kept)), QString());
+    static const QRegularExpression keptAs(QStringLiteral("di database (\\S+)\\.$"), QRegularExpression::MultilineOption);
+    const QString routinesKept = keptAs.match(outcome.message).captured(1);
+    // The tables never moved: the old ones are in place and that name holds
+    // none, only the old routines.
+    if (!routinesKept.isEmpty())
+        QCOMPARE(checksums(routinesKept), QStringList());
+    if (stage == int(NRestoreStage::Swap)) {
+        // Killed between the routines and the tables: the old tables with
+        // the whole set of new routines; the old ones are kept.
+        QVERIFY2(!routinesKept.isEmpty(), qPrintable(outcome.message));
+        QCOMPARE(checksums(kTarget), checksums(QStringLiteral("src_old")));
+        QCOMPARE(routines(kTarget), routines(QStringLiteral("src_new")));
+        QCOMPARE(routines(routinesKept), routines(QStringLiteral("src_old")));
         return;
     }
-    // A connection lost during the exchange cannot tell whether the server
-    // made it: the message names where the old tables would be. They were
-    // not moved: the target is the old database and that name holds none.
-    if (!kept.isEmpty())
-        QCOMPARE(checksums(kept), QStringList());
     QCOMPARE(now, m_old);
 }
 
