@@ -131,7 +131,7 @@ void TakeFirstRow(QDialog *dialog, const QString &typed = {})
 {
     auto *picker = qobject_cast<TfrmData *>(dialog);
     QVERIFY(picker);
-    QCOMPARE(QApplication::focusWidget(), picker->edtKeyword);
+    QTRY_COMPARE(QApplication::focusWidget(), picker->edtKeyword);
     if (!typed.isEmpty())
         QVERIFY(TypeKeys(typed));
     QTRY_VERIFY(!picker->tmrCari->isActive());
@@ -321,7 +321,9 @@ void TestRoad::purchaseOfTwoBoxesByTheCode()
     poll.setInterval(20);
     connect(&poll, &QTimer::timeout, this, [&] {
         auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
+        // Keys go to the focused widget: wait until the list has it.
+        if (!dialog || !dialog->isVisible() || QApplication::activeWindow() != dialog
+            || !dialog->isAncestorOf(QApplication::focusWidget()))
             return;
         poll.stop();
         QVERIFY(SaveShot(dialog, QStringLiteral("06-pembelian-satuan.png")));
