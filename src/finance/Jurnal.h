@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -62,13 +63,14 @@ void CekSettingAkun(NSumberJurnal sumber, TArConnection *retail = nullptr);
 // A new journal number from the accounting database's `sp_kode`.
 QString GetNoJurnal(TArConnection *akuntansi = nullptr);
 
-// One line of a journal: amount > 0 debit, < 0 credit.
+// One line of a journal. Amounts of one account are summed into one line,
+// so a line may carry both sides; nominal = debit - kredit.
 struct TBarisJurnal
 {
     QString kodeakun;
+    TDecimal debit;
+    TDecimal kredit;
     TDecimal nominal;
-    TDecimal debit() const { return nominal > TDecimal(0) ? nominal : TDecimal(0); }
-    TDecimal kredit() const { return nominal < TDecimal(0) ? -nominal : TDecimal(0); }
 };
 
 // A document's journal as the posting writes it.
@@ -114,6 +116,21 @@ NHasilPosting PostingDokumen(NSumberJurnal sumber, const QString &kunci, TArConn
 bool PostingJurnal(QObject *caller, NSumberJurnal sumber, const QVariantList &kunci,
                    const std::function<void(QObject *)> &onSuccess = {}, bool inOuter = false);
 
+// "Posting SEMUA data": each key through PostingDokumen, in order, a key
+// met again skipped; `langkah` gets the position (from 1) of every row. A
+// zero amount is collected and the run goes on; a refusal or database error
+// ends it (thrown). Every document is committed on its own, so an
+// interrupted run leaves the ones before posted with their journals and the
+// rest unposted without.
+struct THasilPostingSemua
+{
+    int diposting = 0;
+    QStringList nol;   // the zero warnings, in order
+};
+THasilPostingSemua PostingSemua(NSumberJurnal sumber, const QStringList &kunci,
+                                const std::function<void(int)> &langkah = {}, TArConnection *retail = nullptr,
+                                TArConnection *akuntansi = nullptr);
+
 // Unposting with the journal removed. Every list's unposting calls this in
 // place of its own RunTransaction: `unpost` is the retail side (its checks,
 // its stock effects), run by RunTransaction on `retail` after the document
@@ -128,6 +145,9 @@ bool PostingJurnal(QObject *caller, NSumberJurnal sumber, const QVariantList &ku
 // and the accounting connection is down.
 void UnpostingDenganJurnal(NSumberJurnal sumber, const QString &kunci, const std::function<void()> &unpost,
                            TArConnection *retail = nullptr, TArConnection *akuntansi = nullptr);
+
+// The refusal when a journal is to be changed without the accounting database.
+extern const QString PesanAkuntansiTerputus;
 
 // The accounting connection of the data module.
 TArConnection *AccountingConnection();
