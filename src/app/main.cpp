@@ -5,6 +5,7 @@
 #include "ArErrors.h"
 #include "ArFormServices.h"
 #include "ArGuard.h"
+#include "FinanceModules.h"
 #include "GudangUnit.h"
 #include "KaryawanUnit.h"
 #include "MasterModules.h"
@@ -59,6 +60,7 @@ void wireModules(TfrmMenuUtama *menu)
     RegisterStockModules();
     RegisterSalesModules();
     RegisterPurchasingModules();
+    RegisterFinanceModules();
 
     const auto toko = [](const TDataGudang &g) { return TTokoTransaksi{g.idgudang, g.asalgudang}; };
     SetSettingProgramServices({
@@ -89,6 +91,7 @@ int main(int argc, char *argv[])
     // The main window first, then the data module.
     auto menu = std::make_unique<TfrmMenuUtama>();
     auto dataModule = std::make_unique<TArDB>();
+    AppMode = ReadAppMode(dataModule->SettingsFile());
     wireModules(menu.get());
 
     menu->show();

@@ -1,0 +1,15 @@
+#include "FinanceModules.h"
+
+#include "ArModules.h"
+#include "DataJurnalPendingUnit.h"
+#include "JurnalSettingUnit.h"
+#include "KoneksiAkuntansi.h"
+#include "SettingDBAkuntansiForm.h"
+
+void RegisterFinanceModules()
+{
+    RegisterModule(QStringLiteral("_DataJurnal"), ShowDataJurnalPending);
+    RegisterModule(QStringLiteral("_JurnalSetting"), ShowJurnalSetting);
+    RegisterModule(QStringLiteral("_SettingDBAkuntansi"), [] { ShowSettingDBAkuntansi(); });
+    SetDialogKoneksiAkuntansi(ShowSettingDBAkuntansi);
+}
