@@ -109,8 +109,12 @@ TfrmDataJurnalPending::TfrmDataJurnalPending(QWidget *parent)
     rbSemuaBelum->setObjectName(QStringLiteral("rbSemuaBelum"));
     rbBelum->setChecked(true);
     auto *opsi = new QVBoxLayout(rgOptFilter);
+    opsi->setContentsMargins(4, 2, 2, 2);
+    // The options' texts are long for the panel: a size smaller fits them whole.
+    QFont kecil = rgOptFilter->font();
+    kecil.setPointSizeF(kecil.pointSizeF() * 0.88);
     for (QRadioButton *rb : {rbBelum, rbSudah, rbSemuaBelum}) {
-        rb->setStyleSheet(QStringLiteral("QRadioButton { white-space: normal; }"));
+        rb->setFont(kecil);
         opsi->addWidget(rb);
         connect(rb, &QRadioButton::toggled, this, [this, rb](bool on) {
             if (!on)

@@ -38,6 +38,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class TestFinanceWindows;
     QTableWidget *gridAktif() const;
 };
 
