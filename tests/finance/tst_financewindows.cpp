@@ -1,8 +1,10 @@
 #include "AkunUnit.h"
+#include "ArAction.h"
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBGrid.h"
 #include "ArFormServices.h"
+#include "DataBeliUnit.h"
 #include "DataJurnalPendingUnit.h"
 #include "DatabaseAkuntansi.h"
 #include "HakAkses.h"
@@ -14,6 +16,7 @@
 #include "ScratchDatabase.h"
 #include "SettingDBAkuntansiForm.h"
 #include "SqlRows.h"
+#include "StockDocs.h"
 #include "TypeUnit.h"
 #include "WindowTyping.h"
 
@@ -46,6 +49,7 @@ private Q_SLOTS:
     void journalSettingsSaveTypedAndPickedAccounts();
     void connectionDialogSavesOnlyAfterATest();
     void reconnectLoopAsksAndCanBeDeclined();
+    void purchaseListUnpostsWithItsJournal();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -317,6 +321,50 @@ void TestFinanceWindows::reconnectLoopAsksAndCanBeDeclined()
     QCOMPARE(dialogs, 1);
     QCOMPARE(m_prompter->texts(), QStringList{question});
     QVERIFY(ak()->isConnected());
+}
+
+void TestFinanceWindows::purchaseListUnpostsWithItsJournal()
+{
+    saveAccountingSetting();
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    for (const char *t : {"barang_hpp", "barang_hpp_pakai", "barang_hpp_minus", "stokakhir", "kartu_stok",
+                          "barang_stok", "belidetail", "beli", "barang_satuan", "barang", "gudang", "satuan",
+                          "jenistransaksi", "supplier"})
+        m_db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    m_db.exec(QStringLiteral("INSERT INTO supplier (idsupplier,nama) VALUES (1,'CV Sumber Rejeki')"));
+    StockDocs docs(con());
+    docs.seed();
+    docs.addItem(QStringLiteral("GULA"), QStringLiteral("14000"));
+    const QString nofaktur = docs.purchase(QDate(2026, 3, 2), 1, {{QStringLiteral("GULA"), QStringLiteral("5"),
+                                                                   QStringLiteral("14000")}});
+    m_db.exec(QStringLiteral("UPDATE beli SET idtermin=2, subtotal=70000"));
+    QCOMPARE(PostingDokumen(sjPembelian, nofaktur, con(), ak()), hpDiposting);
+    const QString nojurnal = value(QStringLiteral("SELECT nojurnal FROM beli"));
+    ak()->disconnect();
+    for (int menu : {22, 23})
+        CurrentUser.hakakses[menu - 1] = 1 | 2 | 4 | 8 | 16;
+
+    // Shown: the list brings the saved accounting connection up.
+    TfrmDataBeli list;
+    list.resize(1366, 768);
+    list.SetPeriod({QDate(2026, 3, 1), QDate(2026, 3, 31)});
+    list.FilterExecute();
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(ak()->isConnected());
+    QCOMPARE(list._Posting->text(), QStringLiteral("&Unposting"));
+    ClickCell(list.dbgDaftar, 0, 1);
+    QVERIFY(PressKey(Qt::Key_F5, Qt::ControlModifier));
+    QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->texts().join(u'|')));
+    QCOMPARE(value(QStringLiteral("SELECT CONCAT(posting,' ',posting_ak,' ',nojurnal) FROM beli")),
+             QStringLiteral("0 0 ") + nojurnal);
+    QCOMPARE(SqlValue(m_akun.db(), QStringLiteral("SELECT COUNT(*) FROM ak_jurnal")), QStringLiteral("0"));
+
+    // Posted again from the list, then journaled under the kept number.
+    QVERIFY(PressKey(Qt::Key_F5, Qt::ControlModifier));
+    QCOMPARE(value(QStringLiteral("SELECT CONCAT(posting,' ',posting_ak) FROM beli")), QStringLiteral("1 0"));
+    QCOMPARE(PostingDokumen(sjPembelian, nofaktur, con(), ak()), hpDiposting);
+    QCOMPARE(SqlValue(m_akun.db(), QStringLiteral("SELECT nojurnal FROM ak_jurnal")), nojurnal);
 }
 
 QTEST_MAIN(TestFinanceWindows)
