@@ -179,7 +179,8 @@ TfrmDataJurnalPending::TfrmDataJurnalPending(QWidget *parent)
     connect(qryDaftar, &TArDataset::resetDone, this, [this] { applyLabels(); });
     connect(qryDaftar, &TArDataset::currentChanged, this, [this] { UpdateActions(); });
     SetHakAkses(36);
-    PilihSumber(AppMode == 1 ? sjPembelian : sjPenjualan);
+    // A database error leaves the window open and empty.
+    RunGuarded(this, [this] { PilihSumber(AppMode == 1 ? sjPembelian : sjPenjualan); });
 }
 
 TfrmDataJurnalPending::~TfrmDataJurnalPending() = default;
