@@ -2,6 +2,8 @@
 
 #include "ArConnection.h"
 #include "ArDB.h"
+#include "ArDataset.h"
+#include "ArField.h"
 #include "ArDBError.h"
 #include "ArFunctions.h"
 #include "ArSqlText.h"
@@ -10,6 +12,7 @@
 #include "TypeUnit.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlQuery>
 
 #include <optional>
@@ -55,7 +58,7 @@ TArConnection *requireAkuntansi(TArConnection *akuntansi)
 {
     TArConnection *a = akuntansi ? akuntansi : AccountingConnection();
     if (!a)
-        throw EDatabaseError(2006, PesanAkuntansiTerputus);
+        throw EArError(PesanAkuntansiTerputus);
     return a;
 }
 
@@ -187,6 +190,44 @@ QString NamaSettingAkun(int role)
     case saReturJual: return QStringLiteral("Retur Penjualan (AKun retur jual)");
     case saBiayaAngkut: return QStringLiteral("Biaya Angkut Pembelian (akun biaya)");
     default: return {};
+    }
+}
+
+void BacaJurnalPending(const TFilterJurnalPending &f, QList<TArField> &fields, QList<QVariantList> &rows,
+                       TArConnection *retail)
+{
+    TArConnection *r = RequireConnection(retail);
+    const TSqlText sql = SqlFormat("CALL datajurnalpending(%1,%2,%3,%4,%5)",
+                                   {SqlStr(NamaSumberJurnal(f.sumber)), SqlInt(f.posted), SqlBool(f.perTanggal),
+                                    SqlDate(f.dari), SqlDate(f.sampai)});
+    QList<QVariantList> semua;
+    FetchRows(r, sql.text(), fields, semua);
+    const auto kolom = [&fields](const char *name) {
+        for (int i = 0; i < fields.size(); ++i) {
+            if (fields[i].Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return int(fields.size());
+    };
+    const int id = kolom("id");
+    const int nominal = kolom("nominal");
+    rows.clear();
+    if (id >= fields.size() || nominal >= fields.size()) {
+        rows = std::move(semua);
+        return;
+    }
+    QHash<QString, int> baris;
+    for (QVariantList &row : semua) {
+        const QString kunci = row.value(id).toString();
+        const auto ada = baris.constFind(kunci);
+        if (ada == baris.cend()) {
+            baris.insert(kunci, int(rows.size()));
+            rows.append(std::move(row));
+            continue;
+        }
+        QVariant &jumlah = rows[*ada][nominal];
+        jumlah = fields[nominal].convert(
+            (TDecimal::fromVariant(jumlah) + TDecimal::fromVariant(row.value(nominal))).toSql());
     }
 }
 
@@ -516,7 +557,7 @@ NHasilPosting PostingDokumen(NSumberJurnal sumber, const QString &kunci, TArConn
     const TTabelSumber t = requireTabel(sumber);
     TArConnection *a = requireAkuntansi(akuntansi);
     if (!a->isConnected())
-        throw EDatabaseError(2006, PesanAkuntansiTerputus);
+        throw EArError(PesanAkuntansiTerputus);
 
     NHasilPosting hasil = hpDiposting;
     // The document locked and its journal built from what it holds now;

@@ -2,6 +2,7 @@
 
 #include "ArDecimal.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,7 @@
 
 class QObject;
 class TArConnection;
+class TArField;
 
 // Where a journal comes from; the number is what the pending-journal list
 // keeps as its source.
@@ -27,6 +29,22 @@ enum NSumberJurnal : quint8 {
 
 // The name `datajurnalpending` takes for a source; empty for none.
 QString NamaSumberJurnal(int sumber);
+
+// What the pending-journal list shows: documents of a source, unposted or
+// posted, of a date range or of any date.
+struct TFilterJurnalPending
+{
+    int sumber = 0;
+    int posted = 0;
+    bool perTanggal = true;
+    QDate dari;
+    QDate sampai;
+};
+// The rows of `datajurnalpending` (id, tanggal, nomor, posted, nojurnal,
+// keterangan, nominal), one per document: a payment or receipt paid in
+// several ways comes once with the sum of its rows.
+void BacaJurnalPending(const TFilterJurnalPending &filter, QList<TArField> &fields, QList<QVariantList> &rows,
+                       TArConnection *retail = nullptr);
 
 // The twelve account roles of `settingakun` (idsetting 1..12).
 enum NSettingAkun : int {
