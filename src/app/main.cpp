@@ -5,6 +5,7 @@
 #include "ArErrors.h"
 #include "ArFormServices.h"
 #include "ArGuard.h"
+#include "FinanceModules.h"
 #include "GudangUnit.h"
 #include "KaryawanUnit.h"
 #include "FinanceModules.h"
@@ -91,6 +92,7 @@ int main(int argc, char *argv[])
     // The main window first, then the data module.
     auto menu = std::make_unique<TfrmMenuUtama>();
     auto dataModule = std::make_unique<TArDB>();
+    AppMode = ReadAppMode(dataModule->SettingsFile());
     wireModules(menu.get());
 
     menu->show();

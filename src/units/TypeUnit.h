@@ -222,3 +222,7 @@ extern QString IdTempatTransaksi;
 // Reads idtoko of section tempattransaksi from the settings file. A missing
 // file, key or value and the text "null" (any letter case) all give empty.
 QString ReadTempatTransaksi(const QString &settingsFile);
+// The application mode of the workstation: key `mode` of the section
+// `aplikasi` of setting.ini, 0 to 2; 0 without the file, the key or a valid
+// number.
+quint8 ReadAppMode(const QString &settingsFile);

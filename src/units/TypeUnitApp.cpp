@@ -20,6 +20,16 @@ void SetAppPaths(const QString &appFolder)
     ImagesPath = AppPath + QStringLiteral("images/");
 }
 
+quint8 ReadAppMode(const QString &settingsFile)
+{
+    if (!QFileInfo::exists(settingsFile))
+        return 0;
+    const TArIniFile ini(settingsFile);
+    bool ok = false;
+    const int mode = ini.readString(QStringLiteral("aplikasi"), QStringLiteral("mode")).trimmed().toInt(&ok);
+    return ok && mode >= 0 && mode <= 2 ? quint8(mode) : 0;
+}
+
 QString ReadTempatTransaksi(const QString &settingsFile)
 {
     if (!QFileInfo::exists(settingsFile))

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void init();
     void cleanup();
+    void application_mode_data();
+    void application_mode();
     void transaction_warehouse_data();
     void transaction_warehouse();
     void no_setting_file_data();
@@ -181,6 +183,33 @@ void TestStartup::transaction_warehouse()
         f.write(content);
     }
     QCOMPARE(ReadTempatTransaksi(file), id);
+}
+
+void TestStartup::application_mode_data()
+{
+    QTest::addColumn<QByteArray>("content");   // "-": no file
+    QTest::addColumn<int>("mode");
+    QTest::newRow("no file") << QByteArray("-") << 0;
+    QTest::newRow("no key") << QByteArray("[database]\r\nserver=x\r\n") << 0;
+    QTest::newRow("accounting") << QByteArray("[aplikasi]\r\nmode=1\r\n") << 1;
+    QTest::newRow("small shop") << QByteArray("[Aplikasi]\r\nMODE= 2\r\n") << 2;
+    QTest::newRow("out of range") << QByteArray("[aplikasi]\r\nmode=7\r\n") << 0;
+    QTest::newRow("not a number") << QByteArray("[aplikasi]\r\nmode=satu\r\n") << 0;
+}
+
+void TestStartup::application_mode()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, mode);
+    const QString file = QDir(m_folder->path()).filePath(QStringLiteral("setting.ini"));
+    QFile::remove(file);
+    if (content != "-") {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QCOMPARE(int(ReadAppMode(file)), mode);
+    QFile::remove(file);
 }
 
 void TestStartup::no_setting_file_data()

@@ -2,8 +2,16 @@
 
 #include "ApiMonitoringUnit.h"
 #include "ArModules.h"
+#include "DataJurnalPendingUnit.h"
+#include "JurnalSettingUnit.h"
+#include "KoneksiAkuntansi.h"
+#include "SettingDBAkuntansiForm.h"
 
 void RegisterFinanceModules()
 {
+    RegisterModule(QStringLiteral("_DataJurnal"), ShowDataJurnalPending);
+    RegisterModule(QStringLiteral("_JurnalSetting"), ShowJurnalSetting);
+    RegisterModule(QStringLiteral("_SettingDBAkuntansi"), [] { ShowSettingDBAkuntansi(); });
     RegisterModule(QStringLiteral("_Monitoring"), [] { ShowApiMonitoring(); });
+    SetDialogKoneksiAkuntansi(ShowSettingDBAkuntansi);
 }

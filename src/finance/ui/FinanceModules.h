@@ -1,4 +1,5 @@
 #pragma once
 
-// Binds the finance windows to their menu actions.
+// Registers the finance windows' show routines with the main window, and the
+// accounting connection dialog with the reconnect loop.
 void RegisterFinanceModules();

@@ -21,6 +21,7 @@
 #include "SupplierUnit.h"
 #include "TipeUnit.h"
 #include "HakAkses.h"
+#include "KoneksiAkuntansi.h"
 #include "Pembelian.h"
 #include "TypeUnit.h"
 
@@ -521,6 +522,16 @@ void TfrmDataBeli::CetakDetailExecute(bool design)
         r.Design();
     else
         r.Preview();
+}
+
+void TfrmDataBeli::showEvent(QShowEvent *event)
+{
+    TfrmDataDtlOpt::showEvent(event);
+    if (m_akunDiperiksa || PilihMode())
+        return;
+    m_akunDiperiksa = true;
+    // Unposting removes journals there; declining leaves the list without it.
+    RunGuarded(this, [] { CekKoneksiAkuntansi(); });
 }
 
 void ShowDataBeli()

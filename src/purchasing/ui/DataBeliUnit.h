@@ -82,6 +82,10 @@ public:
     // the caller's statement in the payment mode.
     void SetPicker(const QString &sql, const QString &mode);
 
+protected:
+    // The accounting connection is checked when the list is first shown.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void bukaEntry(const QVariant &key);
     void muatDetail();
@@ -95,6 +99,7 @@ private:
     QMap<QCheckBox *, QVariant> m_kunci;
     TArReport *m_cetakDetail = nullptr;
     bool m_penuh;
+    bool m_akunDiperiksa = false;
     QString m_detailOf;
 };
 
