@@ -124,6 +124,7 @@ TfrmDataOrderSupplier::TfrmDataOrderSupplier(QWidget *parent)
     SetReport(ReportPath + QStringLiteral("DataOrderSupplier.fr3"), QStringLiteral("LapOrderSupplier"), qryLaporan);
     _OnPrepareReport->setOnExecute([this] { prepareReport(); });
     SetNota(21, QStringLiteral("nomor"));
+    _Reprint->setVisible(true);
 }
 
 void TfrmDataOrderSupplier::applyLabels()

@@ -173,7 +173,7 @@ TfrmOrderSupplier::TfrmOrderSupplier(QWidget *parent)
     dbgTemp->horizontalHeader()->setSectionResizeMode(colNama, QHeaderView::Stretch);
     static const std::pair<int, int> lebar[] = {
         {colKode, 80}, {colTersedia, 65}, {colQty, 60}, {colSatuan, 55}, {colHargaBeli, 85}, {colDiskPersen, 50},
-        {colDiskNominal, 70}, {colDiskNilai, 65}, {colDiskABC, 65}, {colDiskABCNominal, 80}, {colDiskTotal, 70},
+        {colDiskNominal, 70}, {colDiskNilai, 65}, {colDiskABC, 65}, {colDiskABCNominal, 120}, {colDiskTotal, 70},
         {colSubtotal, 95}, {colMemo, 90}};
     for (const auto &[c, w] : lebar)
         dbgTemp->setColumnWidth(c, w);
