@@ -318,6 +318,16 @@ QString LaporanOrderSupplierSQL(const QDate &dari, const QDate &sampai)
         .text();
 }
 
+QString DaftarBarangOrderSQL(const QString &teks)
+{
+    const TSqlText pola = SqlLikeContains(teks.trimmed());
+    return SqlFormat("SELECT b.kodebarang, b.kode, b.barcode, b.nama FROM barang b "
+                     "WHERE COALESCE(b.bonus,0)=0 AND COALESCE(b.tutup,0)=0 "
+                     "AND (b.kode LIKE %1 OR b.barcode LIKE %1 OR b.nama LIKE %1) ORDER BY b.nama LIMIT 50",
+                     {pola})
+        .text();
+}
+
 QList<TBarisStatusOrder> MuatStatusOrder(const QDate &dari, const QDate &sampai, NStatusDatang filter,
                                          TArConnection *connection)
 {

@@ -78,6 +78,10 @@ QString DataOrderSupplierSQL(const QDate &dari, const QDate &sampai);
 QString DetailOrderSupplierSQL(const QString &nomor);
 QString LaporanOrderSupplierSQL(const QDate &dari, const QDate &sampai);
 
+// The entry's quick list of items: not bonus items nor closed ones, with
+// the text in their code, barcode or name; by name, at most 50 rows.
+QString DaftarBarangOrderSQL(const QString &teks);
+
 // ---- Arrival of ordered goods ----
 
 enum NStatusDatang { sdSemua, sdBelumDatang, sdDatang, sdBatal };

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void entryByKeyboard();
+    void quickListTakesAnItem();
     void listTogglesAndDeletes();
     void arrivalTickedAndSavedOnce();
 
@@ -194,6 +195,33 @@ void TestOrderWindows::entryByKeyboard()
                                                "d.qty=2,d.disknominal=1000) FROM ordersupplier o "
                                                "JOIN ordersupplierdetail d USING (nomor)")),
              QStringList{QStringLiteral("1|1|1|1|1|1|GULA|1|1")});
+}
+
+// A second after typing stops, items with the text in their name are
+// listed; Down enters the list, Enter takes the row; leaving hides it.
+void TestOrderWindows::quickListTakesAnItem()
+{
+    TfrmOrderSupplier form;
+    form._OnClearForm->execute();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(PickWithButton(form.btnCariSupplier, QStringLiteral("Sumber Rejeki")));
+    QVERIFY(TypeKeys(QStringLiteral("celup")));
+    QVERIFY(!form.dbg1->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(form.dbg1->isVisible(), 3000);
+    QCOMPARE(form.dbg1->rowCount(), 1);
+    QVERIFY(PressKey(Qt::Key_Down));
+    QCOMPARE(QApplication::focusWidget(), form.dbg1);
+    QVERIFY(PressEnter());
+    QCOMPARE(form.edtNama->text(), QStringLiteral("Teh Celup isi 25"));
+    QCOMPARE(QApplication::focusWidget(), form.edtQty);
+    QVERIFY(!form.dbg1->isVisible());
+    QVERIFY(PressEnter());
+    QVERIFY(PressEnter());
+    QVERIFY(PressEnter());
+    QCOMPARE(form.dbgTemp->rowCount(), 1);
+    QCOMPARE(form.dbgTemp->item(0, TfrmOrderSupplier::colSubtotal)->text(), QStringLiteral("3.500,00"));
 }
 
 void TestOrderWindows::listTogglesAndDeletes()

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -83,6 +84,8 @@ TfrmOrderSupplier::TfrmOrderSupplier(QWidget *parent)
     , edtKode(new QLineEdit(pnlTop))
     , edtNama(ReadOnlyField(new QLineEdit(pnlTop), "edtNama"))
     , edtTersedia(ReadOnlyField(new QLineEdit(pnlTop), "edtTersedia"))
+    , dbg1(new QTableWidget(0, 3, pnlTrans))
+    , tmr1(new QTimer(this))
     , edtQty(jumlah(pnlTop, "edtQty"))
     , cbbSatuan(new QComboBox(pnlTop))
     , edtHarga(jumlah(pnlTop, "edtHarga"))
@@ -161,6 +164,23 @@ TfrmOrderSupplier::TfrmOrderSupplier(QWidget *parent)
     entry->setColumnStretch(1, 3);
     entry->setColumnStretch(0, 1);
 
+    // The quick list under the entry panel.
+    dbg1->setObjectName(QStringLiteral("dbg1"));
+    dbg1->setHorizontalHeaderLabels({QStringLiteral("Kode"), QStringLiteral("Barcode"), QStringLiteral("Nama")});
+    dbg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbg1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbg1->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbg1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    dbg1->setColumnWidth(0, 110);
+    dbg1->setColumnWidth(1, 140);
+    dbg1->verticalHeader()->hide();
+    dbg1->verticalHeader()->setDefaultSectionSize(20);
+    dbg1->setMaximumHeight(140);
+    dbg1->setProperty("arWantsEnter", true);
+    dbg1->hide();
+    tmr1->setSingleShot(true);
+    tmr1->setInterval(1000);
+
     dbgTemp->setObjectName(QStringLiteral("dbgTemp"));
     dbgTemp->setHorizontalHeaderLabels(
         {QStringLiteral("Kode"), QStringLiteral("Nama Barang"), QStringLiteral("Tersedia"), QStringLiteral("Qty"),
@@ -202,8 +222,8 @@ TfrmOrderSupplier::TfrmOrderSupplier(QWidget *parent)
     left->addWidget(cbxBank, 2, 1);
     left->addWidget(new QLabel(QStringLiteral("Jenis Bayar"), pnlTrans), 2, 2);
     left->addWidget(FieldWithButton(cbxJenisBayar, btnTambahJenisBayar), 2, 3);
-    auto *hint = new QLabel(QStringLiteral("* F1: cari barang; Enter pada Harga: Tambah; pada tabel F3 di kolom Satuan: "
-                                           "pilih satuan, Del: hapus baris"),
+    auto *hint = new QLabel(QStringLiteral("* F1: cari barang; Panah bawah pada Kode: daftar barang; Enter pada Harga: Tambah;\n"
+                                           "  pada tabel F3 di kolom Satuan: pilih satuan, Del: hapus baris"),
                             pnlTrans);
     left->addWidget(hint, 3, 0, 1, 4);
     left->setColumnStretch(3, 1);
@@ -241,6 +261,7 @@ TfrmOrderSupplier::TfrmOrderSupplier(QWidget *parent)
     auto *layout = new QVBoxLayout(pnlTrans);
     layout->addLayout(header);
     layout->addWidget(pnlTop);
+    layout->addWidget(dbg1);
     layout->addWidget(dbgTemp, 1);
     layout->addLayout(summary);
 
@@ -264,6 +285,15 @@ TfrmOrderSupplier::TfrmOrderSupplier(QWidget *parent)
     _CariBarang->setOnExecute([this] { CariBarangExecute(); });
     addFormAction(_CariBarang);
     edtKode->installEventFilter(this);
+    dbg1->installEventFilter(this);
+    connect(edtKode, &QLineEdit::textEdited, tmr1, qOverload<>(&QTimer::start));
+    connect(tmr1, &QTimer::timeout, this, [this] { RunGuarded(this, [this] { tampilkanDaftarBarang(); }); });
+    connect(dbg1, &QTableWidget::cellDoubleClicked, this, [this] { RunGuarded(this, [this] { ambilDariDaftar(); }); });
+    // Leaving the code field hides the list unless the list took the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (old == edtKode && now != dbg1)
+            dbg1->hide();
+    });
     edtHarga->installEventFilter(this);
     _OnClearForm->setOnExecute([this] { OnClearFormExecute(); });
     SetAskOnClose(true);
@@ -479,6 +509,39 @@ void TfrmOrderSupplier::bersihkanEntri()
     edtHarga->setValue(TDecimal());
 }
 
+void TfrmOrderSupplier::tampilkanDaftarBarang()
+{
+    const QString teks = edtKode->text().trimmed();
+    if (teks.isEmpty() || !edtKode->hasFocus()) {
+        dbg1->hide();
+        return;
+    }
+    QSqlQuery q = RetailConnection()->query(DaftarBarangOrderSQL(teks));
+    dbg1->setRowCount(0);
+    while (q.next()) {
+        const int r = dbg1->rowCount();
+        dbg1->insertRow(r);
+        for (int c = 0; c < 3; ++c) {
+            auto *item = new QTableWidgetItem(q.value(c + 1).toString());
+            item->setData(Qt::UserRole, q.value(0));
+            dbg1->setItem(r, c, item);
+        }
+    }
+    if (dbg1->rowCount() > 0)
+        dbg1->setCurrentCell(0, 0);
+    dbg1->setVisible(dbg1->rowCount() > 0);
+}
+
+void TfrmOrderSupplier::ambilDariDaftar()
+{
+    const int r = dbg1->currentRow();
+    if (r < 0)
+        return;
+    const QString kodebarang = dbg1->item(r, 0)->data(Qt::UserRole).toString();
+    dbg1->hide();
+    AmbilBarang(kodebarang);
+}
+
 bool TfrmOrderSupplier::AmbilBarang(const QString &kode)
 {
     const TDataBarang found = GetBarangByKode(kode.trimmed(), {}, 1, RetailConnection());
@@ -616,10 +679,23 @@ bool TfrmOrderSupplier::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (watched == edtKode && key->key() == Qt::Key_Down && dbg1->isVisible()) {
+            dbg1->setFocus();
+            return true;
+        }
+        if (watched == dbg1 && enter) {
+            RunGuarded(this, [this] { ambilDariDaftar(); });
+            return true;
+        }
         if (watched == edtKode && enter) {
             RunGuarded(this, [this] {
+                tmr1->stop();
                 if (edtKode->text().trimmed().isEmpty())
                     return;
+                if (dbg1->isVisible()) {
+                    ambilDariDaftar();
+                    return;
+                }
                 if (!AmbilBarang(edtKode->text()))
                     ShowWarning(QStringLiteral("Data barang tidak ada!"), true);
             });

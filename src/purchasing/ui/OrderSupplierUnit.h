@@ -16,6 +16,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class QTimer;
 class TAmountEdit;
 
 // Modal entry of a supplier order: supplier and employee, the item-entry
@@ -45,6 +46,8 @@ public:
     QLineEdit *edtKode;
     QLineEdit *edtNama;
     QLineEdit *edtTersedia;
+    QTableWidget *dbg1;        // items matching the typed code, a second after typing stops
+    QTimer *tmr1;
     TAmountEdit *edtQty;
     QComboBox *cbbSatuan;
     TAmountEdit *edtHarga;
@@ -99,6 +102,8 @@ private:
     void bersihkanEntri();
     void isiDaftar();
     void pembayaranBerubah();
+    void tampilkanDaftarBarang();
+    void ambilDariDaftar();
 
     TOrderSupplier m_dok;
     TBarisBeli m_entri;        // the item in the entry panel
