@@ -350,7 +350,7 @@ bool TfrmTransaksi::Save(const std::function<void()> &statements, const TSaveSte
 
     ++FSaves;
     MarkUnchanged();
-    ShowInfo(QStringLiteral("Data telah disimpan."));
+    ShowInfo(steps.Message);
     if (steps.Print) {
         try {
             steps.Print();
@@ -361,7 +361,8 @@ bool TfrmTransaksi::Save(const std::function<void()> &statements, const TSaveSte
         }
     }
     const bool close = steps.After == asClose || (steps.After == asDefault && _OnAfterSaved->onExecute());
-    if (close) {
+    if (steps.After == asStay) {
+    } else if (close) {
         accept();
         RunGuarded(this, [this] { _OnAfterSaved->execute(); });
     } else {

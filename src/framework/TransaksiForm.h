@@ -15,8 +15,9 @@ class TArConnection;
 
 // What follows a successful save's commit: closing (the result OK) and then
 // _OnAfterSaved, or _OnClearForm for the next document. asDefault closes
-// when _OnAfterSaved has a handler and clears otherwise.
-enum NAfterSave { asDefault, asClose, asClear };
+// when _OnAfterSaved has a handler and clears otherwise. asStay leaves the
+// window as it is (the caller reloads what it shows).
+enum NAfterSave { asDefault, asClose, asClear, asStay };
 
 struct TSaveSteps
 {
@@ -25,6 +26,8 @@ struct TSaveSteps
     NAfterSave After = asDefault;
     // The connection of the transaction; none: the retail connection.
     TArConnection *Connection = nullptr;
+    // The information shown after the commit.
+    QString Message = QStringLiteral("Data telah disimpan.");
 };
 
 // Modal entry window for one document or record, with Simpan and Batal.
@@ -77,8 +80,8 @@ public:
     static void IgnoreChanges(QWidget *control);
 
     // The save skeleton: _OnValidasiInput; hourglass and btnSimpan disabled;
-    // the statements in one transaction and the commit; then "Data telah
-    // disimpan.", the receipt, and closing or clearing. Any error before the
+    // the statements in one transaction and the commit; then steps.Message
+    // ("Data telah disimpan."), the receipt, and closing or clearing. Any error before the
     // end of the commit rolls back, keeps the window open and is shown by
     // ShowDBError once the transaction is gone. True when committed. A failed
     // validation aborts silently, as it does in the caller.

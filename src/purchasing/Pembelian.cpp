@@ -371,22 +371,7 @@ TPembelian MuatBeli(const QString &nofaktur, TArConnection *connection)
         "LEFT JOIN barang_satuan bs ON bs.kodebarang=d.kodebarang AND bs.idsatuan_konv=d.idsatuan "
         "WHERE d.nofaktur=%1 ORDER BY d.nourut", {SqlStr(nofaktur), FaktorSatuanSQL("d.idsatuan", "br.idsatuan", "bs")}));
     while (q.next()) {
-        TBarisBeli b;
-        b.kodebarang = q.value(0).toString();
-        b.kode = q.value(1).toString();
-        b.namabarang = q.value(2).toString();
-        b.qty = TDecimal::fromVariant(q.value(3));
-        b.idsatuan = q.value(4).toInt();
-        b.satuan = q.value(5).toString();
-        b.faktor = TDecimal::fromVariant(q.value(6));
-        if (b.faktor <= TDecimal())
-            b.faktor = 1;
-        b.hargabeli = TDecimal::fromVariant(q.value(7));
-        b.hargabelitemp = b.hargabeli / b.faktor;
-        b.diskpersen = TDecimal::fromVariant(q.value(8));
-        b.disknilai = TDecimal::fromVariant(q.value(9));
-        b.diskabc = q.value(10).toString();
-        b.diskabcnominal = TDecimal::fromVariant(q.value(11));
+        TBarisBeli b = BacaBarisBeli(q);
         b.hargajual = TDecimal::fromVariant(q.value(12)).roundHalfEven(0);
         b.hargajual_lama = TDecimal::fromVariant(q.value(13));
         b.memo = q.value(14).toString();
@@ -396,6 +381,27 @@ TPembelian MuatBeli(const QString &nofaktur, TArConnection *connection)
         d.baris.append(b);
     }
     return d;
+}
+
+TBarisBeli BacaBarisBeli(const QSqlQuery &q)
+{
+    TBarisBeli b;
+    b.kodebarang = q.value(0).toString();
+    b.kode = q.value(1).toString();
+    b.namabarang = q.value(2).toString();
+    b.qty = TDecimal::fromVariant(q.value(3));
+    b.idsatuan = q.value(4).toInt();
+    b.satuan = q.value(5).toString();
+    b.faktor = TDecimal::fromVariant(q.value(6));
+    if (b.faktor <= TDecimal())
+        b.faktor = 1;
+    b.hargabeli = TDecimal::fromVariant(q.value(7));
+    b.hargabelitemp = b.hargabeli / b.faktor;
+    b.diskpersen = TDecimal::fromVariant(q.value(8));
+    b.disknilai = TDecimal::fromVariant(q.value(9));
+    b.diskabc = q.value(10).toString();
+    b.diskabcnominal = TDecimal::fromVariant(q.value(11));
+    return b;
 }
 
 TBarisBeli BarisBarangBeli(const QString &kodebarang, TArConnection *connection)

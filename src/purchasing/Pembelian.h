@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+class QSqlQuery;
 class TArConnection;
 
 // One line of a purchase. Prices and the three discounts are per unit of the
@@ -135,6 +136,11 @@ QString SimpanBeli(const TPembelian &dokumen, const TOpsiSimpanBeli &opsi = {}, 
 // A purchase with its names and lines, for a change. Throws EArError "Data
 // tidak ditemukan" when it does not exist.
 TPembelian MuatBeli(const QString &nofaktur, TArConnection *connection = nullptr);
+
+// A stored line from the first twelve columns of a statement: kodebarang,
+// kode, namabarang, qty, idsatuan, satuan, the unit's factor, hargabeli,
+// diskpersen, disknilai, diskabc, diskabcnominal.
+TBarisBeli BacaBarisBeli(const QSqlQuery &query);
 
 // An item as a new line: base unit, its last cost as price, its level-1
 // selling price per base unit, quantity 1. Empty kodebarang when not found.

@@ -500,6 +500,12 @@ void TestLayouts::stockReports_data()
     QTest::newRow("history per item") << "LapStokPertanggal" << "LaporanStok"
                                       << "kategori kode nama satuan pertanggal:d stok:n hpp:n nilai:n"
                                       << QStringList{"LAPORAN HISTORY BARANG", "19/07/2019", "nama 1", "3.000"};
+    QTest::newRow("supplier orders") << "DataOrderSupplier" << "LapOrderSupplier"
+                                     << "nomor tanggal:d perkiraantglsiap:d namasupplier namakaryawan kode namabarang "
+                                        "qty:n satuan hargabeli:n diskpersendtl:n disknilaidtl:n subtotaldtl:n "
+                                        "pajaknominal:n jenisbayar bayar:n total:n"
+                                     << QStringList{"DATA ORDER SUPPLIER", "nomor 2", "namasupplier 1",
+                                                    "namabarang 2", "3.000,00"};
     QTest::newRow("history per layer") << "LapStokPertanggalFifo" << "LaporanStok"
                                        << "kode nama satuan pertanggal:d tanggal:d notrans asalgudang stok:n hpp:n "
                                           "nilai:n"

@@ -3,6 +3,7 @@
 #include "ArAction.h"
 #include "ArAmountEdit.h"
 #include "ArGridTyping.h"
+#include "BeliControls.h"
 #include "ArConnection.h"
 #include "ArDateEdit.h"
 #include "ArDB.h"
@@ -53,33 +54,6 @@ bool adaKunci(const QVariant &v)
     return !v.isNull() && v.isValid();
 }
 
-QLineEdit *bacaSaja(QLineEdit *edit, const char *name)
-{
-    edit->setObjectName(QLatin1String(name));
-    edit->setReadOnly(true);
-    edit->setFocusPolicy(Qt::ClickFocus);
-    return edit;
-}
-
-QPushButton *tombolCari(QWidget *parent, const char *name)
-{
-    auto *b = new QPushButton(QStringLiteral("..."), parent);
-    b->setObjectName(QLatin1String(name));
-    b->setFixedWidth(28);
-    return b;
-}
-
-QWidget *baris(QWidget *edit, QPushButton *button)
-{
-    auto *w = new QWidget(edit->parentWidget());
-    auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(2);
-    l->addWidget(edit);
-    l->addWidget(button);
-    return w;
-}
-
 } // namespace
 
 TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
@@ -87,33 +61,33 @@ TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
     , chkKosong(new QCheckBox(QStringLiteral("No. Faktur"), pnlTrans))
     , edtNoNota(new QLineEdit(pnlTrans))
     , dtpTglBeli(new TDateEdit(pnlTrans))
-    , edtKaryawan(bacaSaja(new QLineEdit(pnlTrans), "edtKaryawan"))
-    , btnCariKaryawan(tombolCari(pnlTrans, "btnCariKaryawan"))
+    , edtKaryawan(ReadOnlyField(new QLineEdit(pnlTrans), "edtKaryawan"))
+    , btnCariKaryawan(PickerButton(pnlTrans, "btnCariKaryawan"))
     , lblPenyimpanan(new QLabel(khusus ? QStringLiteral("Gudang") : QStringLiteral("Tempat / Wadah"), pnlTrans))
-    , edtPenyimpanan(bacaSaja(new QLineEdit(pnlTrans), "edtPenyimpanan"))
-    , btnCariPenyimpanan(tombolCari(pnlTrans, "btnCariPenyimpanan"))
-    , edtSupplier(bacaSaja(new QLineEdit(pnlTrans), "edtSupplier"))
-    , btnCariSupplier(tombolCari(pnlTrans, "btnCariSupplier"))
-    , edtAlamat(bacaSaja(new QLineEdit(pnlTrans), "edtAlamat"))
-    , edtTelp(bacaSaja(new QLineEdit(pnlTrans), "edtTelp"))
-    , edtTermin(bacaSaja(new QLineEdit(pnlTrans), "edtTermin"))
-    , btnCariTermin(tombolCari(pnlTrans, "btnCariTermin"))
+    , edtPenyimpanan(ReadOnlyField(new QLineEdit(pnlTrans), "edtPenyimpanan"))
+    , btnCariPenyimpanan(PickerButton(pnlTrans, "btnCariPenyimpanan"))
+    , edtSupplier(ReadOnlyField(new QLineEdit(pnlTrans), "edtSupplier"))
+    , btnCariSupplier(PickerButton(pnlTrans, "btnCariSupplier"))
+    , edtAlamat(ReadOnlyField(new QLineEdit(pnlTrans), "edtAlamat"))
+    , edtTelp(ReadOnlyField(new QLineEdit(pnlTrans), "edtTelp"))
+    , edtTermin(ReadOnlyField(new QLineEdit(pnlTrans), "edtTermin"))
+    , btnCariTermin(PickerButton(pnlTrans, "btnCariTermin"))
     , dtpTglJatuhTempo(new TDateEdit(pnlTrans))
     , dbgTemp(new QTableWidget(0, colCount, pnlTrans))
     , Memo(new QPlainTextEdit(pnlTrans))
     , pnlJumlah(new QFrame(pnlTrans))
-    , edtSubTotal(bacaSaja(new QLineEdit(pnlJumlah), "edtSubTotal"))
+    , edtSubTotal(ReadOnlyField(new QLineEdit(pnlJumlah), "edtSubTotal"))
     , edtDiskPersen(new TAmountEdit(pnlJumlah))
-    , edtDiskNominal(bacaSaja(new QLineEdit(pnlJumlah), "edtDiskNominal"))
+    , edtDiskNominal(ReadOnlyField(new QLineEdit(pnlJumlah), "edtDiskNominal"))
     , edtDiskNilai(new TAmountEdit(pnlJumlah))
-    , edtDiskonABC(bacaSaja(new QLineEdit(pnlJumlah), "edtDiskonABC"))
-    , btnDiskonABC(tombolCari(pnlJumlah, "btnDiskonABC"))
-    , edtDiskonABCNominal(bacaSaja(new QLineEdit(pnlJumlah), "edtDiskonABCNominal"))
+    , edtDiskonABC(ReadOnlyField(new QLineEdit(pnlJumlah), "edtDiskonABC"))
+    , btnDiskonABC(PickerButton(pnlJumlah, "btnDiskonABC"))
+    , edtDiskonABCNominal(ReadOnlyField(new QLineEdit(pnlJumlah), "edtDiskonABCNominal"))
     , edtPersenPajak(new TAmountEdit(pnlJumlah))
-    , edtPajakNominal(bacaSaja(new QLineEdit(pnlJumlah), "edtPajakNominal"))
+    , edtPajakNominal(ReadOnlyField(new QLineEdit(pnlJumlah), "edtPajakNominal"))
     , lblBiayaAngkut(new QLabel(QStringLiteral("Biaya Angkut / Pengiriman"), pnlTrans))
     , edtBiayaAngkut(new TAmountEdit(pnlTrans))
-    , edtTotal(bacaSaja(new QLineEdit(pnlTitle), "edtTotal"))
+    , edtTotal(ReadOnlyField(new QLineEdit(pnlTitle), "edtTotal"))
     , chkCetakNota(new QCheckBox(QStringLiteral("Cetak Nota"), pnlButton))
     , m_khusus(khusus)
 {
@@ -122,21 +96,7 @@ TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
     resize(1180, 680);
     SetTitle(pnlTitle, windowTitle(), FormActionIcon(QStringLiteral("_PembelianBarang")));
 
-    // The total in the title panel, right-aligned in large digits.
-    if (auto *title = qobject_cast<QHBoxLayout *>(pnlTitle->layout())) {
-        auto *label = new QLabel(QStringLiteral("Total :"), pnlTitle);
-        QFont big = edtTotal->font();
-        big.setPointSize(big.pointSize() + 6);
-        big.setBold(true);
-        label->setFont(big);
-        edtTotal->setFont(big);
-        edtTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        edtTotal->setFixedWidth(260);
-        edtTotal->setFrame(false);
-        title->insertStretch(title->count() - 1);
-        title->insertWidget(title->count() - 1, label);
-        title->insertWidget(title->count() - 1, edtTotal);
-    }
+    AddTitleTotal(pnlTitle, edtTotal);
 
     chkKosong->setObjectName(QStringLiteral("chkKosong"));
     edtNoNota->setObjectName(QStringLiteral("edtNoNota"));
@@ -156,17 +116,17 @@ TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
     header->addWidget(new QLabel(QStringLiteral("Tanggal Beli"), pnlTrans), 1, 0);
     header->addWidget(dtpTglBeli, 1, 1);
     header->addWidget(new QLabel(QStringLiteral("Karyawan"), pnlTrans), 2, 0);
-    header->addWidget(baris(edtKaryawan, btnCariKaryawan), 2, 1);
+    header->addWidget(FieldWithButton(edtKaryawan, btnCariKaryawan), 2, 1);
     header->addWidget(lblPenyimpanan, 3, 0);
-    header->addWidget(baris(edtPenyimpanan, btnCariPenyimpanan), 3, 1);
+    header->addWidget(FieldWithButton(edtPenyimpanan, btnCariPenyimpanan), 3, 1);
     header->addWidget(new QLabel(QStringLiteral("Supplier"), pnlTrans), 0, 2);
-    header->addWidget(baris(edtSupplier, btnCariSupplier), 0, 3);
+    header->addWidget(FieldWithButton(edtSupplier, btnCariSupplier), 0, 3);
     header->addWidget(new QLabel(QStringLiteral("Alamat"), pnlTrans), 1, 2);
     header->addWidget(edtAlamat, 1, 3);
     header->addWidget(new QLabel(QStringLiteral("Telp"), pnlTrans), 2, 2);
     header->addWidget(edtTelp, 2, 3);
     header->addWidget(new QLabel(QStringLiteral("Termin"), pnlTrans), 0, 4);
-    header->addWidget(baris(edtTermin, btnCariTermin), 0, 5);
+    header->addWidget(FieldWithButton(edtTermin, btnCariTermin), 0, 5);
     header->addWidget(new QLabel(QStringLiteral("Jatuh Tempo"), pnlTrans), 1, 4);
     header->addWidget(dtpTglJatuhTempo, 1, 5);
     header->setColumnStretch(1, 2);
@@ -541,23 +501,8 @@ void TfrmBeliBarang::PilihSatuan(int row)
     const int i = indexOfRow(row);
     if (i < 0)
         return;
-    const QList<TSatuanBeli> satuan = SatuanBarangBeli(m_dok.baris.at(i).kodebarang, RetailConnection());
-    QStringList names;
-    int current = 0;
-    for (const TSatuanBeli &s : satuan) {
-        if (s.idsatuan == m_dok.baris.at(i).idsatuan)
-            current = int(names.size());
-        names.append(s.satuan);
-    }
-    if (names.size() < 2)
+    if (!PilihSatuanBaris(this, m_dok.baris[i]))
         return;
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(this, QStringLiteral("Satuan"), QStringLiteral("Satuan"), names,
-                                                 current, false, &ok);
-    if (!ok)
-        return;
-    const TSatuanBeli &s = satuan.at(names.indexOf(chosen));
-    GantiSatuanBeli(m_dok.baris[i], s.idsatuan, s.satuan, s.faktor);
     tampilkan();
     dbgTemp->setCurrentCell(row, colSatuan);
 }

@@ -10,6 +10,7 @@
 #include "ArFunctions.h"
 #include "ArGuard.h"
 #include "ArQuery.h"
+#include "BeliControls.h"
 #include "ArListReport.h"
 #include "ArReports.h"
 #include "ArSqlText.h"
@@ -486,10 +487,7 @@ void TfrmDataBeli::HapusExecute()
     } catch (const EDatabaseError &e) {
         if (e.isLostConnection())
             throw;
-        ShowWarning(e.code() == 1451 ? PesanBeli::Dipakai
-                                     : QStringLiteral("Terjadi kesalahan\r\n") + e.message()
-                                           + QStringLiteral("\r\nError Code : ") + QString::number(e.code()),
-                    true);
+        ShowWarning(PesanHapusGagal(e), true);
     } catch (const EArError &e) {
         ShowWarning(e.message(), true);
     }

@@ -1,0 +1,88 @@
+#include "BeliControls.h"
+
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBError.h"
+#include "Pembelian.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+QLineEdit *ReadOnlyField(QLineEdit *edit, const char *name)
+{
+    edit->setObjectName(QLatin1String(name));
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    return edit;
+}
+
+QPushButton *PickerButton(QWidget *parent, const char *name)
+{
+    auto *b = new QPushButton(QStringLiteral("..."), parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFixedWidth(28);
+    return b;
+}
+
+QWidget *FieldWithButton(QWidget *edit, QPushButton *button)
+{
+    auto *w = new QWidget(edit->parentWidget());
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    l->addWidget(edit);
+    l->addWidget(button);
+    return w;
+}
+
+void AddTitleTotal(QFrame *pnlTitle, QLineEdit *edtTotal)
+{
+    auto *title = qobject_cast<QHBoxLayout *>(pnlTitle->layout());
+    if (!title)
+        return;
+    auto *label = new QLabel(QStringLiteral("Total :"), pnlTitle);
+    QFont big = edtTotal->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    label->setFont(big);
+    edtTotal->setFont(big);
+    edtTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edtTotal->setFixedWidth(260);
+    edtTotal->setFrame(false);
+    title->insertStretch(title->count() - 1);
+    title->insertWidget(title->count() - 1, label);
+    title->insertWidget(title->count() - 1, edtTotal);
+}
+
+bool PilihSatuanBaris(QWidget *parent, TBarisBeli &b)
+{
+    const QList<TSatuanBeli> satuan = SatuanBarangBeli(b.kodebarang, RetailConnection());
+    QStringList names;
+    int current = 0;
+    for (const TSatuanBeli &s : satuan) {
+        if (s.idsatuan == b.idsatuan)
+            current = int(names.size());
+        names.append(s.satuan);
+    }
+    if (names.size() < 2)
+        return false;
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, QStringLiteral("Satuan"), QStringLiteral("Satuan"), names,
+                                                 current, false, &ok);
+    if (!ok)
+        return false;
+    const TSatuanBeli &s = satuan.at(names.indexOf(chosen));
+    GantiSatuanBeli(b, s.idsatuan, s.satuan, s.faktor);
+    return true;
+}
+
+QString PesanHapusGagal(const EDatabaseError &e)
+{
+    return e.code() == 1451 ? PesanBeli::Dipakai
+                            : QStringLiteral("Terjadi kesalahan\r\n") + e.message() + QStringLiteral("\r\nError Code : ")
+                                  + QString::number(e.code());
+}

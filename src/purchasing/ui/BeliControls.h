@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class EDatabaseError;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+struct TBarisBeli;
+
+// Small pieces shared by the purchasing windows.
+
+// A field filled by a picker: read-only, reached by click only.
+QLineEdit *ReadOnlyField(QLineEdit *edit, const char *name);
+// The "..." button beside such a field.
+QPushButton *PickerButton(QWidget *parent, const char *name);
+// The field and its button in one row.
+QWidget *FieldWithButton(QWidget *edit, QPushButton *button);
+// The document's total, large and right-aligned in the title panel.
+void AddTitleTotal(QFrame *pnlTitle, QLineEdit *edtTotal);
+// Asks for another of the line item's units and prices the line in it
+// (GantiSatuanBeli); false when the item has one unit or nothing was chosen.
+bool PilihSatuanBaris(QWidget *parent, TBarisBeli &baris);
+// The text of a refused delete: "Data sudah digunakan..." for a row still
+// referred to, else the error with its code.
+QString PesanHapusGagal(const EDatabaseError &error);

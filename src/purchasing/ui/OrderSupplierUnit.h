@@ -1,0 +1,119 @@
+#pragma once
+
+#include "OrderSupplier.h"
+#include "TransaksiForm.h"
+
+#include <QMap>
+#include <QVariant>
+
+#include <functional>
+
+class QCheckBox;
+class TArAction;
+class QComboBox;
+class QDateTimeEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+class TAmountEdit;
+
+// Modal entry of a supplier order: supplier and employee, the item-entry
+// panel (code, quantity, unit, price, "Tambah"), the lines, the document's
+// discounts and tax and the advance payment. The lines live in the window's
+// record; the save is SimpanOrderSupplier.
+class TfrmOrderSupplier : public TfrmTransaksi
+{
+    Q_OBJECT
+
+public:
+    enum {
+        colKode, colNama, colTersedia, colQty, colIdSatuan, colSatuan, colHargaBeli, colDiskPersen, colDiskNominal,
+        colDiskNilai, colDiskABC, colDiskABCNominal, colDiskTotal, colSubtotal, colMemo, colCount
+    };
+
+    explicit TfrmOrderSupplier(QWidget *parent = nullptr);
+
+    QDateTimeEdit *dtpTanggal;
+    QDateTimeEdit *dtpTglSiap;
+    QLineEdit *edtKaryawan;
+    QPushButton *btnCariKaryawan;
+    QLineEdit *edtSupplier;
+    QPushButton *btnCariSupplier;
+    QLineEdit *edtAlamat;
+    QFrame *pnlTop;            // item entry: enabled once a supplier is chosen
+    QLineEdit *edtKode;
+    QLineEdit *edtNama;
+    QLineEdit *edtTersedia;
+    QTableWidget *dbg1;        // items matching the typed code, a second after typing stops
+    QTimer *tmr1;
+    TAmountEdit *edtQty;
+    QComboBox *cbbSatuan;
+    TAmountEdit *edtHarga;
+    QPushButton *btnTambah;
+    QTableWidget *dbgTemp;
+    QPlainTextEdit *Memo;
+    QLineEdit *edtSubTotal;
+    TAmountEdit *edtDiskPersen;
+    QLineEdit *edtDiskNominal;
+    TAmountEdit *edtDiskNilai;
+    QLineEdit *edtDiskonABC;
+    QPushButton *btnDiskonABC;
+    QLineEdit *edtDiskonABCNominal;
+    TAmountEdit *edtPersenPajak;
+    QLineEdit *edtPajakNominal;
+    QComboBox *rgJenisBayar;   // "Cash", "Non Cash"
+    QLineEdit *edtNoKartu;
+    QComboBox *cbxBank;
+    QComboBox *cbxJenisBayar;
+    QPushButton *btnTambahJenisBayar;
+    TAmountEdit *edtBayar;
+    QLineEdit *edtKembalian;
+    QLineEdit *edtKurangBayar;
+    QLineEdit *edtTotal;       // in the title panel
+    QCheckBox *chkCetakNota;
+    TArAction *_CariBarang;    // F1: the item picker into the entry panel
+
+    TOrderSupplier record() const;
+    void LoadOrderSupplier(const QString &nomor);
+    const QString &savedNumber() const { return m_saved; }
+
+    void btnSimpanClick();
+    // The item by code or barcode into the entry panel; false when none.
+    bool AmbilBarang(const QString &kode);
+    void btnTambahClick();
+    void CariBarangExecute();
+    void PilihSatuanBaris(int row);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void OnClearFormExecute();
+    void setRecord(const TOrderSupplier &order);
+    void tampilkan();
+    void tampilkanHeader();
+    void hitungTotal();
+    void cellChanged(int row, int column);
+    void nextCell();
+    void hapusBaris(int row);
+    void pilihSupplier();
+    void bersihkanEntri();
+    void isiDaftar();
+    void pembayaranBerubah();
+    void tampilkanDaftarBarang();
+    void ambilDariDaftar();
+
+    TOrderSupplier m_dok;
+    TBarisBeli m_entri;        // the item in the entry panel
+    QList<TSatuanBeli> m_satuan;
+    QMap<QString, TDecimal> m_tersedia; // stock per item of the lines
+    QString m_saved;
+    bool m_mengisi = false;
+};
+
+// Opens the entry modally for an order number, or Null for a new order;
+// `afterSaved` (the list's filter) runs after a save, which then closes the
+// window. An order that no longer exists opens nothing.
+void ShowOrderSupplier(const QVariant &key, const std::function<void()> &afterSaved = {});
