@@ -19,6 +19,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScrollBar>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void designerStartsNewLayoutFromData();
     void visualDesignerEditsTheReceipt();
     void damagedLayoutIsShownNotOverwritten();
+    void canvasKeysAndDrop();
 
 private:
     QTemporaryDir m_dir;
@@ -272,6 +274,8 @@ void TestUi::visualDesignerEditsTheReceipt()
     TReportDesigner designer(file, fixture.data);
     designer.resize(1366, 740);
     designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    designer.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&designer));
     TReportDesignCanvas *canvas = designer.canvas();
     QCOMPARE(QApplication::focusWidget(), canvas);
@@ -377,6 +381,82 @@ void TestUi::damagedLayoutIsShownNotOverwritten()
     QVERIFY(!designer.isVisible());
     QCOMPARE(prompter.texts(), QStringList());
     QCOMPARE(readFile(file), damaged);
+}
+
+void TestUi::canvasKeysAndDrop()
+{
+    RecordingPrompter prompter;
+    ReceiptFixture fixture;
+    const QString file = m_dir.filePath(QStringLiteral("NotaKunci.xml"));
+    writeFile(file, ReceiptFixture::layout(80));
+    TReportDesigner designer(file, fixture.data);
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    designer.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&designer));
+    TReportDesignCanvas *canvas = designer.canvas();
+    using Refs = QList<TReportDesignCanvas::TRef>;
+    auto attr = [&](int band, int object, const char *name) {
+        return TReportLayoutDocument::parse(designer.source()).attribute(band, object, QLatin1String(name));
+    };
+
+    // Tab walks the objects; PgDn chooses the next band and Tab its first object.
+    QTest::keyClick(canvas, Qt::Key_Tab);
+    QTest::keyClick(canvas, Qt::Key_Tab);
+    QCOMPARE(canvas->selection(), (Refs{{0, 1}}));
+    QTest::keyClick(canvas, Qt::Key_Backtab);
+    QCOMPARE(canvas->selection(), (Refs{{0, 0}}));
+    QTest::keyClick(canvas, Qt::Key_PageDown);
+    QCOMPARE(canvas->currentBand(), 1);
+    QVERIFY(canvas->selection().isEmpty());
+    QTest::keyClick(canvas, Qt::Key_Tab);
+    QCOMPARE(canvas->selection(), (Refs{{1, 0}}));
+
+    // Shift+arrows resize, Ctrl+arrows move by 0.1 mm.
+    QTest::keyClick(canvas, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(attr(1, 0, "height"), QStringLiteral("5"));
+    QTest::keyClick(canvas, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(attr(1, 0, "left"), QStringLiteral("0.1"));
+
+    // The corner handle resizes with the mouse, snapped to whole millimetres.
+    const QRectF box = canvas->objectRect(1, 2);
+    canvas->select({{1, 2}});
+    const QPoint corner = (box.bottomRight() - QPointF(2, 2)).toPoint();
+    const QPoint wider = corner + QPoint(qRound(-3.3 * canvas->scale()), 0);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(canvas, wider);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, wider);
+    QCOMPARE(attr(1, 2, "width"), QStringLiteral("35"));
+
+    // Shift+click chooses a second object; Alt+Left lines its left edge up with the first.
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->objectRect(1, 0).center().toPoint());
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::ShiftModifier, canvas->objectRect(1, 2).center().toPoint());
+    QCOMPARE(canvas->selection(), (Refs{{1, 0}, {1, 2}}));
+    QTest::keyClick(canvas, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(attr(1, 2, "left"), QStringLiteral("0.1"));
+
+    // A field dropped on the title becomes a text where it was dropped.
+    const QRectF title = canvas->bandRect(0);
+    const QPointF at = title.topLeft() + QPointF(10.2, 8.9) * canvas->scale();
+    QMimeData mime;
+    mime.setText(QStringLiteral("[Nota.bayar]"));
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(canvas, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(canvas, &drop);
+    QCOMPARE(canvas->selection(), (Refs{{0, 5}}));
+    const TReportLayoutDocument doc = TReportLayoutDocument::parse(designer.source());
+    QCOMPARE(doc.objectText(0, 5), QStringLiteral("[Nota.bayar]"));
+    QCOMPARE(doc.attribute(0, 5, QStringLiteral("left")), QStringLiteral("10"));
+    QCOMPARE(doc.attribute(0, 5, QStringLiteral("top")), QStringLiteral("9"));
+
+    // Del removes it; every step so far can be undone back to the file's text.
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    QCOMPARE(TReportLayoutDocument::parse(designer.source()).objectCount(0), 5);
+    while (designer.undoStack()->canUndo())
+        QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(designer.source().toUtf8(), ReceiptFixture::layout(80));
 }
 
 QTEST_MAIN(TestUi)
