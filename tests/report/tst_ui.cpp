@@ -207,6 +207,14 @@ void TestUi::designerPreviewsEditsAndSaves()
     QTest::keyClicks(editor, QStringLiteral("Jumlah"));
     QTRY_VERIFY(pageText(designer.preview()->report().pages[0]).contains(QStringLiteral("Jumlah")));
     QVERIFY(designer.isModified());
+    // The drawing follows the typed text (F7), and F8 goes back to it.
+    designer.canvas()->grab();
+    QTest::keyClick(editor, Qt::Key_F7);
+    QCOMPARE(QApplication::focusWidget(), designer.canvas());
+    QVERIFY(!designer.canvas()->bandRect(2).isEmpty());
+    designer.canvas()->grab();
+    QTest::keyClick(designer.canvas(), Qt::Key_F8);
+    QCOMPARE(QApplication::focusWidget(), editor);
 
     // A broken layout is explained and the last good preview stays.
     designer.setSource(QStringLiteral("<report>\n<title height=\"5\">\n<text width=\"5\">x</text>"));

@@ -110,8 +110,11 @@ TReportDesigner::TReportDesigner(const QString &fileName, const TReportData &dat
     m_fields->setDragDropMode(QAbstractItemView::DragOnly);
     fillFieldList();
     connect(m_fields, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
-        if (m_tabs->currentIndex() == DesignTab && m_doc) {
-            m_canvas->addObject(QStringLiteral("text"), item->text());
+        if (m_tabs->currentIndex() == DesignTab) {
+            if (!m_doc)
+                reloadDocument();
+            if (m_doc)
+                m_canvas->addObject(QStringLiteral("text"), item->text());
             return;
         }
         m_source->insertPlainText(item->text());
@@ -252,7 +255,10 @@ TReportDesigner::TReportDesigner(const QString &fileName, const TReportData &dat
         // Typed text: the visual view's steps no longer fit it.
         if (!m_applying) {
             m_undo->clear();
+            // Drawn again from the new text when the drawing is shown or changed.
+            m_canvas->setDocument(nullptr, nullptr, QString());
             m_doc.reset();
+            m_layout.reset();
         }
         m_timer->start();
     });
@@ -385,6 +391,7 @@ void TReportDesigner::setSource(const QString &text)
 {
     m_source->setPlainText(text);
     m_source->document()->setModified(true);
+    reloadDocument();
 }
 
 bool TReportDesigner::isModified() const
