@@ -8,7 +8,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,7 +15,6 @@
 #include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -374,11 +372,7 @@ bool TfrmBase::focusNextControl(QWidget *from, bool backward)
 
 bool TfrmBase::handleEnter(QWidget *focus, bool backward)
 {
-    auto *button = qobject_cast<QAbstractButton *>(focus);
-    if (button && !backward && !qobject_cast<QCheckBox *>(button) && !qobject_cast<QRadioButton *>(button)) {
-        button->click();
-        return true;
-    }
+    // Also on a push button: Enter moves on, Space presses it.
     focusNextControl(focus, backward);
     return true;
 }

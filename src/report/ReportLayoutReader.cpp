@@ -320,7 +320,8 @@ private:
         checkAttributes({QStringLiteral("size"), QStringLiteral("orientation"), QStringLiteral("width"),
                          QStringLiteral("height"), QStringLiteral("roll"), QStringLiteral("margin"),
                          QStringLiteral("margin-left"), QStringLiteral("margin-top"), QStringLiteral("margin-right"),
-                         QStringLiteral("margin-bottom")});
+                         QStringLiteral("margin-bottom"), QStringLiteral("dot-matrix"),
+                         QStringLiteral("chars-per-line"), QStringLiteral("lines-per-page")});
         if (has("size")) {
             const QString size = text("size").trimmed();
             bool found = false;
@@ -343,6 +344,17 @@ private:
         const double m = number("margin", page.roll ? 2 : 10);
         page.margins = QMarginsF(number("margin-left", m), number("margin-top", m), number("margin-right", m),
                                  number("margin-bottom", m));
+        if (flag("dot-matrix", false)) {
+            if (page.roll)
+                fail(QStringLiteral("kertas dot-matrix tidak bisa roll; tinggi halaman ditentukan lines-per-page"));
+            // 10 characters an inch, 6 lines an inch: the printers' own pitch.
+            page.charsPerLine = int(number("chars-per-line", qRound(page.size.width() / 2.54)));
+            page.linesPerPage = int(number("lines-per-page", qRound(page.size.height() / (25.4 / 6))));
+            if (page.charsPerLine < 10 || page.linesPerPage < 5)
+                fail(QStringLiteral("chars-per-line paling sedikit 10 dan lines-per-page paling sedikit 5"));
+        } else if (has("chars-per-line") || has("lines-per-page")) {
+            fail(QStringLiteral("chars-per-line dan lines-per-page hanya untuk dot-matrix=\"true\""));
+        }
         if (page.size.width() - page.margins.left() - page.margins.right() <= 0)
             fail(QStringLiteral("lebar kertas habis oleh margin"));
         if (!page.roll && page.size.height() - page.margins.top() - page.margins.bottom() <= 0)

@@ -104,6 +104,9 @@ struct Page
     QSizeF size{210, 297};   // mm; for roll paper the height is the content's
     QMarginsF margins{10, 10, 10, 10};
     bool roll = false;
+    // Continuous paper on a dot-matrix printer: the texts on a grid of
+    // characters, sent as plain text (0: not dot-matrix).
+    int charsPerLine = 0, linesPerPage = 0;
 };
 
 struct Report

@@ -97,6 +97,8 @@ struct TRenderedReport
     QList<TRenderedPage> pages;
     // The main dataset had no rows: exports write nothing.
     bool mainEmpty = false;
+    // For a dot-matrix printer: the character grid of a page (0: a drawn report).
+    int charsPerLine = 0, linesPerPage = 0;
 
     int pageCount() const { return int(pages.size()); }
 };

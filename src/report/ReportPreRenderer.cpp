@@ -718,5 +718,7 @@ TRenderedReport RenderReport(const TReportLayout &layout, const TReportData &dat
     out.name = QFileInfo(report.fileName).completeBaseName();
     const TReportDataSource *main = data.dataset(data.mainAlias());
     out.mainEmpty = main && main->rowCount() == 0;
+    out.charsPerLine = report.page.charsPerLine;
+    out.linesPerPage = report.page.linesPerPage;
     return out;
 }

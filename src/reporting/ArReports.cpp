@@ -5,6 +5,7 @@
 #include "ArErrors.h"
 #include "ArReportView.h"
 #include "ReportData.h"
+#include "ReportDotMatrix.h"
 #include "ReportLayout.h"
 #include "ReportModel.h"
 #include "ReportPages.h"
@@ -240,8 +241,7 @@ void TArReport::Execute()
     });
     Prepare();
     OpenMain();
-    if (ShowFor == srDesign) {
-        // Also with no rows: a receipt layout is designed before any document exists.
+    if (ShowFor == srDesign && (DesignWithoutRows || MainHasRows())) {
         QString source;
         if (!QFileInfo::exists(ReportLayoutFile(FileName)) && ListFallback && Dataset) {
             try {
@@ -251,8 +251,10 @@ void TArReport::Execute()
             }
         }
         View().design(FileName, *m_data, source);
-    } else if (MainHasRows()) {
-        const TRenderedReport report = RenderReport(LoadLayout(), *m_data);
+    } else if (ShowFor != srDesign && MainHasRows()) {
+        TRenderedReport report = RenderReport(LoadLayout(), *m_data);
+        if (DotMatrix)
+            SetDotMatrixGrid(report);
         if (ShowFor == srPrint)
             View().print(report);
         else

@@ -77,13 +77,17 @@ public:
     // The main data (not owned), seen by the layout under Alias.
     TArDataset *Dataset = nullptr;
     QString Alias;
-    // Kept for callers: every printer gets the same drawn pages.
+    // Dot-matrix printing: the pages as plain text on a character grid, sent
+    // raw to the printer (ReportDotMatrix.h). A layout's page may select it too.
     bool DotMatrix = false;
     // Host of an embedded preview: a window panel (the screen view throws EArError
     // for anything else). None gives a separate modal preview.
     QObject *PreviewIn = nullptr;
     // A missing layout prints the main dataset with the default list layout.
     bool ListFallback = false;
+    // The designer opens also on an empty main dataset (a receipt layout is
+    // designed before any document exists); otherwise only with rows.
+    bool DesignWithoutRows = false;
     // The columns that default list layout prints, asked at each preparation;
     // unset: the dataset's visible fields.
     std::function<QList<TListColumn>()> ListColumns;
@@ -95,7 +99,7 @@ public:
     void Design();    // ShowFor := srDesign, then Execute
     // Prepares the report and previews, prints or designs it as ShowFor
     // says. An empty main dataset shows and prints nothing, without a
-    // message; the designer opens anyway. A missing layout is an EArError
+    // message; the designer too unless DesignWithoutRows. A missing layout is an EArError
     // (the designer starts a new one). Does nothing while the report is busy.
     void Execute();
 

@@ -50,6 +50,7 @@ void PrintNota(int kind, const QVariant &number, NShowReport showFor, const QStr
         report.AddDataset(staff.get(), QStringLiteral("staff"));
     }
     report.ShowFor = showFor;
+    report.DesignWithoutRows = true;
     report.Execute();
 }
 

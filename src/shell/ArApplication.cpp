@@ -1,5 +1,6 @@
 #include "ArApplication.h"
 
+#include "ArDBGrid.h"
 #include "ArGuard.h"
 #include "ArGuiPrompter.h"
 #include "ArIndonesian.h"
@@ -15,6 +16,8 @@ TArApplication::TArApplication(int &argc, char **argv)
 bool TArApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
+        if (StandardGridWheel(receiver, event))
+            return true;
         return QApplication::notify(receiver, event);
     } catch (...) {
         RunGuarded(receiver, [error = std::current_exception()] { std::rethrow_exception(error); });

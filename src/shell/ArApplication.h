@@ -5,7 +5,8 @@
 #include <QApplication>
 
 // The application object: no exception leaves an event handler. One that
-// escapes is shown as the slot guard shows it (ArGuard.h).
+// escapes is shown as the slot guard shows it (ArGuard.h). The mouse wheel
+// over a standard data grid moves its row (StandardGridWheel).
 class TArApplication : public QApplication
 {
     Q_OBJECT

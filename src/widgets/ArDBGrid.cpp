@@ -668,3 +668,35 @@ void TArDBGrid::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         toggleCheck(indexAt(event->position().toPoint()));
 }
+
+namespace {
+
+const char StandardGridProperty[] = "arStandardGrid";
+
+} // namespace
+
+void SetStandardDataGrid(QAbstractItemView *grid)
+{
+    grid->setProperty(StandardGridProperty, true);
+}
+
+bool StandardGridWheel(QObject *receiver, QEvent *event)
+{
+    if (event->type() != QEvent::Wheel || !receiver->isWidgetType())
+        return false;
+    QAbstractItemView *grid = nullptr;
+    for (QWidget *w = static_cast<QWidget *>(receiver); w && !w->isWindow(); w = w->parentWidget()) {
+        if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+            grid = view;
+            break;
+        }
+    }
+    if (!grid || !grid->property(StandardGridProperty).toBool())
+        return false;
+    const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+    if (delta == 0)
+        return false;
+    QKeyEvent key(QEvent::KeyPress, delta > 0 ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &key);
+    return true;
+}

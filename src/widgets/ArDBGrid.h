@@ -125,3 +125,13 @@ private:
     };
     QList<FooterValue> m_footerValues;
 };
+
+// Marks a grid as the standard data grid: the mouse wheel over it moves its
+// current row by one (away from the user: up) instead of scrolling, as the
+// application's event handler does it through StandardGridWheel. The list
+// grids (TArDBGrid) are not marked and scroll.
+void SetStandardDataGrid(QAbstractItemView *grid);
+// For the application's event handler: a wheel turn over a marked grid (or
+// its viewport) becomes a press of Up or Down sent to the grid; returns
+// whether the event was taken.
+bool StandardGridWheel(QObject *receiver, QEvent *event);

@@ -96,9 +96,14 @@ void TestFormKeys::enterMovesThroughControls()
     press(Qt::Key_Return, Qt::ShiftModifier);
     QVERIFY(nama->hasFocus());
 
+    // On a focused button Enter moves on (Shift+Enter back) and presses nothing.
     cari->setFocus();
-    press(Qt::Key_Return);          // a focused button is pressed
-    QCOMPARE(clicked.count(), 1);
+    press(Qt::Key_Return);
+    QVERIFY(!cari->hasFocus());
+    cari->setFocus();
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    QVERIFY(catatan->hasFocus());
+    QCOMPARE(clicked.count(), 0);
     QVERIFY(dialog.isVisible());
 
     // A control that handles Enter itself (a scanner field) keeps it.

@@ -447,7 +447,7 @@ void TestReportForms::emptyReport()
 
 void TestReportForms::layoutOnAnEmptyReport()
 {
-    // A layout is designed before there is anything to print.
+    // A report window's layout is designed on its rows: nothing opens, nothing is said.
     SetReportViewFactory([](TArReport &) { return std::make_unique<DesignRecorder>(); });
     RecordingPrompter prompter;
     g_designs = 0;
@@ -455,7 +455,7 @@ void TestReportForms::layoutOnAnEmptyReport()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::keyClick(window.dtp1, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(g_designs, 1);
+    QCOMPARE(g_designs, 0);
     QVERIFY(prompter.messages().isEmpty());
     QVERIFY(window._Layout->isEnabled());
     QVERIFY(!QApplication::overrideCursor());

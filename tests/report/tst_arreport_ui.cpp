@@ -216,6 +216,7 @@ void TestArReportUi::designerOpensWithoutRows()
     report.FileName = m_layout;
     report.Dataset = ds.get();
     report.Alias = QStringLiteral("Barang");
+    report.DesignWithoutRows = true;   // as receipts are designed
     QString source;
     QTimer::singleShot(0, &report, [&] {
         if (auto *designer = qobject_cast<TReportDesigner *>(QApplication::activeModalWidget())) {

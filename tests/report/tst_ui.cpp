@@ -1,7 +1,10 @@
 #include "ArErrors.h"
 #include "RecordingPrompter.h"
 #include "ReportData.h"
+#include "ReportDesignCanvas.h"
 #include "ReportDesigner.h"
+#include "ReportLayoutDocument.h"
+#include "WindowTyping.h"
 #include "ReportPreview.h"
 #include "ReportPreviewDialog.h"
 #include "ReportPrint.h"
@@ -16,7 +19,11 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScrollBar>
+#include <QMimeData>
 #include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QUndoStack>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +40,9 @@ private Q_SLOTS:
     void printing();
     void designerPreviewsEditsAndSaves();
     void designerStartsNewLayoutFromData();
+    void visualDesignerEditsTheReceipt();
+    void damagedLayoutIsShownNotOverwritten();
+    void canvasKeysAndDrop();
 
 private:
     QTemporaryDir m_dir;
@@ -189,12 +199,22 @@ void TestUi::designerPreviewsEditsAndSaves()
 
     // Typing refreshes the preview after a short pause.
     auto *editor = designer.findChild<QPlainTextEdit *>(QStringLiteral("edtSource"));
-    editor->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&designer));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+    QCOMPARE(QApplication::focusWidget(), editor);
     editor->moveCursor(QTextCursor::Start);
     QVERIFY(editor->find(QStringLiteral("Total"), QTextDocument::FindCaseSensitively));
     QTest::keyClicks(editor, QStringLiteral("Jumlah"));
     QTRY_VERIFY(pageText(designer.preview()->report().pages[0]).contains(QStringLiteral("Jumlah")));
     QVERIFY(designer.isModified());
+    // The drawing follows the typed text (F7), and F8 goes back to it.
+    designer.canvas()->grab();
+    QTest::keyClick(editor, Qt::Key_F7);
+    QCOMPARE(QApplication::focusWidget(), designer.canvas());
+    QVERIFY(!designer.canvas()->bandRect(2).isEmpty());
+    designer.canvas()->grab();
+    QTest::keyClick(designer.canvas(), Qt::Key_F8);
+    QCOMPARE(QApplication::focusWidget(), editor);
 
     // A broken layout is explained and the last good preview stays.
     designer.setSource(QStringLiteral("<report>\n<title height=\"5\">\n<text width=\"5\">x</text>"));
@@ -249,6 +269,202 @@ void TestUi::designerStartsNewLayoutFromData()
         QVERIFY2(first.contains(s), qPrintable(s));
     }
     QVERIFY(!QFile::exists(designer.fileName()));
+}
+
+void TestUi::visualDesignerEditsTheReceipt()
+{
+    RecordingPrompter prompter;
+    ReceiptFixture fixture;
+    const QString file = m_dir.filePath(QStringLiteral("NotaVisual.xml"));
+    const QByteArray original = ReceiptFixture::layout(80);
+    writeFile(file, original);
+
+    TReportDesigner designer(file, fixture.data);
+    designer.resize(1366, 740);
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    designer.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&designer));
+    TReportDesignCanvas *canvas = designer.canvas();
+    QCOMPARE(QApplication::focusWidget(), canvas);
+    QCOMPARE(designer.findChild<QTabWidget *>(QStringLiteral("tabView"))->currentIndex(), 0);
+
+    // The receipt's bands in file order: title, the lines, the summary.
+    constexpr int Summary = 2, Total = 2;
+    const TReportLayoutDocument doc = TReportLayoutDocument::parse(QString::fromUtf8(original));
+    QCOMPARE(doc.objectText(Summary, Total), QStringLiteral("[Nota.total]"));
+
+    // Pick the total with the mouse and drag it 4 mm to the left: it snaps to the grid.
+    const QRectF total = canvas->objectRect(Summary, Total);
+    const QPoint from = total.center().toPoint();
+    const QPoint to = from - QPoint(qRound(4.2 * canvas->scale()), 0);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    QTest::mouseMove(canvas, (from + to) / 2);
+    QTest::mouseMove(canvas, to);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+    QCOMPARE(canvas->selection(), (QList<TReportDesignCanvas::TRef>{{Summary, Total}}));
+    QVERIFY2(designer.source().contains(QStringLiteral("<text left=\"34\" top=\"1\" width=\"38\"")), qPrintable(designer.source()));
+    // The arrow keys move it by one grid step; this step is undone right away.
+    QTest::keyClick(canvas, Qt::Key_Up);
+    QCOMPARE(designer.undoStack()->count(), 2);
+    QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), canvas);
+
+    // A field from the list (Enter) becomes a text object in the total's band.
+    QTest::keyClick(canvas, Qt::Key_F6);
+    auto *fields = designer.findChild<QListWidget *>(QStringLiteral("lstFields"));
+    QCOMPARE(QApplication::focusWidget(), fields);
+    fields->setCurrentItem(fields->findItems(QStringLiteral("[Nota.nonota]"), Qt::MatchExactly).value(0));
+    QTest::keyClick(fields, Qt::Key_Return);
+    QCOMPARE(designer.canvas()->selection(), (QList<TReportDesignCanvas::TRef>{{Summary, 7}}));
+
+    // A barcode (Ctrl+B), its value typed into the property panel.
+    QTest::keyClick(fields, Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(designer.canvas()->selection(), (QList<TReportDesignCanvas::TRef>{{Summary, 8}}));
+    QTest::keyClick(fields, Qt::Key_F6);
+    auto *props = designer.findChild<QTableWidget *>(QStringLiteral("tblProperti"));
+    QCOMPARE(QApplication::focusWidget(), props);
+    int valueRow = -1;
+    for (int r = 0; r < props->rowCount(); ++r) {
+        if (props->item(r, 0)->text() == QLatin1String("value"))
+            valueRow = r;
+    }
+    QVERIFY(valueRow >= 0);
+    props->setCurrentCell(valueRow, 1);
+    QTest::keyClick(props, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Nota.nonota"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(designer.source().contains(QStringLiteral("value=\"Nota.nonota\"")));
+    QCOMPARE(designer.undoStack()->count(), 4);
+
+    // Undo once takes the value back, redo puts it again.
+    props->setFocus();
+    QTest::keyClick(props, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(designer.source().contains(QStringLiteral("value=\"'123456'\"")));
+    QTest::keyClick(props, Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(designer.source().contains(QStringLiteral("value=\"Nota.nonota\"")));
+    designer.refreshPreview();
+    QVERIFY2(designer.problem().isEmpty(), qPrintable(designer.problem()));
+    SaveShot(&designer, QStringLiteral("designer-receipt.png"));
+
+    QTest::keyClick(props, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!designer.isModified());
+    // The saved file differs from the original only by the three changes.
+    const QString saved = QString::fromUtf8(readFile(file));
+    QString expected = QString::fromUtf8(original);
+    expected.replace(QStringLiteral("<text left=\"38\" top=\"1\" width=\"38\" height=\"4\" align=\"right\" format=\"n0\">[Nota.total]"),
+                     QStringLiteral("<text left=\"34\" top=\"1\" width=\"38\" height=\"4\" align=\"right\" format=\"n0\">[Nota.total]"));
+    expected.replace(QStringLiteral("[Nota.kembali]</text>\n  </summary>"),
+                     QStringLiteral("[Nota.kembali]</text>\n"
+                                    "    <text width=\"30\" height=\"4\">[Nota.nonota]</text>\n"
+                                    "    <barcode width=\"40\" height=\"10\" value=\"Nota.nonota\"/>\n  </summary>"));
+    QCOMPARE(saved, expected);
+    const TRenderedReport report = renderXml(saved.toUtf8(), fixture.data);
+    QVERIFY(pageText(report.pages[0]).contains(QStringLiteral("Kembali")));
+    QCOMPARE(prompter.texts(), QStringList());
+}
+
+void TestUi::damagedLayoutIsShownNotOverwritten()
+{
+    RecordingPrompter prompter;
+    ReceiptFixture fixture;
+    const QString file = m_dir.filePath(QStringLiteral("Rusak.xml"));
+    const QByteArray damaged = "<report>\n  <title height=\"5\">\n    <text width=\"5\" height=\"4\">x</text>\n</report>\n";
+    writeFile(file, damaged);
+
+    TReportDesigner designer(file, fixture.data);
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowActive(&designer));
+    // It opens on its text, saying what is wrong and where.
+    QCOMPARE(designer.findChild<QTabWidget *>(QStringLiteral("tabView"))->currentIndex(), 1);
+    QVERIFY2(designer.problem().startsWith(QStringLiteral("Layout laporan Rusak.xml salah (baris 4)")), qPrintable(designer.problem()));
+    QCOMPARE(designer.findChild<QLabel *>(QStringLiteral("lblStatus"))->text(), designer.problem());
+    // The visual view has nothing to change, saving writes nothing, closing asks nothing.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(designer.canvas()->selection().isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!designer.isVisible());
+    QCOMPARE(prompter.texts(), QStringList());
+    QCOMPARE(readFile(file), damaged);
+}
+
+void TestUi::canvasKeysAndDrop()
+{
+    RecordingPrompter prompter;
+    ReceiptFixture fixture;
+    const QString file = m_dir.filePath(QStringLiteral("NotaKunci.xml"));
+    writeFile(file, ReceiptFixture::layout(80));
+    TReportDesigner designer(file, fixture.data);
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    designer.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&designer));
+    TReportDesignCanvas *canvas = designer.canvas();
+    using Refs = QList<TReportDesignCanvas::TRef>;
+    auto attr = [&](int band, int object, const char *name) {
+        return TReportLayoutDocument::parse(designer.source()).attribute(band, object, QLatin1String(name));
+    };
+
+    // Tab walks the objects; PgDn chooses the next band and Tab its first object.
+    QTest::keyClick(canvas, Qt::Key_Tab);
+    QTest::keyClick(canvas, Qt::Key_Tab);
+    QCOMPARE(canvas->selection(), (Refs{{0, 1}}));
+    QTest::keyClick(canvas, Qt::Key_Backtab);
+    QCOMPARE(canvas->selection(), (Refs{{0, 0}}));
+    QTest::keyClick(canvas, Qt::Key_PageDown);
+    QCOMPARE(canvas->currentBand(), 1);
+    QVERIFY(canvas->selection().isEmpty());
+    QTest::keyClick(canvas, Qt::Key_Tab);
+    QCOMPARE(canvas->selection(), (Refs{{1, 0}}));
+
+    // Shift+arrows resize, Ctrl+arrows move by 0.1 mm.
+    QTest::keyClick(canvas, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(attr(1, 0, "height"), QStringLiteral("5"));
+    QTest::keyClick(canvas, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(attr(1, 0, "left"), QStringLiteral("0.1"));
+
+    // The corner handle resizes with the mouse, snapped to whole millimetres.
+    const QRectF box = canvas->objectRect(1, 2);
+    canvas->select({{1, 2}});
+    const QPoint corner = (box.bottomRight() - QPointF(2, 2)).toPoint();
+    const QPoint wider = corner + QPoint(qRound(-3.3 * canvas->scale()), 0);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(canvas, wider);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, wider);
+    QCOMPARE(attr(1, 2, "width"), QStringLiteral("35"));
+
+    // Shift+click chooses a second object; Alt+Left lines its left edge up with the first.
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->objectRect(1, 0).center().toPoint());
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::ShiftModifier, canvas->objectRect(1, 2).center().toPoint());
+    QCOMPARE(canvas->selection(), (Refs{{1, 0}, {1, 2}}));
+    QTest::keyClick(canvas, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(attr(1, 2, "left"), QStringLiteral("0.1"));
+
+    // A field dropped on the title becomes a text where it was dropped.
+    const QRectF title = canvas->bandRect(0);
+    const QPointF at = title.topLeft() + QPointF(10.2, 8.9) * canvas->scale();
+    QMimeData mime;
+    mime.setText(QStringLiteral("[Nota.bayar]"));
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(canvas, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(canvas, &drop);
+    QCOMPARE(canvas->selection(), (Refs{{0, 5}}));
+    const TReportLayoutDocument doc = TReportLayoutDocument::parse(designer.source());
+    QCOMPARE(doc.objectText(0, 5), QStringLiteral("[Nota.bayar]"));
+    QCOMPARE(doc.attribute(0, 5, QStringLiteral("left")), QStringLiteral("10"));
+    QCOMPARE(doc.attribute(0, 5, QStringLiteral("top")), QStringLiteral("9"));
+
+    // Del removes it; every step so far can be undone back to the file's text.
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    QCOMPARE(TReportLayoutDocument::parse(designer.source()).objectCount(0), 5);
+    while (designer.undoStack()->canUndo())
+        QTest::keyClick(canvas, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(designer.source().toUtf8(), ReceiptFixture::layout(80));
 }
 
 QTEST_MAIN(TestUi)

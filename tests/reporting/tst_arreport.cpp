@@ -209,26 +209,30 @@ void TestArReport::executeByMode_data()
     QTest::addColumn<int>("previews");
     QTest::addColumn<int>("prints");
     QTest::addColumn<int>("designs");
+    QTest::addColumn<bool>("designWithoutRows");
 
-    QTest::newRow("preview") << int(srPreview) << 3 << 1 << 0 << 0;
-    QTest::newRow("print") << int(srPrint) << 3 << 0 << 1 << 0;
-    QTest::newRow("design") << int(srDesign) << 3 << 0 << 0 << 1;
-    QTest::newRow("preview of nothing") << int(srPreview) << 0 << 0 << 0 << 0;
-    QTest::newRow("print of nothing") << int(srPrint) << 0 << 0 << 0 << 0;
-    // The receipt designer opens before any document exists.
-    QTest::newRow("design of nothing") << int(srDesign) << 0 << 0 << 0 << 1;
+    QTest::newRow("preview") << int(srPreview) << 3 << 1 << 0 << 0 << false;
+    QTest::newRow("print") << int(srPrint) << 3 << 0 << 1 << 0 << false;
+    QTest::newRow("design") << int(srDesign) << 3 << 0 << 0 << 1 << false;
+    QTest::newRow("preview of nothing") << int(srPreview) << 0 << 0 << 0 << 0 << true;
+    QTest::newRow("print of nothing") << int(srPrint) << 0 << 0 << 0 << 0 << true;
+    // A list's layout is designed on its rows; a receipt's before any document exists.
+    QTest::newRow("design of nothing") << int(srDesign) << 0 << 0 << 0 << 0 << false;
+    QTest::newRow("receipt design of nothing") << int(srDesign) << 0 << 0 << 0 << 1 << true;
 }
 
 void TestArReport::executeByMode()
 {
     QFETCH(int, mode);
     QFETCH(int, rows);
+    QFETCH(bool, designWithoutRows);
 
     auto ds = items(rows);
     ds->last();
     TArReport report;
     bind(report, layout(QStringLiteral("daftar"), ListLayout), ds.get());
     report.ShowFor = NShowReport(mode);
+    report.DesignWithoutRows = designWithoutRows;
     QStringList events;
     report.OnPrepare = [&](TArReport &r) { events << (r.IsBusy() ? u"prepare busy"_qs : u"prepare"_qs); };
     report.OnPreview = [&](TArReport &) { events << u"preview"_qs; };

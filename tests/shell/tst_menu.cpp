@@ -1,5 +1,7 @@
 #include "ArAction.h"
 #include "ArApplication.h"
+#include "ArDBGrid.h"
+#include "ArDataset.h"
 #include "ArErrors.h"
 #include "ArForms.h"
 #include "ArGuard.h"
@@ -14,6 +16,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -90,6 +94,8 @@ private Q_SLOTS:
     void exit_asks_first();
     void missing_accounting_program();
     void no_exception_leaves_the_event_loop();
+    void wheel_over_grids_data();
+    void wheel_over_grids();
 
 private:
     std::unique_ptr<RecordingPrompter> m_prompter;
@@ -374,6 +380,52 @@ void TestMenu::no_exception_leaves_the_event_loop()
     QCoreApplication::processEvents();
     QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Stok tidak cukup")});
     QCOMPARE(m_prompter->messages().first().kind, mkError);
+}
+
+void TestMenu::wheel_over_grids_data()
+{
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<int>("row");      // current row after the turn, from row 20
+    QTest::addColumn<bool>("scrolled");
+    QTest::newRow("standard grid, away: up one row") << true << 120 << 19 << false;
+    QTest::newRow("standard grid, towards: down one row") << true << -120 << 21 << false;
+    QTest::newRow("list grid scrolls") << false << -120 << 20 << true;
+}
+
+void TestMenu::wheel_over_grids()
+{
+    QFETCH(bool, standard);
+    QFETCH(int, delta);
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    TArDataset ds;
+    ds.createDataset({TArField(QStringLiteral("nama"), fkString, 20)});
+    for (int i = 0; i < 200; ++i) {
+        ds.append();
+        ds.setValue(0, QStringLiteral("Barang %1").arg(i));
+        ds.post();
+    }
+    auto *grid = new TArDBGrid;
+    grid->setDataset(&ds);
+    if (standard)
+        SetStandardDataGrid(grid);
+    layout->addWidget(grid);
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(20, 0));
+    grid->scrollTo(grid->currentIndex(), QAbstractItemView::PositionAtCenter);
+    const int scroll = grid->verticalScrollBar()->value();
+
+    const QPoint at = grid->viewport()->rect().center();
+    QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &wheel);
+    QTEST(grid->currentIndex().row(), "row");
+    QTEST(grid->verticalScrollBar()->value() != scroll, "scrolled");
 }
 
 // The program's own application object, with its guard around every event.

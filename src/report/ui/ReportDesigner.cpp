@@ -3,6 +3,8 @@
 #include "ArErrors.h"
 #include "ArFunctions.h"
 #include "ReportData.h"
+#include "ReportDesignCanvas.h"
+#include "ReportLayoutDocument.h"
 #include "ReportLayout.h"
 #include "ReportPreRenderer.h"
 #include "ReportPreview.h"
@@ -12,6 +14,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QUndoStack>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -26,6 +36,41 @@
 namespace {
 
 constexpr int RefreshDelay = 400;   // ms after the last keystroke
+enum { DesignTab, SourceTab };
+
+// Fields dragged out of the list arrive as their text.
+class TFieldList : public QListWidget
+{
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override
+    {
+        QMimeData *data = QListWidget::mimeData(items);
+        if (data && !items.isEmpty())
+            data->setText(items.first()->text());
+        return data;
+    }
+};
+
+// One change of the visual view: the text before and after it.
+class TTextChange : public QUndoCommand
+{
+public:
+    TTextChange(TReportDesigner *designer, const QString &label, QString before, QString after)
+        : QUndoCommand(label), m_designer(designer), m_before(std::move(before)), m_after(std::move(after))
+    {
+    }
+    void undo() override { m_designer->setDesignedSource(m_before); }
+    void redo() override { m_designer->setDesignedSource(m_after); }
+
+private:
+    TReportDesigner *m_designer;
+    QString m_before, m_after;
+};
+
+const QString ContentRow = QStringLiteral("isi");
 
 } // namespace
 
@@ -34,6 +79,7 @@ TReportDesigner::TReportDesigner(const QString &fileName, const TReportData &dat
 {
     setWindowTitle(QStringLiteral("Desain Layout - %1").arg(QFileInfo(m_fileName).fileName()));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
+    m_undo = new QUndoStack(this);
 
     m_source = new QPlainTextEdit(this);
     m_source->setObjectName(QStringLiteral("edtSource"));
@@ -41,14 +87,55 @@ TReportDesigner::TReportDesigner(const QString &fileName, const TReportData &dat
     m_source->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_source->setTabChangesFocus(false);
 
-    m_fields = new QListWidget(this);
+    m_canvas = new TReportDesignCanvas;
+    m_canvas->setObjectName(QStringLiteral("canvas"));
+    m_canvas->onChange = [this](const QString &label, const TReportDesignCanvas::TChange &change) {
+        apply(label, change);
+    };
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidget(m_canvas);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setBackgroundRole(QPalette::Dark);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabView"));
+    m_tabs->addTab(scroll, QStringLiteral("Desain (F7)"));
+    m_tabs->addTab(m_source, QStringLiteral("Sumber (F8)"));
+    m_tabs->setFocusPolicy(Qt::NoFocus);
+
+    m_fields = new TFieldList(this);
     m_fields->setObjectName(QStringLiteral("lstFields"));
-    m_fields->setToolTip(QStringLiteral("Enter atau klik dua kali: sisipkan ke layout"));
+    m_fields->setToolTip(QStringLiteral("Enter, klik dua kali atau seret: sisipkan ke layout"));
+    m_fields->setDragEnabled(true);
+    m_fields->setDragDropMode(QAbstractItemView::DragOnly);
     fillFieldList();
     connect(m_fields, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        if (m_tabs->currentIndex() == DesignTab) {
+            if (!m_doc)
+                reloadDocument();
+            if (m_doc)
+                m_canvas->addObject(QStringLiteral("text"), item->text());
+            return;
+        }
         m_source->insertPlainText(item->text());
         m_source->setFocus();
     });
+
+    m_props = new QTableWidget(0, 2, this);
+    m_props->setObjectName(QStringLiteral("tblProperti"));
+    m_props->setHorizontalHeaderLabels({QStringLiteral("Properti"), QStringLiteral("Nilai")});
+    m_props->horizontalHeader()->setStretchLastSection(true);
+    m_props->verticalHeader()->hide();
+    m_props->verticalHeader()->setDefaultSectionSize(m_props->fontMetrics().height() + 6);
+    m_props->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    connect(m_props, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (!m_filling && item->column() == 1) {
+            const int row = item->row();
+            // Later: the table is filled again after the change.
+            QMetaObject::invokeMethod(this, [this, row] { propertyEdited(row); }, Qt::QueuedConnection);
+        }
+    });
+    connect(m_canvas, &TReportDesignCanvas::selectionChanged, this, &TReportDesigner::fillProperties);
 
     m_preview = new TReportPreview(this);
     m_preview->setObjectName(QStringLiteral("preview"));
@@ -58,15 +145,58 @@ TReportDesigner::TReportDesigner(const QString &fileName, const TReportData &dat
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *left = new QSplitter(Qt::Vertical, this);
-    left->addWidget(m_source);
     left->addWidget(m_fields);
-    left->setStretchFactor(0, 4);
-    left->setStretchFactor(1, 1);
+    left->addWidget(m_props);
     auto *split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(left);
+    split->addWidget(m_tabs);
     split->addWidget(m_preview);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 3);
+    split->setStretchFactor(2, 2);
+    split->setSizes({230, 620, 420});
+
+    auto *tools = new QToolBar(this);
+    tools->setObjectName(QStringLiteral("tbDesain"));
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QList<QAction *> designOnly;
+    auto tool = [&](const QString &text, const QKeySequence &key, auto slot) {
+        auto *a = tools->addAction(text);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setToolTip(QStringLiteral("%1 (%2)").arg(text, key.toString(QKeySequence::NativeText)));
+        connect(a, &QAction::triggered, this, slot);
+        designOnly.append(a);
+        return a;
+    };
+    tool(QStringLiteral("Teks"), QKeySequence(Qt::CTRL | Qt::Key_T), [this] { m_canvas->addObject(QStringLiteral("text"), QStringLiteral("Teks")); });
+    tool(QStringLiteral("Garis"), QKeySequence(Qt::CTRL | Qt::Key_L), [this] { m_canvas->addObject(QStringLiteral("line")); });
+    tool(QStringLiteral("Bingkai"), QKeySequence(Qt::CTRL | Qt::Key_K), [this] { m_canvas->addObject(QStringLiteral("frame")); });
+    tool(QStringLiteral("Gambar"), QKeySequence(Qt::CTRL | Qt::Key_G), [this] { m_canvas->addObject(QStringLiteral("picture")); });
+    tool(QStringLiteral("Barcode"), QKeySequence(Qt::CTRL | Qt::Key_B), [this] { m_canvas->addObject(QStringLiteral("barcode")); });
+    tool(QStringLiteral("Kotak centang"), QKeySequence(Qt::CTRL | Qt::Key_M), [this] { m_canvas->addObject(QStringLiteral("checkbox")); });
+    tools->addSeparator();
+    QAction *undo = tool(QStringLiteral("Urungkan"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { m_undo->undo(); });
+    QAction *redo = tool(QStringLiteral("Ulangi"), QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { m_undo->redo(); });
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(m_undo, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(m_undo, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    undo->setEnabled(false);
+    redo->setEnabled(false);
+    tools->addSeparator();
+    tool(QStringLiteral("Rata kiri"), QKeySequence(Qt::ALT | Qt::Key_Left), [this] { m_canvas->alignSelection(Qt::LeftEdge); });
+    tool(QStringLiteral("Rata kanan"), QKeySequence(Qt::ALT | Qt::Key_Right), [this] { m_canvas->alignSelection(Qt::RightEdge); });
+    tool(QStringLiteral("Rata atas"), QKeySequence(Qt::ALT | Qt::Key_Up), [this] { m_canvas->alignSelection(Qt::TopEdge); });
+    tool(QStringLiteral("Rata bawah"), QKeySequence(Qt::ALT | Qt::Key_Down), [this] { m_canvas->alignSelection(Qt::BottomEdge); });
+    // Del of the canvas itself: in the lists it would remove an object unseen.
+    designOnly.append(tools->addAction(QStringLiteral("Hapus"), this, [this] { m_canvas->removeSelection(); }));
+    // The visual view's tools sleep while the source is shown (its own keys win there).
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this, designOnly](int tab) {
+        for (QAction *a : designOnly)
+            a->setVisible(tab == DesignTab);
+        if (tab == DesignTab)
+            reloadDocument();
+    });
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *saveButton = buttons->addButton(QStringLiteral("&Simpan"), QDialogButtonBox::AcceptRole);
@@ -77,6 +207,7 @@ TReportDesigner::TReportDesigner(const QString &fileName, const TReportData &dat
     connect(closeButton, &QPushButton::clicked, this, &TReportDesigner::reject);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(tools);
     layout->addWidget(split, 1);
     layout->addWidget(m_status);
     layout->addWidget(buttons);
@@ -89,12 +220,20 @@ TReportDesigner::TReportDesigner(const QString &fileName, const TReportData &dat
         addAction(a);
     };
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { save(); });
-    shortcut(QKeySequence(Qt::Key_F5), &TReportDesigner::refreshPreview);
+    shortcut(QKeySequence(Qt::Key_F5), [this] {
+        refreshPreview();
+        m_preview->setFocus();
+    });
+    shortcut(QKeySequence(Qt::Key_F7), [this] { showView(DesignTab); });
+    shortcut(QKeySequence(Qt::Key_F8), [this] { showView(SourceTab); });
     shortcut(QKeySequence(Qt::Key_F6), [this] {
-        if (m_source->hasFocus())
+        QWidget *view = m_tabs->currentIndex() == DesignTab ? static_cast<QWidget *>(m_canvas) : m_source;
+        if (view->hasFocus())
             m_fields->setFocus();
+        else if (m_fields->hasFocus() && m_tabs->currentIndex() == DesignTab)
+            m_props->setFocus();
         else
-            m_source->setFocus();
+            view->setFocus();
     });
     // The embedded preview's Esc closes the designer, not only the preview.
     connect(m_preview, &TReportPreview::closeRequested, this, &TReportDesigner::reject);
@@ -112,12 +251,133 @@ TReportDesigner::TReportDesigner(const QString &fileName, const TReportData &dat
         m_source->setPlainText(skeleton(data));
         m_source->document()->setModified(true);
     }
-    connect(m_source, &QPlainTextEdit::textChanged, m_timer, qOverload<>(&QTimer::start));
+    connect(m_source, &QPlainTextEdit::textChanged, this, [this] {
+        // Typed text: the visual view's steps no longer fit it.
+        if (!m_applying) {
+            m_undo->clear();
+            // Drawn again from the new text when the drawing is shown or changed.
+            m_canvas->setDocument(nullptr, nullptr, QString());
+            m_doc.reset();
+            m_layout.reset();
+        }
+        m_timer->start();
+    });
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         resize(screen->availableSize() * 0.9);
     refreshPreview();
-    m_source->setFocus();
+    reloadDocument();
+    // A layout the visual view cannot show opens in its source, with the reason below.
+    showView(m_doc ? DesignTab : SourceTab);
+}
+
+void TReportDesigner::showView(int tab)
+{
+    m_tabs->setCurrentIndex(tab);
+    if (tab == DesignTab)
+        m_canvas->setFocus();
+    else
+        m_source->setFocus();
+}
+
+void TReportDesigner::reloadDocument()
+{
+    QString problem;
+    m_layout.reset();
+    try {
+        m_doc = std::make_unique<TReportLayoutDocument>(TReportLayoutDocument::parse(source(), m_fileName));
+    } catch (const EArError &e) {
+        m_doc.reset();
+        problem = QStringLiteral("%1\n\nLayout ini tidak bisa digambar. Perbaiki teksnya di tab Sumber (F8); "
+                                 "file tidak diubah sebelum disimpan.").arg(e.message());
+    }
+    if (m_doc) {
+        try {
+            m_layout = std::make_unique<TReportLayout>(
+                TReportLayout::parse(source().toUtf8(), QFileInfo(m_fileName).absolutePath(), m_fileName));
+        } catch (const EArError &) {
+            // Drawn with the default look; the status line says what is wrong.
+        }
+    }
+    m_canvas->setDocument(m_doc.get(), m_layout ? &m_layout->model() : nullptr, problem);
+}
+
+void TReportDesigner::apply(const QString &label, const std::function<void(TReportLayoutDocument &)> &change)
+{
+    if (!m_doc)
+        reloadDocument();
+    if (!m_doc)
+        return;
+    const QString before = source();
+    TReportLayoutDocument doc = TReportLayoutDocument::parse(before, m_fileName);
+    change(doc);
+    const QString after = doc.text();
+    if (after != before)
+        m_undo->push(new TTextChange(this, label, before, after));
+}
+
+void TReportDesigner::setDesignedSource(const QString &text)
+{
+    m_applying = true;
+    m_source->setPlainText(text);
+    m_source->document()->setModified(true);
+    m_applying = false;
+    reloadDocument();
+    fillProperties();
+}
+
+void TReportDesigner::fillProperties()
+{
+    m_filling = true;
+    const auto done = qScopeGuard([this] { m_filling = false; });
+    const int keepRow = m_props->currentRow();
+    m_props->setRowCount(0);
+    if (!m_doc)
+        return;
+    const QList<TReportDesignCanvas::TRef> selection = m_canvas->selection();
+    int band = m_canvas->currentBand(), object = -1;
+    if (selection.size() == 1)
+        object = selection.first().second;
+    else if (!selection.isEmpty() || band < 0)
+        return;
+    const QString tag = object >= 0 ? m_doc->objectTag(band, object) : m_doc->bandTag(band);
+    QStringList names = TReportLayoutDocument::knownAttributes(tag);
+    for (const auto &a : m_doc->attributes(band, object)) {
+        if (!names.contains(a.first))
+            names.append(a.first);
+    }
+    if (tag == QLatin1String("text") && object >= 0)
+        names.prepend(ContentRow);
+    m_props->setRowCount(int(names.size()));
+    for (int r = 0; r < names.size(); ++r) {
+        auto *name = new QTableWidgetItem(names[r]);
+        name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        m_props->setItem(r, 0, name);
+        m_props->setItem(r, 1, new QTableWidgetItem(names[r] == ContentRow ? m_doc->objectText(band, object)
+                                                                            : m_doc->attribute(band, object, names[r])));
+    }
+    if (keepRow >= 0 && keepRow < m_props->rowCount())
+        m_props->setCurrentCell(keepRow, 1);
+}
+
+void TReportDesigner::propertyEdited(int row)
+{
+    if (!m_doc || row < 0 || row >= m_props->rowCount())
+        return;
+    const QList<TReportDesignCanvas::TRef> selection = m_canvas->selection();
+    const int band = m_canvas->currentBand();
+    const int object = selection.size() == 1 ? selection.first().second : -1;
+    if (band < 0)
+        return;
+    const QString name = m_props->item(row, 0)->text();
+    const QString value = m_props->item(row, 1)->text();
+    apply(QStringLiteral("Ubah %1").arg(name), [=](TReportLayoutDocument &doc) {
+        if (name == ContentRow)
+            doc.setObjectText(band, object, value);
+        else
+            doc.setAttribute(band, object, name, value.trimmed());
+    });
+    fillProperties();
 }
 
 TReportDesigner::~TReportDesigner() = default;
@@ -131,6 +391,7 @@ void TReportDesigner::setSource(const QString &text)
 {
     m_source->setPlainText(text);
     m_source->document()->setModified(true);
+    reloadDocument();
 }
 
 bool TReportDesigner::isModified() const
@@ -171,6 +432,9 @@ void TReportDesigner::refreshPreview()
 
 bool TReportDesigner::save()
 {
+    // Nothing changed: the file stays as it is, also when it is wrong.
+    if (!isModified())
+        return true;
     refreshPreview();
     if (!m_problem.isEmpty()
         && !ShowConfirm(QStringLiteral("Layout masih salah:\n%1\n\nTetap simpan?").arg(m_problem))) {

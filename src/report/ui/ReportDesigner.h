@@ -2,17 +2,30 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <memory>
+
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
+class QTableWidget;
+class QTabWidget;
 class QTimer;
+class QUndoStack;
 class TReportData;
+class TReportDesignCanvas;
+class TReportLayout;
+class TReportLayoutDocument;
 class TReportPreview;
 
-// The layout's source beside a live preview over the caller's data, and a
-// list of the fields and variables to insert. A missing layout starts from
-// a simple list of the main dataset. Keys: Ctrl+S save, F5 refresh,
-// F6 between source and field list, Esc close (asking to save changes).
+// The layout drawn at scale (the visual view) or as its source text, beside a
+// live preview over the caller's data, with a list of the fields and
+// variables to insert and the properties of the chosen object. Both views
+// edit the same text; the visual view changes only the elements it touches.
+// A missing layout starts from a simple list of the main dataset. Keys:
+// F7 visual view, F8 source, F5 refresh the preview and go to it, F6 between
+// the view, the field list and the properties, Ctrl+Z / Ctrl+Y undo and redo
+// in the visual view, Ctrl+S save, Esc close (asking to save changes).
 class TReportDesigner : public QDialog
 {
     Q_OBJECT
@@ -29,6 +42,12 @@ public:
     // Why the source cannot be shown; empty when the preview is up to date.
     QString problem() const { return m_problem; }
     TReportPreview *preview() const { return m_preview; }
+    TReportDesignCanvas *canvas() const { return m_canvas; }
+    QUndoStack *undoStack() const { return m_undo; }
+    // The visual view's change of the layout text, undoable.
+    void apply(const QString &label, const std::function<void(TReportLayoutDocument &)> &change);
+    // The text as the visual view sets it (undo and redo go through here).
+    void setDesignedSource(const QString &text);
 
     // A starting layout listing the main dataset's fields.
     static QString skeleton(const TReportData &data);
@@ -42,6 +61,10 @@ protected:
 
 private:
     void fillFieldList();
+    void reloadDocument();
+    void fillProperties();
+    void propertyEdited(int row);
+    void showView(int tab);
 
     const TReportData &m_data;
     QString m_fileName;
@@ -51,4 +74,12 @@ private:
     TReportPreview *m_preview = nullptr;
     QLabel *m_status = nullptr;
     QTimer *m_timer = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    TReportDesignCanvas *m_canvas = nullptr;
+    QTableWidget *m_props = nullptr;
+    QUndoStack *m_undo = nullptr;
+    std::unique_ptr<TReportLayoutDocument> m_doc;
+    std::unique_ptr<TReportLayout> m_layout;
+    bool m_applying = false;   // the text is being set by the visual view
+    bool m_filling = false;    // the property table is being filled
 };

@@ -1,14 +1,48 @@
 #include "ReportPrint.h"
 
 #include "ArErrors.h"
+#include "ReportDotMatrix.h"
 #include "ReportPages.h"
 #include "ReportPainter.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
+#include <utility>
 
 namespace ReportPrint {
+
+namespace {
+
+// CUPS' lp with the raw option: the bytes reach the printer as they are.
+void sendWithLp(const QString &printerName, const QString &title, const QByteArray &bytes)
+{
+    QProcess lp;
+    lp.start(QStringLiteral("lp"), {QStringLiteral("-d"), printerName, QStringLiteral("-o"), QStringLiteral("raw"),
+                                    QStringLiteral("-t"), title.isEmpty() ? QStringLiteral("Kalvonte") : title});
+    if (!lp.waitForStarted(5000))
+        throw EArError(QStringLiteral("Perintah cetak lp tidak bisa dijalankan: %1").arg(lp.errorString()));
+    lp.write(bytes);
+    lp.closeWriteChannel();
+    if (!lp.waitForFinished(30000) || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
+        throw EArError(QStringLiteral("Tidak bisa mencetak ke printer %1: %2")
+                           .arg(printerName, QString::fromLocal8Bit(lp.readAllStandardError()).trimmed()));
+    }
+}
+
+TRawJobSender &rawSender()
+{
+    static TRawJobSender sender = sendWithLp;
+    return sender;
+}
+
+} // namespace
+
+TRawJobSender setRawJobSender(TRawJobSender sender)
+{
+    return std::exchange(rawSender(), sender ? std::move(sender) : TRawJobSender(sendWithLp));
+}
 
 bool printDirect(const TRenderedReport &report, const QString &printerName)
 {
@@ -36,6 +70,14 @@ bool print(const TRenderedReport &report, QPrinter &printer, int fromPage, int t
         pages.append(p - 1);
     if (pages.isEmpty())
         return false;
+    if (report.charsPerLine > 0 && printer.outputFormat() == QPrinter::NativeFormat) {
+        TRenderedReport chosen = report;
+        chosen.pages.clear();
+        for (int p : pages)
+            chosen.pages.append(report.pages[p]);
+        rawSender()(printer.printerName(), report.name, DotMatrixBytes(DotMatrixText(chosen)));
+        return true;
+    }
     // Our pages carry their own margins: paint from the paper's corner.
     printer.setFullPage(true);
     if (printer.docName().isEmpty())

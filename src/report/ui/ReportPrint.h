@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <functional>
 
 class QPrinter;
 class QWidget;
@@ -16,5 +18,11 @@ bool printDirect(const TRenderedReport &report, const QString &printerName = QSt
 bool print(const TRenderedReport &report, QPrinter &printer, int fromPage = 0, int toPage = 0);
 // Asks for the printer and the pages first; false when the user cancels.
 bool printWithDialog(const TRenderedReport &report, QWidget *parent);
+
+// A dot-matrix report (charsPerLine set) goes to the printer as a raw job of
+// its text (DotMatrixText) instead of drawn pages. The sender is the
+// system's print command unless replaced (tests); it throws EArError.
+using TRawJobSender = std::function<void(const QString &printer, const QString &title, const QByteArray &bytes)>;
+TRawJobSender setRawJobSender(TRawJobSender sender);
 
 } // namespace ReportPrint

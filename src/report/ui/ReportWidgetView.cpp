@@ -3,6 +3,7 @@
 #include "ArErrors.h"
 #include "ArReports.h"
 #include "ReportDesigner.h"
+#include "ReportDotMatrix.h"
 #include "ReportPages.h"
 #include "ReportPreview.h"
 #include "ReportPreviewDialog.h"
@@ -35,9 +36,11 @@ TReportWidgetView::~TReportWidgetView()
     delete m_embedded.data();
 }
 
-void TReportWidgetView::showPreview(const TRenderedReport &report, QObject *hostObject,
+void TReportWidgetView::showPreview(const TRenderedReport &drawn, QObject *hostObject,
                                     const std::function<void()> &created)
 {
+    // A dot-matrix report is previewed as the text the printer gets.
+    const TRenderedReport report = drawn.charsPerLine > 0 ? DotMatrixPreview(drawn) : drawn;
     auto *host = qobject_cast<QWidget *>(hostObject);
     if (hostObject && !host)
         throw EArError(QStringLiteral("Tempat pratinjau laporan bukan panel jendela."));
