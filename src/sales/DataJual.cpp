@@ -2,6 +2,7 @@
 
 #include "HargaPokok.h"
 #include "Jurnal.h"
+#include "PoinReward.h"
 #include "PostingStok.h"
 #include "StokBarang.h"
 
@@ -246,10 +247,9 @@ void HapusJual(const QString &nonota, TArConnection *connection)
             throw EJualDitolak(PesanJual::Dipakai);
         const TSqlText nota = SqlStr(nonota);
         if (!kosong(s.idpelanggan))
-            c->exec(SqlFormat("UPDATE pelanggan SET totalpoin=COALESCE(totalpoin,0)+(SELECT "
-                              "COALESCE(SUM(IF(jenisreward='Gratis',jumlahpoin*jmlbarang,jumlahpoin)),0) "
+            c->exec(SqlFormat("UPDATE pelanggan SET totalpoin=COALESCE(totalpoin,0)+(SELECT %3 "
                               "FROM rewardpoin_penukaran WHERE nonota=%1) WHERE idpelanggan=%2",
-                              {nota, SqlStr(s.idpelanggan.toString())}));
+                              {nota, SqlStr(s.idpelanggan.toString()), SqlPoinKembali}));
         c->exec(SqlFormat("DELETE FROM rewardpoin_penukaran WHERE nonota=%1", {nota}));
         c->exec(SqlFormat("DELETE FROM jualdetail WHERE nonota=%1", {nota}));
         c->exec(SqlFormat("DELETE FROM jual WHERE nonota=%1", {nota}));

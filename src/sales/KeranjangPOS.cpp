@@ -89,6 +89,12 @@ void BuatKeranjangPOS(TArConnection *connection)
                        "PRIMARY KEY (`kodebarang`)"
                        ") ENGINE=InnoDB DEFAULT CHARSET=utf8"));
     c->exec(TSqlText(" DROP TEMPORARY TABLE IF EXISTS ") + tabelReward());
+    SiapkanRewardPOS(c);
+}
+
+void SiapkanRewardPOS(TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
     c->exec(TSqlText(" CREATE TEMPORARY TABLE IF NOT EXISTS ") + tabelReward()
             + TSqlText(" ("
                        "`idx` INT(11) NOT NULL AUTO_INCREMENT,"

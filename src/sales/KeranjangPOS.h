@@ -19,6 +19,8 @@ inline constexpr char TabelRewardPOS[] = "rewardpoin_penukaran_temp";
 
 // Drops and creates both tables on the connection.
 void BuatKeranjangPOS(TArConnection *connection = nullptr);
+// Creates the reward table when it is missing; a basket and its rewards stay.
+void SiapkanRewardPOS(TArConnection *connection = nullptr);
 // Empties both tables. DELETE, not TRUNCATE: inside an open transaction it
 // commits nothing by itself and rolls back with it.
 void KosongkanKeranjangPOS(TArConnection *connection = nullptr);
