@@ -32,6 +32,7 @@ private Q_SLOTS:
     void rewardCostFollowsTheSetting_data();
     void rewardCostFollowsTheSetting();
     void catalogueSaveRenumbers();
+    void freeItemBecomesABasketLine();
     void barterSettingsReplaced();
 
 private:
@@ -253,6 +254,32 @@ void TestPoinReward::barterSettingsReplaced()
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT(kodebarangjual,'>',kodebarangbarter) FROM "
                                                "barang_barter_default")),
              QStringList{"A>A"});
+}
+
+// At the register the first free item of the redemption goes into the basket
+// as a free line in the item's base unit; a discount reward does not.
+void TestPoinReward::freeItemBecomesABasketLine()
+{
+    fill(QStringLiteral("Diskon Nominal:5:0"));
+    QVERIFY(!TambahRewardKeranjang(con()));
+    con()->exec(TSqlText("INSERT INTO rewardpoin_penukaran_temp (jenisreward, jumlahpoin, jmlbarang, kodebarang, "
+                         "namabarang, hargajual) VALUES ('Gratis',10,2,'A','Barang A',900),"
+                         "('Gratis',10,1,'T','Barang T',300)"));
+    QVERIFY(TambahRewardKeranjang(con()));
+    const QList<TBarisKeranjang> basket = BacaKeranjang(con());
+    QCOMPARE(basket.size(), 1);
+    const TBarisKeranjang &b = basket.first();
+    QCOMPARE(b.namabarang, QStringLiteral("(Reward) Barang A"));
+    QCOMPARE(b.qty.toSql(), QStringLiteral("2"));
+    QCOMPARE(b.satuan, QStringLiteral("Pcs"));
+    QCOMPARE(b.status, QStringLiteral("Bonus"));
+    QCOMPARE(b.hargajual.toSql(), QStringLiteral("900"));
+    QCOMPARE(b.diskon.nilai.toSql(), QStringLiteral("900"));
+    QCOMPARE(b.subtotal.toSql(), QStringLiteral("0"));
+    QCOMPARE(b.grup, QStringLiteral("Barang"));
+    // Once only.
+    QVERIFY(!TambahRewardKeranjang(con()));
+    QCOMPARE(BacaKeranjang(con()).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestPoinReward)
