@@ -150,9 +150,8 @@ TSqlText SqlLaporanJual(const TFilterJual &f, NLaporanJual jenis)
                          "t.tipe, b.kode, b.grup, jd.nourut, jd.kodebarang, jd.namabarang, jd.qty, jd.idsatuan, "
                          "jd.hargajual, jd.diskpersen AS diskpersendetail, jd.disknominal AS disknominaldetail, "
                          "jd.disknilai AS disknilaidetail, jd.diskabc AS diskabcdetail, "
-                         "jd.diskabcnominal AS diskabcnominaldetail, jd.memo, jd.hargapokok, s.satuan, ")
-        + kSubtotal1
-        + TSqlText(" AS subtotal1, "
+                         "jd.diskabcnominal AS diskabcnominaldetail, jd.memo, jd.hargapokok, s.satuan, "
+                         "COALESCE(st.subtotal1,0) AS subtotal1, "
                    "jd.qty*(jd.hargajual-(jd.disknominal+jd.disknilai+jd.diskabcnominal)) AS subtotalperitem, "
                    "j.diskpersen, j.disknominal, j.diskabc, j.diskabcnominal, j.disknilai, "
                    "j.disknominal+j.disknilai+j.diskabcnominal AS disktotal, j.subtotal, "
@@ -165,6 +164,11 @@ TSqlText SqlLaporanJual(const TFilterJual &f, NLaporanJual jenis)
                    "LEFT JOIN karyawan k ON k.idkaryawan=j.idkaryawan LEFT JOIN termin tr ON tr.idtermin=j.idtermin "
                    "LEFT JOIN barang b ON b.kodebarang=jd.kodebarang LEFT JOIN gudang g ON g.idgudang=j.idgudang "
                    "LEFT JOIN merk m ON m.idmerk=b.idmerk LEFT JOIN tipe t ON t.idtipe=b.idtipe")
+        // Each sale's lines summed once for the range, not once per line.
+        + SqlFormat(" LEFT JOIN (SELECT x.nonota, SUM((x.hargajual*(1-x.diskpersen/100)-x.disknilai)*x.qty) "
+                    "AS subtotal1 FROM jualdetail x JOIN jual jj ON jj.nonota=x.nonota "
+                    "WHERE DATE(jj.tanggal) BETWEEN %1 AND %2 GROUP BY x.nonota) st ON st.nonota=j.nonota",
+                    {SqlDate(f.dari), SqlDate(f.sampai)})
         + kriteriaHeader(f) + kriteriaBarang(f);
     if (jenis == ljMarginTanpaTT)
         dalam += TSqlText(" AND b.nama <> \"TT Aki Bekas\"");
