@@ -91,6 +91,12 @@ void BuatKeranjangPOS(TArConnection *connection)
                        "PRIMARY KEY (`kodebarang`)"
                        ") ENGINE=InnoDB DEFAULT CHARSET=utf8"));
     c->exec(TSqlText(" DROP TEMPORARY TABLE IF EXISTS ") + tabelReward());
+    SiapkanRewardPOS(c);
+}
+
+void SiapkanRewardPOS(TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
     c->exec(TSqlText(" CREATE TEMPORARY TABLE IF NOT EXISTS ") + tabelReward()
             + TSqlText(" ("
                        "`idx` INT(11) NOT NULL AUTO_INCREMENT,"
@@ -203,7 +209,7 @@ THasilTambah TambahBarisKeranjang(const TBarisBaru &b, TArConnection *connection
         diskon = TDiskonBaris();
         diskon.nilai = b.hargajual;
         qty = b.bonus;
-        nama = NamaBonus(b.namabarang);
+        nama = (b.awalanBonus + b.namabarang).left(PanjangNamaBarang);
         status = QStringLiteral("Bonus");
     } else {
         const QString tolak = CheckDiskonBaris(nama, b.hargajual, diskon);
@@ -241,6 +247,28 @@ THasilTambah TambahBarisKeranjang(const TBarisBaru &b, TArConnection *connection
         *tersimpan = baris;
     // A line that was there keeps its own quantity besides the added one.
     return baris.qty == qty ? THasilTambah::Baru : THasilTambah::Bertambah;
+}
+
+bool TambahRewardKeranjang(TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    QSqlQuery q = c->query(TSqlText("SELECT r.kodebarang, r.namabarang, r.jmlbarang, r.hargajual, b.idsatuan, "
+                                    "s.satuan, b.grup FROM ") + tabelReward()
+                           + TSqlText(" r LEFT JOIN `barang` b ON b.`kodebarang`=r.`kodebarang` "
+                                      "LEFT JOIN `satuan` s ON s.`idsatuan`=b.`idsatuan` "
+                                      "WHERE r.jenisreward='Gratis' ORDER BY r.idx LIMIT 1"));
+    if (!q.next())
+        return false;
+    TBarisBaru b;
+    b.kodebarang = q.value(0).toString();
+    b.namabarang = q.value(1).toString();
+    b.bonus = b.qty = dec(q.value(2));
+    b.hargajual = dec(q.value(3));
+    b.idsatuan = q.value(4);
+    b.satuan = q.value(5).toString();
+    b.grup = q.value(6).toString();
+    b.awalanBonus = QStringLiteral("(Reward) ");
+    return TambahBarisKeranjang(b, c) != THasilTambah::BonusSudahAda;
 }
 
 void TambahQtyKeranjang(const QString &kodebarang, const TDecimal &qty, TArConnection *connection)

@@ -19,6 +19,8 @@ inline constexpr char TabelRewardPOS[] = "rewardpoin_penukaran_temp";
 
 // Drops and creates both tables on the connection.
 void BuatKeranjangPOS(TArConnection *connection = nullptr);
+// Creates the reward table when it is missing; a basket and its rewards stay.
+void SiapkanRewardPOS(TArConnection *connection = nullptr);
 // Empties both tables. DELETE, not TRUNCATE: inside an open transaction it
 // commits nothing by itself and rolls back with it.
 void KosongkanKeranjangPOS(TArConnection *connection = nullptr);
@@ -82,6 +84,7 @@ struct TBarisBaru
     QString grup;
     TDecimal qty;
     TDecimal bonus;              // not 0: a bonus line of this quantity, free
+    QString awalanBonus = QStringLiteral("(Bonus) "); // before a bonus line's name
     QVariant idsatuan;
     QString satuan;
     TDecimal jumlahasli = 1;     // base units in one line unit
@@ -110,6 +113,11 @@ inline constexpr int PanjangNamaBarang = 50;
 // back into `tersimpan` (not for BonusSudahAda).
 THasilTambah TambahBarisKeranjang(const TBarisBaru &baris, TArConnection *connection = nullptr,
                                   TBarisKeranjang *tersimpan = nullptr);
+// The first free-item reward of the reward table as a basket line named
+// "(Reward) " + its name: its pieces in the item's base unit at the
+// reward's price, free, through the bonus path. False when the table holds
+// no free item (or its item is in the basket as a bonus already).
+bool TambahRewardKeranjang(TArConnection *connection = nullptr);
 // Adds to the quantity of the item's line and recomputes its subtotal.
 void TambahQtyKeranjang(const QString &kodebarang, const TDecimal &qty, TArConnection *connection = nullptr);
 void HapusBarisKeranjang(const QString &kodebarang, TArConnection *connection = nullptr);

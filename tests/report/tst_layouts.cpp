@@ -27,6 +27,7 @@ private Q_SLOTS:
     void adjustmentList();
     void transferList();
     void purchaseLists();
+    void salesLists();
     void stockReports_data();
     void stockReports();
     void everyLayoutIsCovered();
@@ -480,6 +481,41 @@ void TestLayouts::purchaseLists()
         for (const char *shown : {"Toko Uji", "nofaktur 2", "namabarang 3"})
             QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(text));
         QCOMPARE(text.contains(QStringLiteral("Harga Beli")), !QLatin1String(layout).contains(QLatin1String("Khusus")));
+    }
+}
+
+// The sales list report, the detailed report and the margin reports: lines
+// grouped by sale, warehouse or item group; the restricted ones without prices.
+void TestLayouts::salesLists()
+{
+    auto rows = dataset(QStringLiteral("nonota nofaktur tanggal:d namapelanggan asalgudang grup termin disktotal:n "
+                                       "pajaknominal:n totalsemua:n kode namabarang qty:n satuan hargajual:n "
+                                       "diskpersendetail:n disknilaidetail:n subtotalperitem:n memo HPP:n "
+                                       "HargaJualBarangSetelahDiskon:n MarginKotor:n"),
+                        3, QString());
+    const std::pair<const char *, const char *> layouts[] = {
+        {"DataPenjualanBarangA", "Laporan"},         {"DataPenjualanKhususA", "Laporan"},
+        {"LapPenjualanBarangDetail", "CetakDetailJ"}, {"LapPenjualanKhususDetail", "CetakDetailJ"},
+        {"NotaMarginKotor", "MarginKotorJ"},          {"LapPenjualanMarginKotorPerGrup", "MarginKotorJ"}};
+    for (const auto &[layout, alias] : layouts) {
+        TArReport report;
+        report.Dataset = rows.get();
+        report.Alias = QLatin1String(alias);
+        report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("Tgl1"), QStringLiteral("Tgl2"),
+                             QStringLiteral("tgl1"), QStringLiteral("tgl2")},
+                            {QStringLiteral("Toko Uji"), QDate(2026, 1, 1), QDate(2026, 1, 31), QDate(2026, 1, 1),
+                             QDate(2026, 1, 31)});
+        report.AddCompanyDataset();
+        const QString text = pageTexts(render(report, QLatin1String(layout))).join(u'\n');
+        for (const char *shown : {"Toko Uji", "namabarang 3", "01/01/2026"})
+            QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(text));
+        const bool margin = QLatin1String(layout).contains(QLatin1String("Margin"));
+        QVERIFY2(text.contains(QStringLiteral("Margin Kotor")) == margin, layout);
+        QVERIFY2(text.contains(QStringLiteral("Harga Jual")) != QLatin1String(layout).contains(QLatin1String("Khusus")),
+                 layout);
+        // Three rows of 1000, 2000 and 3000: the margin's total.
+        if (margin)
+            QVERIFY2(text.contains(QStringLiteral("6.000,00")), qPrintable(text));
     }
 }
 

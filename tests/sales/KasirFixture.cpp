@@ -40,3 +40,20 @@ void KillAtCommitAndLookUp(TArConnection *c, const ScratchDatabase &db, bool com
         }
     });
 }
+
+TBarisKeranjang BarisKasir(int nourut, const QString &kode, const QString &qty, int satuan, const QString &harga)
+{
+    TBarisKeranjang b;
+    b.kodebarang = kode;
+    b.nourut = nourut;
+    b.namabarang = QStringLiteral("Barang ") + kode;
+    b.qty = TDecimal::fromString(qty);
+    b.qtyada = 100;
+    b.idsatuan = satuan;
+    b.satuan = satuan == 2 ? QStringLiteral("Box") : QStringLiteral("Pcs");
+    b.hargajual = TDecimal::fromString(harga);
+    b.hargajualtemp = satuan == 2 ? b.hargajual / 12 : b.hargajual;
+    b.subtotal = b.qty * b.hargajual;
+    b.grup = kode == u"J" ? QStringLiteral("Jasa") : QStringLiteral("Barang");
+    return b;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeranjangPOS.h"
 #include "RecordingReportView.h"
 
 class ScratchDatabase;
@@ -15,3 +16,7 @@ void SeedKasir(const ScratchDatabase &db);
 // COMMIT went through when `committed`) and each new session dies at the
 // look-up of a sale. Until c->setBeforeStatement({}).
 void KillAtCommitAndLookUp(TArConnection *c, const ScratchDatabase &db, bool committed);
+
+// A basket line of item `kode` named "Barang <kode>": in PCS (unit 1) or a
+// BOX of 12 (unit 2), at `harga` per line unit, 100 on hand; J is a service.
+TBarisKeranjang BarisKasir(int nourut, const QString &kode, const QString &qty, int satuan, const QString &harga);

@@ -60,7 +60,6 @@ private Q_SLOTS:
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
-    TBarisKeranjang line(int nourut, const QString &kode, const QString &qty, int satuan, const QString &harga) const;
     TPenjualanPOS saleOfTheIssue() const;
     TPenjualanPOS oneLineSale(int idgudang, const TBarisKeranjang &b) const;
     void waitForALockWait() const;
@@ -269,24 +268,6 @@ void TestSimpanPenjualanPOS::points()
 // ---------------------------------------------------------------------------
 // The save
 
-TBarisKeranjang TestSimpanPenjualanPOS::line(int nourut, const QString &kode, const QString &qty, int satuan,
-                                       const QString &harga) const
-{
-    TBarisKeranjang b;
-    b.kodebarang = kode;
-    b.nourut = nourut;
-    b.namabarang = QStringLiteral("Barang ") + kode;
-    b.qty = dec(qty);
-    b.qtyada = 100;
-    b.idsatuan = satuan;
-    b.satuan = satuan == 2 ? QStringLiteral("Box") : QStringLiteral("Pcs");
-    b.hargajual = dec(harga);
-    b.hargajualtemp = satuan == 2 ? dec(harga) / 12 : dec(harga);
-    b.subtotal = b.qty * b.hargajual;
-    b.grup = kode == u"J" ? QStringLiteral("Jasa") : QStringLiteral("Barang");
-    return b;
-}
-
 // 2 BOX of A (12 PCS each, from both layers) with T handed in, a bonus B, a
 // service, a reward of 3 points as a nominal discount, 5 % off, served by
 // Sari, paid 70,000 by a member with 10 points.
@@ -298,16 +279,16 @@ TPenjualanPOS TestSimpanPenjualanPOS::saleOfTheIssue() const
     p.idtermin = 1;
     p.idkaryawan = 1;
     p.iduser = 1;
-    TBarisKeranjang a = line(1, QStringLiteral("A"), QStringLiteral("2"), 2, QStringLiteral("30000"));
+    TBarisKeranjang a = BarisKasir(1, QStringLiteral("A"), QStringLiteral("2"), 2, QStringLiteral("30000"));
     a.kodebarangbarter = QStringLiteral("T");
     a.namabarangbarter = QStringLiteral("Barang T");
-    TBarisKeranjang bonus = line(2, QStringLiteral("B"), QStringLiteral("1"), 1, QStringLiteral("1000"));
+    TBarisKeranjang bonus = BarisKasir(2, QStringLiteral("B"), QStringLiteral("1"), 1, QStringLiteral("1000"));
     bonus.namabarang = QStringLiteral("(Bonus) Barang B");
     bonus.status = QStringLiteral("Bonus");
     bonus.diskon.nilai = 1000;
     bonus.disktotal = 1000;
     bonus.subtotal = 0;
-    p.baris = {a, bonus, line(3, QStringLiteral("J"), QStringLiteral("1"), 1, QStringLiteral("5000"))};
+    p.baris = {a, bonus, BarisKasir(3, QStringLiteral("J"), QStringLiteral("1"), 1, QStringLiteral("5000"))};
     TRewardPOS r;
     r.idx = 1;
     r.jumlahpoin = 3;
@@ -484,7 +465,7 @@ void TestSimpanPenjualanPOS::header()
     p.idtermin = termin;
     p.idkaryawan = 1;
     p.iduser = 1;
-    p.baris = {line(1, QStringLiteral("B"), QStringLiteral("10"), 1, QStringLiteral("13000"))};
+    p.baris = {BarisKasir(1, QStringLiteral("B"), QStringLiteral("10"), 1, QStringLiteral("13000"))};
     TPembayaranPOS bayar(p.subtotal());
     bayar.setDiskonNilai(117000);
     bayar.setBayar(20000);
@@ -523,8 +504,8 @@ void TestSimpanPenjualanPOS::barter()
     TPenjualanPOS p;
     p.idkaryawan = 1;
     p.iduser = 1;
-    p.baris = {line(1, QStringLiteral("A"), QStringLiteral("1"), 2, QStringLiteral("30000")),
-               line(2, QStringLiteral("B"), QStringLiteral("2"), 1, QStringLiteral("1000"))};
+    p.baris = {BarisKasir(1, QStringLiteral("A"), QStringLiteral("1"), 2, QStringLiteral("30000")),
+               BarisKasir(2, QStringLiteral("B"), QStringLiteral("2"), 1, QStringLiteral("1000"))};
     const QStringList barter = handedIn.split(u',');
     for (int i = 0; i < 2; ++i) {
         if (barter.at(i) != u"-") {
@@ -817,7 +798,7 @@ void TestSimpanPenjualanPOS::receiptCarriesTheRounding()
     TPenjualanPOS p;
     p.idkaryawan = 1;
     p.iduser = 1;
-    p.baris = {line(1, QStringLiteral("A"), QStringLiteral("1"), 1, QStringLiteral("12345"))};
+    p.baris = {BarisKasir(1, QStringLiteral("A"), QStringLiteral("1"), 1, QStringLiteral("12345"))};
     p.staff = {{2, 1, QStringLiteral("Pramuniaga"), QStringLiteral("Sari")}};
     TPembayaranPOS bayar(p.subtotal());
     bayar.setBayar(15000);
@@ -871,7 +852,7 @@ void TestSimpanPenjualanPOS::staffLeftUnderTheNumberIsReplaced()
 void TestSimpanPenjualanPOS::costPostedWhileTheSaleWaits()
 {
     const TPenjualanPOS p =
-        oneLineSale(1, line(1, QStringLiteral("A"), QStringLiteral("1"), 1, QStringLiteral("1000")));
+        oneLineSale(1, BarisKasir(1, QStringLiteral("A"), QStringLiteral("1"), 1, QStringLiteral("1000")));
     TOpsiSimpanPOS o = options();
     o.metode = mhHargaPokokTerakhir;
 
@@ -900,7 +881,7 @@ void TestSimpanPenjualanPOS::barterBesideASaleOfItsItemElsewhere()
     TPenjualanPOS p = saleOfTheIssue();
     p.reward.clear();
     const TPenjualanPOS q =
-        oneLineSale(2, line(1, QStringLiteral("T"), QStringLiteral("1"), 1, QStringLiteral("500")));
+        oneLineSale(2, BarisKasir(1, QStringLiteral("T"), QStringLiteral("1"), 1, QStringLiteral("500")));
     TOpsiSimpanPOS o = options();
     OtherRegister kasir2;
     o.setelahNomor = [&](int attempt, const QString &) {
