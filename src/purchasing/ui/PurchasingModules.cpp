@@ -2,8 +2,10 @@
 
 #include "ArModules.h"
 #include "DataBeliUnit.h"
+#include "DataReturBeliUnit.h"
 
 void RegisterPurchasingModules()
 {
     RegisterModule(QStringLiteral("_PembelianBarang"), ShowDataBeli);
+    RegisterModule(QStringLiteral("_ReturBeli"), ShowDataReturBeli);
 }
