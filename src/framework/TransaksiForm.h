@@ -3,6 +3,7 @@
 #include "BaseForm.h"
 
 #include <QMap>
+#include <QString>
 #include <QVariant>
 
 #include <functional>
@@ -26,8 +27,8 @@ struct TSaveSteps
     NAfterSave After = asDefault;
     // The connection of the transaction; none: the retail connection.
     TArConnection *Connection = nullptr;
-    // The information shown after the commit.
-    QString Message = QStringLiteral("Data telah disimpan.");
+    // The information after the commit; empty: "Data telah disimpan.".
+    QString Message;
 };
 
 // Modal entry window for one document or record, with Simpan and Batal.

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void stockCardBalances();
     void adjustmentList();
     void transferList();
+    void purchaseReturnList();
     void purchaseLists();
     void salesLists();
     void stockReports_data();
@@ -457,6 +458,39 @@ void TestLayouts::transferList()
     QCOMPARE(text.count(QStringLiteral("Belum diposting")), 1);
     if (const QString dir = qEnvironmentVariable("KALVONTE_SHOTS"); !dir.isEmpty())
         QVERIFY(ReportExport::toPdf(rendered, QDir(dir).filePath(QStringLiteral("DataMutasiStok.pdf"))));
+}
+
+// The purchase-return list prints each return of the range with its lines.
+void TestLayouts::purchaseReturnList()
+{
+    auto laporan = rows({txt("noreturbeli")}, {"RB0001", "RB0002"});
+    auto lines = rows({txt("noreturbeli"), TArField(QStringLiteral("tanggal"), fkDateTime), txt("nofaktur"),
+                       txt("namasupplier"), txt("asalgudang"), txt("namakaryawan"), txt("memo"),
+                       TArField(QStringLiteral("posting"), fkInteger, 4), txt("kodebarang"), txt("kode"),
+                       txt("namabarang"), num("qty"), txt("satuan")},
+                      {"RB0001|2026-03-05T00:00:00|BL0001|CV Maju|Etalase|Sari|rusak|1|A|A-01|Gula Pasir|1|Box",
+                       "RB0001|2026-03-05T00:00:00|BL0001|CV Maju|Etalase|Sari|rusak|1|B|B-02|Teh Celup|12.5|Pcs",
+                       "RB0002|2026-03-06T00:00:00|BL0002|CV Maju|Gudang Stok|Sari||0|A|A-01|Gula Pasir|2|Pcs"});
+    TArReport report;
+    report.Dataset = laporan.get();
+    report.Alias = QStringLiteral("Laporan");
+    report.AddDataset(lines.get(), QStringLiteral("ReturBeli"));
+    report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("Tgl1"), QStringLiteral("Tgl2")},
+                        {QStringLiteral("Toko Uji"), QDate(2026, 3, 1), QDate(2026, 3, 31)});
+    report.AddCompanyDataset();
+    TRenderedReport rendered;
+    try {
+        rendered = render(report, QStringLiteral("DataReturBeli"));
+    } catch (const EArError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    const QString text = pageTexts(rendered).join(u'\n');
+    for (const char *shown : {"DATA RETUR BELI", "Faktur BL0001 - CV Maju", "Gudang: Gudang Stok", "Belum diposting",
+                              "Jumlah 2 barang", "13,50", "Jumlah retur: 2"})
+        QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("Belum diposting")), 1);
+    if (const QString dir = qEnvironmentVariable("KALVONTE_SHOTS"); !dir.isEmpty())
+        QVERIFY(ReportExport::toPdf(rendered, QDir(dir).filePath(QStringLiteral("DataReturBeli.pdf"))));
 }
 
 // The purchase list report: lines grouped by purchase, with and without

@@ -1,5 +1,8 @@
 #include "DataBeliUnit.h"
 
+#include "ReturBeli.h"
+#include "ReturBeliUnit.h"
+
 #include "ArAction.h"
 #include "ArConnection.h"
 #include "ArDB.h"
@@ -24,6 +27,8 @@
 #include "HakAkses.h"
 #include "KoneksiAkuntansi.h"
 #include "Pembelian.h"
+#include "ReturBeli.h"
+#include "ReturBeliUnit.h"
 #include "TypeUnit.h"
 
 #include <QBoxLayout>
@@ -54,6 +59,7 @@ TfrmDataBeli::TfrmDataBeli(QWidget *parent)
     , _Posting(new TArAction(QStringLiteral("_Posting"), QStringLiteral("&Posting"), this))
     , _Retur(new TArAction(QStringLiteral("_Retur"), QStringLiteral("&Retur"), this))
     , btnPosting(new QPushButton(pnlOptButton))
+    , btnRetur(new QPushButton(pnlOptButton))
     , qryLaporan(new TArDataset(this))
     , qryCetakDetail(new TArDataset(this))
     , _CetakDetail(new TArAction(QStringLiteral("_CetakDetail"), QStringLiteral("Cetak Detail"), this))
@@ -80,14 +86,18 @@ TfrmDataBeli::TfrmDataBeli(QWidget *parent)
     _Delete->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_Delete)});
     _Posting->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
     addFormAction(_Posting);
-    // Purchase returns are not part of the program yet.
-    _Retur->setVisible(false);
     addFormAction(_Retur);
+    _Retur->setOnExecute([this] { ReturExecute(); });
     btnPosting->setObjectName(QStringLiteral("btnPosting"));
     btnPosting->setFocusPolicy(Qt::NoFocus);
     BindActionButton(btnPosting, _Posting);
     if (auto *buttons = qobject_cast<QBoxLayout *>(pnlOptButton->layout()))
         buttons->insertWidget(buttons->indexOf(btnOptHapus) + 1, btnPosting);
+    btnRetur->setObjectName(QStringLiteral("btnRetur"));
+    btnRetur->setFocusPolicy(Qt::NoFocus);
+    BindActionButton(btnRetur, _Retur);
+    if (auto *buttons = qobject_cast<QBoxLayout *>(pnlOptButton->layout()))
+        buttons->insertWidget(buttons->indexOf(btnPosting) + 1, btnRetur);
 
     _Insert->setOnExecute([this] {
         if (!FormHakAkses(22, haTambah) && !FormHakAkses(23, haTambah))
@@ -428,6 +438,7 @@ void TfrmDataBeli::UpdateActions()
     _Edit->setEnabled(rows && !posted && canEdit);
     _Delete->setEnabled(rows && !posted && FCanDelete);
     _Posting->setText(posted ? QStringLiteral("&Unposting") : QStringLiteral("&Posting"));
+    _Retur->setEnabled(rows && !PilihMode());
     _Posting->setEnabled(rows && canEdit && !PilihMode()
                          && (!posted || (qryDaftar->value(u"retur").toInt() != 1
                                          && qryDaftar->value(u"pembayaran").toInt() != 1)));
@@ -471,6 +482,19 @@ void TfrmDataBeli::PostingExecute()
     RefreshDataset(qryDaftar, rmBookmark);
     m_detailOf.clear();
     muatDetail();
+}
+
+void TfrmDataBeli::ReturExecute()
+{
+    if (!HasRows())
+        AbortSilently();
+    if (!FormHakAkses(27, haStatus))
+        RefuseAccess();
+    if (qryDaftar->value(u"tt").toInt() == 1)
+        ShowWarning(PesanReturBeli::TT, true);
+    ShowReturBeli(QVariant(), qryDaftar->asString(u"nofaktur"),
+                  [this] { RunGuarded(this, [this] { _Filter->execute(); }); });
+    RefreshDataset(qryDaftar, rmBookmark);
 }
 
 void TfrmDataBeli::HapusExecute()

@@ -49,6 +49,7 @@ public:
     TArAction *_Posting;
     TArAction *_Retur;
     QPushButton *btnPosting;
+    QPushButton *btnRetur;
     TArDataset *qryLaporan;     // the list report's rows: one per line
     TArDataset *qryCetakDetail; // the detail report's rows
     TArAction *_CetakDetail;
@@ -73,6 +74,8 @@ public:
     // The posting toggle of the current row.
     void PostingExecute();
     void HapusExecute();
+    // A return of the current purchase; refused for one with a trade-in line.
+    void ReturExecute();
     // The detail report of the range, previewed (or opened in the designer).
     void CetakDetailExecute(bool design);
     // Its report, for a test; none before the first print.
