@@ -69,7 +69,7 @@ void TestCreation::initTestCase()
     QString error;
     m_expected = ExpectedRetailSchema(&error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QCOMPARE(m_expected.routines.size(), 10);
+    QCOMPARE(m_expected.routines.size(), 11);
 
     SCRATCH_OPEN(m_db);
     m_name = m_db.name() + QStringLiteral("_baru");
@@ -108,7 +108,7 @@ void TestCreation::routinesKeepTheStrictMode()
     // must not take that mode with them.
     const QStringList modes = rows(QStringLiteral(
         "SELECT ROUTINE_NAME, SQL_MODE FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = '%1'").arg(m_name));
-    QCOMPARE(modes.size(), 10);
+    QCOMPARE(modes.size(), 11);
     for (const QString &row : modes)
         QVERIFY2(row.contains(QStringLiteral("STRICT_TRANS_TABLES")), qPrintable(row));
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT @@SESSION.sql_mode")),

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void init();
     void stockCard_data();
     void stockCard();
+    void keptBalances_data();
+    void keptBalances();
     void noRoutineNamesADefiner();
     void kodeIssuesSuccessiveCodes();
     void jurnalPending_data();
@@ -324,6 +326,56 @@ void TestRoutines::stockCard()
              items);
 }
 
+// The purchase and the sale read the kept balance (100 here, not row 1's 10,
+// to show it is read instead of the rows up to it) and the rows after it
+// but their own, and leave each item's balance at its last row.
+void TestRoutines::keptBalances_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QStringList>("saldo"); // harga_saldo of the document's rows, by item and row
+    QTest::addColumn<QStringList>("kept");  // kodebarang|idgudang|nourut|saldo afterwards
+
+    const QStringList history{
+        "INSERT INTO kartu_stok (kodebarang, idgudang, nourut, kodetransaksi, tanggal, stok_in, harga_in, "
+        "jenistransaksi, iduser) VALUES ('A', 1, 1, 'X0', '2019-07-01', 10, 7, 2, 1), "
+        "('A', 1, 2, 'X1', '2019-07-02', 5, 7, 2, 1), ('B', 1, 1, 'X1', '2019-07-02', 4, 7, 2, 1)",
+        "INSERT INTO kartu_stok_saldo (kodebarang, idgudang, nourut, saldo) VALUES ('A', 1, 1, 100)"};
+    QTest::newRow("beli")
+        << history + QStringList{
+               "INSERT INTO beli (nofaktur, tanggal, idsupplier, idgudang, iduser) VALUES ('F1', '2019-08-01', 1, 1, 1)",
+               "INSERT INTO belidetail (nofaktur, nourut, kodebarang, qty, idsatuan, hargabeli, hargajual) VALUES "
+               "('F1', 1, 'A', 2, 1, 10, 12), ('F1', 2, 'B', 1, 1, 10, 12)"}
+        << "CALL sp_kartu_stok_beli('F1')"
+        << QStringList{"A|3|1070.0000", "B|2|50.0000"}
+        << QStringList{"A|1|3|107.0000", "B|1|2|5.0000"};
+    QTest::newRow("jual")
+        << history + QStringList{
+               "INSERT INTO jual (nonota, tanggal, idgudang, subtotal, iduser) VALUES ('J1', '2019-08-01', 1, 50, 1)",
+               "INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan, hargajual) VALUES "
+               "('J1', 1, 'A', 2, 1, 10), ('J1', 2, 'A', 3, 1, 10), ('J1', 3, 'B', 1, 1, 10)"}
+        << "CALL sp_kartu_stok_jual('J1')"
+        << QStringList{"A|3|1030.0000", "A|4|1020.0000", "B|2|30.0000"}
+        << QStringList{"A|1|4|100.0000", "B|1|2|3.0000"};
+}
+
+void TestRoutines::keptBalances()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, call);
+    QFETCH(QStringList, saldo);
+    QFETCH(QStringList, kept);
+
+    exec(setup);
+    exec({call});
+    QCOMPARE(rows(QStringLiteral("SELECT kodebarang, nourut, harga_saldo FROM kartu_stok "
+                                 "WHERE kodetransaksi IN ('F1', 'J1') ORDER BY kodebarang, nourut")),
+             saldo);
+    QCOMPARE(rows(QStringLiteral("SELECT kodebarang, idgudang, nourut, saldo FROM kartu_stok_saldo "
+                                 "ORDER BY kodebarang, idgudang")),
+             kept);
+}
+
 void TestRoutines::noRoutineNamesADefiner()
 {
     // A definer missing on the server makes every CALL fail.
@@ -335,7 +387,7 @@ void TestRoutines::noRoutineNamesADefiner()
         QVERIFY(!definer.match(text).hasMatch());
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE() "
                                  "AND DEFINER = CURRENT_USER()")),
-             QStringList{QStringLiteral("10")});
+             QStringList{QStringLiteral("11")});
 }
 
 void TestRoutines::kodeIssuesSuccessiveCodes()

@@ -56,7 +56,7 @@ void TestUpgrade::initTestCase()
     const SchemaSnapshot reference = SchemaSnapshot::read(m_db.db(), m_reference, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     m_expected.routines = reference.routines;
-    QCOMPARE(m_expected.routines.size(), 10);
+    QCOMPARE(m_expected.routines.size(), 11);
 }
 
 void TestUpgrade::cleanupTestCase()

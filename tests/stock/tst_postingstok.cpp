@@ -302,7 +302,10 @@ void TestPostingStok::databaseWithoutKeptBalances()
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
+    // The upgrade makes the table again; the balances kept before it went
+    // away (the sale's) are not those of the card now.
     m_con.exec(QStringLiteral("RENAME TABLE kartu_stok_saldo_away TO kartu_stok_saldo"));
+    m_con.exec(QStringLiteral("DELETE FROM kartu_stok_saldo"));
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(card(), QStringLiteral("BL0001:A2@1 +10-0"));
     expectConsistent();
