@@ -122,6 +122,10 @@ void TestKasirWindows::inDialog(const std::function<void(T &)> &script)
     m_ran = false;
     QWidget *screen = m_form.get();
     SetModalRunner([this, script, screen](QDialog *dialog) {
+        // A picker inside the script replaces this runner while it runs:
+        // nothing of its captures is read after the script.
+        const std::function<void(T &)> jalan = script;
+        QWidget *const layar = screen;
         auto *d = qobject_cast<T *>(dialog);
         if (!d)
             return int(dialog->result());
@@ -129,10 +133,10 @@ void TestKasirWindows::inDialog(const std::function<void(T &)> &script)
         d->show();
         QApplication::setActiveWindow(d);
         if (QTest::qWaitForWindowActive(d))
-            script(*d);
+            jalan(*d);
         if (d->isVisible())
             d->hide();
-        QApplication::setActiveWindow(screen);
+        QApplication::setActiveWindow(layar);
         return d->result();
     });
 }
@@ -197,14 +201,15 @@ void TestKasirWindows::shiftCloseAtTheKeyboard()
     QVERIFY(openScreen());
     QStringList previews;
     TRecordingView::onPreview = [&](const TRenderedReport &) { previews.append(QStringLiteral("lapkasir")); };
-    inDialog<TfrmLapKasir>([this](TfrmLapKasir &d) {
+    RecordingPrompter *prompter = m_prompter.get();
+    inDialog<TfrmLapKasir>([prompter](TfrmLapKasir &d) {
         QCOMPARE(d.edtSaldoCash->value(), TDecimal(12000));
         QCOMPARE(d.edtSaldoNonCash->value(), TDecimal(4000));
         QCOMPARE(d.edtSaldoSebenarnya->value(), TDecimal(12000));
         QCOMPARE(QApplication::focusWidget(), d.edtSaldoSebelumCash);
         // Without a receiver nothing is saved.
         QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
-        QCOMPARE(m_prompter->texts(), QStringList{"Diberikan kepada harus diisi"});
+        QCOMPARE(prompter->texts(), QStringList{"Diberikan kepada harus diisi"});
         QVERIFY(PickInPicker([] { PressKey(Qt::Key_F3); }, &d, QStringLiteral("Sari"), true));
         QCOMPARE(d.edtDiberikan->text(), QStringLiteral("Sari Kasir"));
         QCOMPARE(QApplication::focusWidget(), d.edtSaldoSebenarnya);

@@ -59,7 +59,7 @@ TfrmPenjualanPOSPending::TfrmPenjualanPOSPending(QWidget *parent)
     setObjectName(QStringLiteral("frmPenjualanPOSPending"));
     setWindowTitle(QStringLiteral("Penjualan POS - Pending"));
     SetTitle(pnlTitle, windowTitle(), FormActionIcon(QStringLiteral("_PenjualanPOS")));
-    resize(760, 560);
+    resize(900, 560);
 
     rbLihat = new QRadioButton(QStringLiteral("LIHAT PENDING"), pnlTrans);
     rbLihat->setObjectName(QStringLiteral("rbLihat"));
@@ -80,13 +80,17 @@ TfrmPenjualanPOSPending::TfrmPenjualanPOSPending(QWidget *parent)
 
     dbgListAcc = grid(pnlTrans, "dbgListAcc", {QStringLiteral("No.Pending"), QStringLiteral("Tanggal"),
                                                QStringLiteral("Pelanggan")});
-    dbgListAcc->setColumnWidth(0, 90);
-    dbgListAcc->setColumnWidth(1, 150);
+    dbgListAcc->setColumnWidth(0, 80);
+    dbgListAcc->setColumnWidth(1, 140);
     dbgDetailAcc = grid(pnlTrans, "dbgDetailAcc",
                         {QStringLiteral("Kode Barang"), QStringLiteral("Nama Barang"), QStringLiteral("Qty"),
                          QStringLiteral("Satuan"), QStringLiteral("Harga"), QStringLiteral("Diskon")});
     dbgDetailAcc->setFocusPolicy(Qt::NoFocus);
-    dbgDetailAcc->setColumnWidth(1, 220);
+    dbgDetailAcc->setColumnWidth(0, 90);
+    dbgDetailAcc->setColumnWidth(1, 150);
+    dbgDetailAcc->setColumnWidth(2, 50);
+    dbgDetailAcc->setColumnWidth(3, 50);
+    dbgDetailAcc->setColumnWidth(4, 75);
     // Prices only for a user who may see them.
     if (!FormHakAkses(20, haStatus)) {
         dbgDetailAcc->setColumnHidden(4, true);
@@ -101,8 +105,8 @@ TfrmPenjualanPOSPending::TfrmPenjualanPOSPending(QWidget *parent)
     auto *kiri = new QVBoxLayout;
     kiri->addWidget(dbgListAcc, 1);
     kiri->addWidget(petunjuk);
-    daftar->addLayout(kiri, 2);
-    daftar->addWidget(dbgDetailAcc, 3);
+    daftar->addLayout(kiri, 4);
+    daftar->addWidget(dbgDetailAcc, 5);
     layout->addLayout(daftar, 1);
 
     btnSimpan->hide();
