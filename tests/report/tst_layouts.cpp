@@ -580,6 +580,18 @@ void TestLayouts::stockReports_data()
                                        << "kode nama satuan pertanggal:d tanggal:d notrans asalgudang stok:n hpp:n "
                                           "nilai:n"
                                        << QStringList{"(FIFO)", "19/07/2019", "notrans 2", "3.000"};
+    QTest::newRow("cashier shifts") << "LapShiftKasir" << "LaporanKasir"
+                                    << "tanggal:d kasir saldosebelumcash:n saldosebelumnoncash:n "
+                                       "saldosebelumpiutang:n saldocash:n saldononcash:n saldopiutang:n "
+                                       "saldosebenarnya:n namadiberi"
+                                    << QStringList{"LAPORAN HARIAN SHIFT KASIR", "kasir 2", "namadiberi 1", "3.000,00"};
+    QTest::newRow("items sold at the register") << "LapPenjualanKasir" << "LaporanKasir"
+                                                << "idkaryawan namakasir kode namabarang satuan jumlah:n total:n"
+                                                << QStringList{"LAPORAN PENJUALAN KASIR", "Kasir: namakasir 2",
+                                                               "namabarang 1", "3.000,00"};
+    QTest::newRow("register sales") << "LapTransaksiKasir" << "LaporanKasir"
+                                    << "nonota tanggal:d namakasir namapelanggan jjenisbayar total:n"
+                                    << QStringList{"LAPORAN TRANSAKSI KASIR", "nonota 2", "jjenisbayar 1", "3.000,00"};
 }
 
 void TestLayouts::stockReports()

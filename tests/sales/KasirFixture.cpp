@@ -13,7 +13,7 @@ void SeedKasir(const ScratchDatabase &db)
                            "(2,'K2','Sari',1)"));
     db.exec(QStringLiteral("INSERT INTO user_level (idlevel, namalevel) VALUES (1,'Administrator')"));
     db.exec(QStringLiteral("INSERT INTO user (iduser, uname, nama, idkaryawan, pwd, idlevel, aktif) "
-                           "VALUES (1,'kasir','Kasir',1,MD5(''),1,1)"));
+                           "VALUES (1,'kasir','Kasir',1,MD5(''),1,1),(2,'sari','Sari Kasir',2,MD5(''),1,1)"));
     db.exec(QStringLiteral("INSERT INTO termin (idtermin, termin, hari, bulan, tahun) VALUES (1,'Tunai',0,0,0),"
                            "(2,'Kredit 7 Hari',7,0,0)"));
     db.exec(QStringLiteral("INSERT INTO pelanggan (idpelanggan, noktp, nama, idharga, hitungpoin, totalpoin) VALUES "

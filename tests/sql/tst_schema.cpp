@@ -47,7 +47,7 @@ void TestSchema::initTestCase()
                                             QStringLiteral(":/fixture/schema/payments.schema")},
                                            &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QCOMPARE(m_expected.tables.size(), 76);
+    QCOMPARE(m_expected.tables.size(), 77);
 
     SCRATCH_OPEN(m_db);
     try {
@@ -77,7 +77,7 @@ void TestSchema::creationScriptMakesItsTables()
         "api_monitoring", "aruskas", "barang_barter", "barang_barter_default", "barang_hpp",
         "barang_hpp_minus", "barang_hpp_pakai", "hutang", "itemtransaksi", "jenisbayar", "jualstaff", "kartu_stok_saldo",
         "lapkasir", "orderpelanggan", "orderpelanggandetail", "ordersupplier", "ordersupplierdetail",
-        "pending", "pending_dtl", "piutang", "rewardpoin", "rewardpoin_penukaran", "stokakhir", "ukuran",
+        "pending", "pending_dtl", "pending_reward", "piutang", "rewardpoin", "rewardpoin_penukaran", "stokakhir", "ukuran",
         "warna"};
     QStringList expected = m_expected.tables.keys();
     for (const QString &t : byUpgrade)
@@ -95,7 +95,7 @@ void TestSchema::upgradeSteps()
         "2018-11-28:3", "2018-12-18:2", "2018-12-26:5", "2019-01-24:0", "2019-02-11:6", "2019-03-14:3",
         "2019-03-18:3", "2019-04-04:2", "2019-04-10:1", "2019-05-21:4", "2019-07-04:7", "2019-07-12:2",
         "2019-07-15:6", "2019-07-19:5", "2026-12-12:6", "2026-12-13:21", "2026-12-14:1", "2026-12-15:2",
-        "2026-12-25:2", "2026-12-26:3", "2026-12-27:7"};
+        "2026-12-25:2", "2026-12-26:3", "2026-12-27:7", "2026-12-28:1"};
     QStringList got;
     for (const TUpgradeStep &step : UpgradeSteps())
         got.append(step.date.toString(Qt::ISODate) + u':' + QString::number(step.statements().size()));

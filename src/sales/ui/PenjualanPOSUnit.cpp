@@ -14,8 +14,12 @@
 #include "CariBarangUnit.h"
 #include "DiskonPOSUnit.h"
 #include "KaryawanUnit.h"
+#include "LapKasirUnit.h"
+#include "LaporanKasirUnit.h"
 #include "PelangganUnit.h"
 #include "PembayaranKasirUnit.h"
+#include "PenjualanPOSPendingUnit.h"
+#include "PrintNota.h"
 #include "SettingProgramUnit.h"
 #include "TerminUnit.h"
 #include "TypeUnit.h"
@@ -389,9 +393,9 @@ void TfrmPenjualanPOS::buatTombol()
         {"ESC\nKeluar", [this] { close(); }},
         {"F6Baru", [this] { btnBaruClick(); }},
         {"F7\nHapus", [this] { btnHapusClick(); }},
-        {"F8\nPending", [] {}},
-        {"F9Reprint", [] {}},
-        {"F10Shift Kasir", [] {}},
+        {"F8\nPending", [this] { Pending(); }},
+        {"F9Reprint", [this] { Reprint(); }},
+        {"F10Shift Kasir", [this] { ShiftKasir(); }},
         {"F11\nBayar", [this] { btnBayarClick(); }},
         {"Alt+P\nTukar Poin", [] {}},
     };
@@ -465,11 +469,9 @@ void TfrmPenjualanPOS::pasangKunci()
     kunci("_Baru", QStringLiteral("Baru"), {QKeySequence(Qt::Key_F6)}, [this] { btnBaruClick(); });
     kunci("_Hapus", QStringLiteral("Hapus"), {QKeySequence(Qt::Key_F7)}, [this] { btnHapusClick(); });
     kunci("_Bayar", QStringLiteral("Bayar"), {QKeySequence(Qt::Key_F11)}, [this] { btnBayarClick(); });
-    // Wired by the held sales, the shift close, the reprint and the
-    // redemption; until then their keys do nothing.
-    kunci("_Pending", QStringLiteral("Pending"), {QKeySequence(Qt::Key_F8)}, [] {});
-    kunci("_Reprint", QStringLiteral("Reprint"), {QKeySequence(Qt::Key_F9)}, [] {});
-    kunci("_ShiftKasir", QStringLiteral("Shift Kasir"), {QKeySequence(Qt::Key_F10)}, [] {});
+    kunci("_Pending", QStringLiteral("Pending"), {QKeySequence(Qt::Key_F8)}, [this] { Pending(); });
+    kunci("_Reprint", QStringLiteral("Reprint"), {QKeySequence(Qt::Key_F9)}, [this] { Reprint(); });
+    kunci("_ShiftKasir", QStringLiteral("Shift Kasir"), {QKeySequence(Qt::Key_F10)}, [this] { ShiftKasir(); });
     kunci("_End", QStringLiteral("End"), {QKeySequence(Qt::Key_End)}, [] {});
     _Diskon = kunci("_Diskon", QStringLiteral("Diskon"), {QKeySequence(Qt::ALT | Qt::Key_D)}, [this] {
         if (!edtKode->text().trimmed().isEmpty())
@@ -478,7 +480,7 @@ void TfrmPenjualanPOS::pasangKunci()
     _Diskon->setEnabled(!m_terbatas);
     _TukarPoin = kunci("_TukarPoin", QStringLiteral("Tukar Poin"), {QKeySequence(Qt::ALT | Qt::Key_P)}, [] {});
     _LaporanKasir = kunci("_LaporanKasir", QStringLiteral("Laporan Kasir"), {QKeySequence(Qt::CTRL | Qt::Key_L)},
-                          [] {});
+                          [] { ShowLaporanKasir(true); });
     _DesainLapKasir = kunci("_DesainLapKasir", QStringLiteral("Desain Laporan Kasir"),
                             {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F10)}, [] {
                                 const QVariant id = ArDB->GetValue(
@@ -488,7 +490,7 @@ void TfrmPenjualanPOS::pasangKunci()
                                 FormPrintNota(15, id, srDesign);
                             });
     _NotaLayout = kunci("_NotaLayout", QStringLiteral("Desain Nota"),
-                        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12)}, [] {});
+                        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12)}, [this] { NotaLayout(); });
 }
 
 TAturanJual TfrmPenjualanPOS::Aturan() const
@@ -1033,7 +1035,11 @@ void TfrmPenjualanPOS::simpanBaris(int row, const TBarisKeranjang &b, const THas
 
 void TfrmPenjualanPOS::PilihPelanggan()
 {
-    const TDataPelanggan p = CariPelanggan(edtPelanggan->text());
+    pakaiPelanggan(CariPelanggan(edtPelanggan->text()));
+}
+
+void TfrmPenjualanPOS::pakaiPelanggan(const TDataPelanggan &p)
+{
     if (p.idpelanggan.isNull())
         return;
     m_pelanggan = p.idpelanggan;
@@ -1041,6 +1047,81 @@ void TfrmPenjualanPOS::PilihPelanggan()
     m_idharga = p.idharga.isNull() ? 1 : p.idharga.toInt();
     edtPelanggan->setText(p.nama);
     SetTitleText(windowTitle() + QStringLiteral(" (") + p.nama + u')');
+}
+
+void TfrmPenjualanPOS::SetPelanggan(const QVariant &idpelanggan)
+{
+    if (!idpelanggan.isNull())
+        pakaiPelanggan(GetPelangganById(idpelanggan));
+}
+
+void TfrmPenjualanPOS::Pending()
+{
+    ShowPenjualanPOSPending(m_pelanggan, [this](const QVariant &pelanggan) {
+        // A recalled basket is a new one: no earlier save of it to look up.
+        if (!pelanggan.isNull()) {
+            m_ragu = TSimpanRagu();
+            SetPelanggan(pelanggan);
+        }
+        RefreshKeranjang();
+        edtKode->setFocus();
+    });
+}
+
+namespace {
+
+TPemilihJualPOS &pemilihJual()
+{
+    static TPemilihJualPOS pemilih;
+    return pemilih;
+}
+
+// The sale to print again; empty when none was chosen.
+QString pilihJual()
+{
+    if (!pemilihJual()) {
+        ShowWarning(QStringLiteral("Daftar penjualan belum tersedia"));
+        return {};
+    }
+    return pemilihJual()();
+}
+
+void cetakNotaPOS(const QString &nonota, NShowReport mode)
+{
+    try {
+        PrintNota(7, nonota, mode, GetNotaPOSFile(SettingPengaturan[pgUkuranNota]));
+    } catch (const std::exception &e) {
+        ShowWarning(QStringLiteral("Tidak bisa mencetak nota\r\nPesan kesalahan : ") + QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
+
+void SetPemilihJualPOS(TPemilihJualPOS pemilih)
+{
+    pemilihJual() = std::move(pemilih);
+}
+
+void TfrmPenjualanPOS::Reprint()
+{
+    const QString nonota = pilihJual();
+    if (!nonota.isEmpty())
+        cetakNotaPOS(nonota, srPrint);
+}
+
+void TfrmPenjualanPOS::NotaLayout()
+{
+    if (CurrentUser.idlevel == 2)
+        return;
+    const QString nonota = pilihJual();
+    if (!nonota.isEmpty())
+        cetakNotaPOS(nonota, srDesign);
+}
+
+void TfrmPenjualanPOS::ShiftKasir()
+{
+    ShowLapKasir(CurrentUser.iduser);
+    edtKode->setFocus();
 }
 
 void TfrmPenjualanPOS::PilihTermin()

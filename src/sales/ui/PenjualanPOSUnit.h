@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QVariant>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -16,6 +18,7 @@ class QPushButton;
 class QTableWidget;
 class QTimer;
 class TAmountEdit;
+struct TDataPelanggan;
 
 // The item of the entry row, as the lookup read it.
 struct TBarangKasir
@@ -122,7 +125,18 @@ public:
     void SetSatuanBaris(int row, const TSatuanJual &satuan);
     void SetBarterBaris(int row, const TBarter &barter);
     void PilihPelanggan();
+    // The customer of a recalled hold, with its price level.
+    void SetPelanggan(const QVariant &idpelanggan);
     void PilihTermin();
+    // F8: the hold dialog; the basket shown again whenever it ends.
+    void Pending();
+    // F9: the chosen sale's receipt printed again (PemilihJualPOS).
+    void Reprint();
+    // F10: the shift close of the logged-in user.
+    void ShiftKasir();
+    // Ctrl+Shift+F12: the receipt layout in the designer, not for cashiers
+    // (level 2).
+    void NotaLayout();
     void tmrMainTimer();
     void tmr1Timer();
 
@@ -151,6 +165,8 @@ private:
     void resetDiskonEntry();
     void hilangKeranjang();
     TBarangKasir bacaBarang(const QString &text);
+    // The customer and its price level for the sale.
+    void pakaiPelanggan(const TDataPelanggan &p);
 
     int m_gudang = 1;
     int m_idharga = 1;
@@ -173,3 +189,8 @@ private:
 
 // Opens the cash register modally after its checks.
 void ShowPenjualanPOS();
+
+// The sale picker of the reprint and the receipt layout: the chosen sale's
+// number, empty when nothing was chosen. The sales list registers it.
+using TPemilihJualPOS = std::function<QString()>;
+void SetPemilihJualPOS(TPemilihJualPOS pemilih);
