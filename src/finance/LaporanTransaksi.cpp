@@ -324,7 +324,12 @@ TSqlText SqlCashOnHand(const TFilterTransaksi &f)
     // Returns are valued at what the line cost after its discounts: a
     // purchase return at its buying price, a sales return at what the
     // customer paid.
+    // `dihitung` 0: a row already inside another one (tax and freight of
+    // the cash purchases, tax and discounts of the cash sales), shown but
+    // not counted again in the balance.
     return SqlFormat(
+        "SELECT u.*, IF(u.keterangan IN ('Pajak pembelian','Biaya angkut pembelian','Pajak penjualan',"
+        "'Diskon penjualan'),0,1) dihitung FROM ("
         "SELECT 'Pembelian barang' keterangan, CAST(0 AS DECIMAL(19,4)) masuk, "
         "IFNULL(SUM(subtotal+pajaknominal+biayaangkut),0) keluar FROM beli WHERE idtermin=1 AND %1 "
         "UNION ALL SELECT 'Pajak pembelian', 0, IFNULL(SUM(pajaknominal),0) FROM beli WHERE idtermin=1 AND %1 "
@@ -347,7 +352,7 @@ TSqlText SqlCashOnHand(const TFilterTransaksi &f)
         "UNION ALL SELECT 'Penerimaan piutang', IFNULL(SUM(pt.saldo),0), 0 FROM penerimaan_terbayar pt "
         "JOIN penerimaan pn ON pn.idpenerimaan=pt.idpenerimaan WHERE pt.metodebayar='Cash' AND %4 "
         "UNION ALL SELECT 'Pembayaran hutang', 0, IFNULL(SUM(pt.saldo),0) FROM pembayaran_terbayar pt "
-        "JOIN pembayaran pb ON pb.idpembayaran=pt.idpembayaran WHERE pt.metodebayar='Cash' AND %5",
+        "JOIN pembayaran pb ON pb.idpembayaran=pt.idpembayaran WHERE pt.metodebayar='Cash' AND %5) u",
         {r, rentang("rb.tanggal", f), rentang("rj.tanggal", f), rentang("pn.tanggal", f), rentang("pb.tanggal", f)});
 }
 

@@ -164,12 +164,12 @@ void TestLaporanTransaksi::statements_data()
     // Returns at what their lines cost after discounts: 2 B bought at 40,
     // 1 B sold at 50 less 2.
     QTest::newRow("cash on hand")
-        << Statement(SqlCashOnHand) << "keterangan masuk keluar"
-        << QStringList{"Pembelian barang 0 1115",     "Pajak pembelian 0 95",       "Biaya angkut pembelian 0 20",
-                       "Diskon pembelian 60 0",       "Retur beli 80 0",            "Penjualan barang dagang 432.4 0",
-                       "Pajak penjualan 38.4 0",      "Diskon penjualan 0 50",      "Retur jual 0 48",
-                       "Arus kas masuk 25 0",         "Arus kas keluar 0 15",       "Penerimaan piutang 110 0",
-                       "Pembayaran hutang 0 90"};
+        << Statement(SqlCashOnHand) << "keterangan masuk keluar dihitung"
+        << QStringList{"Pembelian barang 0 1115 1",   "Pajak pembelian 0 95 0",     "Biaya angkut pembelian 0 20 0",
+                       "Diskon pembelian 60 0 1",     "Retur beli 80 0 1",          "Penjualan barang dagang 432.4 0 1",
+                       "Pajak penjualan 38.4 0 0",    "Diskon penjualan 0 50 0",    "Retur jual 0 48 1",
+                       "Arus kas masuk 25 0 1",       "Arus kas keluar 0 15 1",     "Penerimaan piutang 110 0 1",
+                       "Pembayaran hutang 0 90 1"};
     const QString kerja = QStringLiteral("karyawan nonota namabarang qty subtotal total");
     QTest::newRow("staff work") << Statement(SqlDetailPekerjaan) << kerja
                                 << QStringList{"Andi JL1 Aki Kering 2 95 422.4", "Andi JL1 Busi 3 48 422.4",
