@@ -549,6 +549,10 @@ void TestLayouts::transactionReports_data()
     QTest::newRow("staff work") << "LapDetailPekerjaanPenjualan" << "LapDetailPekerjaanPenjualan"
                                 << "karyawan jabatan tanggal:d nonota pelanggan namabarang qty:z subtotal:n"
                                 << QStringList{"karyawan 1 - jabatan 1", "namabarang 2", "TOTAL"};
+    QTest::newRow("price list") << "BarangHarga" << "DaftarBarang" << "kategori kode barcode nama hargajual:n"
+                                << QStringList{"Kategori: kategori 2", "nama 2", "2.000"};
+    QTest::newRow("forecast") << "LapForecastPenjualanTotal" << "LapForecast" << "Xi:i namabulan Yi:n"
+                              << QStringList{"PENJUALAN", "FORECAST", "namabulan 2", "2.000"};
     QTest::newRow("gross margin") << "LapPenjualanMarginKotor" << "LapMarginKotor" << "satu:i"
                                   << QStringList{"MARGIN KOTOR", "RETUR PENJUALAN", "PENUKARAN"};
 }
@@ -582,6 +586,12 @@ void TestLayouts::reportRows()
             margin.push_back(dataset(umum + QLatin1String(extra), 2, QString()));
             report.AddDataset(margin.back().get(), QLatin1String(name));
         }
+    }
+    // The forecast's own rows beside the history.
+    std::unique_ptr<TArDataset> forecast;
+    if (alias == QLatin1String("LapForecast")) {
+        forecast = dataset(columns, 2, QString());
+        report.AddDataset(forecast.get(), QStringLiteral("forecast"));
     }
     report.AddCompanyDataset();
     const QString text = pageTexts(render(report, layout)).join(u'\n');
