@@ -44,6 +44,7 @@ private Q_SLOTS:
     void rightsAreNeeded();
     void purchaseRightsOnly();
     void khususLayouts();
+    void marginWithoutSales();
     void printed_data();
     void printed();
 
@@ -215,6 +216,18 @@ void TestLaporanTransaksiWindows::khususLayouts()
     form.PilihLaporan(TfrmLaporanMarginKotor::lpDetailPekerjaan);
     QVERIFY(form.karyawan.semua->isChecked() && !form.karyawan.edit->isEnabled());
     QVERIFY(form.chkOptAllJenisTransaksi->isChecked() && !form.cbxJenisTransaksi->isEnabled());
+}
+
+// Warehouse 3 sold nothing in February: the margin report stops.
+void TestLaporanTransaksiWindows::marginWithoutSales()
+{
+    beriHak({34});
+    TfrmLaporanMarginKotor form;
+    form.dtp1->setDate(Feb(1));
+    form.dtp2->setDate(Feb(28));
+    SetLookupKey(form.edtGudang, 3, QStringLiteral("Cabang"));
+    QVERIFY_THROWS_EXCEPTION(std::exception, form._PrepareDataset->execute());
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data Penjualan tidak ada.")});
 }
 
 void TestLaporanTransaksiWindows::printed_data()
