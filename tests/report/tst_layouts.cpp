@@ -31,6 +31,8 @@ private Q_SLOTS:
     void salesLists();
     void stockReports_data();
     void stockReports();
+    void transactionReports_data();
+    void transactionReports();
     void everyLayoutIsCovered();
     void saleTotalsComeFromTheSale();
     void cashRegisterWithoutPrices();
@@ -40,6 +42,7 @@ private:
     // Renders the report with the layout of that name and counts the layout
     // as covered.
     TRenderedReport render(TArReport &report, const QString &layout);
+    void reportRows();
 
     QDir m_folder{QStringLiteral(KALVONTE_REPORT_DIR)};
     QStringList m_rendered;
@@ -596,6 +599,60 @@ void TestLayouts::stockReports_data()
 
 void TestLayouts::stockReports()
 {
+    reportRows();
+}
+
+void TestLayouts::transactionReports_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<QStringList>("expected");
+    // Two rows: decimals 1000 and 2000, texts "<column> <row>".
+    QTest::newRow("sales data") << "DataPenjualanBarang" << "loDataPenjualan"
+                                << "tanggal:d kodebarang namabarang asalgudang qty:n harga:n"
+                                << QStringList{"DATA PENJUALAN BARANG", "namabarang 2", "5.000,00"};
+    QTest::newRow("sales data without prices") << "DataPenjualanKhusus" << "loDataPenjualan"
+                                               << "tanggal:d kodebarang namabarang asalgudang qty:n"
+                                               << QStringList{"DATA PENJUALAN", "namabarang 2", "3,00"};
+    const QString kredit = QStringLiteral("tanggal:d jatuhtempo:d bataswaktu:i total:n ");
+    QTest::newRow("payables") << "LapHutangPembelian" << "LapHutang"
+                              << kredit + "nofaktur supplier sisaHutang:n"
+                              << QStringList{"supplier 1", "nofaktur 2", "3.000,00"};
+    QTest::newRow("receivables") << "LapPiutangPenjualan" << "LapPiutang"
+                                 << kredit + "nonota pelanggan sisapiutang:n"
+                                 << QStringList{"pelanggan 1", "nonota 2", "3.000,00"};
+    QTest::newRow("profit and loss") << "LapLabaRugi" << "LapLabaRugi"
+                                     << "namatransaksi jenistrans debit:n kredit:z"
+                                     << QStringList{"LABA / RUGI", "namatransaksi 2", "-3.000,00"};
+    QTest::newRow("consolidation") << "LapKonsolidasiAkhir" << "LapKonsolidasiAkhir" << "keterangan nominal:n"
+                                   << QStringList{"keterangan 2", "2.000,00"};
+    const QString akumulasi = QStringLiteral("tanggal:d disktotal:n pajaknominal:n biayaangkut:n tunai:n tempo:n total:n");
+    QTest::newRow("purchases per day") << "LapAkumulasiPembelian" << "LapAkumulasiPembelian" << akumulasi
+                                       << QStringList{"AKUMULASI PEMBELIAN", "3.000,00"};
+    QTest::newRow("sales per day") << "LapAkumulasiPenjualan" << "LapAkumulasiPenjualan" << akumulasi
+                                   << QStringList{"AKUMULASI PENJUALAN", "3.000,00"};
+    QTest::newRow("cash on hand") << "LapCashOnHand" << "LapCashOnHand" << "keterangan masuk:n keluar:z dihitung:i"
+                                  << QStringList{"SALDO KAS", "keterangan 2", "5.000,00"};
+    QTest::newRow("staff work") << "LapDetailPekerjaanPenjualan" << "LapDetailPekerjaanPenjualan"
+                                << "karyawan jabatan tanggal:d nonota pelanggan namabarang qty:z subtotal:n"
+                                << QStringList{"karyawan 1 - jabatan 1", "namabarang 2", "TOTAL"};
+    QTest::newRow("price list") << "BarangHarga" << "DaftarBarang" << "kategori kode barcode nama hargajual:n"
+                                << QStringList{"Kategori: kategori 2", "nama 2", "2.000"};
+    QTest::newRow("forecast") << "LapForecastPenjualanTotal" << "LapForecast" << "Xi:i namabulan Yi:n"
+                              << QStringList{"PENJUALAN", "FORECAST", "namabulan 2", "2.000"};
+    QTest::newRow("gross margin") << "LapPenjualanMarginKotor" << "LapMarginKotor" << "satu:i"
+                                  << QStringList{"MARGIN KOTOR", "RETUR PENJUALAN", "PENUKARAN"};
+}
+
+void TestLayouts::transactionReports()
+{
+    reportRows();
+}
+
+// A report layout over two generated rows of the data row's columns.
+void TestLayouts::reportRows()
+{
     QFETCH(QString, layout);
     QFETCH(QString, alias);
     QFETCH(QString, columns);
@@ -604,6 +661,26 @@ void TestLayouts::stockReports()
     TArReport report;
     report.Dataset = rows.get();
     report.Alias = alias;
+    // The gross margin reads five datasets of its own.
+    std::vector<std::unique_ptr<TArDataset>> margin;
+    if (alias == QLatin1String("LapMarginKotor")) {
+        const QString umum = QStringLiteral("tanggal:d nonota namapelanggan namabarang kode qty:n stok_out:n ");
+        for (const auto &[name, extra] : std::initializer_list<std::pair<const char *, const char *>>{
+                 {"frdsPenjualan", "HargaJualBarangSetelahDiskon:n hargapokok:n"},
+                 {"frdsPotongan", "totaldiskon:n"},
+                 {"frdsPajak", "pajaknominal:n"},
+                 {"frdsRetur", "noreturjual harga_in:n"},
+                 {"frdsPenukaran", "tglpenukaran:d nopenukaranpelanggan harga:n harga_in:n"}}) {
+            margin.push_back(dataset(umum + QLatin1String(extra), 2, QString()));
+            report.AddDataset(margin.back().get(), QLatin1String(name));
+        }
+    }
+    // The forecast's own rows beside the history.
+    std::unique_ptr<TArDataset> forecast;
+    if (alias == QLatin1String("LapForecast")) {
+        forecast = dataset(columns, 2, QString());
+        report.AddDataset(forecast.get(), QStringLiteral("forecast"));
+    }
     report.AddCompanyDataset();
     const QString text = pageTexts(render(report, layout)).join(u'\n');
     for (const QString &s : expected)

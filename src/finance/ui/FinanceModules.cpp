@@ -6,6 +6,8 @@
 #include "JurnalSettingUnit.h"
 #include "KoneksiAkuntansi.h"
 #include "SettingDBAkuntansiForm.h"
+#include "LaporanBarangUnit.h"
+#include "LaporanTransaksiUnit.h"
 
 void RegisterFinanceModules()
 {
@@ -14,4 +16,8 @@ void RegisterFinanceModules()
     RegisterModule(QStringLiteral("_SettingDBAkuntansi"), [] { ShowSettingDBAkuntansi(); });
     RegisterModule(QStringLiteral("_Monitoring"), [] { ShowApiMonitoring(); });
     SetDialogKoneksiAkuntansi(ShowSettingDBAkuntansi);
+    RegisterModule(QStringLiteral("_LaporanMarginKotor"), [] { ShowLaporanMarginKotor(); });
+    RegisterModule(QStringLiteral("_CetakBarcode"), [] { ShowCetakBarcode(); });
+    RegisterModule(QStringLiteral("_DaftarBarang"), [] { ShowLapDaftarBarang(); });
+    RegisterModule(QStringLiteral("_Forecast"), [] { ShowLapForecast(); });
 }
