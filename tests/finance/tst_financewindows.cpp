@@ -281,7 +281,8 @@ void TestFinanceWindows::connectionDialogSavesOnlyAfterATest()
     QVERIFY(dialog.btnOK->isEnabled());
     QCOMPARE(QApplication::focusWidget(), dialog.btnOK);
     SaveShot(&dialog, QStringLiteral("database-akuntansi.png"));
-    QVERIFY(PressEnter());
+    // Enter on a button moves on; Space presses it.
+    QVERIFY(PressKey(Qt::Key_Space));
     QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Setting disimpan")});
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 
