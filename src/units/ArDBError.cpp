@@ -15,6 +15,8 @@ const QString kStillDown = QStringLiteral("Koneksi belum dapat tersambung kembal
 const QString kNotSaved = QStringLiteral("Data belum tersimpan, silakan ulangi.");
 const QString kMaybeSaved = QStringLiteral("Data mungkin belum tersimpan; periksa data sebelum mengulang.");
 const QString kStopped = QStringLiteral("Perintah database dihentikan sebelum selesai.");
+const QString kConflict = QStringLiteral("Data tidak tersimpan: data yang sama sedang disimpan dari komputer lain.\r\n"
+                                         "Tidak ada yang berubah; silakan ulangi penyimpanan.");
 const QString kLinesLost = QStringLiteral("Baris transaksi yang belum disimpan hilang, silakan isi ulang.");
 
 // A connection that still answers (an interrupted query) keeps its session,
@@ -130,6 +132,11 @@ bool HandleDBError(QObject *sender, const std::exception &error)
         return false;
     const int code = db->code();
     QString text;
+    if (db->runAgain() && !db->isLostConnection()) {
+        // The runner gave up: another workstation's save kept winning.
+        ShowWarning(kConflict);
+        return true;
+    }
     switch (code) {
     case 18: case 2002: case 2003: case 2005:
         text = QStringLiteral("Tidak dapat terkonesi dengan database");

@@ -5,6 +5,8 @@
 #include "ArDBError.h"
 
 #include <QRandomGenerator>
+#include <QStringList>
+#include <QVariant>
 #include <QThread>
 
 TArTransaction::TArTransaction(TArConnection *connection)
@@ -39,23 +41,68 @@ void TArTransaction::commit()
     m_done = true;
 }
 
+namespace {
+
+const char *const kDrawnNumbers = "kalvonteDrawnNumbers";
+
+QStringList drawnNumbers(TArConnection *c)
+{
+    return c->property(kDrawnNumbers).toStringList();
+}
+
+void clearDrawnNumbers(TArConnection *c)
+{
+    c->setProperty(kDrawnNumbers, QVariant());
+}
+
+// A duplicate key names the entry as 'value' or, for a key of several
+// columns, 'value-next column'.
+bool onDrawnNumber(const EDatabaseError &e, TArConnection *c)
+{
+    if (e.code() != 1062)
+        return false;
+    for (const QString &number : drawnNumbers(c)) {
+        if (e.message().contains(u'\'' + number + u'\'') || e.message().contains(u'\'' + number + u'-'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void NoteDrawnNumber(TArConnection *connection, const QString &number)
+{
+    TArConnection *c = RequireConnection(connection);
+    QStringList numbers = drawnNumbers(c);
+    numbers.append(number);
+    c->setProperty(kDrawnNumbers, numbers);
+}
+
 int RunTransaction(const std::function<void()> &save, TArConnection *connection)
 {
-    constexpr int attempts = 5;
     TArConnection *c = RequireConnection(connection);
     if (c->inTransaction()) {
         save();
         return 1;
     }
     for (int attempt = 1;; ++attempt) {
+        clearDrawnNumbers(c);
         try {
             TArTransaction transaction(c);
             save();
             transaction.commit();
+            clearDrawnNumbers(c);
             return attempt;
         } catch (const EDatabaseError &e) {
-            if (!e.runAgain() || attempt == attempts)
+            const bool again = e.runAgain() || onDrawnNumber(e, c);
+            clearDrawnNumbers(c);
+            if (!again)
                 throw;
+            if (attempt == RunTransactionAttempts) {
+                EDatabaseError last(e);
+                last.setRunAgain(true);
+                throw last;
+            }
         }
         // The other save holds its locks a little longer; both must not
         // come back at the same moment.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class TArConnection;
@@ -29,11 +31,15 @@ private:
 };
 
 // Runs a save: `save` inside a transaction of its own, committed when it
-// returns. A deadlock or a lock wait time-out (in the save or at its COMMIT)
-// is no fault of the user, nor is a document number that another workstation
-// took first (an error the save marks with setRunAgain): the transaction is
-// rolled back and the whole save runs again, up to five attempts with a
-// short random pause, before the error is thrown. Any other error is thrown
+// returns. A deadlock or a lock wait time-out (in the save or at its COMMIT;
+// on a cluster also another node's commit that won certification) is no
+// fault of the user, nor is a document number that another workstation or
+// node took first (a duplicate key on a number the save drew, see
+// NoteDrawnNumber, or an error the save marks with setRunAgain): the
+// transaction is rolled back and the whole save runs again, up to
+// RunTransactionAttempts attempts with a short random pause, before the error
+// is thrown, marked runAgain (HandleDBError tells it as not saved, to be
+// repeated). Any other error is thrown
 // at once, after the rollback. Inside an open transaction the save joins it
 // and the owner's runner retries.
 //
@@ -42,3 +48,11 @@ private:
 // and cleared windows come after RunTransaction returned. Returns the
 // attempts it took.
 int RunTransaction(const std::function<void()> &save, TArConnection *connection = nullptr);
+
+constexpr int RunTransactionAttempts = 10;
+
+// A document number drawn inside the running save on this connection: a
+// duplicate key naming it means another workstation or node committed the
+// same number first, and the runner runs the save again, which draws the
+// next one. Called by GetNomorTransaksi.
+void NoteDrawnNumber(TArConnection *connection, const QString &number);

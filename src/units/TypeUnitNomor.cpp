@@ -3,6 +3,7 @@
 #include "TypeUnit.h"
 
 #include "ArSqlText.h"
+#include "ArTransaction.h"
 
 #include "ArConnection.h"
 #include "ArDB.h"
@@ -170,6 +171,9 @@ void GetNomorTransaksi(int kind, const QString &table, const QString &numberColu
         throw EArError(message);
     }
     number = beginning + QStringLiteral("%1").arg(counter, period.digits, 10, QLatin1Char('0'));
+    // The lock above holds on this node only: another node of a cluster may
+    // commit the same number first. Its duplicate key runs the save again.
+    NoteDrawnNumber(c, number);
 }
 
 QString GetNomorTransaksi(int kind, const QString &table, const QString &numberColumn, const QDate &date,

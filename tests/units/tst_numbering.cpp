@@ -1,5 +1,6 @@
 #include "ArConnection.h"
 #include "ArDB.h"
+#include "ArDBError.h"
 #include "ArErrors.h"
 #include "ArFunctions.h"
 #include "ArTransaction.h"
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void usedUpCounterIsReported();
     void kindWithoutPrefixRow();
     void overlappingTransactions();
+    void numberTakenOnAnotherNode_data();
+    void numberTakenOnAnotherNode();
 
 private:
     ScratchDatabase m_db;
@@ -310,6 +313,60 @@ void TestNumbering::overlappingTransactions()
     QCOMPARE(two, QStringLiteral("PST.JL201907190002"));
     QCOMPARE(m_db.value(QStringLiteral("SELECT GROUP_CONCAT(nonota ORDER BY nonota) FROM jual")).toString(),
              one + u',' + two);
+}
+
+void TestNumbering::numberTakenOnAnotherNode_data()
+{
+    QTest::addColumn<bool>("onNumber");
+    QTest::addColumn<int>("runs");
+    QTest::newRow("duplicate number: drawn again") << true << 2;
+    QTest::newRow("other duplicate key: thrown") << false << 1;
+}
+
+// On a cluster the tempnomor lock holds on its own node only: another node
+// commits the number this save drew (here a second connection inserting it
+// without that lock). The runner runs the save again, which draws the next
+// number; a duplicate key on anything else still reaches the caller.
+void TestNumbering::numberTakenOnAnotherNode()
+{
+    QFETCH(bool, onNumber);
+    QFETCH(int, runs);
+    SettingPengaturan[pgResetNomor] = QStringLiteral("hari");
+    const QDate day(2019, 7, 19);
+    const QString insert = QStringLiteral("INSERT INTO jual (nonota, tanggal) VALUES ('%1', '2019-07-19 10:00')");
+    m_db.exec(insert.arg(QStringLiteral("LAIN-1")));
+
+    TArConnection node;
+    const QString connected = ConnectToScratch(m_db, &node);
+    QVERIFY2(connected.isEmpty(), qPrintable(connected));
+    int run = 0;
+    QStringList drawn;
+    int attempts = 0;
+    try {
+        attempts = RunTransaction([&] {
+            ++run;
+            const QString nomor = GetNomorTransaksi(1, QStringLiteral("jual"), QStringLiteral("nonota"), day,
+                                                    QStringLiteral("tanggal"), &node);
+            drawn.append(nomor);
+            if (run == 1)
+                m_db.exec(insert.arg(onNumber ? nomor : QStringLiteral("LAIN-2")));
+            node.exec(insert.arg(nomor));
+            if (!onNumber)
+                node.exec(insert.arg(QStringLiteral("LAIN-2")));
+        }, &node);
+        QVERIFY(onNumber);
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(!onNumber, qPrintable(e.message()));
+        QCOMPARE(e.code(), 1062);
+    }
+    QCOMPARE(run, runs);
+    if (onNumber) {
+        QCOMPARE(attempts, 2);
+        QCOMPARE(drawn, (QStringList{QStringLiteral("PST.JL201907190001"), QStringLiteral("PST.JL201907190002")}));
+        QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual WHERE nonota LIKE 'PST.%'")).toInt(), 2);
+    } else {
+        QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual WHERE nonota LIKE 'PST.%'")).toInt(), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNumbering)

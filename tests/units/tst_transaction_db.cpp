@@ -1,6 +1,7 @@
 #include "ArConnection.h"
 #include "ArDBError.h"
 #include "ArTransaction.h"
+#include "RecordingPrompter.h"
 #include "ScratchConnection.h"
 #include "ScratchDatabase.h"
 
@@ -96,8 +97,14 @@ void TestTransactionDb::conflictThatStaysIsThrown()
         QFAIL("no error");
     } catch (const EDatabaseError &e) {
         QCOMPARE(e.code(), 1205);
+        // The user is told in words what happened, not the server's text.
+        RecordingPrompter prompter;
+        ShowDBError(nullptr, e);
+        QCOMPARE(prompter.texts(),
+                 QStringList{QStringLiteral("Data tidak tersimpan: data yang sama sedang disimpan dari komputer lain.\r\n"
+                                            "Tidak ada yang berubah; silakan ulangi penyimpanan.")});
     }
-    QCOMPARE(runs, 5);
+    QCOMPARE(runs, RunTransactionAttempts);
     QCOMPARE(values(), QStringLiteral("0,0"));
     QVERIFY(!m_con.inTransaction());
 }
