@@ -1,6 +1,7 @@
 #include "Pembelian.h"
 
 #include "DokumenStok.h"
+#include "Jurnal.h"
 #include "PostingStok.h"
 #include "StokBarang.h"
 
@@ -440,7 +441,7 @@ QList<TSatuanBeli> SatuanBarangBeli(const QString &kodebarang, TArConnection *co
 void UnpostBeli(const QString &nofaktur, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
-    RunTransaction([&] {
+    UnpostingDenganJurnal(sjPembelian, nofaktur, [&] {
         const TStatusBeli s = bacaStatus(nofaktur, c);
         if (!s.ada)
             tidakAda(nofaktur);
@@ -452,8 +453,6 @@ void UnpostBeli(const QString &nofaktur, TArConnection *connection)
             throw EBeliDitolak(PesanBeli::Retur);
         if (s.pembayaran == 1 || s.adaBayar)
             throw EBeliDitolak(PesanBeli::Bayar);
-        if (s.postingAk != 0)
-            throw EBeliDitolak(PesanBeli::Akuntansi);
         UnpostDokumenStok(dsPembelian, nofaktur, {}, c);
     }, c);
 }

@@ -152,9 +152,11 @@ QList<TSatuanBeli> SatuanBarangBeli(const QString &kodebarang, TArConnection *co
 
 // The posting toggle of the list, each in one transaction with the row's
 // flags read under lock. Unposting is refused, changing nothing, for a
-// purchase with a trade-in line, a return, a payment, pieces taken from its
-// layers, or a journal in the accounting database. Posting again applies
-// the stock effects as the save does, settling shortfalls on `tanggalSesuai`.
+// purchase with a trade-in line, a return, a payment or pieces taken from
+// its layers; a purchase posted to the accounting database loses its
+// journal there (UnpostingDenganJurnal, src/finance), and is refused while
+// that database is not connected. Posting again applies the stock effects
+// as the save does, settling shortfalls on `tanggalSesuai`.
 void UnpostBeli(const QString &nofaktur, TArConnection *connection = nullptr);
 void PostBeli(const QString &nofaktur, const QDate &tanggalSesuai, TArConnection *connection = nullptr);
 
@@ -167,9 +169,6 @@ namespace PesanBeli {
 inline const QString TT = QStringLiteral("Barang TT dapat dirubah melalui penjualan");
 inline const QString Retur = QStringLiteral("Pembelian ini sudah diretur, tidak dapat di unposting");
 inline const QString Bayar = QStringLiteral("Pembelian ini sudah dibayar, tidak dapat di unposting");
-inline const QString Akuntansi = QStringLiteral(
-    "Pembelian ini sudah diposting ke database akuntansi.\r\nJurnalnya belum bisa dihapus dari program ini, "
-    "jadi pembelian tidak dapat di unposting");
 inline const QString Dipakai = QStringLiteral("Data sudah digunakan, jadi tidak bisa dihapus");
 inline const QString HapusPosting = QStringLiteral(
     "Pembelian yang sudah diposting tidak dapat dihapus, lakukan unposting terlebih dahulu");

@@ -2,6 +2,7 @@
 #include "ArDB.h"
 #include "ArErrors.h"
 #include "DatabaseScripts.h"
+#include "Jurnal.h"
 #include "Pembelian.h"
 #include "RetailSchema.h"
 #include "ScratchDatabase.h"
@@ -364,7 +365,7 @@ void TestPembelian::unpostingRefused_data()
     QTest::newRow("a return row without the flag") << "returRow" << PesanBeli::Retur;
     QTest::newRow("a payment") << "bayar" << PesanBeli::Bayar;
     QTest::newRow("a trade-in line") << "tt" << PesanBeli::TT;
-    QTest::newRow("a journal in the accounting database") << "akuntansi" << PesanBeli::Akuntansi;
+    QTest::newRow("a journal, the accounting database not connected") << "akuntansi" << PesanAkuntansiTerputus;
 }
 
 void TestPembelian::unpostingRefused()

@@ -1,0 +1,671 @@
+#include "Jurnal.h"
+
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBError.h"
+#include "ArFunctions.h"
+#include "ArSqlText.h"
+#include "ArStoredProc.h"
+#include "ArTransaction.h"
+#include "TypeUnit.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+
+#include <optional>
+
+namespace {
+
+// The document table of a source, its key and its posted flag.
+struct TTabelSumber
+{
+    const char *tabel;
+    const char *kunci;
+    const char *flag;
+};
+
+std::optional<TTabelSumber> tabelSumber(int sumber)
+{
+    switch (sumber) {
+    case sjPembelian: return TTabelSumber{"beli", "nofaktur", "posting_ak"};
+    case sjPenjualan: return TTabelSumber{"jual", "nonota", "posting_ak"};
+    case sjPembayaranHutang: return TTabelSumber{"pembayaran", "idpembayaran", "posting_ak"};
+    case sjPenerimaanPiutang: return TTabelSumber{"penerimaan", "idpenerimaan", "posting_ak"};
+    case sjReturBeli: return TTabelSumber{"returbeli", "noreturbeli", "posting_ak"};
+    case sjReturJual: return TTabelSumber{"returjual", "noreturjual", "posting_ak"};
+    case sjArusKas: return TTabelSumber{"aruskas", "nomor", "posted"};
+    default: return std::nullopt;
+    }
+}
+
+TTabelSumber requireTabel(int sumber)
+{
+    const auto t = tabelSumber(sumber);
+    if (!t)
+        throw EArError(QStringLiteral("Belum tersedia"));
+    return *t;
+}
+
+TSqlText nama(const char *n)
+{
+    return SqlName(QString::fromLatin1(n));
+}
+
+TArConnection *requireAkuntansi(TArConnection *akuntansi)
+{
+    TArConnection *a = akuntansi ? akuntansi : AccountingConnection();
+    if (!a)
+        throw EDatabaseError(2006, PesanAkuntansiTerputus);
+    return a;
+}
+
+TDecimal dec(const QSqlQuery &q, int i)
+{
+    return TDecimal::fromVariant(q.value(i));
+}
+
+// The document row locked: its posted flag and journal number; nullopt
+// when it does not exist.
+struct TFlagDokumen
+{
+    int flag = 0;
+    QString nojurnal;
+};
+
+std::optional<TFlagDokumen> kunciDokumen(const TTabelSumber &t, const QString &kunci, TArConnection *r)
+{
+    QSqlQuery q = r->query(SqlFormat("SELECT COALESCE(%1,0), COALESCE(nojurnal,'') FROM %2 WHERE %3=%4 FOR UPDATE",
+                                     {nama(t.flag), nama(t.tabel), nama(t.kunci), SqlStr(kunci)}));
+    if (!q.next())
+        return std::nullopt;
+    return TFlagDokumen{q.value(0).toInt(), q.value(1).toString()};
+}
+
+void hapusJurnalAkuntansi(const QString &nojurnal, TArConnection *a)
+{
+    a->exec(SqlFormat("DELETE FROM `ak_jurnal_detail` WHERE `nojurnal`=%1", {SqlStr(nojurnal)}));
+    a->exec(SqlFormat("DELETE FROM `ak_jurnal` WHERE `nojurnal`=%1", {SqlStr(nojurnal)}));
+}
+
+// Collects the lines of a journal: zero amounts left out, one line per
+// account in the order the accounts first appear.
+class TPenyusunJurnal
+{
+public:
+    TPenyusunJurnal(TJurnal &jurnal, TArConnection *r) : m_jurnal(jurnal), m_r(r) {}
+
+    void peran(int role, const TDecimal &amount) { akun(GetAkunSetting(role, m_r), amount); }
+    void akun(const QString &kode, const TDecimal &amount)
+    {
+        if (amount.isZero())
+            return;
+        if (kode.isEmpty())
+            throw EArError(QStringLiteral("Setting akun belum diisi"));
+        TBarisJurnal *b = nullptr;
+        for (TBarisJurnal &x : m_jurnal.baris) {
+            if (x.kodeakun == kode)
+                b = &x;
+        }
+        if (!b) {
+            m_jurnal.baris.append(TBarisJurnal{kode, {}, {}, {}});
+            b = &m_jurnal.baris.last();
+        }
+        if (amount.isNegative())
+            b->kredit += -amount;
+        else
+            b->debit += amount;
+        b->nominal += amount;
+    }
+
+private:
+    TJurnal &m_jurnal;
+    TArConnection *m_r;
+};
+
+QString tanggalJurnal(const QVariant &v)
+{
+    const QDateTime dt = v.toDateTime();
+    if (!v.isNull() && dt.isValid())
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDate d = v.toDate();
+    if (!v.isNull() && d.isValid())
+        return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    return {};
+}
+
+// The header columns every source query starts with: date, flag, journal
+// number, notrans, nobukti.
+void kepala(TJurnal &j, const QSqlQuery &q, int &flag)
+{
+    j.tanggal = tanggalJurnal(q.value(0));
+    flag = q.value(1).toInt();
+    j.nojurnal = q.value(2).toString();
+    j.notrans = q.value(3).toString();
+    j.nobukti = q.value(4).toString();
+}
+
+const TSqlText kDiskonBaris = "(COALESCE(d.disknominal,0)+COALESCE(d.disknilai,0)+COALESCE(d.diskabcnominal,0))*d.qty";
+const TSqlText kDiskonKepala = "COALESCE(h.disknominal,0)+COALESCE(h.disknilai,0)+COALESCE(h.diskabcnominal,0)";
+const TSqlText kNominalKepala =
+    "COALESCE(h.subtotal,0)+COALESCE(h.pajaknominal,0)-COALESCE(h.disknominal,0)-COALESCE(h.disknilai,0)"
+    "-COALESCE(h.diskabcnominal,0)";
+
+} // namespace
+
+const QString PesanAkuntansiTerputus = QStringLiteral(
+    "Database akuntansi tidak terhubung, jurnalnya tidak dapat diubah.\r\n"
+    "Hubungkan database akuntansi lalu ulangi.");
+
+QString NamaSumberJurnal(int sumber)
+{
+    switch (sumber) {
+    case sjPembelian: return QStringLiteral("pembelian");
+    case sjPenjualan: return QStringLiteral("penjualan");
+    case sjPembayaranHutang: return QStringLiteral("pembayaranhutang");
+    case sjPenerimaanPiutang: return QStringLiteral("penerimaanpiutang");
+    case sjReturBeli: return QStringLiteral("returbeli");
+    case sjReturJual: return QStringLiteral("returjual");
+    case sjPenyesuaianStok: return QStringLiteral("penyesuaianstok");
+    case sjArusKas: return QStringLiteral("aruskas");
+    default: return {};
+    }
+}
+
+QString NamaSettingAkun(int role)
+{
+    switch (role) {
+    case saKas: return QStringLiteral("Akun kas");
+    case saPersediaan: return QStringLiteral("Persediaan barang dagang (akun persediaan)");
+    case saModal: return QStringLiteral("Modal (akun modal)");
+    case saPiutang: return QStringLiteral("Piutang dagang (akun piutang)");
+    case saPendapatan: return QStringLiteral("Pendapatan penjualan barang dagang (akun pendapatan)");
+    case saHpp: return QStringLiteral("Biaya HPP (Akun biaya hpp)");
+    case saHutang: return QStringLiteral("Hutang Dagang (Akun Hutang)");
+    case saPotJual: return QStringLiteral("Potongan Penjualan Barang Dagang (akun pot. penjualan)");
+    case saPotBeli: return QStringLiteral("Potongan Pembelian (akun pot. pembelian)");
+    case saReturBeli: return QStringLiteral("Retur Pembelian (Akun retur beli)");
+    case saReturJual: return QStringLiteral("Retur Penjualan (AKun retur jual)");
+    case saBiayaAngkut: return QStringLiteral("Biaya Angkut Pembelian (akun biaya)");
+    default: return {};
+    }
+}
+
+TArConnection *AccountingConnection()
+{
+    return ArDB ? ArDB->FAkCon : nullptr;
+}
+
+QString GetAkunSetting(int role, TArConnection *retail)
+{
+    TArConnection *r = RequireConnection(retail);
+    const TSqlText baca = SqlFormat("SELECT kodeakun FROM settingakun WHERE idsetting=%1", {SqlInt(role)});
+    QString kode = ArDB->GetValue(baca, gvString, r).toString();
+    if (kode.isEmpty()) {
+        r->exec(SqlFormat("INSERT IGNORE INTO settingakun (idsetting,nama) VALUES (%1,%2)",
+                          {SqlInt(role), SqlStr(NamaSettingAkun(role))}));
+        kode = ArDB->GetValue(baca, gvString, r).toString();
+    }
+    return kode;
+}
+
+void InitSettingAkun(TArConnection *retail)
+{
+    TArConnection *r = RequireConnection(retail);
+    QList<TSqlText> baris;
+    for (int role = 1; role <= JumlahSettingAkun; ++role)
+        baris.append(SqlFormat("(%1,NULL,%2)", {SqlInt(role), SqlStr(NamaSettingAkun(role))}));
+    r->exec(SqlFormat("INSERT INTO settingakun (idsetting,kodeakun,nama) VALUES %1 "
+                      "ON DUPLICATE KEY UPDATE nama=VALUES(nama)",
+                      {SqlJoin(baris, ",")}));
+}
+
+bool SettingAkunLengkap(NSumberJurnal sumber, TArConnection *retail)
+{
+    TArConnection *r = RequireConnection(retail);
+    if (ArDB->GetValue(TSqlText("SELECT COUNT(idsetting) FROM settingakun"), gvInteger, r).toInt() <= 0)
+        return false;
+    if (ArDB->GetValue(TSqlText("SELECT COUNT(idsetting) FROM settingakun WHERE kodeakun IS NULL"), gvInteger, r)
+            .toInt() != 0)
+        return false;
+    QList<int> roles;
+    switch (sumber) {
+    case sjPembelian: roles = {saKas, saPersediaan, saHutang, saPotBeli, saBiayaAngkut}; break;
+    case sjPenjualan: roles = {saKas, saPiutang, saPendapatan, saHpp, saPersediaan, saPotJual}; break;
+    case sjPembayaranHutang: roles = {saHutang, saKas}; break;
+    case sjPenerimaanPiutang: roles = {saKas, saPiutang}; break;
+    case sjReturBeli: roles = {saKas, saPersediaan}; break;
+    case sjReturJual: roles = {saKas, saReturJual, saPersediaan, saHpp}; break;
+    case sjArusKas: roles = {saKas}; break;
+    default: return false;
+    }
+    for (int role : roles) {
+        if (GetAkunSetting(role, r).isEmpty())
+            return false;
+    }
+    if (sumber == sjArusKas) {
+        const TSqlText tanpaAkun =
+            "SELECT (SELECT COUNT(*) FROM bank WHERE COALESCE(kodeakun,'')='') "
+            "+ (SELECT COUNT(*) FROM itemtransaksi WHERE COALESCE(kodeakun,'')='')";
+        if (ArDB->GetValue(tanpaAkun, gvInteger, r).toInt() != 0)
+            return false;
+    }
+    return true;
+}
+
+void CekSettingAkun(NSumberJurnal sumber, TArConnection *retail)
+{
+    if (!SettingAkunLengkap(sumber, retail))
+        ShowWarning(QStringLiteral("Setting akun belum diisi"), true);
+}
+
+QString GetNoJurnal(TArConnection *akuntansi)
+{
+    TArConnection *a = requireAkuntansi(akuntansi);
+    TArStoredProc proc;
+    proc.setConnection(a);
+    proc.setProcedureName(QStringLiteral("sp_kode"));
+    proc.setParams({QStringLiteral("Jurnal Umum")});
+    proc.execProc();
+    const QString nomor = proc.param(1).toString();
+    if (nomor.isEmpty())
+        throw EArError(QStringLiteral("Database akuntansi tidak memberi nomor jurnal"));
+    return nomor;
+}
+
+TJurnal BuatJurnal(NSumberJurnal sumber, const QString &kunci, TArConnection *retail)
+{
+    TArConnection *r = RequireConnection(retail);
+    requireTabel(sumber);
+    TJurnal j;
+    TPenyusunJurnal tulis(j, r);
+    const TSqlText k = SqlStr(kunci);
+    int flag = 0;
+    auto periksa = [&] {
+        if (j.tanggal.isEmpty())
+            throw EArError(QStringLiteral("Periode tidak valid"));
+        if (flag == 1)
+            throw EArError(QStringLiteral("Transaksi sudah diposting"));
+    };
+    auto tidakAda = [] { throw EArError(QStringLiteral("Data tidak ditemukan")); };
+
+    switch (sumber) {
+    case sjPembelian: {
+        // The header's percent discount counts with its other discounts.
+        QSqlQuery q = r->query(SqlFormat(
+            "SELECT h.tanggal, h.posting_ak, h.nojurnal, h.nofaktur, h.nonota, h.idtermin, "
+            "COALESCE(h.biayaangkut,0), %2, %3, "
+            "(SELECT COALESCE(SUM(d.qty*d.hargabeli),0) FROM belidetail d WHERE d.nofaktur=h.nofaktur), "
+            "(SELECT COALESCE(SUM(%4),0) FROM belidetail d WHERE d.nofaktur=h.nofaktur) "
+            "FROM beli h WHERE h.nofaktur=%1",
+            {k, kNominalKepala, kDiskonKepala, kDiskonBaris}));
+        if (!q.next())
+            tidakAda();
+        kepala(j, q, flag);
+        periksa();
+        j.namaTransaksi = QStringLiteral("Pembelian barang dagang");
+        j.nominal = dec(q, 7);
+        j.pesanNol = QStringLiteral("Nominal pembelian bernilai 0");
+        if (j.nominal <= TDecimal(0))
+            return j;
+        const TDecimal angkut = dec(q, 6), bruto = dec(q, 9), potongan = dec(q, 10) + dec(q, 8);
+        tulis.peran(saPersediaan, bruto);
+        tulis.peran(saPotBeli, -potongan);
+        tulis.peran(saBiayaAngkut, angkut);
+        tulis.peran(q.value(5).toInt() == 1 ? saKas : saHutang, -(bruto + angkut - potongan));
+        return j;
+    }
+    case sjPenjualan: {
+        QSqlQuery q = r->query(SqlFormat(
+            "SELECT h.tanggal, h.posting_ak, h.nojurnal, h.nonota, h.nofaktur, h.idtermin, %2, %3, "
+            "(SELECT COALESCE(SUM(d.qty*d.hargajual),0) FROM jualdetail d WHERE d.nonota=h.nonota), "
+            "(SELECT COALESCE(SUM(%4),0) FROM jualdetail d WHERE d.nonota=h.nonota), "
+            "(SELECT COALESCE(SUM(d.qty*COALESCE(d.hargapokok,0)),0) FROM jualdetail d WHERE d.nonota=h.nonota), "
+            "EXISTS(SELECT 1 FROM jualdetail d WHERE d.nonota=h.nonota) "
+            "FROM jual h WHERE h.nonota=%1",
+            {k, kNominalKepala, kDiskonKepala, kDiskonBaris}));
+        if (!q.next())
+            tidakAda();
+        if (!q.value(11).toBool())
+            throw EArError(QStringLiteral("detail data penjualan tidak ada"));
+        kepala(j, q, flag);
+        periksa();
+        j.namaTransaksi = QStringLiteral("Penjualan barang dagang");
+        j.nominal = dec(q, 6);
+        j.pesanNol = QStringLiteral("Nominal penjualan bernilai 0");
+        if (j.nominal <= TDecimal(0))
+            return j;
+        const TDecimal bruto = dec(q, 8), potongan = dec(q, 9) + dec(q, 7), pokok = dec(q, 10);
+        tulis.peran(saPendapatan, -bruto);
+        tulis.peran(saPotJual, potongan);
+        tulis.peran(q.value(5).toInt() == 1 ? saKas : saPiutang, bruto - potongan);
+        tulis.peran(saPersediaan, -pokok);
+        tulis.peran(saHpp, pokok);
+        return j;
+    }
+    case sjPembayaranHutang:
+    case sjPenerimaanPiutang: {
+        // A document paid in several ways is journaled once, for its rows' sum.
+        const bool bayar = sumber == sjPembayaranHutang;
+        QSqlQuery q = r->query(SqlFormat(
+            "SELECT h.tanggal, h.posting_ak, h.nojurnal, h.%2, h.noreferensi, SUM(t.saldo) "
+            "FROM %3 h JOIN %4 t ON t.%2=h.%2 WHERE h.%2=%1 AND t.saldo<>0 GROUP BY h.%2",
+            {k, bayar ? TSqlText("idpembayaran") : TSqlText("idpenerimaan"),
+             bayar ? TSqlText("pembayaran") : TSqlText("penerimaan"),
+             bayar ? TSqlText("pembayaran_terbayar") : TSqlText("penerimaan_terbayar")}));
+        if (!q.next())
+            tidakAda();
+        kepala(j, q, flag);
+        periksa();
+        j.nominal = dec(q, 5);
+        if (bayar) {
+            j.namaTransaksi = QStringLiteral("Pembayaran hutang dagang");
+            j.pesanNol = QStringLiteral("Pembayaran hutang bernilai 0");
+        } else {
+            j.namaTransaksi = QStringLiteral("Penerimaan piutang");
+            j.pesanNol = QStringLiteral("Penerimaan piutang bernilai 0");
+        }
+        if (j.nominal <= TDecimal(0))
+            return j;
+        if (bayar) {
+            tulis.peran(saKas, -j.nominal);
+            tulis.peran(saHutang, j.nominal);
+        } else {
+            tulis.peran(saKas, j.nominal);
+            tulis.peran(saPiutang, -j.nominal);
+        }
+        return j;
+    }
+    case sjReturBeli: {
+        QSqlQuery q = r->query(SqlFormat(
+            "SELECT h.tanggal, h.posting_ak, h.nojurnal, h.noreturbeli, h.noreturbeli, "
+            "(SELECT COALESCE(SUM(d.qty*b.hargabeli),0) FROM returbeli_detail d "
+            "   JOIN belidetail b ON b.nofaktur=h.nofaktur AND b.kodebarang=d.kodebarang "
+            "  WHERE d.noreturbeli=h.noreturbeli) "
+            "FROM returbeli h WHERE h.noreturbeli=%1",
+            {k}));
+        if (!q.next())
+            tidakAda();
+        kepala(j, q, flag);
+        periksa();
+        j.namaTransaksi = QStringLiteral("Retur beli nomor ") + j.notrans;
+        j.nominal = dec(q, 5);
+        j.pesanNol = QStringLiteral("Retur beli no ") + j.notrans + QStringLiteral(" bernilai 0");
+        if (j.nominal <= TDecimal(0))
+            return j;
+        tulis.peran(saPersediaan, -j.nominal);
+        tulis.peran(saKas, j.nominal);
+        return j;
+    }
+    case sjReturJual: {
+        // One sold line per returned item, the first of the item on the sale,
+        // as the pending-journal list counts it.
+        QSqlQuery q = r->query(SqlFormat(
+            "SELECT h.tanggal, h.posting_ak, h.nojurnal, h.noreturjual, h.noreturjual, "
+            "(SELECT COALESCE(SUM(d.qty*COALESCE(s.hargapokok,0)),0) FROM returjual_detail d "
+            "   JOIN jualdetail s ON s.nonota=h.nonota AND s.kodebarang=d.kodebarang "
+            "    AND s.nourut=(SELECT MIN(x.nourut) FROM jualdetail x "
+            "                   WHERE x.nonota=h.nonota AND x.kodebarang=d.kodebarang) "
+            "  WHERE d.noreturjual=h.noreturjual) "
+            "FROM returjual h WHERE h.noreturjual=%1",
+            {k}));
+        if (!q.next())
+            tidakAda();
+        kepala(j, q, flag);
+        periksa();
+        j.namaTransaksi = QStringLiteral("Retur jual nomor ") + j.notrans;
+        j.nominal = dec(q, 5);
+        j.pesanNol = QStringLiteral("Nominal retur penjualan bernilai 0");
+        if (j.nominal <= TDecimal(0))
+            return j;
+        tulis.peran(saReturJual, j.nominal);
+        tulis.peran(saKas, -j.nominal);
+        tulis.peran(saPersediaan, j.nominal);
+        tulis.peran(saHpp, -j.nominal);
+        return j;
+    }
+    case sjArusKas: {
+        QSqlQuery q = r->query(SqlFormat(
+            "SELECT a.tanggal, a.posted, a.nojurnal, a.nomor, a.nobukti, a.keterangan, "
+            "COALESCE(a.masuk,0)-COALESCE(a.keluar,0), COALESCE(b.kodeakun,''), COALESCE(i.kodeakun,'') "
+            "FROM aruskas a LEFT JOIN bank b ON b.idbank=a.idbank "
+            "LEFT JOIN itemtransaksi i ON i.iditemtransaksi=a.iditemtransaksi "
+            "WHERE a.nomor=%1 AND COALESCE(a.masuk,0)-COALESCE(a.keluar,0)<>0",
+            {k}));
+        if (!q.next())
+            tidakAda();
+        kepala(j, q, flag);
+        periksa();
+        const QString akunItem = q.value(8).toString();
+        if (akunItem.isEmpty())
+            throw EArError(QStringLiteral("Item transaksi masih kosong"));
+        j.namaTransaksi = q.value(5).toString();
+        j.nominal = dec(q, 6);
+        const QString akunBank = q.value(7).toString();
+        // A negative amount is journaled with the sides turned.
+        tulis.akun(akunBank.isEmpty() ? GetAkunSetting(saKas, r) : akunBank, j.nominal);
+        tulis.akun(akunItem, -j.nominal);
+        return j;
+    }
+    default:
+        throw EArError(QStringLiteral("Belum tersedia"));
+    }
+}
+
+namespace {
+
+bool nominalNol(NSumberJurnal sumber, const TJurnal &j)
+{
+    return sumber != sjArusKas && j.nominal <= TDecimal(0);
+}
+
+void tulisJurnal(const TJurnal &j, TArConnection *a)
+{
+    const TSqlText nomor = SqlStr(j.nojurnal);
+    a->exec(SqlFormat(
+        "INSERT INTO `ak_jurnal` (`nojurnal`,`jenis`,`iduser`,`tanggal`,`nama_transaksi`,`notrans`,`nobukti`) "
+        "VALUES (%1,0,%2,%3,%4,%5,%6) ON DUPLICATE KEY UPDATE `jenis`=VALUES(`jenis`), `iduser`=VALUES(`iduser`), "
+        "`tanggal`=VALUES(`tanggal`), `nama_transaksi`=VALUES(`nama_transaksi`), `notrans`=VALUES(`notrans`), "
+        "`nobukti`=VALUES(`nobukti`)",
+        {nomor, SqlInt(CurrentUser.iduser), SqlStr(j.tanggal), SqlStr(j.namaTransaksi), SqlStr(j.notrans),
+         SqlStr(j.nobukti)}));
+    a->exec(SqlFormat("DELETE FROM `ak_jurnal_detail` WHERE `nojurnal`=%1", {nomor}));
+    if (j.baris.isEmpty())
+        return;
+    QList<TSqlText> baris;
+    for (const TBarisJurnal &b : j.baris) {
+        baris.append(SqlFormat("(%1,%2,%3,%4,%5,'1',1)",
+                               {nomor, SqlStr(b.kodeakun), SqlStr(b.debit.toSql()), SqlStr(b.kredit.toSql()),
+                                SqlStr(b.nominal.toSql())}));
+    }
+    a->exec(SqlFormat(
+        "INSERT INTO `ak_jurnal_detail` (`nojurnal`,`kodeakun`,`jumlah_debit`,`jumlah_kredit`,`nominal`,`kurs`,"
+        "`idmatauang`) VALUES %1 ON DUPLICATE KEY UPDATE `jumlah_debit`=`jumlah_debit`+VALUES(`jumlah_debit`), "
+        "`jumlah_kredit`=`jumlah_kredit`+VALUES(`jumlah_kredit`), `nominal`=`nominal`+VALUES(`nominal`)",
+        {SqlJoin(baris, ",")}));
+}
+
+// After the journal went to the accounting database and the retail side
+// failed: under the document's lock, a document that still reads unposted
+// loses the journal again. Best effort: what stays is overwritten by the
+// next posting.
+void cabutJurnalYatim(const TTabelSumber &t, const QString &kunci, const QString &nojurnal, TArConnection *r,
+                      TArConnection *a)
+{
+    try {
+        if (!r->isConnected() && !r->reconnect())
+            return;
+        if (!a->isConnected() && !a->reconnect())
+            return;
+        if (a->inTransaction())
+            a->rollback();
+        RunTransaction([&] {
+            const auto f = kunciDokumen(t, kunci, r);
+            if (!f || f->flag == 0)
+                hapusJurnalAkuntansi(nojurnal, a);
+        }, r);
+    } catch (const std::exception &) {
+    }
+}
+
+} // namespace
+
+NHasilPosting PostingDokumen(NSumberJurnal sumber, const QString &kunci, TArConnection *retail,
+                             TArConnection *akuntansi, QString *pesan)
+{
+    TArConnection *r = RequireConnection(retail);
+    const TTabelSumber t = requireTabel(sumber);
+    TArConnection *a = requireAkuntansi(akuntansi);
+    if (!a->isConnected())
+        throw EDatabaseError(2006, PesanAkuntansiTerputus);
+
+    NHasilPosting hasil = hpDiposting;
+    // The document locked and its journal built from what it holds now;
+    // nothing for a zero amount.
+    auto bacaTerkunci = [&]() -> std::optional<TJurnal> {
+        hasil = hpDiposting;
+        if (!kunciDokumen(t, kunci, r))
+            throw EArError(QStringLiteral("Data tidak ditemukan"));
+        TJurnal j = BuatJurnal(sumber, kunci, r);
+        if (!nominalNol(sumber, j))
+            return j;
+        hasil = hpNominalNol;
+        if (pesan)
+            *pesan = j.pesanNol;
+        return std::nullopt;
+    };
+    QString nomor;
+    // The number is kept on the document before a journal carries it, so a
+    // journal never exists under a number its document does not name.
+    RunTransaction([&] {
+        const auto j = bacaTerkunci();
+        if (!j)
+            return;
+        nomor = j->nojurnal;
+        if (nomor.isEmpty()) {
+            nomor = GetNoJurnal(a);
+            r->exec(SqlFormat("UPDATE %1 SET nojurnal=%2 WHERE %3=%4",
+                              {nama(t.tabel), SqlStr(nomor), nama(t.kunci), SqlStr(kunci)}));
+        }
+    }, r);
+    if (hasil == hpNominalNol)
+        return hasil;
+
+    bool dikirim = false;
+    try {
+        RunTransaction([&] {
+            // Read again under the lock: another workstation may have posted
+            // it since, or changed it.
+            auto baca = bacaTerkunci();
+            if (!baca)
+                return;
+            TJurnal &j = *baca;
+            if (j.nojurnal.isEmpty())
+                j.nojurnal = nomor;
+            nomor = j.nojurnal;
+            TArTransaction akun(a);
+            tulisJurnal(j, a);
+            r->exec(SqlFormat("UPDATE %1 SET nojurnal=%2, %3=1 WHERE %4=%5",
+                              {nama(t.tabel), SqlStr(nomor), nama(t.flag), nama(t.kunci), SqlStr(kunci)}));
+            dikirim = true;
+            akun.commit();
+        }, r);
+    } catch (...) {
+        if (dikirim)
+            cabutJurnalYatim(t, kunci, nomor, r, a);
+        throw;
+    }
+    return hasil;
+}
+
+bool PostingJurnal(QObject *caller, NSumberJurnal sumber, const QVariantList &kunci,
+                   const std::function<void(QObject *)> &onSuccess, bool inOuter)
+{
+    CekSettingAkun(sumber);
+    bool hasil = false;
+    for (const QVariant &k : kunci) {
+        try {
+            QString pesan;
+            if (PostingDokumen(sumber, k.toString(), nullptr, nullptr, &pesan) == hpNominalNol) {
+                hasil = false;
+                ShowWarning(pesan);
+            } else {
+                hasil = true;
+            }
+        } catch (const SilentAbort &) {
+            throw;
+        } catch (const std::exception &) {
+            hasil = false;
+            if (inOuter)
+                throw;
+            ShowDBError(caller, std::current_exception());
+        }
+    }
+    if (hasil && onSuccess)
+        onSuccess(caller);
+    return hasil;
+}
+
+THasilPostingSemua PostingSemua(NSumberJurnal sumber, const QStringList &kunci,
+                                const std::function<void(int)> &langkah, TArConnection *retail,
+                                TArConnection *akuntansi)
+{
+    THasilPostingSemua hasil;
+    QStringList sudah;
+    for (int i = 0; i < kunci.size(); ++i) {
+        if (langkah)
+            langkah(i + 1);
+        // Rows of one document come once.
+        if (sudah.contains(kunci[i]))
+            continue;
+        sudah.append(kunci[i]);
+        QString pesan;
+        if (PostingDokumen(sumber, kunci[i], retail, akuntansi, &pesan) == hpNominalNol)
+            hasil.nol.append(pesan);
+        else
+            ++hasil.diposting;
+    }
+    return hasil;
+}
+
+void UnpostingDenganJurnal(NSumberJurnal sumber, const QString &kunci, const std::function<void()> &unpost,
+                           TArConnection *retail, TArConnection *akuntansi)
+{
+    TArConnection *r = RequireConnection(retail);
+    const TTabelSumber t = requireTabel(sumber);
+    TArConnection *a = akuntansi ? akuntansi : AccountingConnection();
+    std::optional<TArTransaction> akun;
+    QString nomor;
+    try {
+        RunTransaction([&] {
+            akun.reset();
+            unpost();
+            const auto f = kunciDokumen(t, kunci, r);
+            if (!f || f->flag == 0)
+                return;
+            nomor = f->nojurnal;
+            if (!a || !a->isConnected())
+                throw EArError(PesanAkuntansiTerputus);
+            akun.emplace(a);
+            if (!nomor.isEmpty())
+                hapusJurnalAkuntansi(nomor, a);
+            r->exec(SqlFormat("UPDATE %1 SET %2=0 WHERE %3=%4",
+                              {nama(t.tabel), nama(t.flag), nama(t.kunci), SqlStr(kunci)}));
+        }, r);
+    } catch (...) {
+        akun.reset();
+        throw;
+    }
+    if (!akun)
+        return;
+    // The retail side is committed: a journal that stays behind now belongs
+    // to an unposted document, and its next posting overwrites it.
+    try {
+        akun->commit();
+    } catch (const EDatabaseError &e) {
+        akun.reset();
+        throw EArError(QStringLiteral("Dokumen sudah di unposting, tetapi jurnal %1 belum terhapus dari database "
+                                      "akuntansi.\r\nJurnal itu akan ditimpa saat dokumen diposting lagi.\r\n"
+                                      "Pesan kesalahan : %2")
+                           .arg(nomor, e.message()));
+    }
+}
