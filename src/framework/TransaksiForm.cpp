@@ -350,7 +350,7 @@ bool TfrmTransaksi::Save(const std::function<void()> &statements, const TSaveSte
 
     ++FSaves;
     MarkUnchanged();
-    ShowInfo(QStringLiteral("Data telah disimpan."));
+    ShowInfo(steps.Message.isEmpty() ? QStringLiteral("Data telah disimpan.") : steps.Message);
     if (steps.Print) {
         try {
             steps.Print();

@@ -25,6 +25,8 @@ struct TSaveSteps
     NAfterSave After = asDefault;
     // The connection of the transaction; none: the retail connection.
     TArConnection *Connection = nullptr;
+    // The save's own text; empty: "Data telah disimpan.".
+    QString Message;
 };
 
 // Modal entry window for one document or record, with Simpan and Batal.
