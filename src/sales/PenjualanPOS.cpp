@@ -514,12 +514,7 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
     }
 
     // Rows under a number used again after the sales were emptied go.
-    c->exec("DELETE FROM `jualstaff` WHERE `nonota`=" + nonota);
-    QList<TSqlText> staff;
-    for (const TStaffPOS &s : p.staff)
-        staff.append(SqlFormat("(%1,%2,%3)", {nonota, SqlInt(s.idkaryawan), SqlInt(s.idjabatan)}));
-    if (!staff.isEmpty())
-        c->exec("INSERT INTO `jualstaff` (`nonota`,`idkaryawan`,`idjabatan`) VALUES " + SqlJoin(staff, ","));
+    SimpanStaffJual(h.nonota, p.staff, c);
 }
 
 // After a COMMIT that lost the connection: the sale as the save wrote it,
@@ -537,6 +532,27 @@ bool tersimpan(const QString &nonota, const QDateTime &tanggal, const TPenjualan
 }
 
 } // namespace
+
+TSqlText KolomRewardSQL()
+{
+    return KolomReward;
+}
+
+TSqlText NilaiRewardSQL(const TRewardPOS &reward)
+{
+    return nilaiReward(reward);
+}
+
+void SimpanStaffJual(const QString &nonota, const QList<TStaffPOS> &staff, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    c->exec("DELETE FROM `jualstaff` WHERE `nonota`=" + SqlStr(nonota));
+    QList<TSqlText> rows;
+    for (const TStaffPOS &s : staff)
+        rows.append(SqlFormat("(%1,%2,%3)", {SqlStr(nonota), SqlInt(s.idkaryawan), SqlInt(s.idjabatan)}));
+    if (!rows.isEmpty())
+        c->exec("INSERT INTO `jualstaff` (`nonota`,`idkaryawan`,`idjabatan`) VALUES " + SqlJoin(rows, ","));
+}
 
 void CekPenjualanRagu(const TPenjualanPOS &penjualan, TArConnection *connection)
 {

@@ -4,6 +4,7 @@
 #include "ArDecimal.h"
 #include "HargaPokok.h"
 #include "KeranjangPOS.h"
+#include "ArSqlText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -142,6 +143,13 @@ struct TStaffPOS
 };
 
 inline constexpr char TabelStaffPOS[] = "staffjual_temp";
+
+// The reward columns of rewardpoin_penukaran and its temporary table, and
+// one reward's values in their order.
+TSqlText KolomRewardSQL();
+TSqlText NilaiRewardSQL(const TRewardPOS &reward);
+// Replaces a sale's jualstaff rows with these staff.
+void SimpanStaffJual(const QString &nonota, const QList<TStaffPOS> &staff, TArConnection *connection);
 
 // A save whose COMMIT went out without an answer and whose look-up failed
 // too: the sale may be stored under this number and time.

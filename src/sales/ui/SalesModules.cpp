@@ -4,6 +4,8 @@
 #include "DataJualUnit.h"
 #include "LaporanKasirUnit.h"
 #include "PenjualanPOSUnit.h"
+#include "DataReturJualUnit.h"
+#include "ReturJualUnit.h"
 
 void RegisterSalesModules()
 {
@@ -15,5 +17,14 @@ void RegisterSalesModules()
     SetPemilihJualPOS([] {
         TDataJual jual;
         return CariJual(QString(), QString(), QString(), jual) ? jual.nonota : QString();
+    });
+    RegisterModule(QStringLiteral("_ReturJual"), ShowDataReturJual);
+    // A return picks its sale in the sale picker; the sales list opens the return.
+    SetPilihJualRetur([](const QString &keyword) {
+        TDataJual jual;
+        return CariJual(keyword, QString(), QString(), jual) ? jual.nonota : QString();
+    });
+    SetShowReturJual([](const QString &nonota, const std::function<void()> &afterSave) {
+        ShowReturJual(QVariant(), nonota, afterSave);
     });
 }

@@ -1,0 +1,381 @@
+#include "PenjualanBarang.h"
+
+#include "DokumenStok.h"
+#include "PostingStok.h"
+#include "StokBarang.h"
+
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArFunctions.h"
+#include "ArSqlText.h"
+#include "ArTransaction.h"
+#include "TypeUnit.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+
+const TDecimal kSeratus(100);
+
+bool kosong(const QVariant &v)
+{
+    return v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty();
+}
+
+TDecimal persen(const TDecimal &p, const TDecimal &amount)
+{
+    return TDecimal::mulDiv(p, amount, kSeratus, TDecimal::Rounding::HalfUp);
+}
+
+TSqlText sqlDiskABC(const QString &abc)
+{
+    const QString t = abc.trimmed();
+    return SqlStr(t.isEmpty() ? QStringLiteral("0") : t);
+}
+
+// The sale's stored customer, points and redemptions, read under the sale's
+// lock; refused when it is gone or posted.
+struct TJualLama
+{
+    QVariant idpelanggan;
+    qint64 poin = 0;
+};
+
+TJualLama bacaJualLama(const QString &nonota, TArConnection *c)
+{
+    CekDokumenBelumPosting(dsPenjualan, nonota, QStringLiteral("Penjualan"), c);
+    QSqlQuery q = c->query(SqlFormat("SELECT idpelanggan, COALESCE(poin,0) FROM jual WHERE nonota=%1",
+                                     {SqlStr(nonota)}));
+    TJualLama l;
+    if (q.next()) {
+        l.idpelanggan = q.value(0);
+        l.poin = q.value(1).toLongLong();
+    }
+    return l;
+}
+
+// Gives back what the stored sale booked on its customer: its earned points
+// and the points of its earlier redemptions, which are deleted (the entry
+// carries them and they are booked again).
+void kembalikanPoin(const QString &nonota, const TJualLama &lama, TArConnection *c)
+{
+    if (kosong(lama.idpelanggan))
+        return;
+    QSqlQuery q = c->query(SqlFormat(
+        "SELECT COALESCE(SUM(jumlahpoin*IF(jmlbarang<=0,1,jmlbarang)),0) FROM rewardpoin_penukaran WHERE nonota=%1",
+        {SqlStr(nonota)}));
+    const qint64 ditukar = q.next() ? q.value(0).toLongLong() : 0;
+    if (lama.poin != 0 || ditukar != 0)
+        c->exec(SqlFormat("UPDATE pelanggan SET totalpoin=totalpoin-%1+%2 WHERE idpelanggan=%3",
+                          {SqlInt(lama.poin), SqlInt(ditukar), SqlKey(lama.idpelanggan)}));
+    c->exec(SqlFormat("DELETE FROM rewardpoin_penukaran WHERE nonota=%1", {SqlStr(nonota)}));
+}
+
+void tulisHeader(const TPenjualanBarang &d, const QString &nonota, bool baru, const TTotalJual &t,
+                 TArConnection *c)
+{
+    const QList<std::pair<const char *, TSqlText>> kolom = {
+        {"nofaktur", d.adaFaktur ? SqlStr(d.nofaktur.trimmed()) : SqlNull()},
+        {"tanggal", SqlDate(d.tanggal)},
+        {"idkaryawan", SqlKey(d.idkaryawan)},
+        {"idpelanggan", SqlKey(d.idpelanggan)},
+        {"idtermin", SqlKey(d.idtermin)},
+        {"jatuhtempo", SqlDate(d.jatuhtempo)},
+        {"subtotal", SqlDec(t.subtotal)},
+        {"diskpersen", SqlDec(d.diskpersen)},
+        {"disknominal", SqlDec(t.disknominal)},
+        {"disknilai", SqlDec(d.disknilai)},
+        {"pajakpersen", SqlDec(d.pajakpersen)},
+        {"pajaknominal", SqlDec(t.pajaknominal)},
+        {"diskabc", sqlDiskABC(d.diskabc)},
+        {"diskabcnominal", SqlDec(d.diskabcnominal)},
+        {"memo", SqlStr(d.memo)},
+        {"iduser", SqlKey(d.iduser)},
+        {"idgudang", SqlKey(d.idgudang)},
+        {"posting", SqlInt(0)},
+        {"jenisbayar", SqlStr(d.nonCash ? QStringLiteral("non cash") : QStringLiteral("cash"))},
+        {"nokartu", SqlStr(d.nonCash ? d.nokartu : QString())},
+        {"idbank", SqlInt(d.nonCash ? d.idbank : 0)},
+        {"idjenisbayar", SqlInt(d.idjenisbayar)},
+    };
+    QList<TSqlText> nama, nilai, set;
+    for (const auto &[k, v] : kolom) {
+        nama.append(SqlName(QString::fromLatin1(k)));
+        nilai.append(v);
+        set.append(SqlName(QString::fromLatin1(k)) + TSqlText("=") + v);
+    }
+    if (baru) {
+        c->exec(SqlFormat("INSERT INTO jual (nonota, dari, %1) VALUES (%2, 2, %3)",
+                          {SqlJoin(nama, ","), SqlStr(nonota), SqlJoin(nilai, ",")}));
+        return;
+    }
+    c->exec(SqlFormat("UPDATE jual SET %1 WHERE nonota=%2", {SqlJoin(set, ","), SqlStr(nonota)}));
+    c->exec(SqlFormat("DELETE FROM jualdetail WHERE nonota=%1", {SqlStr(nonota)}));
+    HapusKartuStok(nonota, 0, c);
+}
+
+void tulisBaris(const QList<TBarisJual> &baris, const QString &nonota, TArConnection *c)
+{
+    QList<TSqlText> rows;
+    int nourut = 0;
+    for (const TBarisJual &b : baris) {
+        if (b.tt())
+            continue;
+        const TSqlText kode = SqlStr(b.kodebarang);
+        rows.append(SqlFormat(
+            "(%1,%2,%3,%4,%5,%6,ROUND(%7),%8,%9,%10,%11,%12,%13,"
+            "COALESCE((SELECT hargapokok FROM barang WHERE kodebarang=%3),0),%14,"
+            "COALESCE((SELECT konsinyasi FROM barang WHERE kodebarang=%3),0))",
+            {SqlStr(nonota), SqlInt(++nourut), kode, SqlStr(b.namabarang.left(50)), SqlDec(b.qty),
+             b.idsatuan > 0 ? SqlInt(b.idsatuan) : SqlNull(), SqlDec(b.hargajual), SqlDec(b.diskpersen),
+             SqlDec(b.disknominal), SqlDec(b.disknilai), sqlDiskABC(b.diskabc), SqlDec(b.diskabcnominal),
+             SqlStr(b.memo.left(50)), SqlStr(b.status.isEmpty() ? QStringLiteral("-") : b.status)}));
+    }
+    if (rows.isEmpty())
+        return;
+    c->exec("INSERT INTO jualdetail (nonota, nourut, kodebarang, namabarang, qty, idsatuan, hargajual, diskpersen, "
+            "disknominal, disknilai, diskabc, diskabcnominal, memo, hargapokok, status, konsinyasi) VALUES "
+            + SqlJoin(rows, ","));
+}
+
+// The trade-in purchase of the sale: kept under its number, unposted and
+// replaced; removed when the sale has no trade-in line left.
+QString tulisTukarTambah(const TPenjualanBarang &d, const QString &nonota, const TOpsiSimpanJual &opsi,
+                         TArConnection *c)
+{
+    QList<TBarisJual> tt;
+    for (const TBarisJual &b : d.baris) {
+        if (b.tt())
+            tt.append(b);
+    }
+    QString nofaktur;
+    bool posted = false;
+    QSqlQuery q = c->query(SqlFormat("SELECT nofaktur, COALESCE(posting,0) FROM beli WHERE nonota=%1 "
+                                     "ORDER BY nofaktur LIMIT 1 FOR UPDATE", {SqlStr(nonota)}));
+    if (q.next()) {
+        nofaktur = q.value(0).toString();
+        posted = q.value(1).toInt() == 1;
+    }
+    if (posted)
+        UnpostDokumenStok(dsPembelian, nofaktur, {}, c);
+    if (tt.isEmpty()) {
+        if (!nofaktur.isEmpty()) {
+            c->exec(SqlFormat("DELETE FROM belidetail WHERE nofaktur=%1", {SqlStr(nofaktur)}));
+            c->exec(SqlFormat("DELETE FROM beli WHERE nofaktur=%1", {SqlStr(nofaktur)}));
+            HapusKartuStok(nofaktur, 0, c);
+        }
+        return {};
+    }
+    TDecimal subtotal;
+    for (const TBarisJual &b : tt)
+        subtotal += b.qty * b.hargajual;
+    const bool baru = nofaktur.isEmpty();
+    if (baru)
+        nofaktur = GetNomorTransaksi(2, QStringLiteral("beli"), QStringLiteral("nofaktur"), d.tanggal,
+                                     QStringLiteral("tanggal"), c);
+    const TSqlText no = SqlStr(nofaktur);
+    if (baru) {
+        c->exec(SqlFormat("INSERT INTO beli (nofaktur, nonota, tanggal, idsupplier, idkaryawan, idgudang, idtermin, "
+                          "subtotal, memo, iduser, posting) VALUES (%1,%2,%3,0,%4,%5,1,%6,%7,%8,0)",
+                          {no, SqlStr(nonota), SqlDate(d.tanggal), SqlKey(d.idkaryawan), SqlKey(d.idgudang),
+                           SqlDec(subtotal), SqlStr(d.memo), SqlKey(d.iduser)}));
+    } else {
+        c->exec(SqlFormat("UPDATE beli SET tanggal=%2, idkaryawan=%3, idgudang=%4, idtermin=1, subtotal=%5, "
+                          "memo=%6, iduser=%7, posting=0 WHERE nofaktur=%1",
+                          {no, SqlDate(d.tanggal), SqlKey(d.idkaryawan), SqlKey(d.idgudang), SqlDec(subtotal),
+                           SqlStr(d.memo), SqlKey(d.iduser)}));
+        c->exec(SqlFormat("DELETE FROM belidetail WHERE nofaktur=%1", {no}));
+        HapusKartuStok(nofaktur, 0, c);
+    }
+    QList<TSqlText> rows;
+    int nourut = 0;
+    for (const TBarisJual &b : tt)
+        rows.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7,ROUND(%7),%8,'TT')",
+                              {no, SqlInt(++nourut), SqlStr(b.kodebarang), SqlStr(b.namabarang.left(50)),
+                               SqlDec(b.qty), b.idsatuan > 0 ? SqlInt(b.idsatuan) : SqlNull(), SqlDec(b.hargajual),
+                               SqlStr(b.memo.left(50))}));
+    c->exec(TSqlText("INSERT INTO belidetail (nofaktur, nourut, kodebarang, namabarang, qty, idsatuan, hargabeli, "
+                     "hargajual, memo, status) VALUES ")
+            + SqlJoin(rows, TSqlText(",")));
+    TOpsiPosting p;
+    p.tanggalSesuai = opsi.tanggalSesuai;
+    PostDokumenStok(dsPembelian, nofaktur, p, c);
+    return nofaktur;
+}
+
+} // namespace
+
+void HitungBarisJual(TBarisJual &b)
+{
+    b.disknominal = persen(b.diskpersen, b.hargajual);
+}
+
+TTotalJual HitungTotalJual(const TPenjualanBarang &d)
+{
+    TTotalJual t;
+    for (const TBarisJual &b : d.baris) {
+        if (b.kodebarang.trimmed().isEmpty())
+            continue;
+        if (b.tt())
+            t.subtotal -= b.subtotal();
+        else
+            t.subtotal += b.subtotal();
+    }
+    t.disknominal = persen(d.diskpersen, t.subtotal);
+    const TDecimal setelahDiskon = t.subtotal - (t.disknominal + d.disknilai + d.diskabcnominal);
+    t.pajaknominal = persen(d.pajakpersen, setelahDiskon);
+    t.total = setelahDiskon + t.pajaknominal;
+    return t;
+}
+
+TCheckJual CheckJual(const TPenjualanBarang &d)
+{
+    TCheckJual r;
+    auto tolak = [&](const TCheckResult &check, int baris = -1) {
+        r.message = check.message;
+        r.field = check.field;
+        r.baris = baris;
+        return r;
+    };
+    if (d.adaFaktur && d.nofaktur.trimmed().isEmpty())
+        return tolak(RequiredCheck(QStringLiteral("nofaktur"), QStringLiteral("nofaktur")));
+    if (kosong(d.idpelanggan))
+        return tolak(RequiredCheck(QStringLiteral("idpelanggan"), QStringLiteral("Pelanggan")));
+    if (kosong(d.idkaryawan))
+        return tolak(RequiredCheck(QStringLiteral("idkaryawan"), QStringLiteral("Karyawan")));
+    if (kosong(d.idtermin))
+        return tolak(RequiredCheck(QStringLiteral("idtermin"), QStringLiteral("Termin Pembayaran")));
+    if (kosong(d.idgudang))
+        return tolak(RequiredCheck(QStringLiteral("idgudang"), QStringLiteral("Gudang")));
+    if (!d.tanggal.isValid())
+        return tolak(RequiredCheck(QStringLiteral("tanggal"), QStringLiteral("Tanggal Jual")));
+    QSet<QString> tt;
+    const QString baris = QStringLiteral("baris");
+    for (int i = 0; i < d.baris.size(); ++i) {
+        const TBarisJual &b = d.baris.at(i);
+        if (b.kodebarang.trimmed().isEmpty())
+            continue;
+        if (b.qty.isNegative())
+            return tolak({QStringLiteral("Qty barang %1 tidak boleh minus").arg(b.kode), baris}, i);
+        if (b.hargajual.isNegative() || b.diskpersen.isNegative() || b.disknilai.isNegative()
+            || b.diskabcnominal.isNegative())
+            return tolak({QStringLiteral("Harga dan diskon barang %1 tidak boleh minus").arg(b.kode), baris}, i);
+        TBarisJual h = b;
+        HitungBarisJual(h);
+        if (h.disktotal() > h.hargajual)
+            return tolak({QStringLiteral("Diskon barang %1 melebihi harga jualnya").arg(b.kode), baris}, i);
+        if (b.tt()) {
+            // The trade-in purchase holds one line per item.
+            const QString k = KodeBanding(b.kodebarang);
+            if (tt.contains(k))
+                return tolak({QStringLiteral("Barang TT %1 sudah ada di baris lain").arg(b.kode), baris}, i);
+            tt.insert(k);
+        }
+    }
+    return r;
+}
+
+QString PesanBatasPiutang(const QString &namapelanggan)
+{
+    return QStringLiteral("Jumlah hutang pelanggan ") + namapelanggan
+           + QStringLiteral(" telah mencapai batas, silakan ingatkan pelanggan yang dimaksud");
+}
+
+TDecimal PiutangPelanggan(const QVariant &idpelanggan, const QString &kecuali, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    QSqlQuery q = c->query(SqlFormat(
+        "SELECT COALESCE(SUM(COALESCE(j.subtotal-j.disknominal-j.disknilai-j.diskabcnominal+j.pajaknominal,0) "
+        "- COALESCE((SELECT SUM(p.saldo) FROM penerimaan_penyelesaian p WHERE p.nonota=j.nonota),0)),0) "
+        "FROM jual j WHERE j.idpelanggan=%1 AND j.idtermin<>1 AND j.nonota<>%2",
+        {SqlKey(idpelanggan), SqlStr(kecuali)}));
+    return q.next() ? TDecimal::fromVariant(q.value(0)) : TDecimal();
+}
+
+TOpsiSimpanJual OpsiSimpanJualDariSetting()
+{
+    const TOpsiSimpanPOS pos = OpsiSimpanPOSDariSetting();
+    TOpsiSimpanJual o;
+    o.metode = pos.metode;
+    o.batasPoin = pos.batasPoin;
+    o.pengali = pos.pengali;
+    return o;
+}
+
+THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJual &opsi, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    const TCheckJual check = CheckJual(dokumen);
+    if (!check.ok())
+        throw EArError(check.message);
+    TPenjualanBarang d = dokumen;
+    d.baris = BarisBerisi(dokumen.baris);
+    for (TBarisJual &b : d.baris)
+        HitungBarisJual(b);
+    const TTotalJual total = HitungTotalJual(d);
+    qint64 ditukar = 0;
+    for (const TRewardPOS &r : d.reward)
+        ditukar += r.poin();
+    THasilSimpanJual h;
+    RunTransaction([&] {
+        h = THasilSimpanJual();
+        const bool baru = d.nonota.isEmpty();
+        // The stock rows first, in key order, as every sale takes them.
+        TDokumenStok kunci;
+        for (const TBarisJual &b : d.baris)
+            kunci.baris.append(BarisKunci(b.kodebarang, d.idgudang.toInt()));
+        KunciBarang(kunci, c);
+        TJualLama lama;
+        if (!baru) {
+            lama = bacaJualLama(d.nonota, c);
+            kembalikanPoin(d.nonota, lama, c);
+        }
+        // The customer under lock: credit limit and points one sale after
+        // the other.
+        QSqlQuery pel = c->query(SqlFormat("SELECT COALESCE(maxpiutang,0), nama, COALESCE(hitungpoin,0), "
+                                           "COALESCE(totalpoin,0) FROM pelanggan WHERE idpelanggan=%1 FOR UPDATE",
+                                           {SqlKey(d.idpelanggan)}));
+        if (!pel.next())
+            throw EJualDitolak(QStringLiteral("Pelanggan tidak ditemukan, mungkin sudah dihapus di komputer lain."));
+        const TDecimal batas = TDecimal::fromVariant(pel.value(0));
+        const QString nama = pel.value(1).toString();
+        const bool hitungPoin = pel.value(2).toInt() == 1;
+        const qint64 saldo = pel.value(3).toLongLong();
+        if (d.idtermin.toInt() != 1 && batas > TDecimal()
+            && total.total + PiutangPelanggan(d.idpelanggan, d.nonota, c) > batas)
+            throw EJualDitolak(PesanBatasPiutang(nama));
+        h.poin = PoinPenjualan(hitungPoin, total.subtotal, opsi.batasPoin, opsi.pengali);
+        if (!d.reward.isEmpty() && saldo + h.poin - ditukar < 0)
+            throw EPoinKurang(saldo, h.poin, ditukar);
+
+        h.nonota = baru ? GetNomorTransaksi(1, QStringLiteral("jual"), QStringLiteral("nonota"), d.tanggal,
+                                            QStringLiteral("tanggal"), c)
+                        : d.nonota;
+        tulisHeader(d, h.nonota, baru, total, c);
+        tulisBaris(d.baris, h.nonota, c);
+        TOpsiPosting posting;
+        posting.tulisHargaPokok = true;
+        posting.metode = opsi.metode;
+        PostDokumenStok(dsPenjualan, h.nonota, posting, c);
+        c->exec(SqlFormat("UPDATE jual SET poin=%1 WHERE nonota=%2", {SqlInt(h.poin), SqlStr(h.nonota)}));
+        SimpanStaffJual(h.nonota, d.staff, c);
+        if (h.poin != 0 || ditukar != 0)
+            c->exec(SqlFormat("UPDATE pelanggan SET totalpoin=totalpoin+%1 WHERE idpelanggan=%2",
+                              {SqlInt(h.poin - ditukar), SqlKey(d.idpelanggan)}));
+        if (!d.reward.isEmpty()) {
+            const QDateTime waktu = QDateTime(d.tanggal, QTime::currentTime());
+            h.nomorReward = GetNomorTransaksi(18, QStringLiteral("rewardpoin_penukaran"), QStringLiteral("nomor"),
+                                              d.tanggal, QStringLiteral("tanggal"), c);
+            QList<TSqlText> rows;
+            for (const TRewardPOS &r : d.reward)
+                rows.append(SqlFormat("(%1,%2,%3,%4,%5,%6)", {SqlStr(h.nomorReward), NilaiRewardSQL(r),
+                                                             SqlStr(h.nonota), SqlDateTime(waktu), SqlKey(d.iduser),
+                                                             SqlKey(d.idpelanggan)}));
+            c->exec("INSERT INTO rewardpoin_penukaran (nomor, " + KolomRewardSQL()
+                    + ", nonota, tanggal, iduser, idpelanggan) VALUES " + SqlJoin(rows, ","));
+        }
+        h.nofakturBeli = tulisTukarTambah(d, h.nonota, opsi, c);
+    }, c);
+    return h;
+}

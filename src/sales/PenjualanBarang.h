@@ -1,0 +1,140 @@
+#pragma once
+
+#include "ArCheck.h"
+#include "ArDecimal.h"
+#include "ArErrors.h"
+#include "HargaPokok.h"
+#include "PenjualanPOS.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class TArConnection;
+
+// One line of a sales invoice. Price and discounts are per unit of the
+// line's unit; `hargajualtemp` is the price per base unit a unit change
+// prices the line from.
+struct TBarisJual
+{
+    QString kodebarang;
+    QString kode;
+    QString namabarang;
+    QString grup;
+    TDecimal qty;
+    TDecimal qtyada;             // stock shown, in the line's unit
+    int idsatuan = 0;
+    QString satuan;
+    TDecimal faktor = 1;         // base units in one line unit
+    TDecimal hargajual;
+    TDecimal hargajualtemp;
+    TDecimal hargaasli;
+    TDecimal diskpersen;
+    TDecimal disknominal;        // diskpersen / 100 x hargajual
+    TDecimal disknilai;
+    QString diskabc = QStringLiteral("0");
+    TDecimal diskabcnominal;
+    QString memo;
+    QString status = QStringLiteral("-"); // "-", "Bonus" or "TT"
+
+    bool tt() const { return status == QLatin1String("TT"); }
+    bool jasa() const { return grup.compare(QLatin1String("Jasa"), Qt::CaseInsensitive) == 0; }
+    TDecimal disktotal() const { return disknominal + disknilai + diskabcnominal; }
+    TDecimal subtotal() const { return qty * (hargajual - disktotal()); }
+};
+
+struct TPenjualanBarang
+{
+    QString nonota;              // empty for a new sale
+    bool adaFaktur = true;       // "No Faktur" ticked: nofaktur required
+    QString nofaktur;
+    QDate tanggal;
+    QVariant idkaryawan;
+    QVariant idpelanggan;
+    QVariant idtermin = 1;
+    QDate jatuhtempo;
+    QVariant idgudang;
+    TDecimal diskpersen;
+    TDecimal disknilai;
+    QString diskabc = QStringLiteral("0+0+0");
+    TDecimal diskabcnominal;
+    TDecimal pajakpersen;
+    QString memo;
+    bool nonCash = false;
+    QString nokartu;
+    int idbank = 0;
+    int idjenisbayar = 0;
+    QVariant iduser;
+    QList<TBarisJual> baris;
+    QList<TStaffPOS> staff;
+    QList<TRewardPOS> reward;
+};
+
+struct TTotalJual
+{
+    TDecimal subtotal;           // ordinary and bonus lines less trade-in lines
+    TDecimal disknominal;        // diskpersen / 100 x subtotal
+    TDecimal pajaknominal;       // on the subtotal less the three discounts
+    TDecimal total;
+};
+
+// disknominal from the price and the percentage.
+void HitungBarisJual(TBarisJual &baris);
+TTotalJual HitungTotalJual(const TPenjualanBarang &dokumen);
+
+// The first refusal in the window's order: "nofaktur" (while ticked),
+// "Pelanggan", "Karyawan", "Termin Pembayaran", "Gudang", then a line with a
+// negative quantity, price or discount, a discount above its price, a
+// trade-in item on two lines (field "baris", `baris` its index).
+struct TCheckJual : TCheckResult
+{
+    int baris = -1;
+};
+TCheckJual CheckJual(const TPenjualanBarang &dokumen);
+
+// A refusal of the credit limit or of a change.
+class EJualDitolak : public EArError
+{
+public:
+    explicit EJualDitolak(const QString &message) : EArError(message) {}
+};
+
+QString PesanBatasPiutang(const QString &namapelanggan);
+
+// What a customer owes on its credit sales: per sale its total less what
+// receipts settled of it, each sale once; `kecuali` (the sale being edited)
+// left out.
+TDecimal PiutangPelanggan(const QVariant &idpelanggan, const QString &kecuali = {},
+                          TArConnection *connection = nullptr);
+
+struct TOpsiSimpanJual
+{
+    NMetodeHPP metode = mhFIFO;  // pgHPP
+    TDecimal batasPoin;          // pgNominalBatasPoin
+    qint64 pengali = 0;          // pgPengali
+    QDate tanggalSesuai;         // settled shortfalls of the trade-in; null: the sale's date
+};
+TOpsiSimpanJual OpsiSimpanJualDariSetting();
+
+struct THasilSimpanJual
+{
+    QString nonota;
+    QString nofakturBeli;        // the trade-in purchase, empty without one
+    QString nomorReward;         // empty without redemptions
+    int poin = 0;                // earned
+};
+
+// Saves and posts a sales invoice in one transaction (run again after a
+// deadlock): the credit limit under the customer's lock, the sale (dari 2 when
+// new) and its lines other than trade-in ones, the stock posting of src/stock
+// (card, stock on hand, layers, each line's cost), the staff, the points
+// earned and redeemed (refused with EPoinKurang below 0) and the redemptions;
+// trade-in lines become a cash purchase linked to the sale (beli.nonota),
+// posted like every purchase. An edited sale is read again under lock and
+// refused when gone or posted; its points and earlier redemptions are given
+// back before they are booked again, its trade-in purchase keeps its number
+// (unposted and replaced, or removed when no trade-in line is left). Throws
+// EArError or EDatabaseError with nothing written.
+THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJual &opsi = OpsiSimpanJualDariSetting(),
+                            TArConnection *connection = nullptr);

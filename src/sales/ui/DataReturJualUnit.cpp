@@ -1,0 +1,218 @@
+#include "DataReturJualUnit.h"
+
+#include "ArAction.h"
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBError.h"
+#include "ArDBGrid.h"
+#include "ArErrors.h"
+#include "ArFormServices.h"
+#include "ArForms.h"
+#include "ArFunctions.h"
+#include "ArListReport.h"
+#include "ArQuery.h"
+#include "HakAkses.h"
+#include "PostingStok.h"
+#include "ReturJualUnit.h"
+#include "ReturJual.h"
+#include "TypeUnit.h"
+
+#include <QDateTimeEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void labels(TArDataset *dataset, std::initializer_list<std::pair<const char *, const char *>> list)
+{
+    for (const auto &[field, label] : list) {
+        if (const int i = dataset->fieldIndex(QString::fromLatin1(field)); i >= 0)
+            dataset->field(i).DisplayLabel = QString::fromLatin1(label);
+    }
+}
+
+} // namespace
+
+TfrmDataReturJual::TfrmDataReturJual(QWidget *parent)
+    : TfrmDataDtlOpt(parent)
+    , dbgDtl(new TArDBGrid(pnlGrid))
+    , qryDtl(new TArDataset(this))
+    , qryLaporan(new TArDataset(this))
+    , _Posting(new TArAction(QStringLiteral("_Posting"), QStringLiteral("&Posting"), this))
+    , btnOptPosting(new QPushButton(pnlOptButton))
+{
+    setObjectName(QStringLiteral("frmDataReturJual"));
+    setWindowTitle(QStringLiteral("Data Retur Jual"));
+    SetTitle(pnlTitle, windowTitle(), FormActionIcon(QStringLiteral("_ReturJual")));
+    SetDetailVisible(false);
+    _Insert->setText(QStringLiteral("&Retur Jual"));
+    _Lihat->setVisible(false);
+
+    // The toggle sits under Hapus in the option panel.
+    addFormAction(_Posting);
+    btnOptPosting->setObjectName(QStringLiteral("btnOptPosting"));
+    btnOptPosting->setFocusPolicy(Qt::NoFocus);
+    btnOptPosting->setAutoDefault(false);
+    BindActionButton(btnOptPosting, _Posting);
+    if (auto *buttons = qobject_cast<QVBoxLayout *>(pnlOptButton->layout()))
+        buttons->insertWidget(buttons->indexOf(btnOptHapus) + 1, btnOptPosting);
+
+    qryDaftar->setConnection(RetailConnection());
+    qryDtl->setConnection(RetailConnection());
+    qryLaporan->setConnection(RetailConnection());
+    dbgDaftar->setColumns({QStringLiteral("noreturjual"), QStringLiteral("nonota"), QStringLiteral("tanggal"),
+                           QStringLiteral("asalgudang"), QStringLiteral("namapelanggan"), QStringLiteral("memo"),
+                           QStringLiteral("posting")});
+    dbgDaftar->setCheckBoxFields({QStringLiteral("posting")});
+    dbgDaftar->setFooterVisible(true);
+    dbgDaftar->setFooterValue(QStringLiteral("noreturjual"), TArDBGrid::fvCount);
+    dbgDaftar->setFooterValue(QStringLiteral("nonota"), TArDBGrid::fvText, QStringLiteral("DATA"), Qt::AlignLeft);
+    connect(qryDaftar, &TArDataset::resetDone, this, [this] {
+        labels(qryDaftar, {{"noreturjual", "No.Retur Jual"}, {"nonota", "No.Nota"}, {"tanggal", "Tanggal"},
+                           {"asalgudang", "Gudang Retur"}, {"namapelanggan", "Nama Pelanggan"}, {"memo", "Memo"},
+                           {"posting", "Posting"}});
+    });
+
+    // The lines of the current transfer, under the list.
+    dbgDtl->setObjectName(QStringLiteral("dbgDtl"));
+    dbgDtl->setDataset(qryDtl);
+    dbgDtl->setColumns({QStringLiteral("kode"), QStringLiteral("namabarang"), QStringLiteral("qty"),
+                        QStringLiteral("satuan")});
+    dbgDtl->setFooterVisible(true);
+    dbgDtl->setFooterValue(QStringLiteral("qty"), TArDBGrid::fvSum);
+    dbgDtl->setMaximumHeight(200);
+    connect(qryDtl, &TArDataset::resetDone, this, [this] {
+        labels(qryDtl, {{"kode", "Kode Barang"}, {"namabarang", "Nama Barang"}, {"qty", "Qty Retur"}, {"satuan", "Satuan"}});
+        if (const int i = qryDtl->fieldIndex(QStringLiteral("qty")); i >= 0)
+            qryDtl->field(i).DisplayFormat = QStringLiteral(",0.00");
+    });
+    if (auto *grid = qobject_cast<QVBoxLayout *>(pnlGrid->layout())) {
+        grid->addWidget(dbgDtl);
+        grid->addWidget(dbgDtl->footer());
+    }
+    connect(qryDaftar, &TArDataset::currentChanged, this, [this] { muatDetail(); });
+    connect(qryDaftar, &TArDataset::resetDone, this, [this] { muatDetail(); });
+
+    SetHakAkses(26);
+    SetReport(ReportPath + QStringLiteral("DataReturJual.fr3"), QStringLiteral("Laporan"));
+    SetNota(5, QStringLiteral("noreturjual"));
+    _Reprint->setVisible(true);
+
+    const auto reload = [this] { _Filter->execute(); };
+    _Filter->setOnExecute([this] { FilterExecute(); });
+    _Insert->setOnExecute([reload] { ShowReturJual(QVariant(), QVariant(), reload); });
+    _Edit->setOnExecute([this, reload] {
+        if (!nomor().isEmpty() && !posted())
+            ShowReturJual(nomor(), QVariant(), reload);
+    });
+    _Delete->setOnExecute([this] { HapusExecute(); });
+    _Posting->setOnExecute([this] { PostingExecute(); });
+    _OnPrepareReport->setOnExecute([this] { prepareReport(); });
+    UpdateActions();
+}
+
+QString TfrmDataReturJual::nomor() const
+{
+    if (!HasRows() || qryDaftar->fieldIndex(QStringLiteral("noreturjual")) < 0)
+        return {};
+    return qryDaftar->value(QStringLiteral("noreturjual")).toString();
+}
+
+bool TfrmDataReturJual::posted() const
+{
+    return HasRows() && qryDaftar->value(QStringLiteral("posting")).toInt() == 1;
+}
+
+void TfrmDataReturJual::FilterExecute()
+{
+    qryDaftar->close();
+    qryDaftar->setSQL(DataReturJualSQL(dtp1->date(), dtp2->date()));
+    RefreshDataset(qryDaftar, rmNone);
+}
+
+void TfrmDataReturJual::muatDetail()
+{
+    const QString no = nomor();
+    qryDtl->close();
+    qryDtl->setSQL(DetailReturJualSQL(no));
+    RefreshDataset(qryDtl, rmFirst);
+    UpdateActions();
+}
+
+void TfrmDataReturJual::UpdateActions()
+{
+    TfrmDataDtlOpt::UpdateActions();
+    if (!_Posting)
+        return;
+    // The list's own actions ask no right beyond the menu's.
+    const bool row = !nomor().isEmpty();
+    const bool open = row && !posted();
+    _Insert->setEnabled(true);
+    _Insert->setDeniedByRight(false);
+    for (TArAction *a : {_Edit, _Delete}) {
+        a->setEnabled(open);
+        a->setDeniedByRight(false);
+    }
+    _Posting->setEnabled(row);
+    _Posting->setText(row && posted() ? QStringLiteral("&Unposting") : QStringLiteral("&Posting"));
+}
+
+void TfrmDataReturJual::HapusExecute()
+{
+    const QString no = nomor();
+    if (no.isEmpty() || posted())
+        return;
+    if (!ShowConfirm(QStringLiteral("Yakin ingin menghapus data?")))
+        return;
+    try {
+        HapusReturJual(no, RetailConnection());
+    } catch (...) {
+        _Filter->execute();
+        throw;
+    }
+    qryDaftar->close();
+    qryDaftar->setSQL(DataReturJualSQL(dtp1->date(), dtp2->date()));
+    RefreshDataset(qryDaftar, rmFirst);
+}
+
+void TfrmDataReturJual::PostingExecute()
+{
+    const QString no = nomor();
+    if (no.isEmpty())
+        return;
+    const bool posting = !posted();
+    try {
+        if (posting)
+            PostingReturJual(no, HariIniServer(), RetailConnection());
+        else
+            UnpostingReturJual(no, RetailConnection());
+    } catch (const EUnpostingDitolak &e) {
+        ShowWarning(e.message(), true);
+    } catch (...) {
+        // What another workstation did shows with the message.
+        _Filter->execute();
+        throw;
+    }
+    _Filter->execute();
+}
+
+// The layout gets the list ("Laporan"), the lines of the range
+// ("ReturJual") and the company.
+void TfrmDataReturJual::prepareReport()
+{
+    if (!Report())
+        return;
+    qryLaporan->close();
+    qryLaporan->setSQL(LaporanReturJualSQL(dtp1->date(), dtp2->date()));
+    qryLaporan->open();
+    SetRangeVariables(Report(), this, true);
+    Report()->addDataset(QStringLiteral("ReturJual"), qryLaporan);
+    Report()->addCompanyDataset();
+}
+
+void ShowDataReturJual()
+{
+    if (!FormHakAkses(26, haStatus))
+        RefuseAccess();
+    ShowDocumentList<TfrmDataReturJual>();
+}
