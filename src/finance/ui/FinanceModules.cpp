@@ -4,6 +4,7 @@
 #include "ArModules.h"
 #include "DataJurnalPendingUnit.h"
 #include "JurnalSettingUnit.h"
+#include "KasUnit.h"
 #include "KoneksiAkuntansi.h"
 #include "SettingDBAkuntansiForm.h"
 
@@ -13,5 +14,6 @@ void RegisterFinanceModules()
     RegisterModule(QStringLiteral("_JurnalSetting"), ShowJurnalSetting);
     RegisterModule(QStringLiteral("_SettingDBAkuntansi"), [] { ShowSettingDBAkuntansi(); });
     RegisterModule(QStringLiteral("_Monitoring"), [] { ShowApiMonitoring(); });
+    RegisterModule(QStringLiteral("_ArusKas"), ShowKas);
     SetDialogKoneksiAkuntansi(ShowSettingDBAkuntansi);
 }
