@@ -1,6 +1,7 @@
 #include "MasterModules.h"
 
 #include "ArModules.h"
+#include "BankUnit.h"
 #include "BarangUnit.h"
 #include "GudangUnit.h"
 #include "JabatanUnit.h"
@@ -26,4 +27,5 @@ void RegisterMasterModules()
     RegisterModule(QStringLiteral("_Merk"), ShowDataMerk);
     RegisterModule(QStringLiteral("_Tipe"), ShowDataTipe);
     RegisterModule(QStringLiteral("_Barang"), ShowDataBarang);
+    RegisterModule(QStringLiteral("_Bank"), ShowDataBank);
 }

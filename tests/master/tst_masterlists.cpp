@@ -5,6 +5,8 @@
 #include "ArAmountEdit.h"
 #include "ArGuard.h"
 #include "ArModules.h"
+#include "BankUnit.h"
+#include "ItemTransaksiUnit.h"
 #include "MasterForms.h"
 #include "MasterModules.h"
 #include "RecordingPrompter.h"
@@ -125,6 +127,21 @@ QList<std::pair<const char *, MasterCase>> cases()
           warnaUse,
           warnaUnuse}},
         {"sizes", {maker<TfrmDataUkuran>(), {{"edtukuran", "Ukuran", "ukuran", "XL"}}, ukuranUse, ukuranUnuse}},
+        // Nothing but this check guards banks and cash items: the cash book
+        // and the payments refer to them without foreign keys.
+        {"banks",
+         {maker<TfrmDataBank>(),
+          {{"edtnamabank", "Nama Bank", "namabank", "Bank Jateng"},
+           {"edtalamat", "Alamat", "alamat", "Jl. Pemuda 1"},
+           {"edttelp", "Telp Bank", "telp", "024-1"},
+           {"edtnorekening", "", "norekening", "123-456"}},
+          {"INSERT INTO aruskas (nomor, tanggal, iduser, idbank) SELECT 'B%1', NOW(), MIN(iduser), %1 FROM user"},
+          {"DELETE FROM aruskas WHERE nomor = 'B%1'"}}},
+        {"cash items",
+         {maker<TfrmItemTransaksi>(),
+          {{"edtnama", "Nama Item Pembayaran", "nama", "Sewa Gudang"}},
+          {"INSERT INTO aruskas (nomor, tanggal, iduser, iditemtransaksi) SELECT 'I%1', NOW(), MIN(iduser), %1 FROM user"},
+          {"DELETE FROM aruskas WHERE nomor = 'I%1'"}}},
     };
 }
 
@@ -198,6 +215,8 @@ void TestMasterLists::initTestCase()
     m_db.exec(QStringLiteral("INSERT IGNORE INTO gudang (idgudang, asalgudang) VALUES (1, 'Etalase')"));
     m_db.exec(QStringLiteral("INSERT IGNORE INTO pelanggan (idpelanggan, noktp, nama) VALUES (1, 'Umum', 'Pelanggan Umum')"));
     m_db.exec(QStringLiteral("INSERT IGNORE INTO termin (idtermin, termin) VALUES (1, 'Tunai')"));
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO user_level (idlevel, namalevel) VALUES (1, 'Administrator')"));
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO user (iduser, uname, nama, idlevel) VALUES (1, 'admin', 'Administrator', 1)"));
 }
 
 void TestMasterLists::init()
@@ -304,7 +323,7 @@ void TestMasterLists::showRoutines()
 {
     RegisterMasterModules();
     const QStringList actions{"_Jabatan", "_Karyawan", "_Pelanggan", "_Supplier", "_Gudang",
-                              "_Termin",  "_Kategori", "_Satuan",    "_Merk",     "_Tipe"};
+                              "_Termin",  "_Kategori", "_Satuan",    "_Merk",     "_Tipe", "_Bank"};
     for (const QString &action : actions)
         QVERIFY2(ModuleFor(action), qPrintable(action));
 

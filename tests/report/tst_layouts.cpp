@@ -27,6 +27,7 @@ private Q_SLOTS:
     void adjustmentList();
     void transferList();
     void purchaseReturnList();
+    void cashBookAndBanks();
     void purchaseLists();
     void salesLists();
     void stockReports_data();
@@ -494,6 +495,37 @@ void TestLayouts::purchaseReturnList()
     QCOMPARE(text.count(QStringLiteral("Belum diposting")), 1);
     if (const QString dir = qEnvironmentVariable("KALVONTE_SHOTS"); !dir.isEmpty())
         QVERIFY(ReportExport::toPdf(rendered, QDir(dir).filePath(QStringLiteral("DataReturBeli.pdf"))));
+}
+
+// The cash-book list with its totals, and the bank list.
+void TestLayouts::cashBookAndBanks()
+{
+    auto kas = rows({txt("nomor"), TArField(QStringLiteral("tanggal"), fkDateTime), txt("nobukti"), txt("itemtransaksi"),
+                     txt("penyimpan"), num("masuk"), num("keluar"), txt("keterangan")},
+                    {"KAS1|2026-03-09T08:00:00|KW-1|Setoran modal|Bank Jaya|500000|0|Setoran",
+                     "KAS2|2026-03-09T09:00:00|KW-2|Listrik|Cash/Brangkas|0|750|Bayar listrik"});
+    auto bank = rows({txt("idbank"), txt("namabank"), txt("norekening"), txt("alamat"), txt("telp"), txt("keterangan")},
+                     {"1|Bank Jaya|001-22|Jl. Pemuda 1|024-1|giro"});
+    for (const auto &[layout, data, alias, shown] :
+         {std::tuple{"DataKas", kas.get(), "Kas", QStringList{"Cash/Brangkas", "Setoran modal", "500.000,00", "750,00"}},
+          std::tuple{"DataBank", bank.get(), "Bank", QStringList{"Bank Jaya", "001-22", "Jl. Pemuda 1"}}}) {
+        TArReport report;
+        report.Dataset = data;
+        report.Alias = QLatin1String(alias);
+        report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("Judul"), QStringLiteral("Tgl1"),
+                             QStringLiteral("Tgl2")},
+                            {QStringLiteral("Toko Uji"), QStringLiteral("Data"), QDate(2026, 3, 1), QDate(2026, 3, 31)});
+        report.AddCompanyDataset();
+        TRenderedReport rendered;
+        try {
+            rendered = render(report, QLatin1String(layout));
+        } catch (const EArError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        const QString text = pageTexts(rendered).join(u'\n');
+        for (const QString &s : shown)
+            QVERIFY2(text.contains(s), qPrintable(text));
+    }
 }
 
 // The purchase list report: lines grouped by purchase, with and without

@@ -4,6 +4,7 @@
 #include "ArModules.h"
 #include "DataJurnalPendingUnit.h"
 #include "JurnalSettingUnit.h"
+#include "KasUnit.h"
 #include "KoneksiAkuntansi.h"
 #include "SettingDBAkuntansiForm.h"
 #include "LaporanBarangUnit.h"
@@ -15,6 +16,7 @@ void RegisterFinanceModules()
     RegisterModule(QStringLiteral("_JurnalSetting"), ShowJurnalSetting);
     RegisterModule(QStringLiteral("_SettingDBAkuntansi"), [] { ShowSettingDBAkuntansi(); });
     RegisterModule(QStringLiteral("_Monitoring"), [] { ShowApiMonitoring(); });
+    RegisterModule(QStringLiteral("_ArusKas"), ShowKas);
     SetDialogKoneksiAkuntansi(ShowSettingDBAkuntansi);
     RegisterModule(QStringLiteral("_LaporanMarginKotor"), [] { ShowLaporanMarginKotor(); });
     RegisterModule(QStringLiteral("_CetakBarcode"), [] { ShowCetakBarcode(); });
