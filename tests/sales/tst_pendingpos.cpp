@@ -1,7 +1,9 @@
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBError.h"
+#include "ArDecimal.h"
 #include "ArErrors.h"
+#include "ArSqlText.h"
 #include "KasirFixture.h"
 #include "KeranjangPOS.h"
 #include "PendingPOS.h"
@@ -88,8 +90,9 @@ void TestPendingPOS::addLine(const QString &kode, const QString &qty, const QStr
 
 void TestPendingPOS::addReward(int poin, const QString &nominal) const
 {
-    con()->exec(QStringLiteral("INSERT INTO rewardpoin_penukaran_temp (jumlahpoin, jenisreward, diskonnominal) "
-                               "VALUES (%1,'Diskon Nominal',%2)").arg(poin).arg(nominal));
+    con()->exec(SqlFormat("INSERT INTO rewardpoin_penukaran_temp (jumlahpoin, jenisreward, diskonnominal) "
+                          "VALUES (%1,'Diskon Nominal',%2)",
+                          {SqlInt(poin), SqlDec(TDecimal::fromString(nominal))}).text());
 }
 
 QStringList TestPendingPOS::basket() const
