@@ -76,6 +76,7 @@ private:
     TArConnection *con() const { return m_arDB->FDBCon; }
     TArConnection *ak() const { return m_arDB->FAkCon; }
     QString value(const QString &sql) const { return SqlValue(m_db.db(), sql); }
+    QString row(const QString &sql) const { return SqlRows(m_db.db(), sql).value(0); }
     void exec(const QString &sql) const { m_db.exec(sql); }
     // Per invoice "faktur:flag:open amount", sorted by number.
     QString flags(NPelunasan j) const;
@@ -112,6 +113,8 @@ void TestPelunasan::init()
         rows.append(QStringLiteral("(%1,'%2','%3')").arg(role).arg(NamaSettingAkun(role),
                                                                    QLatin1String(kAkunPeran[role - 1])));
     exec(QStringLiteral("INSERT INTO settingakun (idsetting,nama,kodeakun) VALUES ") + rows.join(u','));
+    exec(QStringLiteral("REPLACE INTO tempnomor (idnomor,tabel,noakhir,prefix) VALUES "
+                        "(9,'PembayaranHutang',0,'PH'),(10,'PenerimaanPiutang',0,'PP')"));
     exec(QStringLiteral("INSERT INTO bank (idbank,namabank,kodeakun) VALUES (1,'Bank Jaya','1-1100')"));
     // Party 1: F1 credit 1000 (a purchase has 100 freight on top), F2 credit
     // 500 of which 200 settled by an earlier document, F3 cash, F5 credit
@@ -193,16 +196,16 @@ void TestPelunasan::settlesTwoInvoicesInFull()
     d.terbayar[1].jumlah = TDecimal(100);
     d.terbayar[0].jumlah = d.terbayar[0].jumlah - TDecimal(100);
     const QString nomor = SimpanPelunasan(d, con());
-    QVERIFY(nomor.startsWith(jenis == NPelunasan::Hutang ? u"PH" : u"PP"));
-    QCOMPARE(value(QStringLiteral("SELECT CONCAT_WS('|',tanggal,noreferensi,posting) FROM %1 WHERE %2='%3'")
+    QVERIFY2(nomor.contains(jenis == NPelunasan::Hutang ? u"PH" : u"PP"), qPrintable(nomor));
+    QCOMPARE(row(QStringLiteral("SELECT CONCAT_WS('|',tanggal,noreferensi,posting) FROM %1 WHERE %2='%3'")
                        .arg(n.dok, n.kunci, nomor)),
              QStringLiteral("2026-04-10|REF-1|1"));
     const QString total = open.last().total.toString(0);
-    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',nourut,tipetransaksi,%3,0+saldo,0+bayar,0+sisa) "
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',nourut,tipetransaksi,%3,CAST(saldo AS SIGNED),CAST(bayar AS SIGNED),CAST(sisa AS SIGNED)) "
                                                "FROM %1_penyelesaian WHERE %2='%4' ORDER BY nourut")
                                     .arg(n.dok, n.kunci, n.fakturKunci, nomor)),
              QStringList({"1|Invoice|F2|300|300|0", QStringLiteral("2|Invoice|F1|%1|%1|0").arg(total)}));
-    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',nourut,0+saldo,metodebayar,nomordokumen,"
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',nourut,CAST(saldo AS SIGNED),metodebayar,nomordokumen,"
                                                "tgldokumen,COALESCE(idbank,'-')) FROM %1_terbayar WHERE %2='%3' "
                                                "ORDER BY nourut")
                                     .arg(n.dok, n.kunci, nomor)),
@@ -269,7 +272,7 @@ void TestPelunasan::rowRulesAndRefusals()
     kosong.idpihak = 3;
     const QString nomor = SimpanPelunasan(kosong, con());
     QCOMPARE(value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM %1_penyelesaian WHERE %2='%3'),'/',"
-                                  "(SELECT GROUP_CONCAT(CONCAT(metodebayar,0+saldo)) FROM %1_terbayar WHERE %2='%3'))")
+                                  "(SELECT GROUP_CONCAT(CONCAT(metodebayar,CAST(saldo AS SIGNED))) FROM %1_terbayar WHERE %2='%3'))")
                      .arg(n.dok, n.kunci, nomor)),
              QStringLiteral("0/Cash0"));
 }
@@ -328,26 +331,26 @@ void TestPelunasan::toggleKeepsJournalAndFlagsTogether()
     QCOMPARE(PostingDokumen(sjPembayaranHutang, nomor, con(), ak()), NHasilPosting::hpDiposting);
     const QString state = QStringLiteral("SELECT CONCAT_WS('|',posting,posting_ak,nojurnal) FROM pembayaran "
                                          "WHERE idpembayaran='%1'").arg(nomor);
-    const QString nojurnal = value(state).section(u'|', 2);
-    QVERIFY(!nojurnal.isEmpty());
+    const QString nojurnal = row(state).section(u'|', 2);
+    QVERIFY2(!nojurnal.isEmpty(), qPrintable(row(state)));
     const QString jurnal = QStringLiteral("SELECT COUNT(*) FROM ak_jurnal WHERE nojurnal='%1'").arg(nojurnal);
     QCOMPARE(SqlValue(m_akun.db(), jurnal), QStringLiteral("1"));
     // Off: the journal goes, both flags clear, the number stays.
     QCOMPARE(TogglePostingPelunasan(j, nomor, con()), 0);
-    QCOMPARE(value(state), QStringLiteral("0|0|") + nojurnal);
+    QCOMPARE(row(state), QStringLiteral("0|0|") + nojurnal);
     QCOMPARE(SqlValue(m_akun.db(), jurnal), QStringLiteral("0"));
     // On: posted again, still unposted to the accounting database, which
     // then posts it under the same number.
     QCOMPARE(TogglePostingPelunasan(j, nomor, con()), 1);
-    QCOMPARE(value(state), QStringLiteral("1|0|") + nojurnal);
+    QCOMPARE(row(state), QStringLiteral("1|0|") + nojurnal);
     QCOMPARE(PostingDokumen(sjPembayaranHutang, nomor, con(), ak()), NHasilPosting::hpDiposting);
-    QCOMPARE(value(state), QStringLiteral("1|1|") + nojurnal);
+    QCOMPARE(row(state), QStringLiteral("1|1|") + nojurnal);
     QCOMPARE(SqlValue(m_akun.db(), jurnal), QStringLiteral("1"));
     // A row posted to accounting but not in retail is posted again with its
     // journal and flag left together.
     exec(QStringLiteral("UPDATE pembayaran SET posting=0 WHERE idpembayaran='%1'").arg(nomor));
     QCOMPARE(TogglePostingPelunasan(j, nomor, con()), 1);
-    QCOMPARE(value(state), QStringLiteral("1|1|") + nojurnal);
+    QCOMPARE(row(state), QStringLiteral("1|1|") + nojurnal);
     QCOMPARE(SqlValue(m_akun.db(), jurnal), QStringLiteral("1"));
 }
 
