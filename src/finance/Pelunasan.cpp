@@ -339,3 +339,29 @@ void HapusPelunasan(NPelunasan jenis, const QString &nomor, TArConnection *conne
         setelFlag(s, faktur, c);
     }, c);
 }
+
+TSqlText SqlDaftarPelunasan(NPelunasan jenis, const QDate &dari, const QDate &sampai)
+{
+    const TSisi &s = sisi(jenis);
+    const bool hutang = jenis == NPelunasan::Hutang;
+    return SqlFormat("SELECT d.*, p.nama, CAST(d.memo AS CHAR(255)) memo1, COALESCE(SUM(pp.saldo),0) AS total "
+                     "FROM %1 d LEFT JOIN %2 p ON p.%3=d.%3 LEFT JOIN %4 pp ON pp.%5=d.%5 "
+                     "WHERE d.tanggal BETWEEN %6 AND %7 GROUP BY d.%5",
+                     {SqlName(s.dok), SqlName(hutang ? QStringLiteral("supplier") : QStringLiteral("pelanggan")),
+                      SqlName(s.pihak), tabel(s, "_penyelesaian"), SqlName(s.kunci), SqlDate(dari), SqlDate(sampai)});
+}
+
+TSqlText SqlDetailPelunasan(NPelunasan jenis)
+{
+    const TSisi &s = sisi(jenis);
+    return SqlFormat("SELECT pp.*, f.tanggal, f.%1 FROM %2 pp LEFT JOIN %3 f ON f.%4=pp.%4",
+                     {SqlName(s.fakturLain), tabel(s, "_penyelesaian"), SqlName(s.faktur), SqlName(s.fakturKunci)});
+}
+
+TSqlText SqlTerbayarPelunasan(NPelunasan jenis)
+{
+    const TSisi &s = sisi(jenis);
+    return SqlFormat("SELECT d.*, t.*, b.namabank FROM %1 t LEFT JOIN %2 d ON d.%3=t.%3 "
+                     "LEFT JOIN bank b ON b.idbank=t.idbank",
+                     {tabel(s, "_terbayar"), SqlName(s.dok), SqlName(s.kunci)});
+}

@@ -109,3 +109,12 @@ namespace PesanPelunasan {
 inline const QString Diposting = QStringLiteral(
     "Data yang sudah diposting tidak dapat diubah atau dihapus, lakukan unposting terlebih dahulu");
 }
+
+// The list of the documents dated in the range, one row each with the
+// party's `nama`, `memo1` and `total` (the sum of its settlement lines).
+TSqlText SqlDaftarPelunasan(NPelunasan jenis, const QDate &dari, const QDate &sampai);
+// The settlement lines of the listed documents with their invoice's
+// `tanggal` and other number, linked by the document's key.
+TSqlText SqlDetailPelunasan(NPelunasan jenis);
+// The payment means with the header and `namabank`, ordered by `nourut`.
+TSqlText SqlTerbayarPelunasan(NPelunasan jenis);

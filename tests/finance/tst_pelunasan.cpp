@@ -113,6 +113,8 @@ void TestPelunasan::init()
         rows.append(QStringLiteral("(%1,'%2','%3')").arg(role).arg(NamaSettingAkun(role),
                                                                    QLatin1String(kAkunPeran[role - 1])));
     exec(QStringLiteral("INSERT INTO settingakun (idsetting,nama,kodeakun) VALUES ") + rows.join(u','));
+    exec(QStringLiteral("REPLACE INTO supplier (idsupplier,nama) VALUES (1,'Pihak Satu')"));
+    exec(QStringLiteral("REPLACE INTO pelanggan (idpelanggan,nama,noktp) VALUES (1,'Pihak Satu','KTP-1')"));
     exec(QStringLiteral("REPLACE INTO tempnomor (idnomor,tabel,noakhir,prefix) VALUES "
                         "(9,'PembayaranHutang',0,'PH'),(10,'PenerimaanPiutang',0,'PP')"));
     exec(QStringLiteral("INSERT INTO bank (idbank,namabank,kodeakun) VALUES (1,'Bank Jaya','1-1100')"));
@@ -219,6 +221,18 @@ void TestPelunasan::settlesTwoInvoicesInFull()
     QCOMPARE(m.penyelesaian[1].total.toString(0), total);
     QCOMPARE(m.terbayar[1].namabank, QStringLiteral("Bank Jaya"));
     QCOMPARE(TotalTerbayar(m), TotalPenyelesaian(m));
+    // The list: the earlier document and this one, each once with its sum;
+    // a range before them lists nothing.
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',%1,nama,COALESCE(memo1,''),CAST(total AS SIGNED)) FROM (%2) x "
+                                               "ORDER BY 1")
+                                    .arg(n.kunci, SqlDaftarPelunasan(jenis, QDate(2026, 4, 1), QDate(2026, 4, 30)).text())),
+             QStringList({QStringLiteral("OLD|Pihak Satu||650"),
+                          QStringLiteral("%1|Pihak Satu||%2").arg(nomor).arg(300 + total.toInt())}));
+    QCOMPARE(SqlRows(m_db.db(), SqlDaftarPelunasan(jenis, QDate(2026, 3, 1), QDate(2026, 3, 31)).text()).size(), 0);
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',x.%1,DATE(x.tanggal)) FROM (%2) x WHERE x.%3='%4' "
+                                               "ORDER BY x.nourut")
+                                    .arg(n.fakturKunci, SqlDetailPelunasan(jenis).text(), n.kunci, nomor)),
+             QStringList({"F2|2026-04-01", "F1|2026-04-01"}));
 }
 
 void TestPelunasan::rowRulesAndRefusals_data()
