@@ -2,6 +2,7 @@
 
 #include "DokumenStok.h"
 #include "Jurnal.h"
+#include "Pelunasan.h"
 #include "PostingStok.h"
 #include "StokBarang.h"
 
@@ -284,10 +285,8 @@ TDecimal HutangSupplier(const QVariant &idsupplier, const QString &kecuali, TArC
 {
     TArConnection *c = RequireConnection(connection);
     QSqlQuery q = c->query(SqlFormat(
-        "SELECT COALESCE(SUM(COALESCE(b.subtotal-b.disknominal-b.disknilai-b.diskabcnominal+b.pajaknominal"
-        "+b.biayaangkut,0) - COALESCE((SELECT SUM(p.saldo) FROM pembayaran_penyelesaian p "
-        "WHERE p.nofaktur=b.nofaktur),0)),0) FROM beli b WHERE b.idsupplier=%1 AND b.idtermin<>1 AND b.nofaktur<>%2",
-        {SqlKey(idsupplier), SqlStr(kecuali)}));
+        "SELECT COALESCE(SUM(%1),0) FROM beli b WHERE b.idsupplier=%2 AND b.idtermin<>1 AND b.nofaktur<>%3",
+        {SqlSisaFaktur(NPelunasan::Hutang, QStringLiteral("b")), SqlKey(idsupplier), SqlStr(kecuali)}));
     return q.next() ? TDecimal::fromVariant(q.value(0)) : TDecimal();
 }
 
