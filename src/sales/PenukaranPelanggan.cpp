@@ -131,3 +131,42 @@ QString SimpanPenukaranPelanggan(const TPenukaranPelanggan &d, NModePenukaran mo
     }, c);
     return hasil;
 }
+
+bool TogglePostingPenukaranPelanggan(const QString &nomor, bool postingTampil, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    bool hasil = postingTampil;
+    RunTransaction([&] {
+        QSqlQuery q = c->query(SqlFormat("SELECT IFNULL(posting,0), IFNULL(penukaran,0) FROM penukaran_pelanggan "
+                                         "WHERE nopenukaranpelanggan=%1 FOR UPDATE", {SqlStr(nomor)}));
+        if (!q.next())
+            throw EArError(QStringLiteral("Data tidak ditemukan"));
+        const bool posting = q.value(0).toInt() != 0;
+        const bool penukaran = q.value(1).toInt() != 0;
+        if (posting != postingTampil)
+            throw EArError(QStringLiteral("Penukaran %1 sudah di%2 di komputer lain. Tampilkan ulang daftarnya.")
+                               .arg(nomor, posting ? QStringLiteral("posting") : QStringLiteral("unposting")));
+        if (posting)
+            HapusKartuPenukaran(ppPelanggan, nomor, fpSemua, c);
+        else
+            TulisKartuPenukaran(ppPelanggan, nomor, penukaran ? fpSemua : fpPengembalian, c);
+        c->exec(SqlFormat("UPDATE penukaran_pelanggan SET posting=%2 WHERE nopenukaranpelanggan=%1",
+                          {SqlStr(nomor), SqlInt(posting ? 0 : 1)}));
+        hasil = !posting;
+    }, c);
+    return hasil;
+}
+
+void HapusPenukaranPelanggan(const QString &nomor, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    RunTransaction([&] {
+        QSqlQuery q = c->query(SqlFormat("SELECT 1 FROM penukaran_pelanggan WHERE nopenukaranpelanggan=%1 FOR UPDATE",
+                                         {SqlStr(nomor)}));
+        if (!q.next())
+            throw EArError(QStringLiteral("Data tidak ditemukan"));
+        HapusKartuPenukaran(ppPelanggan, nomor, fpSemua, c);
+        // The lines go with the header (ON DELETE CASCADE).
+        c->exec(SqlFormat("DELETE FROM penukaran_pelanggan WHERE nopenukaranpelanggan=%1", {SqlStr(nomor)}));
+    }, c);
+}

@@ -62,3 +62,14 @@ TCheckResult CheckPenukaranPelanggan(const TPenukaranPelanggan &dokumen);
 // becomes 1. Throws EArError for a refusal; nothing is written then.
 QString SimpanPenukaranPelanggan(const TPenukaranPelanggan &dokumen, NModePenukaran mode,
                                  TArConnection *connection = nullptr);
+
+// The list's posting toggle, in one transaction (run again after a
+// deadlock): the flags are read again under lock and `posting` must still be
+// what the list showed (`postingTampil`), else it is refused with a message
+// and nothing changes, so that no phase is applied twice, also from two
+// workstations. Posted: every card row of the exchange is taken back;
+// otherwise the rows of its recorded phases are written. Returns the new flag.
+bool TogglePostingPenukaranPelanggan(const QString &nomor, bool postingTampil, TArConnection *connection = nullptr);
+
+// Deletes an exchange with its lines and its card rows, in one transaction.
+void HapusPenukaranPelanggan(const QString &nomor, TArConnection *connection = nullptr);

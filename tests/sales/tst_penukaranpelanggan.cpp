@@ -23,6 +23,9 @@ private Q_SLOTS:
     void receivedThenReplacedWritesEachPhaseOnce();
     void receivedOnlyExchangesOfOnePeriodGetTheirOwnNumbers();
     void replacementOfAnUnpostedExchangeWritesBothPhases();
+    void toggleRestoresTheCardAndRefusesAStaleFlag_data();
+    void toggleRestoresTheCardAndRefusesAStaleFlag();
+    void deleteTakesTheCardRowsWithIt();
 
 private:
     TPenukaranPelanggan dokumen(bool penukaran) const;
@@ -187,6 +190,48 @@ void TestPenukaranPelanggan::replacementOfAnUnpostedExchangeWritesBothPhases()
     SimpanPenukaranPelanggan(d, mpPenukaran, &m_con);
     QCOMPARE(header(d.nomor), QStringLiteral("1 1 1 "));
     QCOMPARE(kartu(d.nomor), (QStringList{"9 A 3 2 0 1251 0", "10 B 1 0 3 0 1251"}));
+}
+
+void TestPenukaranPelanggan::toggleRestoresTheCardAndRefusesAStaleFlag_data()
+{
+    QTest::addColumn<bool>("penukaran");
+    QTest::newRow("received only") << false;
+    QTest::newRow("both phases") << true;
+}
+
+void TestPenukaranPelanggan::toggleRestoresTheCardAndRefusesAStaleFlag()
+{
+    QFETCH(bool, penukaran);
+    const QString nomor = SimpanPenukaranPelanggan(dokumen(penukaran), mpPenerimaan, &m_con);
+    const QStringList rows = kartu(nomor);
+    QCOMPARE(rows.size(), penukaran ? 2 : 1);
+    const QString h = header(nomor);
+
+    QCOMPARE(TogglePostingPenukaranPelanggan(nomor, true, &m_con), false);
+    QVERIFY(kartu(nomor).isEmpty());
+    QCOMPARE(header(nomor).section(u' ', 2, 2), QStringLiteral("0"));
+    // A second workstation that still shows it posted: refused, nothing changes.
+    QVERIFY_THROWS_EXCEPTION(EArError, TogglePostingPenukaranPelanggan(nomor, true, &m_con));
+    QVERIFY(kartu(nomor).isEmpty());
+
+    QCOMPARE(TogglePostingPenukaranPelanggan(nomor, false, &m_con), true);
+    QCOMPARE(kartu(nomor), rows);
+    QCOMPARE(header(nomor), h);
+    QVERIFY_THROWS_EXCEPTION(EArError, TogglePostingPenukaranPelanggan(nomor, false, &m_con));
+    QCOMPARE(kartu(nomor), rows);
+    VERIFY_STOCK_INVARIANTS(m_db.db());
+}
+
+void TestPenukaranPelanggan::deleteTakesTheCardRowsWithIt()
+{
+    const QString nomor = SimpanPenukaranPelanggan(dokumen(true), mpPenerimaan, &m_con);
+    HapusPenukaranPelanggan(nomor, &m_con);
+    QCOMPARE(header(nomor), QStringLiteral("none"));
+    QVERIFY(kartu(nomor).isEmpty());
+    QSqlQuery n = m_con.query(QStringLiteral("SELECT (SELECT COUNT(*) FROM penukaran_pelanggan_bs) + "
+                                             "(SELECT COUNT(*) FROM penukaran_pelanggan_standart)"));
+    n.next();
+    QCOMPARE(n.value(0).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPenukaranPelanggan)
