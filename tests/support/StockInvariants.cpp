@@ -50,6 +50,8 @@ QStringList CheckStockInvariants(const QSqlDatabase &db)
         "JOIN barang b ON b.kodebarang=k.kodebarang AND b.grup='Barang' "
         "LEFT JOIN stokakhir sa ON sa.kodebarang=k.kodebarang AND sa.idgudang=k.idgudang "
         "LEFT JOIN (SELECT kodebarang, idgudang, SUM(stok_in-stok_out) saldo FROM kartu_stok "
+        // The exchanges' rows (kinds 7 to 10) stay off the stock on hand.
+        "           WHERE jenistransaksi NOT BETWEEN 7 AND 10 "
         "           GROUP BY kodebarang, idgudang) c ON c.kodebarang=k.kodebarang AND c.idgudang=k.idgudang "
         "WHERE IFNULL(sa.stok,0) <> IFNULL(c.saldo,0) ORDER BY k.kodebarang, k.idgudang"), &faults);
     collect(db, QStringLiteral("layer with a negative quantity"), QStringLiteral(

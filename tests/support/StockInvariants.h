@@ -9,7 +9,7 @@ class QSqlDatabase;
 // returns one line per fault (none when all hold):
 // - for every item of group "Barang" and warehouse, stokakhir equals the
 //   available quantity of the open layers less the open shortfalls, and the
-//   balance of its stock card;
+//   balance of its stock card (without the exchanges' rows, kinds 7 to 10);
 // - no layer has a negative available (or taken, or settled) quantity;
 // - a layer is closed, with a date, exactly when nothing is left;
 // - a shortfall's settled part lies between 0 and its quantity, and it is
