@@ -1,3 +1,4 @@
+#include "ArAction.h"
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArFormServices.h"

@@ -7,6 +7,7 @@
 #include "ArFormServices.h"
 #include "ArForms.h"
 #include "ArGuard.h"
+#include "ArHeaderView.h"
 #include "CariBarangUnit.h"
 #include "PoinReward.h"
 #include "UtilitasForm.h"
@@ -31,7 +32,7 @@ QTableWidget *grid(QWidget *parent, const QString &name, const QStringList &titl
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->setDefaultSectionSize(22);
-    g->horizontalHeader()->setStretchLastSection(true);
+    TArHeaderView::install(g)->setStretchLastSection(true);
     return g;
 }
 
@@ -63,7 +64,7 @@ QString kunci(QTableWidget *g)
 TfrmTransBarter::TfrmTransBarter(QWidget *parent)
     : TfrmTransaksi(parent)
     , pgcBarter(new QTabWidget(pnlTrans))
-    , dbgBarter(grid(pgcBarter, QStringLiteral("dbgBarter"), {QStringLiteral("Kode [F2]"), QStringLiteral("Nama Barang")}))
+    , dbgBarter(grid(pgcBarter, QStringLiteral("dbgBarter"), {QStringLiteral("Barang|Kode [F2]"), QStringLiteral("Barang|Nama Barang")}))
     , dbgSetting(grid(pgcBarter, QStringLiteral("dbgSetting"),
                       {QStringLiteral("Barang Jual|Kode [F3]"), QStringLiteral("Barang Jual|Nama Barang"),
                        QStringLiteral("Barang Barter|Kode [F4]"), QStringLiteral("Barang Barter|Nama Barang")}))
