@@ -6,6 +6,7 @@
 #include "PenjualanPOSUnit.h"
 #include "DataReturJualUnit.h"
 #include "ReturJualUnit.h"
+#include "RewardUnit.h"
 #include "TransBarterUnit.h"
 
 void RegisterSalesModules()
@@ -21,6 +22,7 @@ void RegisterSalesModules()
     });
     RegisterModule(QStringLiteral("_ReturJual"), ShowDataReturJual);
     RegisterModule(QStringLiteral("_Barter"), [] { ShowTransBarter(); });
+    RegisterModule(QStringLiteral("_Poin"), [] { ShowReward(); });
     // A return picks its sale in the sale picker; the sales list opens the return.
     SetPilihJualRetur([](const QString &keyword) {
         TDataJual jual;

@@ -7,6 +7,7 @@
 #include "KasirFixture.h"
 #include "RecordingPrompter.h"
 #include "RetailSchema.h"
+#include "RewardUnit.h"
 #include "ScratchDatabase.h"
 #include "SqlRows.h"
 #include "StockDocs.h"
@@ -15,19 +16,23 @@
 #include "WindowTyping.h"
 
 #include <QApplication>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
-// The barter settings at the keyboard: F2 adds a barter item, F3 and F4 set
+// The reward catalogue and the barter settings at the keyboard. The
+// catalogue: typed cells, Down adds, F1 puts an item, Delete removes, the
+// save renumbers. The barter settings: F2 adds a barter item, F3 and F4 set
 // a sold item and its barter item, Ctrl+Del removes, Ctrl+S saves both.
-// With KALVONTE_SHOTS set, the window is saved as a picture there.
-class TestTransBarterWindow : public QObject
+// With KALVONTE_SHOTS set, the windows are saved as pictures there.
+class TestPoinWindows : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase();
+    void catalogueTypedAndSaved();
     void settingsTypedAndSaved();
     void refusedWithoutRight();
 
@@ -40,7 +45,7 @@ private:
     std::unique_ptr<RecordingPrompter> m_prompter;
 };
 
-void TestTransBarterWindow::initTestCase()
+void TestPoinWindows::initTestCase()
 {
     SCRATCH_OPEN(m_db);
     const QString opened = OpenRetailDatabase(m_db, m_arDB);
@@ -56,13 +61,72 @@ void TestTransBarterWindow::initTestCase()
     CurrentUser = TUser();
     CurrentUser.iduser = 1;
     CurrentUser.hakakses[42 - 1] = 1 | 2 | 4;
+    CurrentUser.hakakses[39 - 1] = 1 | 2 | 4;
     TFormServices services;
     services.CheckHakAkses = [](int menu, THakRights rights) { return CheckHakAkses(menu, rights); };
     SetFormServices(services);
     m_prompter = std::make_unique<RecordingPrompter>();
 }
 
-void TestTransBarterWindow::settingsTypedAndSaved()
+void TestPoinWindows::catalogueTypedAndSaved()
+{
+    m_db.exec(QStringLiteral("INSERT INTO rewardpoin (id, jumlahpoin, jenisreward, diskonnominal) "
+                             "VALUES (7, 5, 'Diskon Nominal', 5000)"));
+    m_db.exec(QStringLiteral("INSERT INTO rewardpoin (id, jumlahpoin, jenisreward, kodebarang, kode, namabarang) "
+                             "VALUES (9, 10, 'Gratis', 'A', 'A', 'Barang A')"));
+    TfrmReward form;
+    form._OnClearForm->execute();
+    form.resize(760, 520);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTableWidget *grid = form.dbgReward;
+    QVERIFY(form.rbDiskonNominal->isChecked());
+    QVERIFY(grid->isColumnHidden(TfrmReward::colKode) && !grid->isColumnHidden(TfrmReward::colDiskon));
+    QCOMPARE(grid->rowCount(), 1);
+    QCOMPARE(grid->item(0, TfrmReward::colDiskon)->text(), QStringLiteral("5.000"));
+
+    QVERIFY(TypeCell(grid, 0, TfrmReward::colPoin, QStringLiteral("8")));
+    QCOMPARE(QApplication::focusWidget(), grid);
+    // Down on the last row adds a reward of the shown kind.
+    grid->setCurrentCell(0, TfrmReward::colPoin);
+    QVERIFY(PressKey(Qt::Key_Down));
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->currentRow(), 1);
+    QVERIFY(TypeCell(grid, 1, TfrmReward::colPoin, QStringLiteral("20")));
+    QVERIFY(TypeCell(grid, 1, TfrmReward::colDiskon, QStringLiteral("15.000")));
+    m_prompter->clear();
+    QVERIFY(TypeCell(grid, 1, TfrmReward::colDiskon, QStringLiteral("abc")));
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("Diskon (Rp) \"abc\" bukan angka yang benar"));
+
+    QTest::mouseClick(form.rbGratis, Qt::LeftButton);
+    QVERIFY(grid->isColumnHidden(TfrmReward::colDiskon) && !grid->isColumnHidden(TfrmReward::colKode));
+    QCOMPARE(grid->rowCount(), 1);
+    grid->setFocus();
+    grid->setCurrentCell(0, TfrmReward::colPoin);
+    QVERIFY(PressKey(Qt::Key_Down));
+    QVERIFY(PickInPicker([] { PressKey(Qt::Key_F1); }, &form, QStringLiteral("Barang T"), true));
+    QCOMPARE(grid->item(1, TfrmReward::colNama)->text(), QStringLiteral("Barang T"));
+    QVERIFY(TypeCell(grid, 1, TfrmReward::colPoin, QStringLiteral("30")));
+    QVERIFY(SaveShot(&form, QStringLiteral("reward-poin.png")));
+    // Delete takes the rewards of the current row's item.
+    grid->setCurrentCell(0, TfrmReward::colPoin);
+    QVERIFY(PressKey(Qt::Key_Delete));
+    QCOMPARE(grid->rowCount(), 1);
+
+    m_prompter->clear();
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
+    QCOMPARE(m_prompter->texts(), QStringList{"Data berhasil disimpan"});
+    QVERIFY(form.isVisible());
+    // The copy's ids, in its order: the catalogue's first row became 1 (the
+    // server may leave gaps after the copied rows).
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT jumlahpoin, jenisreward, diskonnominal, "
+                                               "IFNULL(kodebarang,'-') FROM rewardpoin ORDER BY id")),
+             (QStringList{"8|Diskon Nominal|5000.0000|-", "20|Diskon Nominal|15000.0000|-", "30|Gratis|0.0000|T"}));
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT MIN(id) FROM rewardpoin")), QStringList{"1"});
+}
+
+void TestPoinWindows::settingsTypedAndSaved()
 {
     TfrmTransBarter form;
     form._OnClearForm->execute();
@@ -116,12 +180,12 @@ void TestTransBarterWindow::settingsTypedAndSaved()
              QStringList{"A|-"});
 }
 
-void TestTransBarterWindow::refusedWithoutRight()
+void TestPoinWindows::refusedWithoutRight()
 {
     CurrentUser.hakakses[42 - 1] = 1;
     QVERIFY_THROWS_EXCEPTION(std::exception, ShowTransBarter());
     CurrentUser.hakakses[42 - 1] = 1 | 2 | 4;
 }
 
-QTEST_MAIN(TestTransBarterWindow)
-#include "tst_transbarterwindow.moc"
+QTEST_MAIN(TestPoinWindows)
+#include "tst_poinwindows.moc"
