@@ -6,6 +6,8 @@
 #include "PenjualanPOSUnit.h"
 #include "DataReturJualUnit.h"
 #include "ReturJualUnit.h"
+#include "RewardUnit.h"
+#include "TransBarterUnit.h"
 
 void RegisterSalesModules()
 {
@@ -19,6 +21,8 @@ void RegisterSalesModules()
         return CariJual(QString(), QString(), QString(), jual) ? jual.nonota : QString();
     });
     RegisterModule(QStringLiteral("_ReturJual"), ShowDataReturJual);
+    RegisterModule(QStringLiteral("_Barter"), [] { ShowTransBarter(); });
+    RegisterModule(QStringLiteral("_Poin"), [] { ShowReward(); });
     // A return picks its sale in the sale picker; the sales list opens the return.
     SetPilihJualRetur([](const QString &keyword) {
         TDataJual jual;
