@@ -379,3 +379,30 @@ THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJu
     }, c);
     return h;
 }
+
+TBarisJual BarisBarangJual(const QString &kodebarang, const QVariant &idpelanggan, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    const TSqlText pelanggan = kosong(idpelanggan) ? SqlInt(0) : SqlKey(idpelanggan);
+    QSqlQuery q = c->query(SqlFormat(
+        "SELECT b.kodebarang, b.kode, b.nama, b.grup, b.idsatuan, s.satuan, "
+        "COALESCE((SELECT hp.hargajual FROM barang_harga_pelanggan hp WHERE hp.kodebarang=b.kodebarang "
+        "AND hp.idpelanggan=%2 LIMIT 1), "
+        "(SELECT h.hargajual FROM barang_harga h WHERE h.kodebarang=b.kodebarang AND h.idharga="
+        "COALESCE((SELECT p.idharga FROM pelanggan p WHERE p.idpelanggan=%2),1)), 0) "
+        "FROM barang b LEFT JOIN satuan s ON s.idsatuan=b.idsatuan WHERE b.kodebarang=%1",
+        {SqlStr(kodebarang), pelanggan}));
+    TBarisJual b;
+    if (!q.next())
+        return b;
+    b.kodebarang = q.value(0).toString();
+    b.kode = q.value(1).toString();
+    b.namabarang = q.value(2).toString();
+    b.grup = q.value(3).toString();
+    b.idsatuan = q.value(4).toInt();
+    b.satuan = q.value(5).toString();
+    b.qty = 1;
+    b.hargajual = b.hargajualtemp = b.hargaasli = TDecimal::fromVariant(q.value(6));
+    HitungBarisJual(b);
+    return b;
+}
