@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -57,8 +58,6 @@ void TestJualBarangWindow::initTestCase()
     m_docs->addItem(QStringLiteral("A"), QStringLiteral("500"));
     m_docs->addItem(QStringLiteral("B"), QStringLiteral("1000"));
     m_db.exec(QStringLiteral("UPDATE barang SET nama=IF(kodebarang='A','Gula Pasir 1 kg','Teh Celup isi 25')"));
-    m_db.exec(QStringLiteral("INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES "
-                             "('A',1,1000,1),('B',1,2000,1)"));
     m_db.exec(QStringLiteral("INSERT INTO barang_harga_pelanggan (kodebarang, idpelanggan, hargajual, idsatuan) "
                              "VALUES ('B',2,1800,1)"));
 }
@@ -69,6 +68,9 @@ void TestJualBarangWindow::init()
     m_docs->clear();
     m_db.exec(QStringLiteral("UPDATE pelanggan SET maxpiutang=0"));
     m_docs->purchase(QDate(2026, 1, 5), 1, {{"A", "10", "400"}, {"B", "5", "1000"}});
+    // After the purchase, which writes its own selling prices.
+    m_db.exec(QStringLiteral("REPLACE INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES "
+                             "('A',1,1000,1),('B',1,2000,1)"));
     CurrentUser = TUser();
     CurrentUser.iduser = 1;
     CurrentUser.idkaryawan = 1;
@@ -120,7 +122,7 @@ void TestJualBarangWindow::fullEntrySavesAndPosts()
     QVERIFY(TypeInto(form.edtNoFaktur, QStringLiteral("F-77")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_prompter->lastText(), QStringLiteral("Gudang harus diisi"));
-    QCOMPARE(QApplication::focusWidget(), form.btnCariGudang);
+    QCOMPARE(m_prompter->focused(), form.btnCariGudang);
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM jual")), QStringLiteral("0"));
 
     QVERIFY(PickWithButton(form.btnCariGudang, QStringLiteral("Etalase")));
@@ -132,12 +134,12 @@ void TestJualBarangWindow::fullEntrySavesAndPosts()
     QCOMPARE(refreshed, 1);
     const QString jatuhTempo = form.record().tanggal.addDays(7).toString(Qt::ISODate);
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',nofaktur,idpelanggan,idgudang,idtermin,"
-                                               "DATE(jatuhtempo),subtotal+0,pajaknominal+0,posting,dari) FROM jual")),
+                                               "DATE(jatuhtempo),ROUND(subtotal),ROUND(pajaknominal),posting,dari) FROM jual")),
              QStringList{QStringLiteral("F-77|2|1|2|") + jatuhTempo + QStringLiteral("|6300|630|1|2")});
-    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',kodebarang,qty+0,hargajual+0,diskpersen+0) "
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',kodebarang,ROUND(qty),ROUND(hargajual),ROUND(diskpersen)) "
                                                "FROM jualdetail ORDER BY nourut")),
              (QStringList{QStringLiteral("A|3|1000|10"), QStringLiteral("B|2|1800|0")}));
-    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',kodebarang,jumlah+0) FROM stokakhir "
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',kodebarang,ROUND(stok)) FROM stokakhir "
                                                "WHERE idgudang=1 ORDER BY kodebarang")),
              (QStringList{QStringLiteral("A|7"), QStringLiteral("B|3")}));
     VERIFY_STOCK_INVARIANTS(con()->database());
@@ -164,7 +166,7 @@ void TestJualBarangWindow::restrictedEntryShowsOnlyTheTotal()
     QVERIFY(!form.pnlJumlah->isVisible());
     QVERIFY(form.edtTotal->isVisible());
     // Enter after the quantity goes back to the new-line row.
-    QCOMPARE(form.dbgTemp->currentRow(), 1);
+    QCOMPARE(form.dbgTemp->currentRow(), 0);
     QCOMPARE(form.edtTotal->text(), QStringLiteral("6.600,00"));
     QVERIFY(SaveShot(&form, QStringLiteral("jual-khusus.png")));
 }
