@@ -34,6 +34,7 @@ private Q_SLOTS:
     void cleanup();
     void fullEntrySavesAndPosts();
     void restrictedEntryShowsOnlyTheTotal();
+    void failedSaveKeepsTheLines();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -169,6 +170,37 @@ void TestJualBarangWindow::restrictedEntryShowsOnlyTheTotal()
     QCOMPARE(form.dbgTemp->currentRow(), 0);
     QCOMPARE(form.edtTotal->text(), QStringLiteral("6.600,00"));
     QVERIFY(SaveShot(&form, QStringLiteral("jual-khusus.png")));
+}
+
+// A save whose stock card write fails shows no "saved", writes nothing,
+// does not refresh the list and keeps every line for the next try.
+void TestJualBarangWindow::failedSaveKeepsTheLines()
+{
+    TfrmJualBarang form;
+    int refreshed = 0;
+    form._OnAfterSaved->setOnExecute([&] { ++refreshed; });
+    form._OnClearForm->execute();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(typeLines(form));
+    QVERIFY(PickWithButton(form.btnCariGudang, QStringLiteral("Etalase")));
+    QVERIFY(TypeInto(form.edtNoFaktur, QStringLiteral("F-78")));
+    const QStringList before = m_docs->state();
+    m_db.exec(QStringLiteral("CREATE TRIGGER stop_kartu BEFORE INSERT ON kartu_stok FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='kartu penuh'"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    m_db.exec(QStringLiteral("DROP TRIGGER stop_kartu"));
+    QVERIFY(!m_prompter->texts().contains(QStringLiteral("Your data has been saved successfully.")));
+    QVERIFY(m_prompter->lastText().contains(QStringLiteral("kartu penuh")));
+    QCOMPARE(refreshed, 0);
+    QCOMPARE(form.dbgTemp->rowCount(), 3);
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM jual")), QStringLiteral("0"));
+    QCOMPARE(m_docs->state(), before);
+    m_prompter->clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Your data has been saved successfully.")});
+    QCOMPARE(refreshed, 1);
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT nofaktur FROM jual")), QStringLiteral("F-78"));
 }
 
 QTEST_MAIN(TestJualBarangWindow)
