@@ -140,3 +140,8 @@ THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJu
 // customer). Empty kodebarang when there is no such item.
 TBarisJual BarisBarangJual(const QString &kodebarang, const QVariant &idpelanggan,
                            TArConnection *connection = nullptr);
+
+// A stored sale as the entry edits it: header, lines (its trade-in lines
+// from the linked purchase) and staff. Throws EJualDitolak when it is gone
+// or carries point redemptions, which the entry does not edit.
+TPenjualanBarang MuatJual(const QString &nonota, TArConnection *connection = nullptr);

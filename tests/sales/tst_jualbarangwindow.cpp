@@ -3,6 +3,8 @@
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArFormServices.h"
+#include "ArTransaction.h"
+#include "PostingStok.h"
 #include "HakAkses.h"
 #include "JualBarangUnit.h"
 #include "KasirFixture.h"
@@ -35,6 +37,7 @@ private Q_SLOTS:
     void fullEntrySavesAndPosts();
     void restrictedEntryShowsOnlyTheTotal();
     void failedSaveKeepsTheLines();
+    void editKeepsNumberAndStaff();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -201,6 +204,43 @@ void TestJualBarangWindow::failedSaveKeepsTheLines()
     QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Your data has been saved successfully.")});
     QCOMPARE(refreshed, 1);
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT nofaktur FROM jual")), QStringLiteral("F-78"));
+}
+
+// A stored sale loads with its lines and staff; a typed change saves under
+// the same number and keeps the staff.
+void TestJualBarangWindow::editKeepsNumberAndStaff()
+{
+    TfrmJualBarang form;
+    form._OnClearForm->execute();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(typeLines(form));
+    QVERIFY(PickWithButton(form.btnCariGudang, QStringLiteral("Etalase")));
+    QVERIFY(TypeInto(form.edtNoFaktur, QStringLiteral("F-79")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    const QString nonota = form.savedNumber();
+    QVERIFY(!nonota.isEmpty());
+    m_db.exec(QStringLiteral("INSERT INTO jualstaff (nonota, idkaryawan, idjabatan) VALUES ('%1',2,1)").arg(nonota));
+    // What the list's unposting does before an edit.
+    TOpsiPosting o;
+    o.tulisHargaPokok = true;
+    RunTransaction([&] { UnpostDokumenStok(dsPenjualan, nonota, o, con()); }, con());
+
+    form.setRecord(MuatJual(nonota, con()));
+    QCOMPARE(form.edtGudang->text(), QStringLiteral("Etalase"));
+    QCOMPARE(form.edtPelanggan->text(), QStringLiteral("Budi"));
+    QCOMPARE(form.dbgTemp->rowCount(), 3);
+    QVERIFY(TypeCell(form.dbgTemp, 2, TfrmJualBarang::colQty, QStringLiteral("5")));
+    m_prompter->clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Your data has been saved successfully.")});
+    QCOMPARE(form.savedNumber(), nonota);
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',nonota,nofaktur,ROUND(subtotal)) FROM jual")),
+             QStringList{nonota + QStringLiteral("|F-79|8600")});
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT idkaryawan FROM jualstaff")), QStringList{QStringLiteral("2")});
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT ROUND(stok) FROM stokakhir WHERE kodebarang='A' AND idgudang=1")),
+             QStringLiteral("5"));
+    VERIFY_STOCK_INVARIANTS(con()->database());
 }
 
 QTEST_MAIN(TestJualBarangWindow)

@@ -267,8 +267,8 @@ void TfrmJualBarang::setRecord(const TPenjualanBarang &dokumen)
     edtPersenPajak->setValue(m_dok.pajakpersen);
     edtPelanggan->setText(adaKunci(m_dok.idpelanggan) ? GetPelangganById(m_dok.idpelanggan).nama : QString());
     edtKaryawan->setText(adaKunci(m_dok.idkaryawan) ? GetKaryawanById(m_dok.idkaryawan.toInt()).nama : QString());
-    edtGudang->clear();
-    edtTermin->clear();
+    edtGudang->setText(adaKunci(m_dok.idgudang) ? GetGudangById(m_dok.idgudang).asalgudang : QString());
+    edtTermin->setText(adaKunci(m_dok.idtermin) ? GetTerminById(m_dok.idtermin.toString()).termin : QString());
     tampilkan();
 }
 
@@ -483,12 +483,14 @@ void TfrmJualBarang::btnSimpanClick()
 
 void ShowJualBarang(const QVariant &key, bool penuh, const std::function<void()> &afterSaved)
 {
-    if (adaKunci(key) && !key.toString().isEmpty()) {
-        ShowInfo(QStringLiteral("Penjualan yang sudah tersimpan belum dapat diubah di jendela ini."));
-        return;
-    }
     const auto buka = [&](TfrmJualBarang &form) {
-        ExecTransaksiForm(form, QVariant(), afterSaved, [] {});
+        // A sale that is gone or cannot be edited here opens nothing.
+        try {
+            ExecTransaksiForm(form, key, afterSaved,
+                              [&] { form.setRecord(MuatJual(key.toString(), RetailConnection())); });
+        } catch (const EArError &e) {
+            ShowInfo(e.message());
+        }
     };
     if (penuh) {
         CloseForms(QLatin1String(TfrmJualBarang::staticMetaObject.className()), qApp, false);

@@ -93,6 +93,6 @@ public:
     explicit TfrmJualKhusus(QWidget *parent = nullptr) : TfrmJualBarang(parent, true) {}
 };
 
-// Opens the entry modally (the full one for `penuh`) for a new sale (key
-// Null); `afterSaved` runs after each save.
+// Opens the entry modally (the full one for `penuh`) for a sale number, or
+// Null for a new sale; `afterSaved` runs after each save.
 void ShowJualBarang(const QVariant &key, bool penuh, const std::function<void()> &afterSaved = {});
