@@ -379,3 +379,110 @@ THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJu
     }, c);
     return h;
 }
+
+TBarisJual BarisBarangJual(const QString &kodebarang, const QVariant &idpelanggan, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    const TSqlText pelanggan = kosong(idpelanggan) ? SqlInt(0) : SqlKey(idpelanggan);
+    QSqlQuery q = c->query(SqlFormat(
+        "SELECT b.kodebarang, b.kode, b.nama, b.grup, b.idsatuan, s.satuan, "
+        "COALESCE((SELECT hp.hargajual FROM barang_harga_pelanggan hp WHERE hp.kodebarang=b.kodebarang "
+        "AND hp.idpelanggan=%2 LIMIT 1), "
+        "(SELECT h.hargajual FROM barang_harga h WHERE h.kodebarang=b.kodebarang AND h.idharga="
+        "COALESCE((SELECT p.idharga FROM pelanggan p WHERE p.idpelanggan=%2),1)), 0) "
+        "FROM barang b LEFT JOIN satuan s ON s.idsatuan=b.idsatuan WHERE b.kodebarang=%1",
+        {SqlStr(kodebarang), pelanggan}));
+    TBarisJual b;
+    if (!q.next())
+        return b;
+    b.kodebarang = q.value(0).toString();
+    b.kode = q.value(1).toString();
+    b.namabarang = q.value(2).toString();
+    b.grup = q.value(3).toString();
+    b.idsatuan = q.value(4).toInt();
+    b.satuan = q.value(5).toString();
+    b.qty = 1;
+    b.hargajual = b.hargajualtemp = b.hargaasli = TDecimal::fromVariant(q.value(6));
+    HitungBarisJual(b);
+    return b;
+}
+
+TPenjualanBarang MuatJual(const QString &nonota, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    QSqlQuery q = c->query(SqlFormat(
+        "SELECT nofaktur, tanggal, idkaryawan, idpelanggan, idtermin, jatuhtempo, idgudang, diskpersen, disknilai, "
+        "diskabc, diskabcnominal, pajakpersen, memo, jenisbayar, nokartu, idbank, idjenisbayar FROM jual "
+        "WHERE nonota=%1",
+        {SqlStr(nonota)}));
+    if (!q.next())
+        throw EJualDitolak(QStringLiteral("Penjualan %1 tidak ditemukan").arg(nonota));
+    TPenjualanBarang d;
+    d.nonota = nonota;
+    d.nofaktur = q.value(0).toString();
+    d.adaFaktur = !q.value(0).isNull();
+    d.tanggal = q.value(1).toDate();
+    d.idkaryawan = q.value(2);
+    d.idpelanggan = q.value(3);
+    d.idtermin = q.value(4);
+    d.jatuhtempo = q.value(5).toDate();
+    d.idgudang = q.value(6);
+    d.diskpersen = TDecimal::fromVariant(q.value(7));
+    d.disknilai = TDecimal::fromVariant(q.value(8));
+    d.diskabc = q.value(9).toString();
+    d.diskabcnominal = TDecimal::fromVariant(q.value(10));
+    d.pajakpersen = TDecimal::fromVariant(q.value(11));
+    d.memo = q.value(12).toString();
+    d.nonCash = q.value(13).toString().compare(QLatin1String("non cash"), Qt::CaseInsensitive) == 0;
+    d.nokartu = q.value(14).toString();
+    d.idbank = q.value(15).toInt();
+    d.idjenisbayar = q.value(16).toInt();
+
+    q = c->query(SqlFormat("SELECT COUNT(*) FROM rewardpoin_penukaran WHERE nonota=%1", {SqlStr(nonota)}));
+    if (q.next() && q.value(0).toInt() > 0)
+        throw EJualDitolak(QStringLiteral("Penjualan %1 memakai penukaran poin dan tidak dapat diubah di sini")
+                               .arg(nonota));
+
+    const auto baris = [&](const TSqlText &sql, const QString &status) {
+        QSqlQuery r = c->query(sql);
+        while (r.next()) {
+            TBarisJual b;
+            b.kodebarang = r.value(0).toString();
+            b.kode = r.value(1).toString();
+            b.namabarang = r.value(2).toString();
+            b.grup = r.value(3).toString();
+            b.qty = TDecimal::fromVariant(r.value(4));
+            b.idsatuan = r.value(5).toInt();
+            b.satuan = r.value(6).toString();
+            b.hargajual = b.hargajualtemp = b.hargaasli = TDecimal::fromVariant(r.value(7));
+            b.diskpersen = TDecimal::fromVariant(r.value(8));
+            b.disknilai = TDecimal::fromVariant(r.value(9));
+            b.diskabc = r.value(10).toString();
+            b.diskabcnominal = TDecimal::fromVariant(r.value(11));
+            b.memo = r.value(12).toString();
+            b.status = status.isEmpty() ? r.value(13).toString() : status;
+            HitungBarisJual(b);
+            d.baris.append(b);
+        }
+    };
+    baris(SqlFormat("SELECT d.kodebarang, b.kode, d.namabarang, b.grup, d.qty, d.idsatuan, s.satuan, d.hargajual, "
+                    "d.diskpersen, d.disknilai, d.diskabc, d.diskabcnominal, d.memo, d.status FROM jualdetail d "
+                    "JOIN barang b ON b.kodebarang=d.kodebarang LEFT JOIN satuan s ON s.idsatuan=d.idsatuan "
+                    "WHERE d.nonota=%1 ORDER BY d.nourut",
+                    {SqlStr(nonota)}),
+          {});
+    baris(SqlFormat("SELECT d.kodebarang, b.kode, b.nama, b.grup, d.qty, d.idsatuan, s.satuan, d.hargabeli, "
+                    "0, 0, '0', 0, '', 'TT' FROM belidetail d JOIN beli h ON h.nofaktur=d.nofaktur "
+                    "JOIN barang b ON b.kodebarang=d.kodebarang LEFT JOIN satuan s ON s.idsatuan=d.idsatuan "
+                    "WHERE h.nonota=%1 AND d.status='TT'",
+                    {SqlStr(nonota)}),
+          QStringLiteral("TT"));
+
+    q = c->query(SqlFormat("SELECT s.idkaryawan, COALESCE(s.idjabatan,0), j.nama, k.nama FROM jualstaff s "
+                           "LEFT JOIN karyawan k ON k.idkaryawan=s.idkaryawan "
+                           "LEFT JOIN jabatan j ON j.id=s.idjabatan WHERE s.nonota=%1",
+                           {SqlStr(nonota)}));
+    while (q.next())
+        d.staff.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()});
+    return d;
+}

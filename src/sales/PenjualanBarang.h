@@ -3,6 +3,7 @@
 #include "ArCheck.h"
 #include "ArDecimal.h"
 #include "ArErrors.h"
+#include "DataJual.h"
 #include "HargaPokok.h"
 #include "PenjualanPOS.h"
 
@@ -93,12 +94,7 @@ struct TCheckJual : TCheckResult
 };
 TCheckJual CheckJual(const TPenjualanBarang &dokumen);
 
-// A refusal of the credit limit or of a change.
-class EJualDitolak : public EArError
-{
-public:
-    explicit EJualDitolak(const QString &message) : EArError(message) {}
-};
+// A refusal of the credit limit or of a change: EJualDitolak (DataJual.h).
 
 QString PesanBatasPiutang(const QString &namapelanggan);
 
@@ -138,3 +134,14 @@ struct THasilSimpanJual
 // EArError or EDatabaseError with nothing written.
 THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJual &opsi = OpsiSimpanJualDariSetting(),
                             TArConnection *connection = nullptr);
+
+// A new line of `kodebarang` in its base unit, priced for the customer: its
+// own price when it has one, else the price of its level (1 without a
+// customer). Empty kodebarang when there is no such item.
+TBarisJual BarisBarangJual(const QString &kodebarang, const QVariant &idpelanggan,
+                           TArConnection *connection = nullptr);
+
+// A stored sale as the entry edits it: header, lines (its trade-in lines
+// from the linked purchase) and staff. Throws EJualDitolak when it is gone
+// or carries point redemptions, which the entry does not edit.
+TPenjualanBarang MuatJual(const QString &nonota, TArConnection *connection = nullptr);

@@ -5,6 +5,7 @@
 #include "LaporanKasirUnit.h"
 #include "PenjualanPOSUnit.h"
 #include "DataReturJualUnit.h"
+#include "JualBarangUnit.h"
 #include "ReturJualUnit.h"
 #include "RewardUnit.h"
 #include "TransBarterUnit.h"
@@ -14,6 +15,9 @@ void RegisterSalesModules()
     // Also what the main window opens for a cashier after the login.
     RegisterModule(QStringLiteral("_PenjualanPOS"), ShowPenjualanPOS);
     RegisterModule(QStringLiteral("_PenjualanBarang"), ShowDataJual);
+    SetShowJualEntry([](const QVariant &key, bool penuh, const std::function<void()> &afterSave) {
+        ShowJualBarang(key, penuh, afterSave);
+    });
     RegisterModule(QStringLiteral("_LaporanKasir"), [] { ShowLaporanKasir(); });
     // The register's reprint and receipt layout pick the sale in the sale picker.
     SetPemilihJualPOS([] {
