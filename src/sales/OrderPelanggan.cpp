@@ -1,0 +1,227 @@
+#include "OrderPelanggan.h"
+
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArSqlText.h"
+#include "ArTransaction.h"
+#include "StokBarang.h"
+#include "TypeUnit.h"
+
+#include <QMap>
+#include <QSqlQuery>
+
+namespace {
+
+bool kosong(const QVariant &v)
+{
+    return v.isNull() || !v.isValid() || v.toString().isEmpty();
+}
+
+TSqlText kunciAtauNol(const QVariant &v)
+{
+    return kosong(v) ? SqlInt(0) : SqlKey(v);
+}
+
+// The order as a sale without invoice number, term or warehouse.
+TPenjualanBarang sebagaiJual(const TOrderPelanggan &o)
+{
+    TPenjualanBarang d;
+    d.adaFaktur = false;
+    d.tanggal = o.tanggal.date().isValid() ? o.tanggal.date() : QDate(2000, 1, 1);
+    d.idpelanggan = o.idpelanggan;
+    d.idkaryawan = o.idkaryawan;
+    d.idtermin = 1;
+    d.idgudang = 1;
+    d.diskpersen = o.diskpersen;
+    d.disknilai = o.disknilai;
+    d.diskabcnominal = o.diskabcnominal;
+    d.pajakpersen = o.pajakpersen;
+    for (const TBarisOrderJual &b : o.baris)
+        d.baris.append(b);
+    return d;
+}
+
+int postingTerkunci(const QString &nomor, TArConnection *c)
+{
+    QSqlQuery q = c->query(SqlFormat("SELECT COALESCE(posting,0) FROM orderpelanggan WHERE nomor=%1 FOR UPDATE",
+                                     {SqlStr(nomor)}));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+[[noreturn]] void orderTidakAda(const QString &nomor)
+{
+    throw EJualDitolak(
+        QStringLiteral("Order %1 tidak ditemukan, mungkin sudah dihapus di komputer lain.").arg(nomor));
+}
+
+void cekBatasPiutang(const TOrderPelanggan &o, const TDecimal &total, TArConnection *c)
+{
+    QSqlQuery q = c->query(SqlFormat(
+        "SELECT COALESCE(maxpiutang,0), nama FROM pelanggan WHERE idpelanggan=%1 FOR UPDATE", {SqlKey(o.idpelanggan)}));
+    if (!q.next())
+        return;
+    const TDecimal batas = TDecimal::fromVariant(q.value(0));
+    if (batas <= TDecimal())
+        return;
+    if (total + PiutangPelanggan(o.idpelanggan, {}, c) > batas)
+        throw EJualDitolak(PesanBatasPiutang(q.value(1).toString()));
+}
+
+} // namespace
+
+TTotalOrderPelanggan HitungTotalOrderPelanggan(const TOrderPelanggan &o)
+{
+    TPenjualanBarang d = sebagaiJual(o);
+    for (TBarisJual &b : d.baris)
+        HitungBarisJual(b);
+    const TTotalJual t = HitungTotalJual(d);
+    TTotalOrderPelanggan r;
+    r.subtotal = t.subtotal;
+    r.disknominal = t.disknominal;
+    r.pajaknominal = t.pajaknominal;
+    r.total = t.total;
+    r.kembalian = o.bayar > t.total ? o.bayar - t.total : TDecimal();
+    return r;
+}
+
+TCheckJual CheckOrderPelanggan(const TOrderPelanggan &o)
+{
+    return CheckJual(sebagaiJual(o));
+}
+
+std::pair<QVariant, QString> SupplierBarangOrder(const QString &kodebarang, TArConnection *connection)
+{
+    QSqlQuery q = RequireConnection(connection)->query(SqlFormat(
+        "SELECT b.idsupplier, s.nama FROM belidetail bd JOIN beli b ON b.nofaktur=bd.nofaktur "
+        "JOIN supplier s ON s.idsupplier=b.idsupplier WHERE bd.kodebarang=%1 "
+        "ORDER BY b.tanggal DESC, b.nofaktur DESC LIMIT 1", {SqlStr(kodebarang)}));
+    if (!q.next())
+        return {QVariant(), QString()};
+    return {q.value(0), q.value(1).toString()};
+}
+
+QString SimpanOrderPelanggan(const TOrderPelanggan &order, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    const TCheckJual check = CheckOrderPelanggan(order);
+    if (!check.ok())
+        throw EArError(check.message);
+    TOrderPelanggan o = order;
+    o.baris.clear();
+    for (TBarisOrderJual b : order.baris) {
+        if (b.kodebarang.trimmed().isEmpty())
+            continue;
+        HitungBarisJual(b);
+        o.baris.append(b);
+    }
+    const TTotalOrderPelanggan t = HitungTotalOrderPelanggan(o);
+    QString hasil;
+    RunTransaction([&] {
+        const bool baru = o.nomor.isEmpty();
+        if (!baru) {
+            const int posting = postingTerkunci(o.nomor, c);
+            if (posting < 0)
+                orderTidakAda(o.nomor);
+            if (posting == 1)
+                throw EJualDitolak(QStringLiteral("Order %1 sudah diposting di komputer lain.\r\n"
+                                                  "Lakukan unposting di daftar order dulu sebelum mengubahnya.")
+                                       .arg(o.nomor));
+        }
+        cekBatasPiutang(o, t.total, c);
+        const QString nomor = baru ? GetNomorTransaksi(22, QStringLiteral("orderpelanggan"), QStringLiteral("nomor"),
+                                                       o.tanggal.date(), QStringLiteral("tanggal"), c)
+                                   : o.nomor;
+        c->exec(SqlFormat(
+            "INSERT INTO orderpelanggan (nomor, tanggal, perkiraantglsiap, idkaryawan, idpelanggan, subtotal, "
+            "diskpersen, disknominal, disknilai, diskabc, diskabcnominal, pajakpersen, pajaknominal, bayar, "
+            "kembalian, jenisbayar, nokartu, idbank, idjenisbayar, memo, posting, posting_ak, iduser, brgsiap, "
+            "brgdijual) VALUES "
+            "(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15,%16,%17,%18,%19,%20,1,0,%21,0,0) "
+            "ON DUPLICATE KEY UPDATE tanggal=VALUES(tanggal), perkiraantglsiap=VALUES(perkiraantglsiap), "
+            "idkaryawan=VALUES(idkaryawan), idpelanggan=VALUES(idpelanggan), subtotal=VALUES(subtotal), "
+            "diskpersen=VALUES(diskpersen), disknominal=VALUES(disknominal), disknilai=VALUES(disknilai), "
+            "diskabc=VALUES(diskabc), diskabcnominal=VALUES(diskabcnominal), pajakpersen=VALUES(pajakpersen), "
+            "pajaknominal=VALUES(pajaknominal), bayar=VALUES(bayar), kembalian=VALUES(kembalian), "
+            "jenisbayar=VALUES(jenisbayar), nokartu=VALUES(nokartu), idbank=VALUES(idbank), "
+            "idjenisbayar=VALUES(idjenisbayar), memo=VALUES(memo), posting=1, posting_ak=0, iduser=VALUES(iduser), "
+            "brgsiap=0, brgdijual=0",
+            {SqlStr(nomor), SqlDateTime(o.tanggal), SqlDateTime(o.perkiraantglsiap), SqlKey(o.idkaryawan),
+             SqlKey(o.idpelanggan), SqlDec(t.subtotal), SqlDec(o.diskpersen), SqlDec(t.disknominal),
+             SqlDec(o.disknilai), SqlStr(o.diskabc.trimmed()), SqlDec(o.diskabcnominal), SqlDec(o.pajakpersen),
+             SqlDec(t.pajaknominal), SqlDec(o.bayar), SqlDec(t.kembalian),
+             SqlStr(o.nonCash ? QStringLiteral("non cash") : QStringLiteral("cash")),
+             SqlStr(o.nonCash ? o.nokartu : QString()), o.nonCash ? kunciAtauNol(o.idbank) : SqlInt(0),
+             kunciAtauNol(o.idjenisbayar), SqlStr(o.memo), SqlKey(o.iduser)}));
+
+        // The status of each item's line, written back after the lines are replaced.
+        QMap<QString, TSqlText> status;
+        QSqlQuery lama = c->query(SqlFormat(
+            "SELECT kodebarang, status, tgldatang, tgldikirim, idsupplier, nofakturbeli, nonotajual "
+            "FROM orderpelanggandetail WHERE nomor=%1 ORDER BY nourut FOR UPDATE", {SqlStr(nomor)}));
+        while (lama.next()) {
+            if (lama.value(1).toString() == QLatin1String("Belum Siap"))
+                continue;
+            status.insert(KodeBanding(lama.value(0).toString()),
+                          SqlFormat("status=%1, tgldatang=%2, tgldikirim=%3, idsupplier=%4, nofakturbeli=%5, "
+                                    "nonotajual=%6",
+                                    {SqlValue(lama.value(1)), SqlValue(lama.value(2)), SqlValue(lama.value(3)),
+                                     SqlValue(lama.value(4)), SqlValue(lama.value(5)), SqlValue(lama.value(6))}));
+        }
+        c->exec(SqlFormat("DELETE FROM orderpelanggandetail WHERE nomor=%1", {SqlStr(nomor)}));
+        QList<TSqlText> rows;
+        int nourut = 0;
+        for (const TBarisOrderJual &b : o.baris) {
+            rows.append(SqlFormat(
+                "(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,"
+                "COALESCE((SELECT hargapokok FROM barang WHERE kodebarang=%3),0),0,'Belum Siap',%14)",
+                {SqlStr(nomor), SqlInt(++nourut), SqlStr(b.kodebarang), SqlStr(b.namabarang.left(50)), SqlDec(b.qty),
+                 b.idsatuan > 0 ? SqlInt(b.idsatuan) : SqlNull(), SqlDec(b.hargajual), SqlDec(b.diskpersen),
+                 SqlDec(b.disknominal), SqlDec(b.disknilai),
+                 SqlStr(b.diskabc.trimmed().isEmpty() ? QStringLiteral("0") : b.diskabc.trimmed()),
+                 SqlDec(b.diskabcnominal), SqlStr(b.memo.left(50)),
+                 kosong(b.idsupplier) ? SqlNull() : SqlKey(b.idsupplier)}));
+        }
+        if (!rows.isEmpty())
+            c->exec(TSqlText("INSERT INTO orderpelanggandetail (nomor, nourut, kodebarang, namabarang, qty, idsatuan, "
+                             "hargajual, diskpersen, disknominal, disknilai, diskabc, diskabcnominal, memo, "
+                             "hargapokok, konsinyasi, status, idsupplier) VALUES ")
+                    + SqlJoin(rows, TSqlText(",")));
+        for (const TBarisOrderJual &b : o.baris) {
+            const auto it = status.constFind(KodeBanding(b.kodebarang));
+            if (it != status.constEnd())
+                c->exec(TSqlText("UPDATE orderpelanggandetail SET ") + it.value()
+                        + SqlFormat(" WHERE nomor=%1 AND kodebarang=%2", {SqlStr(nomor), SqlStr(b.kodebarang)}));
+        }
+        hasil = nomor;
+    }, c);
+    return hasil;
+}
+
+void PostingOrderPelanggan(const QString &nomor, bool posting, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    RunTransaction([&] {
+        const int sekarang = postingTerkunci(nomor, c);
+        if (sekarang < 0)
+            orderTidakAda(nomor);
+        if ((sekarang == 1) == posting)
+            throw EJualDitolak(posting ? QStringLiteral("Order %1 sudah diposting di komputer lain.").arg(nomor)
+                                       : QStringLiteral("Order %1 sudah di unposting di komputer lain.").arg(nomor));
+        c->exec(SqlFormat("UPDATE orderpelanggan SET posting=%1 WHERE nomor=%2", {SqlBool(posting), SqlStr(nomor)}));
+    }, c);
+}
+
+void HapusOrderPelanggan(const QString &nomor, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    RunTransaction([&] {
+        const int posting = postingTerkunci(nomor, c);
+        if (posting < 0)
+            orderTidakAda(nomor);
+        if (posting == 1)
+            throw EJualDitolak(QStringLiteral(
+                "Order yang sudah diposting tidak dapat dihapus, lakukan unposting terlebih dahulu"));
+        c->exec(SqlFormat("DELETE FROM orderpelanggandetail WHERE nomor=%1", {SqlStr(nomor)}));
+        c->exec(SqlFormat("DELETE FROM orderpelanggan WHERE nomor=%1", {SqlStr(nomor)}));
+    }, c);
+}

@@ -1,0 +1,266 @@
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArErrors.h"
+#include "KasirFixture.h"
+#include "OrderPelanggan.h"
+#include "RetailSchema.h"
+#include "ScratchDatabase.h"
+#include "SqlRows.h"
+#include "StockDocs.h"
+#include "TypeUnit.h"
+
+#include <QTest>
+
+namespace {
+
+const QDateTime kOrder(QDate(2026, 3, 2), QTime(9, 30));
+
+TDecimal dec(const QString &s)
+{
+    return TDecimal::fromString(s);
+}
+
+} // namespace
+
+// Customer orders against a real database: totals, checks, credit limit,
+// the save and its line statuses, posting and delete.
+class TestOrderPelanggan : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void totals();
+    void checks_data();
+    void checks();
+    void savesLinesWithCostAndSupplier();
+    void creditLimit_data();
+    void creditLimit();
+    void resavingKeepsLineStatus();
+    void postingAndDelete();
+
+private:
+    TArConnection *con() const { return m_arDB->FDBCon; }
+    QStringList rows(const QString &sql) const { return SqlRows(con()->database(), sql); }
+    QString value(const QString &sql) const { return SqlValue(con()->database(), sql); }
+    TBarisOrderJual line(const QString &kode, const QString &qty, const QString &harga) const;
+    TOrderPelanggan order() const;
+
+    ScratchDatabase m_db;
+    std::unique_ptr<TArDB> m_arDB;
+    std::unique_ptr<StockDocs> m_docs;
+};
+
+void TestOrderPelanggan::initTestCase()
+{
+    SCRATCH_OPEN(m_db);
+    const QString opened = OpenRetailDatabase(m_db, m_arDB);
+    QVERIFY2(opened.isEmpty(), qPrintable(opened));
+    m_docs = std::make_unique<StockDocs>(con());
+    m_docs->seed();
+    SeedKasir(m_db);
+    InitTempNomor(con());
+    m_docs->addItem(QStringLiteral("A"), QStringLiteral("500"));
+    m_docs->addItem(QStringLiteral("B"), QStringLiteral("1000"));
+    m_docs->addItem(QStringLiteral("N"), QStringLiteral("70"));
+    m_db.exec(QStringLiteral("INSERT INTO supplier (idsupplier, nama) VALUES (1,'Toko Maju'),(2,'CV Sentosa')"));
+}
+
+void TestOrderPelanggan::init()
+{
+    if (!m_docs)
+        return;
+    m_db.exec(QStringLiteral("DELETE FROM orderpelanggandetail"));
+    m_db.exec(QStringLiteral("DELETE FROM orderpelanggan"));
+    m_db.exec(QStringLiteral("DELETE FROM penerimaan_penyelesaian"));
+    m_docs->clear();
+    m_db.exec(QStringLiteral("UPDATE pelanggan SET maxpiutang=0"));
+    // A bought from supplier 1, later from 2; B from 1; N never.
+    m_docs->purchase(QDate(2026, 1, 5), 1, {{"A", "10", "400"}, {"B", "5", "1000"}});
+    const QString later = m_docs->purchase(QDate(2026, 2, 5), 1, {{"A", "20", "450"}});
+    m_db.exec(QStringLiteral("UPDATE beli SET idsupplier=2 WHERE nofaktur='") + later + u'\'');
+}
+
+TBarisOrderJual TestOrderPelanggan::line(const QString &kode, const QString &qty, const QString &harga) const
+{
+    TBarisOrderJual b;
+    b.kodebarang = b.kode = kode;
+    b.namabarang = QStringLiteral("Barang ") + kode;
+    b.qty = dec(qty);
+    b.idsatuan = 1;
+    b.satuan = QStringLiteral("PCS");
+    b.hargajual = b.hargajualtemp = dec(harga);
+    const auto [idsupplier, nama] = SupplierBarangOrder(kode, con());
+    b.idsupplier = idsupplier;
+    b.supplier = nama;
+    return b;
+}
+
+// Budi orders 2 A at 1,000 less 10 % and 3 N at 200 less 50; 5 % off,
+// 10 % tax; Sari took it; 1,000 down in cash.
+TOrderPelanggan TestOrderPelanggan::order() const
+{
+    TOrderPelanggan o;
+    o.tanggal = kOrder;
+    o.perkiraantglsiap = kOrder.addDays(4);
+    o.idpelanggan = 2;
+    o.idkaryawan = 2;
+    o.iduser = 1;
+    o.diskpersen = 5;
+    o.pajakpersen = 10;
+    o.bayar = 1000;
+    TBarisOrderJual a = line(QStringLiteral("A"), QStringLiteral("2"), QStringLiteral("1000"));
+    a.diskpersen = 10;
+    TBarisOrderJual n = line(QStringLiteral("N"), QStringLiteral("3"), QStringLiteral("200"));
+    n.disknilai = 50;
+    o.baris = {a, n, TBarisOrderJual()};
+    return o;
+}
+
+// 2 x 900 + 3 x 150 = 2,250; 5 % = 112.5; tax 10 % of 2,137.5 = 213.75.
+void TestOrderPelanggan::totals()
+{
+    TOrderPelanggan o = order();
+    TTotalOrderPelanggan t = HitungTotalOrderPelanggan(o);
+    QCOMPARE(t.subtotal.toSql(), QStringLiteral("2250"));
+    QCOMPARE(t.disknominal.toSql(), QStringLiteral("112.5"));
+    QCOMPARE(t.pajaknominal.toSql(), QStringLiteral("213.75"));
+    QCOMPARE(t.total.toSql(), QStringLiteral("2351.25"));
+    QCOMPARE(t.kembalian.toSql(), QStringLiteral("0"));
+    o.bayar = 3000;
+    QCOMPARE(HitungTotalOrderPelanggan(o).kembalian.toSql(), QStringLiteral("648.75"));
+}
+
+void TestOrderPelanggan::checks_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no customer") << "pelanggan" << "Pelanggan harus diisi";
+    QTest::newRow("no employee") << "karyawan" << "Karyawan harus diisi";
+    QTest::newRow("both: customer first") << "both" << "Pelanggan harus diisi";
+    QTest::newRow("negative quantity") << "qty" << "";
+}
+
+// Refused orders write nothing and take no number.
+void TestOrderPelanggan::checks()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    TOrderPelanggan o = order();
+    if (fault == u"pelanggan" || fault == u"both")
+        o.idpelanggan = QVariant();
+    if (fault == u"karyawan" || fault == u"both")
+        o.idkaryawan = QVariant();
+    if (fault == u"qty")
+        o.baris[0].qty = -1;
+    const TCheckJual check = CheckOrderPelanggan(o);
+    QVERIFY(!check.ok());
+    if (!message.isEmpty())
+        QCOMPARE(check.message, message);
+    else
+        QCOMPARE(check.baris, 0);
+    QVERIFY_THROWS_EXCEPTION(EArError, SimpanOrderPelanggan(o, con()));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM orderpelanggan")), QStringLiteral("0"));
+}
+
+// The header with posting 1 and its figures; lines at the items' current
+// cost, "Belum Siap", each with the supplier of its item's latest purchase
+// and none for an item never bought.
+void TestOrderPelanggan::savesLinesWithCostAndSupplier()
+{
+    const QString nomor = SimpanOrderPelanggan(order(), con());
+    QVERIFY2(nomor.contains(QStringLiteral(".POp")), qPrintable(nomor));
+    QCOMPARE(rows(QStringLiteral("SELECT idpelanggan, idkaryawan, subtotal, disknominal, pajaknominal, bayar, "
+                                 "kembalian, jenisbayar, posting, brgsiap, brgdijual FROM orderpelanggan")),
+             QStringList{QStringLiteral("2|2|2250.0000|112.5000|213.7500|1000.0000|0.0000|cash|1|0|0")});
+    QCOMPARE(rows(QStringLiteral("SELECT nourut, kodebarang, qty, hargajual, disknominal, disknilai, hargapokok, "
+                                 "status, COALESCE(idsupplier,'-'), konsinyasi FROM orderpelanggandetail "
+                                 "ORDER BY nourut")),
+             (QStringList{QStringLiteral("1|A|2.0000|1000.0000|100.0000|0.0000|500.0000|Belum Siap|2|0"),
+                          QStringLiteral("2|N|3.0000|200.0000|0.0000|50.0000|70.0000|Belum Siap|-|0")}));
+    // Run again on the unposted order, it writes the same.
+    PostingOrderPelanggan(nomor, false, con());
+    TOrderPelanggan o = order();
+    o.nomor = nomor;
+    QCOMPARE(SimpanOrderPelanggan(o, con()), nomor);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM orderpelanggandetail")), QStringLiteral("2"));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM orderpelanggan")), QStringLiteral("1"));
+}
+
+void TestOrderPelanggan::creditLimit_data()
+{
+    QTest::addColumn<QString>("maxpiutang");
+    QTest::addColumn<bool>("saved");
+    // The order's total is 2,351.25; an earlier credit sale of 1,000 owes 1,000.
+    QTest::newRow("no limit") << "0" << true;
+    QTest::newRow("equal") << "3351.25" << true;
+    QTest::newRow("above") << "3351.2499" << false;
+}
+
+void TestOrderPelanggan::creditLimit()
+{
+    QFETCH(QString, maxpiutang);
+    QFETCH(bool, saved);
+    m_db.exec(QStringLiteral("INSERT INTO jual (nonota, nofaktur, tanggal, idpelanggan, idtermin, subtotal, posting) "
+                             "VALUES ('J-1','F-1','2026-02-01',2,2,1000,1)"));
+    m_db.exec(QStringLiteral("UPDATE pelanggan SET maxpiutang=") + maxpiutang + QStringLiteral(" WHERE idpelanggan=2"));
+    if (saved) {
+        SimpanOrderPelanggan(order(), con());
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM orderpelanggan")), QStringLiteral("1"));
+    } else {
+        try {
+            SimpanOrderPelanggan(order(), con());
+            QFAIL("saved above the limit");
+        } catch (const EJualDitolak &e) {
+            QCOMPARE(e.message(), PesanBatasPiutang(QStringLiteral("Budi")));
+        }
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM orderpelanggan")), QStringLiteral("0"));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM orderpelanggandetail")), QStringLiteral("0"));
+    }
+    m_db.exec(QStringLiteral("DELETE FROM jual"));
+}
+
+// A changed order keeps what the status window wrote on its lines per item;
+// a new line starts "Belum Siap".
+void TestOrderPelanggan::resavingKeepsLineStatus()
+{
+    const QString nomor = SimpanOrderPelanggan(order(), con());
+    m_db.exec(QStringLiteral("UPDATE orderpelanggandetail SET status='Dikirim', tgldatang='2026-03-05 10:00:00', "
+                             "tgldikirim='2026-03-06 11:00:00', nofakturbeli='BL-9', nonotajual='J-9', idsupplier=1 "
+                             "WHERE kodebarang='A'"));
+    PostingOrderPelanggan(nomor, false, con());
+    TOrderPelanggan o = order();
+    o.nomor = nomor;
+    o.baris.append(line(QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("2000")));
+    o.baris[0].qty = 4;
+    SimpanOrderPelanggan(o, con());
+    QCOMPARE(rows(QStringLiteral("SELECT kodebarang, qty, status, COALESCE(tgldatang,'-'), COALESCE(tgldikirim,'-'), "
+                                 "COALESCE(nofakturbeli,'-'), COALESCE(nonotajual,'-'), COALESCE(idsupplier,'-') "
+                                 "FROM orderpelanggandetail ORDER BY nourut")),
+             (QStringList{QStringLiteral("A|4.0000|Dikirim|2026-03-05 10:00:00|2026-03-06 11:00:00|BL-9|J-9|1"),
+                          QStringLiteral("N|3.0000|Belum Siap|-|-|-|-|-"),
+                          QStringLiteral("B|1.0000|Belum Siap|-|-|-|-|1")}));
+}
+
+// Posting toggles once; a posted order is neither changed nor deleted; a
+// deleted order leaves no line.
+void TestOrderPelanggan::postingAndDelete()
+{
+    const QString nomor = SimpanOrderPelanggan(order(), con());
+    QVERIFY_THROWS_EXCEPTION(EJualDitolak, PostingOrderPelanggan(nomor, true, con()));
+    QVERIFY_THROWS_EXCEPTION(EJualDitolak, HapusOrderPelanggan(nomor, con()));
+    TOrderPelanggan o = order();
+    o.nomor = nomor;
+    QVERIFY_THROWS_EXCEPTION(EJualDitolak, SimpanOrderPelanggan(o, con()));
+    PostingOrderPelanggan(nomor, false, con());
+    QCOMPARE(value(QStringLiteral("SELECT posting FROM orderpelanggan")), QStringLiteral("0"));
+    QVERIFY_THROWS_EXCEPTION(EJualDitolak, PostingOrderPelanggan(nomor, false, con()));
+    HapusOrderPelanggan(nomor, con());
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM orderpelanggan")), QStringLiteral("0"));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM orderpelanggandetail")), QStringLiteral("0"));
+    QVERIFY_THROWS_EXCEPTION(EJualDitolak, HapusOrderPelanggan(nomor, con()));
+}
+
+QTEST_GUILESS_MAIN(TestOrderPelanggan)
+#include "tst_orderpelanggan.moc"
