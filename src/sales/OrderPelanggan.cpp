@@ -225,3 +225,213 @@ void HapusOrderPelanggan(const QString &nomor, TArConnection *connection)
         c->exec(SqlFormat("DELETE FROM orderpelanggan WHERE nomor=%1", {SqlStr(nomor)}));
     }, c);
 }
+
+QList<TBarisStatusOrderPelanggan> MuatStatusOrderPelanggan(const QDate &dari, const QDate &sampai,
+                                                           const QString &status, TArConnection *connection)
+{
+    QSqlQuery q = RequireConnection(connection)->query(SqlFormat(
+        "SELECT otd.nomor, otd.nourut, ot.idpelanggan, otd.idsupplier, otd.kodebarang, otd.namabarang, otd.qty, "
+        "otd.hargapokok, otd.hargajual, COALESCE(otd.nofakturbeli,''), COALESCE(otd.nonotajual,''), otd.status "
+        "FROM orderpelanggandetail otd JOIN orderpelanggan ot ON ot.nomor=otd.nomor "
+        "WHERE DATE(ot.tanggal) BETWEEN %1 AND %2 AND otd.status=%3 ORDER BY otd.nomor, otd.nourut",
+        {SqlDate(dari), SqlDate(sampai), SqlStr(status)}));
+    QList<TBarisStatusOrderPelanggan> list;
+    while (q.next()) {
+        TBarisStatusOrderPelanggan b;
+        b.nomor = q.value(0).toString();
+        b.nourut = q.value(1).toInt();
+        b.idpelanggan = q.value(2);
+        b.idsupplier = q.value(3);
+        b.kodebarang = q.value(4).toString();
+        b.namabarang = q.value(5).toString();
+        b.qty = TDecimal::fromVariant(q.value(6));
+        b.hargabeli = TDecimal::fromVariant(q.value(7));
+        b.hargajual = TDecimal::fromVariant(q.value(8));
+        b.nofakturbeli = q.value(9).toString();
+        b.nonotajual = q.value(10).toString();
+        b.status = b.statusSblm = q.value(11).toString();
+        list.append(b);
+    }
+    return list;
+}
+
+TCheckResult CheckPengirimanOrder(const TPengirimanOrder &k)
+{
+    if (kosong(k.idkaryawan))
+        return RequiredCheck(QStringLiteral("idkaryawan"), QStringLiteral("Karyawan penerima"));
+    if (kosong(k.idgudang))
+        return RequiredCheck(QStringLiteral("idgudang"), QStringLiteral("Tempat/Wadah"));
+    return {};
+}
+
+namespace {
+
+// An order line as stored, read under lock.
+struct TBarisOrderTerkunci
+{
+    int idpelanggan = 0;
+    QVariant idsupplier;
+    QString kodebarang;
+    QString namabarang;
+    TDecimal qty;
+    int idsatuan = 0;
+    TDecimal hargapokok;
+    QString status;
+    QString nofakturbeli;
+    QString nonotajual;
+};
+
+using TKunciBaris = std::pair<QString, int>;
+
+QMap<TKunciBaris, TBarisOrderTerkunci> kunciBaris(const QList<TBarisStatusOrderPelanggan> &baris, TArConnection *c)
+{
+    QList<TSqlText> kunci;
+    for (const TBarisStatusOrderPelanggan &b : baris)
+        kunci.append(SqlFormat("(%1,%2)", {SqlStr(b.nomor), SqlInt(b.nourut)}));
+    QMap<TKunciBaris, TBarisOrderTerkunci> hasil;
+    if (kunci.isEmpty())
+        return hasil;
+    QSqlQuery q = c->query(
+        TSqlText("SELECT otd.nomor, otd.nourut, ot.idpelanggan, otd.idsupplier, otd.kodebarang, otd.namabarang, "
+                 "otd.qty, otd.idsatuan, otd.hargapokok, otd.status, COALESCE(otd.nofakturbeli,''), "
+                 "COALESCE(otd.nonotajual,'') FROM orderpelanggandetail otd "
+                 "JOIN orderpelanggan ot ON ot.nomor=otd.nomor WHERE (otd.nomor, otd.nourut) IN (")
+        + SqlJoin(kunci, TSqlText(",")) + TSqlText(") ORDER BY otd.nomor, otd.nourut FOR UPDATE"));
+    while (q.next()) {
+        TBarisOrderTerkunci b;
+        b.idpelanggan = q.value(2).toInt();
+        b.idsupplier = q.value(3);
+        b.kodebarang = q.value(4).toString();
+        b.namabarang = q.value(5).toString();
+        b.qty = TDecimal::fromVariant(q.value(6));
+        b.idsatuan = q.value(7).toInt();
+        b.hargapokok = TDecimal::fromVariant(q.value(8));
+        b.status = q.value(9).toString();
+        b.nofakturbeli = q.value(10).toString();
+        b.nonotajual = q.value(11).toString();
+        hasil.insert({q.value(0).toString(), q.value(1).toInt()}, b);
+    }
+    return hasil;
+}
+
+bool dibeli(const QString &s)
+{
+    return s == QLatin1String("Datang") || s == QLatin1String("Dikirim");
+}
+
+bool dijual(const QString &s)
+{
+    return s == QLatin1String("Dikirim") || s == QLatin1String("Dikirim Langsung");
+}
+
+// A delivered order line as a sale line: the order's unit with its factor
+// and the window's selling price.
+TBarisJual barisJual(const TBarisOrderTerkunci &o, const TDecimal &hargajual, TArConnection *c)
+{
+    const TBarisBeli dasar = BarisBeliDariOrder(o.kodebarang, o.namabarang, o.qty, o.idsatuan, TDecimal(), c);
+    TBarisJual b;
+    b.kodebarang = b.kode = o.kodebarang;
+    b.namabarang = o.namabarang;
+    b.qty = o.qty;
+    b.idsatuan = dasar.idsatuan;
+    b.satuan = dasar.satuan;
+    b.faktor = dasar.faktor;
+    b.hargajual = b.hargaasli = hargajual;
+    b.hargajualtemp = hargajual / dasar.faktor;
+    b.diskabc = QStringLiteral("0+0+0");
+    b.memo = QStringLiteral("penjualan dari order pelanggan");
+    return b;
+}
+
+} // namespace
+
+THasilStatusOrderPelanggan SimpanStatusOrderPelanggan(const QList<TBarisStatusOrderPelanggan> &baris,
+                                                      const TPengirimanOrder &kirim, const QDate &tanggalSesuai,
+                                                      const TOpsiSimpanJual &opsi, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    const TCheckResult check = CheckPengirimanOrder(kirim);
+    if (!check.ok())
+        throw EArError(check.message);
+    QList<TBarisStatusOrderPelanggan> berubah;
+    for (const TBarisStatusOrderPelanggan &b : baris) {
+        if (b.berubah())
+            berubah.append(b);
+    }
+    THasilStatusOrderPelanggan hasil;
+    RunTransaction([&] {
+        hasil = {};
+        const QMap<TKunciBaris, TBarisOrderTerkunci> tersimpan = kunciBaris(berubah, c);
+        QMap<int, QList<TKunciBaris>> beli;                          // per supplier
+        QMap<int, QList<std::pair<TKunciBaris, TDecimal>>> jual;     // per customer, with the price
+        for (const TBarisStatusOrderPelanggan &b : berubah) {
+            const TKunciBaris kunci{b.nomor, b.nourut};
+            const auto it = tersimpan.constFind(kunci);
+            if (it == tersimpan.constEnd() || it->status != b.statusSblm) {
+                ++hasil.dilewati;
+                continue;
+            }
+            const bool datang = dibeli(b.status);
+            const bool kirimBarang = dijual(b.status);
+            c->exec(SqlFormat("UPDATE orderpelanggandetail SET status=%1, tgldatang=%2, tgldikirim=%3 "
+                              "WHERE nomor=%4 AND nourut=%5",
+                              {SqlStr(b.status), datang ? SqlDateTime(kirim.tglditerima) : SqlNull(),
+                               kirimBarang ? SqlDateTime(kirim.tgldikirim) : SqlNull(),
+                               SqlStr(b.nomor), SqlInt(b.nourut)}));
+            if (datang && it->nofakturbeli.isEmpty()) {
+                if (kosong(it->idsupplier))
+                    throw EJualDitolak(QStringLiteral("Barang %1 (order %2 baris %3) belum pernah dibeli, "
+                                                      "pemasoknya tidak diketahui. Beli barang ini dari pemasok "
+                                                      "atau pilih status \"Dikirim Langsung\".")
+                                           .arg(it->namabarang, b.nomor)
+                                           .arg(b.nourut));
+                beli[it->idsupplier.toInt()].append(kunci);
+            }
+            if (kirimBarang && it->nonotajual.isEmpty())
+                jual[it->idpelanggan].append({kunci, b.hargajual});
+        }
+        for (auto g = beli.constBegin(); g != beli.constEnd(); ++g) {
+            TPembelian d;
+            d.adaNoNota = false;
+            d.tanggal = kirim.tglditerima.date();
+            d.jatuhtempo = d.tanggal;
+            d.idsupplier = g.key();
+            d.idkaryawan = kirim.idkaryawan;
+            d.idgudang = kirim.idgudang;
+            d.idtermin = 1;
+            d.memo = MemoBeliDariOrder;
+            d.iduser = kirim.iduser;
+            for (const TKunciBaris &k : g.value()) {
+                const TBarisOrderTerkunci &o = tersimpan.value(k);
+                d.baris.append(BarisBeliDariOrder(o.kodebarang, o.namabarang, o.qty, o.idsatuan, o.hargapokok, c));
+            }
+            const QString nofaktur = SimpanBeli(d, {false, tanggalSesuai}, c);
+            for (const TKunciBaris &k : g.value())
+                c->exec(SqlFormat("UPDATE orderpelanggandetail SET nofakturbeli=%1 WHERE nomor=%2 AND nourut=%3",
+                                  {SqlStr(nofaktur), SqlStr(k.first), SqlInt(k.second)}));
+            hasil.nofakturbeli.append(nofaktur);
+        }
+        for (auto g = jual.constBegin(); g != jual.constEnd(); ++g) {
+            TPenjualanBarang d;
+            d.adaFaktur = false;
+            d.tanggal = kirim.tgldikirim.date();
+            d.jatuhtempo = d.tanggal;
+            d.idkaryawan = kirim.idkaryawan;
+            d.idpelanggan = g.key();
+            d.idtermin = 1;
+            d.idgudang = kirim.idgudang;
+            d.memo = MemoJualDariOrder;
+            d.iduser = kirim.iduser;
+            for (const auto &[k, harga] : g.value())
+                d.baris.append(barisJual(tersimpan.value(k), harga, c));
+            TOpsiSimpanJual o = opsi;
+            o.tanggalSesuai = tanggalSesuai;
+            const QString nonota = SimpanJual(d, o, c).nonota;
+            for (const auto &[k, harga] : g.value())
+                c->exec(SqlFormat("UPDATE orderpelanggandetail SET nonotajual=%1 WHERE nomor=%2 AND nourut=%3",
+                                  {SqlStr(nonota), SqlStr(k.first), SqlInt(k.second)}));
+            hasil.nonotajual.append(nonota);
+        }
+    }, c);
+    return hasil;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrderSupplier.h"
 #include "PenjualanBarang.h"
 
 #include <QDateTime>
@@ -69,3 +70,68 @@ void PostingOrderPelanggan(const QString &nomor, bool posting, TArConnection *co
 
 // Deletes an unposted order's lines and header; documents made stay.
 void HapusOrderPelanggan(const QString &nomor, TArConnection *connection = nullptr);
+
+// ---- Status of ordered goods ----
+
+inline const QString StatusBelumSiap = QStringLiteral("Belum Siap");
+
+// An order line in the goods-status window, with its status as loaded.
+struct TBarisStatusOrderPelanggan
+{
+    QString nomor;
+    int nourut = 0;
+    QVariant idpelanggan;
+    QVariant idsupplier;     // Null: never bought
+    QString kodebarang;
+    QString namabarang;
+    TDecimal qty;
+    TDecimal hargabeli;      // the order line's cost
+    TDecimal hargajual;
+    QString nofakturbeli;
+    QString nonotajual;
+    QString status;
+    QString statusSblm;
+
+    bool berubah() const { return status != statusSblm; }
+};
+
+// Lines of the orders dated in the range (both days whole) with the status.
+QList<TBarisStatusOrderPelanggan> MuatStatusOrderPelanggan(const QDate &dari, const QDate &sampai,
+                                                           const QString &status,
+                                                           TArConnection *connection = nullptr);
+
+// The "Penerimaan dan Pengiriman Barang" group.
+struct TPengirimanOrder
+{
+    QVariant idkaryawan;
+    QDateTime tglditerima;
+    QVariant idgudang;
+    QDateTime tgldikirim;
+    QVariant iduser;
+};
+
+// "Karyawan penerima harus diisi", then "Tempat/Wadah harus diisi".
+TCheckResult CheckPengirimanOrder(const TPengirimanOrder &kirim);
+
+struct THasilStatusOrderPelanggan
+{
+    QStringList nofakturbeli;   // purchases made, one per supplier
+    QStringList nonotajual;     // sales made, one per customer
+    int dilewati = 0;           // changed lines another save had changed first
+};
+
+// Saves the changed lines in one transaction: lines locked and their status
+// read again, a line no longer as loaded left alone. The others get their
+// status and dates; those now "Datang"/"Dikirim" become purchases
+// (SimpanBeli, one per supplier, term 1, memo "input dari order supplier"),
+// those now "Dikirim"/"Dikirim Langsung" sales (SimpanJual, one per
+// customer, cash, no invoice number, dari 2, memo "input dari order
+// pelanggan", dated "Tanggal Dikirim"), each line in its order unit with
+// its factor; the numbers are written back on the lines. A line to be
+// bought without a supplier refuses the save (EJualDitolak naming it).
+THasilStatusOrderPelanggan SimpanStatusOrderPelanggan(const QList<TBarisStatusOrderPelanggan> &baris,
+                                                      const TPengirimanOrder &kirim, const QDate &tanggalSesuai,
+                                                      const TOpsiSimpanJual &opsi,
+                                                      TArConnection *connection = nullptr);
+
+inline const QString MemoJualDariOrder = QStringLiteral("input dari order pelanggan");

@@ -7,6 +7,7 @@
 #include "ScratchDatabase.h"
 #include "SqlRows.h"
 #include "StockDocs.h"
+#include "StockInvariants.h"
 #include "TypeUnit.h"
 
 #include <QTest>
@@ -39,6 +40,9 @@ private Q_SLOTS:
     void creditLimit();
     void resavingKeepsLineStatus();
     void postingAndDelete();
+    void statusMakesDocumentsOnce();
+    void deliveriesOfTwoCustomers();
+    void lineWithoutSupplier();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -46,6 +50,12 @@ private:
     QString value(const QString &sql) const { return SqlValue(con()->database(), sql); }
     TBarisOrderJual line(const QString &kode, const QString &qty, const QString &harga) const;
     TOrderPelanggan order() const;
+    TPengirimanOrder kirim() const;
+    QList<TBarisStatusOrderPelanggan> set(const QString &marks) const;
+    THasilStatusOrderPelanggan save(const QList<TBarisStatusOrderPelanggan> &list) const
+    {
+        return SimpanStatusOrderPelanggan(list, kirim(), QDate(2026, 3, 9), TOpsiSimpanJual(), con());
+    }
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -177,7 +187,7 @@ void TestOrderPelanggan::savesLinesWithCostAndSupplier()
     QCOMPARE(rows(QStringLiteral("SELECT nourut, kodebarang, qty, hargajual, disknominal, disknilai, hargapokok, "
                                  "status, COALESCE(idsupplier,'-'), konsinyasi FROM orderpelanggandetail "
                                  "ORDER BY nourut")),
-             (QStringList{QStringLiteral("1|A|2.0000|1000.0000|100.0000|0.0000|500.0000|Belum Siap|2|0"),
+             (QStringList{QStringLiteral("1|A|2.0000|1000.0000|100.0000|0.0000|450.0000|Belum Siap|2|0"),
                           QStringLiteral("2|N|3.0000|200.0000|0.0000|50.0000|70.0000|Belum Siap|-|0")}));
     // Run again on the unposted order, it writes the same.
     PostingOrderPelanggan(nomor, false, con());
@@ -260,6 +270,114 @@ void TestOrderPelanggan::postingAndDelete()
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM orderpelanggan")), QStringLiteral("0"));
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM orderpelanggandetail")), QStringLiteral("0"));
     QVERIFY_THROWS_EXCEPTION(EJualDitolak, HapusOrderPelanggan(nomor, con()));
+}
+
+TPengirimanOrder TestOrderPelanggan::kirim() const
+{
+    TPengirimanOrder k;
+    k.idkaryawan = 1;
+    k.tglditerima = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
+    k.idgudang = 1;
+    k.tgldikirim = QDateTime(QDate(2026, 3, 6), QTime(11, 0));
+    k.iduser = 1;
+    return k;
+}
+
+// The "Belum Siap" lines of March with marks "item=status" joined by ";".
+QList<TBarisStatusOrderPelanggan> TestOrderPelanggan::set(const QString &marks) const
+{
+    QList<TBarisStatusOrderPelanggan> list =
+        MuatStatusOrderPelanggan(QDate(2026, 3, 1), QDate(2026, 3, 31), StatusBelumSiap, con());
+    for (const QString &mark : marks.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList kv = mark.split(u'=');
+        for (TBarisStatusOrderPelanggan &b : list) {
+            if (b.kodebarang == kv.at(0))
+                b.status = kv.at(1);
+        }
+    }
+    return list;
+}
+
+// A line of 2 A sold at 15,000 (cost 450, supplier 2) delivered and a line
+// of 1 B (supplier 1) arrived: one purchase per supplier, one sale; stock
+// in and out; numbers and dates on the lines; saving again makes nothing.
+void TestOrderPelanggan::statusMakesDocumentsOnce()
+{
+    TOrderPelanggan o = order();
+    o.baris = {line(QStringLiteral("A"), QStringLiteral("2"), QStringLiteral("15000")),
+               line(QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("3000"))};
+    SimpanOrderPelanggan(o, con());
+    const QString stokA = value(QStringLiteral("SELECT stok FROM stokakhir WHERE kodebarang='A' AND idgudang=1"));
+    QList<TBarisStatusOrderPelanggan> list = set(QStringLiteral("A=Dikirim;B=Datang"));
+    const THasilStatusOrderPelanggan h = save(list);
+    QCOMPARE(h.nofakturbeli.size(), 2);
+    QCOMPARE(h.nonotajual.size(), 1);
+    QCOMPARE(rows(QStringLiteral("SELECT b.idsupplier, b.idtermin, b.memo, b.subtotal, d.kodebarang, d.qty, "
+                                 "d.hargabeli FROM beli b JOIN belidetail d ON d.nofaktur=b.nofaktur "
+                                 "WHERE b.memo<>'' ORDER BY b.idsupplier")),
+             (QStringList{QStringLiteral("1|1|input dari order supplier|1000.0000|B|1.0000|1000.0000"),
+                          QStringLiteral("2|1|input dari order supplier|900.0000|A|2.0000|450.0000")}));
+    QCOMPARE(rows(QStringLiteral("SELECT j.idpelanggan, j.idtermin, j.dari, j.memo, j.subtotal, "
+                                 "COALESCE(j.nofaktur,'-'), j.posting, d.kodebarang, d.qty, d.hargajual, d.hargapokok "
+                                 "FROM jual j JOIN jualdetail d ON d.nonota=j.nonota")),
+             QStringList{QStringLiteral("2|1|2|input dari order pelanggan|30000.0000|-|1|A|2.0000|15000.0000|"
+                                        "400.0000")}); // FIFO: the oldest layer
+    // In by 2, out by 2.
+    QCOMPARE(value(QStringLiteral("SELECT stok FROM stokakhir WHERE kodebarang='A' AND idgudang=1")), stokA);
+    QCOMPARE(rows(QStringLiteral("SELECT kodebarang, status, COALESCE(tgldatang,'-'), COALESCE(tgldikirim,'-'), "
+                                 "nofakturbeli<>'', COALESCE(nonotajual,'-')<>'-' FROM orderpelanggandetail "
+                                 "ORDER BY nourut")),
+             (QStringList{QStringLiteral("A|Dikirim|2026-03-05 10:00:00|2026-03-06 11:00:00|1|1"),
+                          QStringLiteral("B|Datang|2026-03-05 10:00:00|-|1|0")}));
+    VERIFY_STOCK_INVARIANTS(m_db.db());
+    const QString docs = value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM beli), '/', "
+                                              "(SELECT COUNT(*) FROM jual), '/', (SELECT COUNT(*) FROM kartu_stok))"));
+    const THasilStatusOrderPelanggan again = save(list);
+    QCOMPARE(again.dilewati, 2);
+    QVERIFY(again.nofakturbeli.isEmpty() && again.nonotajual.isEmpty());
+    QCOMPARE(value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM beli), '/', "
+                                  "(SELECT COUNT(*) FROM jual), '/', (SELECT COUNT(*) FROM kartu_stok))")),
+             docs);
+}
+
+// Two customers delivered straight away in one save: two sales, neither
+// with an invoice number, no purchase; "Batal" makes nothing.
+void TestOrderPelanggan::deliveriesOfTwoCustomers()
+{
+    SimpanOrderPelanggan(order(), con());
+    TOrderPelanggan o = order();
+    o.idpelanggan = 1;
+    o.baris = {line(QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("3000"))};
+    SimpanOrderPelanggan(o, con());
+    const QString beli = value(QStringLiteral("SELECT COUNT(*) FROM beli"));
+    const THasilStatusOrderPelanggan h = save(set(QStringLiteral("A=Dikirim Langsung;B=Dikirim Langsung;N=Batal")));
+    QCOMPARE(h.nonotajual.size(), 2);
+    QVERIFY(h.nofakturbeli.isEmpty());
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM beli")), beli);
+    QCOMPARE(rows(QStringLiteral("SELECT idpelanggan, COALESCE(nofaktur,'-'), dari FROM jual ORDER BY idpelanggan")),
+             (QStringList{QStringLiteral("1|-|2"), QStringLiteral("2|-|2")}));
+    QCOMPARE(rows(QStringLiteral("SELECT kodebarang, status, COALESCE(tgldatang,'-'), COALESCE(tgldikirim,'-'), "
+                                 "COALESCE(nofakturbeli,'-') FROM orderpelanggandetail WHERE kodebarang<>'B' "
+                                 "ORDER BY nourut")),
+             (QStringList{QStringLiteral("A|Dikirim Langsung|-|2026-03-06 11:00:00|-"),
+                          QStringLiteral("N|Batal|-|-|-")}));
+    VERIFY_STOCK_INVARIANTS(m_db.db());
+}
+
+// An item never bought cannot be bought from the order: the save names the
+// line and writes nothing.
+void TestOrderPelanggan::lineWithoutSupplier()
+{
+    SimpanOrderPelanggan(order(), con());
+    const QString before = value(QStringLiteral("SELECT GROUP_CONCAT(status ORDER BY nourut) FROM orderpelanggandetail"));
+    try {
+        save(set(QStringLiteral("A=Dikirim;N=Datang")));
+        QFAIL("saved a purchase without supplier");
+    } catch (const EJualDitolak &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("Barang N")), qPrintable(e.message()));
+    }
+    QCOMPARE(value(QStringLiteral("SELECT GROUP_CONCAT(status ORDER BY nourut) FROM orderpelanggandetail")), before);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM jual")), QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TestOrderPelanggan)
