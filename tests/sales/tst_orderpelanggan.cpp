@@ -1,6 +1,8 @@
 #include "ArConnection.h"
 #include "ArDB.h"
+#include "ArDBError.h"
 #include "ArErrors.h"
+#include "ArTransaction.h"
 #include "KasirFixture.h"
 #include "OrderPelanggan.h"
 #include "RetailSchema.h"
@@ -43,6 +45,7 @@ private Q_SLOTS:
     void statusMakesDocumentsOnce();
     void deliveriesOfTwoCustomers();
     void lineWithoutSupplier();
+    void connectionKilledAtEachStatement();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -378,6 +381,58 @@ void TestOrderPelanggan::lineWithoutSupplier()
     }
     QCOMPARE(value(QStringLiteral("SELECT GROUP_CONCAT(status ORDER BY nourut) FROM orderpelanggandetail")), before);
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM jual")), QStringLiteral("0"));
+}
+
+// The connection killed before each statement of the status save in turn:
+// it fails every time and leaves no document, stock or status behind.
+void TestOrderPelanggan::connectionKilledAtEachStatement()
+{
+    TOrderPelanggan o = order();
+    o.baris = {line(QStringLiteral("A"), QStringLiteral("2"), QStringLiteral("15000")),
+               line(QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("3000"))};
+    SimpanOrderPelanggan(o, con());
+    const QString snapshot = QStringLiteral(
+        "SELECT CONCAT_WS('/', (SELECT COUNT(*) FROM beli), (SELECT COUNT(*) FROM belidetail), "
+        "(SELECT COUNT(*) FROM jual), (SELECT COUNT(*) FROM jualdetail), (SELECT COUNT(*) FROM kartu_stok), "
+        "(SELECT SUM(stok) FROM stokakhir), (SELECT COUNT(*) FROM barang_hpp), "
+        "(SELECT COUNT(*) FROM barang_hpp_pakai), (SELECT COUNT(*) FROM barang_hpp_minus), "
+        "(SELECT GROUP_CONCAT(CONCAT(status, COALESCE(nofakturbeli,''), COALESCE(nonotajual,'')) ORDER BY nourut) "
+        "FROM orderpelanggandetail), (SELECT GROUP_CONCAT(noakhir ORDER BY idnomor) FROM tempnomor))");
+    const QString start = value(snapshot);
+    const QList<TBarisStatusOrderPelanggan> list = set(QStringLiteral("A=Dikirim;B=Datang"));
+    int statements = 0;
+    int killAt = -1;
+    QString id;
+    con()->setBeforeStatement([&](const QString &) {
+        if (++statements == killAt)
+            m_db.exec(QStringLiteral("KILL CONNECTION ") + id);
+    });
+    // A clean run counts the statements; its documents are removed again.
+    {
+        TArTransaction probe(con());
+        save(list);
+    }
+    const int total = statements;
+    QVERIFY2(total > 10, qPrintable(QString::number(total)));
+    QCOMPARE(value(snapshot), start);
+    for (int k = 1; k <= total; ++k) {
+        id = value(QStringLiteral("SELECT CONNECTION_ID()"));
+        statements = 0;
+        killAt = k;
+        bool failed = false;
+        try {
+            save(list);
+        } catch (const EDatabaseError &e) {
+            failed = e.isLostConnection();
+            QVERIFY2(failed, e.what());
+        }
+        killAt = -1;
+        QVERIFY2(failed, qPrintable(QStringLiteral("saved when killed at statement %1 of %2").arg(k).arg(total)));
+        if (!con()->isConnected())
+            QVERIFY(con()->reconnect());
+        QCOMPARE(value(snapshot), start);
+    }
+    con()->setBeforeStatement({});
 }
 
 QTEST_GUILESS_MAIN(TestOrderPelanggan)
