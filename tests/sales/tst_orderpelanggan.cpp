@@ -46,6 +46,8 @@ private Q_SLOTS:
     void deliveriesOfTwoCustomers();
     void lineWithoutSupplier();
     void connectionKilledAtEachStatement();
+    void secondWorkstationMakesNothing();
+    void boxLineCarriesItsFactor();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -433,6 +435,59 @@ void TestOrderPelanggan::connectionKilledAtEachStatement()
         QCOMPARE(value(snapshot), start);
     }
     con()->setBeforeStatement({});
+}
+
+// Two workstations save the same change: the second waits for the first's
+// locks, then finds the line changed and makes nothing.
+void TestOrderPelanggan::secondWorkstationMakesNothing()
+{
+    SimpanOrderPelanggan(order(), con());
+    const QList<TBarisStatusOrderPelanggan> lines = set(QStringLiteral("A=Dikirim"));
+    THasilStatusOrderPelanggan other;
+    const QString beli = value(QStringLiteral("SELECT COUNT(*) FROM beli"));
+    {
+        TArTransaction first(con());
+        save(lines);
+        const auto [waited, error] = RunWhileHeld(m_db, first, 400, [&](TArConnection *c) {
+            other = SimpanStatusOrderPelanggan(lines, kirim(), QDate(2026, 3, 9), TOpsiSimpanJual(), c);
+        });
+        QVERIFY(waited);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+    QVERIFY(other.nofakturbeli.isEmpty() && other.nonotajual.isEmpty());
+    QCOMPARE(other.dilewati, 1);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM beli")), QString::number(beli.toInt() + 1));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM jual")), QStringLiteral("1"));
+    VERIFY_STOCK_INVARIANTS(m_db.db());
+}
+
+// A line of 1 BOX (12 pieces) reaches the purchase and the sale in boxes:
+// stock rises and falls by 12.
+void TestOrderPelanggan::boxLineCarriesItsFactor()
+{
+    TOrderPelanggan o = order();
+    TBarisOrderJual box = line(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("12000"));
+    box.idsatuan = 2;
+    box.satuan = QStringLiteral("BOX");
+    box.faktor = 12;
+    o.baris = {box};
+    SimpanOrderPelanggan(o, con());
+    const QString stok = QStringLiteral("SELECT CAST(stok AS SIGNED) FROM stokakhir WHERE kodebarang='A' AND idgudang=1");
+    const QString awal = value(stok);
+    QList<TBarisStatusOrderPelanggan> list = set(QStringLiteral("A=Datang"));
+    save(list);
+    QCOMPARE(value(stok), QString::number(awal.toInt() + 12));
+    QCOMPARE(value(QStringLiteral("SELECT CONCAT(CAST(qty AS SIGNED), '/', idsatuan) FROM belidetail WHERE nofaktur="
+                                  "(SELECT nofakturbeli FROM orderpelanggandetail)")),
+             QStringLiteral("1/2"));
+    VERIFY_STOCK_INVARIANTS(m_db.db());
+    // A second order of one box delivered straight away.
+    SimpanOrderPelanggan(o, con());
+    save(set(QStringLiteral("A=Dikirim Langsung")));
+    QCOMPARE(value(stok), awal);
+    QCOMPARE(value(QStringLiteral("SELECT CONCAT(CAST(qty AS SIGNED), '/', idsatuan, '/', CAST(hargajual AS SIGNED)) FROM jualdetail")),
+             QStringLiteral("1/2/12000"));
+    VERIFY_STOCK_INVARIANTS(m_db.db());
 }
 
 QTEST_GUILESS_MAIN(TestOrderPelanggan)
