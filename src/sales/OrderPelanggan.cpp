@@ -435,3 +435,56 @@ THasilStatusOrderPelanggan SimpanStatusOrderPelanggan(const QList<TBarisStatusOr
     }, c);
     return hasil;
 }
+
+namespace {
+
+TSqlText rentangOrder(const QDate &dari, const QDate &sampai)
+{
+    return SqlFormat(" WHERE DATE(op.tanggal) BETWEEN %1 AND %2", {SqlDate(dari), SqlDate(sampai)});
+}
+
+} // namespace
+
+QString DataOrderPelangganSQL(const QDate &dari, const QDate &sampai)
+{
+    return (TSqlText("SELECT op.nomor, op.tanggal, op.perkiraantglsiap, op.posting, op.posting_ak, op.nojurnal, "
+                     "op.memo, op.brgsiap, op.tglbrgsiap, op.brgdijual, op.tglbrgdijual, p.nama AS namapelanggan, "
+                     "p.alamat AS alamatpelanggan, p.telp AS telppelanggan, "
+                     "op.diskabcnominal+op.disknilai+op.disknominal AS disktotal, op.subtotal, "
+                     "op.subtotal-(op.diskabcnominal+op.disknilai+op.disknominal) AS total, "
+                     "op.bayar-op.kembalian AS bayar, op.jenisbayar "
+                     "FROM orderpelanggan op LEFT JOIN pelanggan p ON p.idpelanggan=op.idpelanggan")
+            + rentangOrder(dari, sampai) + TSqlText(" ORDER BY op.tanggal DESC, op.nomor DESC"))
+        .text();
+}
+
+QString DetailOrderPelangganSQL(const QString &nomor)
+{
+    return SqlFormat("SELECT d.nomor, d.nourut, br.kode, d.kodebarang, d.namabarang, d.qty, st.satuan, d.hargajual, "
+                     "d.qty*(d.hargajual-d.disknilai-d.diskabcnominal-d.disknominal) AS subtotal, d.status, "
+                     "d.nofakturbeli, d.nonotajual FROM orderpelanggandetail d "
+                     "LEFT JOIN barang br ON br.kodebarang=d.kodebarang "
+                     "LEFT JOIN satuan st ON st.idsatuan=d.idsatuan WHERE d.nomor=%1 ORDER BY d.nourut",
+                     {SqlStr(nomor)})
+        .text();
+}
+
+QString LaporanOrderPelangganSQL(const QDate &dari, const QDate &sampai)
+{
+    return (TSqlText("SELECT op.nomor, op.tanggal, op.perkiraantglsiap, op.subtotal, op.diskpersen, op.disknominal, "
+                     "op.disknilai, op.diskabc, op.diskabcnominal, op.pajakpersen, op.pajaknominal, "
+                     "op.subtotal-(op.diskabcnominal+op.disknilai+op.disknominal)+op.pajaknominal AS total, "
+                     "op.bayar, op.kembalian, op.jenisbayar, op.memo, op.posting, p.nama AS namapelanggan, "
+                     "p.noktp, p.alamat AS alamatpelanggan, k.nama AS namakaryawan, br.kode, d.namabarang, d.qty, "
+                     "st.satuan, d.hargajual, d.diskpersen AS diskpersendtl, d.disknilai AS disknilaidtl, "
+                     "d.diskabc AS diskabcdtl, d.disknominal AS disknominaldtl, "
+                     "d.diskabcnominal AS diskabcnominaldtl, "
+                     "d.qty*(d.hargajual-d.disknilai-d.diskabcnominal-d.disknominal) AS subtotaldtl "
+                     "FROM orderpelanggan op JOIN orderpelanggandetail d ON d.nomor=op.nomor "
+                     "LEFT JOIN pelanggan p ON p.idpelanggan=op.idpelanggan "
+                     "LEFT JOIN karyawan k ON k.idkaryawan=op.idkaryawan "
+                     "LEFT JOIN barang br ON br.kodebarang=d.kodebarang "
+                     "LEFT JOIN satuan st ON st.idsatuan=d.idsatuan")
+            + rentangOrder(dari, sampai) + TSqlText(" ORDER BY op.tanggal, op.nomor, d.nourut"))
+        .text();
+}

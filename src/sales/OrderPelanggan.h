@@ -135,3 +135,9 @@ THasilStatusOrderPelanggan SimpanStatusOrderPelanggan(const QList<TBarisStatusOr
                                                       TArConnection *connection = nullptr);
 
 inline const QString MemoJualDariOrder = QStringLiteral("input dari order pelanggan");
+
+// The list: orders of a date range with customer and amounts; the lines of
+// one order; the print rows (one per line) of the range.
+QString DataOrderPelangganSQL(const QDate &dari, const QDate &sampai);
+QString DetailOrderPelangganSQL(const QString &nomor);
+QString LaporanOrderPelangganSQL(const QDate &dari, const QDate &sampai);

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void connectionKilledAtEachStatement();
     void secondWorkstationMakesNothing();
     void boxLineCarriesItsFactor();
+    void listsByDateRange();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -488,6 +489,26 @@ void TestOrderPelanggan::boxLineCarriesItsFactor()
     QCOMPARE(value(QStringLiteral("SELECT CONCAT(CAST(qty AS SIGNED), '/', idsatuan, '/', CAST(hargajual AS SIGNED)) FROM jualdetail")),
              QStringLiteral("1/2/12000"));
     VERIFY_STOCK_INVARIANTS(m_db.db());
+}
+
+// The list, its detail and its print rows take the orders dated in the
+// range, both days whole.
+void TestOrderPelanggan::listsByDateRange()
+{
+    const QString maret = SimpanOrderPelanggan(order(), con());
+    TOrderPelanggan april = order();
+    april.tanggal = QDateTime(QDate(2026, 4, 1), QTime(0, 0));
+    SimpanOrderPelanggan(april, con());
+    const QDate dari(2026, 3, 2);
+    const QDate sampai(2026, 3, 31);
+    QCOMPARE(rows(DataOrderPelangganSQL(dari, sampai)).size(), 1);
+    QVERIFY(rows(DataOrderPelangganSQL(dari, sampai)).at(0).startsWith(maret + u'|'));
+    QCOMPARE(rows(DataOrderPelangganSQL(dari, QDate(2026, 4, 1))).size(), 2);
+    QCOMPARE(rows(LaporanOrderPelangganSQL(dari, sampai)).size(), 2);
+    QCOMPARE(rows(QStringLiteral("SELECT kodebarang, subtotal, status FROM (")
+                  + DetailOrderPelangganSQL(maret) + QStringLiteral(") x")),
+             (QStringList{QStringLiteral("A|1800.00000000|Belum Siap"),
+                          QStringLiteral("N|450.00000000|Belum Siap")}));
 }
 
 QTEST_GUILESS_MAIN(TestOrderPelanggan)
