@@ -422,32 +422,32 @@ QMap<TKunciBaris, TBarisTerkunci> kunciBaris(const QList<TBarisStatusOrder> &bar
     return hasil;
 }
 
-// An arrived order line as a purchase line: the order's unit with its
-// factor, the order's price, and the item's level-1 selling price.
-TBarisBeli barisBeli(const TBarisTerkunci &o, TArConnection *c)
+} // namespace
+
+TBarisBeli BarisBeliDariOrder(const QString &kodebarang, const QString &namabarang, const TDecimal &qty,
+                              int idsatuan, const TDecimal &hargabeli, TArConnection *connection)
 {
-    TBarisBeli b = BarisBarangBeli(o.kodebarang, c);
+    TArConnection *c = RequireConnection(connection);
+    TBarisBeli b = BarisBarangBeli(kodebarang, c);
     if (b.kodebarang.isEmpty())
-        throw EArError(QStringLiteral("Barang %1 tidak ditemukan").arg(o.kodebarang));
-    b.namabarang = o.namabarang;
-    b.qty = o.qty;
-    if (o.idsatuan > 0 && o.idsatuan != b.idsatuan) {
-        for (const TSatuanBeli &s : SatuanBarangBeli(o.kodebarang, c)) {
-            if (s.idsatuan == o.idsatuan) {
+        throw EArError(QStringLiteral("Barang %1 tidak ditemukan").arg(kodebarang));
+    b.namabarang = namabarang;
+    b.qty = qty;
+    if (idsatuan > 0 && idsatuan != b.idsatuan) {
+        for (const TSatuanBeli &s : SatuanBarangBeli(kodebarang, c)) {
+            if (s.idsatuan == idsatuan) {
                 b.idsatuan = s.idsatuan;
                 b.satuan = s.satuan;
                 b.faktor = s.faktor > TDecimal() ? s.faktor : TDecimal(1);
             }
         }
     }
-    b.hargabeli = o.hargabeli;
-    b.hargabelitemp = o.hargabeli / b.faktor;
+    b.hargabeli = hargabeli;
+    b.hargabelitemp = hargabeli / b.faktor;
     b.diskabc = QStringLiteral("0+0+0");
     HitungBarisBeli(b);
     return b;
 }
-
-} // namespace
 
 THasilStatusOrder SimpanStatusOrder(const QList<TBarisStatusOrder> &baris, const TPenerimaanBarang &terima,
                                     const QDate &tanggalSesuai, TArConnection *connection)
@@ -494,7 +494,10 @@ THasilStatusOrder SimpanStatusOrder(const QList<TBarisStatusOrder> &baris, const
             d.memo = MemoBeliDariOrder;
             d.iduser = terima.iduser;
             for (const TKunciBaris &k : g.value())
-                d.baris.append(barisBeli(tersimpan.value(k), c));
+                {
+                const TBarisTerkunci &o = tersimpan.value(k);
+                d.baris.append(BarisBeliDariOrder(o.kodebarang, o.namabarang, o.qty, o.idsatuan, o.hargabeli, c));
+            }
             const QString nofaktur = SimpanBeli(d, {true, tanggalSesuai}, c);
             for (const TKunciBaris &k : g.value())
                 c->exec(SqlFormat("UPDATE ordersupplierdetail SET nofakturbeli=%1 WHERE nomor=%2 AND nourut=%3",

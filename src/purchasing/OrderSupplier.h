@@ -146,4 +146,9 @@ struct THasilStatusOrder
 THasilStatusOrder SimpanStatusOrder(const QList<TBarisStatusOrder> &baris, const TPenerimaanBarang &terima,
                                     const QDate &tanggalSesuai, TArConnection *connection = nullptr);
 
+// An order line as a purchase line: the order's unit with its factor, the
+// order's price, the item's level-1 selling price.
+TBarisBeli BarisBeliDariOrder(const QString &kodebarang, const QString &namabarang, const TDecimal &qty,
+                              int idsatuan, const TDecimal &hargabeli, TArConnection *connection = nullptr);
+
 inline const QString MemoBeliDariOrder = QStringLiteral("input dari order supplier");

@@ -1,0 +1,490 @@
+#include "OrderPelanggan.h"
+
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArSqlText.h"
+#include "ArTransaction.h"
+#include "StokBarang.h"
+#include "TypeUnit.h"
+
+#include <QMap>
+#include <QSqlQuery>
+
+namespace {
+
+bool kosong(const QVariant &v)
+{
+    return v.isNull() || !v.isValid() || v.toString().isEmpty();
+}
+
+TSqlText kunciAtauNol(const QVariant &v)
+{
+    return kosong(v) ? SqlInt(0) : SqlKey(v);
+}
+
+// The order as a sale without invoice number, term or warehouse.
+TPenjualanBarang sebagaiJual(const TOrderPelanggan &o)
+{
+    TPenjualanBarang d;
+    d.adaFaktur = false;
+    d.tanggal = o.tanggal.date().isValid() ? o.tanggal.date() : QDate(2000, 1, 1);
+    d.idpelanggan = o.idpelanggan;
+    d.idkaryawan = o.idkaryawan;
+    d.idtermin = 1;
+    d.idgudang = 1;
+    d.diskpersen = o.diskpersen;
+    d.disknilai = o.disknilai;
+    d.diskabcnominal = o.diskabcnominal;
+    d.pajakpersen = o.pajakpersen;
+    for (const TBarisOrderJual &b : o.baris)
+        d.baris.append(b);
+    return d;
+}
+
+int postingTerkunci(const QString &nomor, TArConnection *c)
+{
+    QSqlQuery q = c->query(SqlFormat("SELECT COALESCE(posting,0) FROM orderpelanggan WHERE nomor=%1 FOR UPDATE",
+                                     {SqlStr(nomor)}));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+[[noreturn]] void orderTidakAda(const QString &nomor)
+{
+    throw EJualDitolak(
+        QStringLiteral("Order %1 tidak ditemukan, mungkin sudah dihapus di komputer lain.").arg(nomor));
+}
+
+void cekBatasPiutang(const TOrderPelanggan &o, const TDecimal &total, TArConnection *c)
+{
+    QSqlQuery q = c->query(SqlFormat(
+        "SELECT COALESCE(maxpiutang,0), nama FROM pelanggan WHERE idpelanggan=%1 FOR UPDATE", {SqlKey(o.idpelanggan)}));
+    if (!q.next())
+        return;
+    const TDecimal batas = TDecimal::fromVariant(q.value(0));
+    if (batas <= TDecimal())
+        return;
+    if (total + PiutangPelanggan(o.idpelanggan, {}, c) > batas)
+        throw EJualDitolak(PesanBatasPiutang(q.value(1).toString()));
+}
+
+} // namespace
+
+TTotalOrderPelanggan HitungTotalOrderPelanggan(const TOrderPelanggan &o)
+{
+    TPenjualanBarang d = sebagaiJual(o);
+    for (TBarisJual &b : d.baris)
+        HitungBarisJual(b);
+    const TTotalJual t = HitungTotalJual(d);
+    TTotalOrderPelanggan r;
+    r.subtotal = t.subtotal;
+    r.disknominal = t.disknominal;
+    r.pajaknominal = t.pajaknominal;
+    r.total = t.total;
+    r.kembalian = o.bayar > t.total ? o.bayar - t.total : TDecimal();
+    return r;
+}
+
+TCheckJual CheckOrderPelanggan(const TOrderPelanggan &o)
+{
+    return CheckJual(sebagaiJual(o));
+}
+
+std::pair<QVariant, QString> SupplierBarangOrder(const QString &kodebarang, TArConnection *connection)
+{
+    QSqlQuery q = RequireConnection(connection)->query(SqlFormat(
+        "SELECT b.idsupplier, s.nama FROM belidetail bd JOIN beli b ON b.nofaktur=bd.nofaktur "
+        "JOIN supplier s ON s.idsupplier=b.idsupplier WHERE bd.kodebarang=%1 "
+        "ORDER BY b.tanggal DESC, b.nofaktur DESC LIMIT 1", {SqlStr(kodebarang)}));
+    if (!q.next())
+        return {QVariant(), QString()};
+    return {q.value(0), q.value(1).toString()};
+}
+
+QString SimpanOrderPelanggan(const TOrderPelanggan &order, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    const TCheckJual check = CheckOrderPelanggan(order);
+    if (!check.ok())
+        throw EArError(check.message);
+    TOrderPelanggan o = order;
+    o.baris.clear();
+    for (TBarisOrderJual b : order.baris) {
+        if (b.kodebarang.trimmed().isEmpty())
+            continue;
+        HitungBarisJual(b);
+        o.baris.append(b);
+    }
+    const TTotalOrderPelanggan t = HitungTotalOrderPelanggan(o);
+    QString hasil;
+    RunTransaction([&] {
+        const bool baru = o.nomor.isEmpty();
+        if (!baru) {
+            const int posting = postingTerkunci(o.nomor, c);
+            if (posting < 0)
+                orderTidakAda(o.nomor);
+            if (posting == 1)
+                throw EJualDitolak(QStringLiteral("Order %1 sudah diposting di komputer lain.\r\n"
+                                                  "Lakukan unposting di daftar order dulu sebelum mengubahnya.")
+                                       .arg(o.nomor));
+        }
+        cekBatasPiutang(o, t.total, c);
+        const QString nomor = baru ? GetNomorTransaksi(22, QStringLiteral("orderpelanggan"), QStringLiteral("nomor"),
+                                                       o.tanggal.date(), QStringLiteral("tanggal"), c)
+                                   : o.nomor;
+        c->exec(SqlFormat(
+            "INSERT INTO orderpelanggan (nomor, tanggal, perkiraantglsiap, idkaryawan, idpelanggan, subtotal, "
+            "diskpersen, disknominal, disknilai, diskabc, diskabcnominal, pajakpersen, pajaknominal, bayar, "
+            "kembalian, jenisbayar, nokartu, idbank, idjenisbayar, memo, posting, posting_ak, iduser, brgsiap, "
+            "brgdijual) VALUES "
+            "(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15,%16,%17,%18,%19,%20,1,0,%21,0,0) "
+            "ON DUPLICATE KEY UPDATE tanggal=VALUES(tanggal), perkiraantglsiap=VALUES(perkiraantglsiap), "
+            "idkaryawan=VALUES(idkaryawan), idpelanggan=VALUES(idpelanggan), subtotal=VALUES(subtotal), "
+            "diskpersen=VALUES(diskpersen), disknominal=VALUES(disknominal), disknilai=VALUES(disknilai), "
+            "diskabc=VALUES(diskabc), diskabcnominal=VALUES(diskabcnominal), pajakpersen=VALUES(pajakpersen), "
+            "pajaknominal=VALUES(pajaknominal), bayar=VALUES(bayar), kembalian=VALUES(kembalian), "
+            "jenisbayar=VALUES(jenisbayar), nokartu=VALUES(nokartu), idbank=VALUES(idbank), "
+            "idjenisbayar=VALUES(idjenisbayar), memo=VALUES(memo), posting=1, posting_ak=0, iduser=VALUES(iduser), "
+            "brgsiap=0, brgdijual=0",
+            {SqlStr(nomor), SqlDateTime(o.tanggal), SqlDateTime(o.perkiraantglsiap), SqlKey(o.idkaryawan),
+             SqlKey(o.idpelanggan), SqlDec(t.subtotal), SqlDec(o.diskpersen), SqlDec(t.disknominal),
+             SqlDec(o.disknilai), SqlStr(o.diskabc.trimmed()), SqlDec(o.diskabcnominal), SqlDec(o.pajakpersen),
+             SqlDec(t.pajaknominal), SqlDec(o.bayar), SqlDec(t.kembalian),
+             SqlStr(o.nonCash ? QStringLiteral("non cash") : QStringLiteral("cash")),
+             SqlStr(o.nonCash ? o.nokartu : QString()), o.nonCash ? kunciAtauNol(o.idbank) : SqlInt(0),
+             kunciAtauNol(o.idjenisbayar), SqlStr(o.memo), SqlKey(o.iduser)}));
+
+        // The status of each item's line, written back after the lines are replaced.
+        QMap<QString, TSqlText> status;
+        QSqlQuery lama = c->query(SqlFormat(
+            "SELECT kodebarang, status, tgldatang, tgldikirim, idsupplier, nofakturbeli, nonotajual "
+            "FROM orderpelanggandetail WHERE nomor=%1 ORDER BY nourut FOR UPDATE", {SqlStr(nomor)}));
+        while (lama.next()) {
+            if (lama.value(1).toString() == QLatin1String("Belum Siap"))
+                continue;
+            status.insert(KodeBanding(lama.value(0).toString()),
+                          SqlFormat("status=%1, tgldatang=%2, tgldikirim=%3, idsupplier=%4, nofakturbeli=%5, "
+                                    "nonotajual=%6",
+                                    {SqlValue(lama.value(1)), SqlValue(lama.value(2)), SqlValue(lama.value(3)),
+                                     SqlValue(lama.value(4)), SqlValue(lama.value(5)), SqlValue(lama.value(6))}));
+        }
+        c->exec(SqlFormat("DELETE FROM orderpelanggandetail WHERE nomor=%1", {SqlStr(nomor)}));
+        QList<TSqlText> rows;
+        int nourut = 0;
+        for (const TBarisOrderJual &b : o.baris) {
+            rows.append(SqlFormat(
+                "(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,"
+                "COALESCE((SELECT hargapokok FROM barang WHERE kodebarang=%3),0),0,'Belum Siap',%14)",
+                {SqlStr(nomor), SqlInt(++nourut), SqlStr(b.kodebarang), SqlStr(b.namabarang.left(50)), SqlDec(b.qty),
+                 b.idsatuan > 0 ? SqlInt(b.idsatuan) : SqlNull(), SqlDec(b.hargajual), SqlDec(b.diskpersen),
+                 SqlDec(b.disknominal), SqlDec(b.disknilai),
+                 SqlStr(b.diskabc.trimmed().isEmpty() ? QStringLiteral("0") : b.diskabc.trimmed()),
+                 SqlDec(b.diskabcnominal), SqlStr(b.memo.left(50)),
+                 kosong(b.idsupplier) ? SqlNull() : SqlKey(b.idsupplier)}));
+        }
+        if (!rows.isEmpty())
+            c->exec(TSqlText("INSERT INTO orderpelanggandetail (nomor, nourut, kodebarang, namabarang, qty, idsatuan, "
+                             "hargajual, diskpersen, disknominal, disknilai, diskabc, diskabcnominal, memo, "
+                             "hargapokok, konsinyasi, status, idsupplier) VALUES ")
+                    + SqlJoin(rows, TSqlText(",")));
+        for (const TBarisOrderJual &b : o.baris) {
+            const auto it = status.constFind(KodeBanding(b.kodebarang));
+            if (it != status.constEnd())
+                c->exec(TSqlText("UPDATE orderpelanggandetail SET ") + it.value()
+                        + SqlFormat(" WHERE nomor=%1 AND kodebarang=%2", {SqlStr(nomor), SqlStr(b.kodebarang)}));
+        }
+        hasil = nomor;
+    }, c);
+    return hasil;
+}
+
+void PostingOrderPelanggan(const QString &nomor, bool posting, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    RunTransaction([&] {
+        const int sekarang = postingTerkunci(nomor, c);
+        if (sekarang < 0)
+            orderTidakAda(nomor);
+        if ((sekarang == 1) == posting)
+            throw EJualDitolak(posting ? QStringLiteral("Order %1 sudah diposting di komputer lain.").arg(nomor)
+                                       : QStringLiteral("Order %1 sudah di unposting di komputer lain.").arg(nomor));
+        c->exec(SqlFormat("UPDATE orderpelanggan SET posting=%1 WHERE nomor=%2", {SqlBool(posting), SqlStr(nomor)}));
+    }, c);
+}
+
+void HapusOrderPelanggan(const QString &nomor, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    RunTransaction([&] {
+        const int posting = postingTerkunci(nomor, c);
+        if (posting < 0)
+            orderTidakAda(nomor);
+        if (posting == 1)
+            throw EJualDitolak(QStringLiteral(
+                "Order yang sudah diposting tidak dapat dihapus, lakukan unposting terlebih dahulu"));
+        c->exec(SqlFormat("DELETE FROM orderpelanggandetail WHERE nomor=%1", {SqlStr(nomor)}));
+        c->exec(SqlFormat("DELETE FROM orderpelanggan WHERE nomor=%1", {SqlStr(nomor)}));
+    }, c);
+}
+
+QList<TBarisStatusOrderPelanggan> MuatStatusOrderPelanggan(const QDate &dari, const QDate &sampai,
+                                                           const QString &status, TArConnection *connection)
+{
+    QSqlQuery q = RequireConnection(connection)->query(SqlFormat(
+        "SELECT otd.nomor, otd.nourut, ot.idpelanggan, otd.idsupplier, otd.kodebarang, otd.namabarang, otd.qty, "
+        "otd.hargapokok, otd.hargajual, COALESCE(otd.nofakturbeli,''), COALESCE(otd.nonotajual,''), otd.status "
+        "FROM orderpelanggandetail otd JOIN orderpelanggan ot ON ot.nomor=otd.nomor "
+        "WHERE DATE(ot.tanggal) BETWEEN %1 AND %2 AND otd.status=%3 ORDER BY otd.nomor, otd.nourut",
+        {SqlDate(dari), SqlDate(sampai), SqlStr(status)}));
+    QList<TBarisStatusOrderPelanggan> list;
+    while (q.next()) {
+        TBarisStatusOrderPelanggan b;
+        b.nomor = q.value(0).toString();
+        b.nourut = q.value(1).toInt();
+        b.idpelanggan = q.value(2);
+        b.idsupplier = q.value(3);
+        b.kodebarang = q.value(4).toString();
+        b.namabarang = q.value(5).toString();
+        b.qty = TDecimal::fromVariant(q.value(6));
+        b.hargabeli = TDecimal::fromVariant(q.value(7));
+        b.hargajual = TDecimal::fromVariant(q.value(8));
+        b.nofakturbeli = q.value(9).toString();
+        b.nonotajual = q.value(10).toString();
+        b.status = b.statusSblm = q.value(11).toString();
+        list.append(b);
+    }
+    return list;
+}
+
+TCheckResult CheckPengirimanOrder(const TPengirimanOrder &k)
+{
+    if (kosong(k.idkaryawan))
+        return RequiredCheck(QStringLiteral("idkaryawan"), QStringLiteral("Karyawan penerima"));
+    if (kosong(k.idgudang))
+        return RequiredCheck(QStringLiteral("idgudang"), QStringLiteral("Tempat/Wadah"));
+    return {};
+}
+
+namespace {
+
+// An order line as stored, read under lock.
+struct TBarisOrderTerkunci
+{
+    int idpelanggan = 0;
+    QVariant idsupplier;
+    QString kodebarang;
+    QString namabarang;
+    TDecimal qty;
+    int idsatuan = 0;
+    TDecimal hargapokok;
+    QString status;
+    QString nofakturbeli;
+    QString nonotajual;
+};
+
+using TKunciBaris = std::pair<QString, int>;
+
+QMap<TKunciBaris, TBarisOrderTerkunci> kunciBaris(const QList<TBarisStatusOrderPelanggan> &baris, TArConnection *c)
+{
+    QList<TSqlText> kunci;
+    for (const TBarisStatusOrderPelanggan &b : baris)
+        kunci.append(SqlFormat("(%1,%2)", {SqlStr(b.nomor), SqlInt(b.nourut)}));
+    QMap<TKunciBaris, TBarisOrderTerkunci> hasil;
+    if (kunci.isEmpty())
+        return hasil;
+    QSqlQuery q = c->query(
+        TSqlText("SELECT otd.nomor, otd.nourut, ot.idpelanggan, otd.idsupplier, otd.kodebarang, otd.namabarang, "
+                 "otd.qty, otd.idsatuan, otd.hargapokok, otd.status, COALESCE(otd.nofakturbeli,''), "
+                 "COALESCE(otd.nonotajual,'') FROM orderpelanggandetail otd "
+                 "JOIN orderpelanggan ot ON ot.nomor=otd.nomor WHERE (otd.nomor, otd.nourut) IN (")
+        + SqlJoin(kunci, TSqlText(",")) + TSqlText(") ORDER BY otd.nomor, otd.nourut FOR UPDATE"));
+    while (q.next()) {
+        TBarisOrderTerkunci b;
+        b.idpelanggan = q.value(2).toInt();
+        b.idsupplier = q.value(3);
+        b.kodebarang = q.value(4).toString();
+        b.namabarang = q.value(5).toString();
+        b.qty = TDecimal::fromVariant(q.value(6));
+        b.idsatuan = q.value(7).toInt();
+        b.hargapokok = TDecimal::fromVariant(q.value(8));
+        b.status = q.value(9).toString();
+        b.nofakturbeli = q.value(10).toString();
+        b.nonotajual = q.value(11).toString();
+        hasil.insert({q.value(0).toString(), q.value(1).toInt()}, b);
+    }
+    return hasil;
+}
+
+bool dibeli(const QString &s)
+{
+    return s == QLatin1String("Datang") || s == QLatin1String("Dikirim");
+}
+
+bool dijual(const QString &s)
+{
+    return s == QLatin1String("Dikirim") || s == QLatin1String("Dikirim Langsung");
+}
+
+// A delivered order line as a sale line: the order's unit with its factor
+// and the window's selling price.
+TBarisJual barisJual(const TBarisOrderTerkunci &o, const TDecimal &hargajual, TArConnection *c)
+{
+    const TBarisBeli dasar = BarisBeliDariOrder(o.kodebarang, o.namabarang, o.qty, o.idsatuan, TDecimal(), c);
+    TBarisJual b;
+    b.kodebarang = b.kode = o.kodebarang;
+    b.namabarang = o.namabarang;
+    b.qty = o.qty;
+    b.idsatuan = dasar.idsatuan;
+    b.satuan = dasar.satuan;
+    b.faktor = dasar.faktor;
+    b.hargajual = b.hargaasli = hargajual;
+    b.hargajualtemp = hargajual / dasar.faktor;
+    b.diskabc = QStringLiteral("0+0+0");
+    b.memo = QStringLiteral("penjualan dari order pelanggan");
+    return b;
+}
+
+} // namespace
+
+THasilStatusOrderPelanggan SimpanStatusOrderPelanggan(const QList<TBarisStatusOrderPelanggan> &baris,
+                                                      const TPengirimanOrder &kirim, const QDate &tanggalSesuai,
+                                                      const TOpsiSimpanJual &opsi, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    const TCheckResult check = CheckPengirimanOrder(kirim);
+    if (!check.ok())
+        throw EArError(check.message);
+    QList<TBarisStatusOrderPelanggan> berubah;
+    for (const TBarisStatusOrderPelanggan &b : baris) {
+        if (b.berubah())
+            berubah.append(b);
+    }
+    THasilStatusOrderPelanggan hasil;
+    RunTransaction([&] {
+        hasil = {};
+        const QMap<TKunciBaris, TBarisOrderTerkunci> tersimpan = kunciBaris(berubah, c);
+        QMap<int, QList<TKunciBaris>> beli;                          // per supplier
+        QMap<int, QList<std::pair<TKunciBaris, TDecimal>>> jual;     // per customer, with the price
+        for (const TBarisStatusOrderPelanggan &b : berubah) {
+            const TKunciBaris kunci{b.nomor, b.nourut};
+            const auto it = tersimpan.constFind(kunci);
+            if (it == tersimpan.constEnd() || it->status != b.statusSblm) {
+                ++hasil.dilewati;
+                continue;
+            }
+            const bool datang = dibeli(b.status);
+            const bool kirimBarang = dijual(b.status);
+            c->exec(SqlFormat("UPDATE orderpelanggandetail SET status=%1, tgldatang=%2, tgldikirim=%3 "
+                              "WHERE nomor=%4 AND nourut=%5",
+                              {SqlStr(b.status), datang ? SqlDateTime(kirim.tglditerima) : SqlNull(),
+                               kirimBarang ? SqlDateTime(kirim.tgldikirim) : SqlNull(),
+                               SqlStr(b.nomor), SqlInt(b.nourut)}));
+            if (datang && it->nofakturbeli.isEmpty()) {
+                if (kosong(it->idsupplier))
+                    throw EJualDitolak(QStringLiteral("Barang %1 (order %2 baris %3) belum pernah dibeli, "
+                                                      "pemasoknya tidak diketahui. Beli barang ini dari pemasok "
+                                                      "atau pilih status \"Dikirim Langsung\".")
+                                           .arg(it->namabarang, b.nomor)
+                                           .arg(b.nourut));
+                beli[it->idsupplier.toInt()].append(kunci);
+            }
+            if (kirimBarang && it->nonotajual.isEmpty())
+                jual[it->idpelanggan].append({kunci, b.hargajual});
+        }
+        for (auto g = beli.constBegin(); g != beli.constEnd(); ++g) {
+            TPembelian d;
+            d.adaNoNota = false;
+            d.tanggal = kirim.tglditerima.date();
+            d.jatuhtempo = d.tanggal;
+            d.idsupplier = g.key();
+            d.idkaryawan = kirim.idkaryawan;
+            d.idgudang = kirim.idgudang;
+            d.idtermin = 1;
+            d.memo = MemoBeliDariOrder;
+            d.iduser = kirim.iduser;
+            for (const TKunciBaris &k : g.value()) {
+                const TBarisOrderTerkunci &o = tersimpan.value(k);
+                d.baris.append(BarisBeliDariOrder(o.kodebarang, o.namabarang, o.qty, o.idsatuan, o.hargapokok, c));
+            }
+            const QString nofaktur = SimpanBeli(d, {false, tanggalSesuai}, c);
+            for (const TKunciBaris &k : g.value())
+                c->exec(SqlFormat("UPDATE orderpelanggandetail SET nofakturbeli=%1 WHERE nomor=%2 AND nourut=%3",
+                                  {SqlStr(nofaktur), SqlStr(k.first), SqlInt(k.second)}));
+            hasil.nofakturbeli.append(nofaktur);
+        }
+        for (auto g = jual.constBegin(); g != jual.constEnd(); ++g) {
+            TPenjualanBarang d;
+            d.adaFaktur = false;
+            d.tanggal = kirim.tgldikirim.date();
+            d.jatuhtempo = d.tanggal;
+            d.idkaryawan = kirim.idkaryawan;
+            d.idpelanggan = g.key();
+            d.idtermin = 1;
+            d.idgudang = kirim.idgudang;
+            d.memo = MemoJualDariOrder;
+            d.iduser = kirim.iduser;
+            for (const auto &[k, harga] : g.value())
+                d.baris.append(barisJual(tersimpan.value(k), harga, c));
+            TOpsiSimpanJual o = opsi;
+            o.tanggalSesuai = tanggalSesuai;
+            const QString nonota = SimpanJual(d, o, c).nonota;
+            for (const auto &[k, harga] : g.value())
+                c->exec(SqlFormat("UPDATE orderpelanggandetail SET nonotajual=%1 WHERE nomor=%2 AND nourut=%3",
+                                  {SqlStr(nonota), SqlStr(k.first), SqlInt(k.second)}));
+            hasil.nonotajual.append(nonota);
+        }
+    }, c);
+    return hasil;
+}
+
+namespace {
+
+TSqlText rentangOrder(const QDate &dari, const QDate &sampai)
+{
+    return SqlFormat(" WHERE DATE(op.tanggal) BETWEEN %1 AND %2", {SqlDate(dari), SqlDate(sampai)});
+}
+
+} // namespace
+
+QString DataOrderPelangganSQL(const QDate &dari, const QDate &sampai)
+{
+    return (TSqlText("SELECT op.nomor, op.tanggal, op.perkiraantglsiap, op.posting, op.posting_ak, op.nojurnal, "
+                     "op.memo, op.brgsiap, op.tglbrgsiap, op.brgdijual, op.tglbrgdijual, p.nama AS namapelanggan, "
+                     "p.alamat AS alamatpelanggan, p.telp AS telppelanggan, "
+                     "op.diskabcnominal+op.disknilai+op.disknominal AS disktotal, op.subtotal, "
+                     "op.subtotal-(op.diskabcnominal+op.disknilai+op.disknominal) AS total, "
+                     "op.bayar-op.kembalian AS bayar, op.jenisbayar "
+                     "FROM orderpelanggan op LEFT JOIN pelanggan p ON p.idpelanggan=op.idpelanggan")
+            + rentangOrder(dari, sampai) + TSqlText(" ORDER BY op.tanggal DESC, op.nomor DESC"))
+        .text();
+}
+
+QString DetailOrderPelangganSQL(const QString &nomor)
+{
+    return SqlFormat("SELECT d.nomor, d.nourut, br.kode, d.kodebarang, d.namabarang, d.qty, st.satuan, d.hargajual, "
+                     "d.qty*(d.hargajual-d.disknilai-d.diskabcnominal-d.disknominal) AS subtotal, d.status, "
+                     "d.nofakturbeli, d.nonotajual FROM orderpelanggandetail d "
+                     "LEFT JOIN barang br ON br.kodebarang=d.kodebarang "
+                     "LEFT JOIN satuan st ON st.idsatuan=d.idsatuan WHERE d.nomor=%1 ORDER BY d.nourut",
+                     {SqlStr(nomor)})
+        .text();
+}
+
+QString LaporanOrderPelangganSQL(const QDate &dari, const QDate &sampai)
+{
+    return (TSqlText("SELECT op.nomor, op.tanggal, op.perkiraantglsiap, op.subtotal, op.diskpersen, op.disknominal, "
+                     "op.disknilai, op.diskabc, op.diskabcnominal, op.pajakpersen, op.pajaknominal, "
+                     "op.subtotal-(op.diskabcnominal+op.disknilai+op.disknominal)+op.pajaknominal AS total, "
+                     "op.bayar, op.kembalian, op.jenisbayar, op.memo, op.posting, p.nama AS namapelanggan, "
+                     "p.noktp, p.alamat AS alamatpelanggan, k.nama AS namakaryawan, br.kode, d.namabarang, d.qty, "
+                     "st.satuan, d.hargajual, d.diskpersen AS diskpersendtl, d.disknilai AS disknilaidtl, "
+                     "d.diskabc AS diskabcdtl, d.disknominal AS disknominaldtl, "
+                     "d.diskabcnominal AS diskabcnominaldtl, "
+                     "d.qty*(d.hargajual-d.disknilai-d.diskabcnominal-d.disknominal) AS subtotaldtl "
+                     "FROM orderpelanggan op JOIN orderpelanggandetail d ON d.nomor=op.nomor "
+                     "LEFT JOIN pelanggan p ON p.idpelanggan=op.idpelanggan "
+                     "LEFT JOIN karyawan k ON k.idkaryawan=op.idkaryawan "
+                     "LEFT JOIN barang br ON br.kodebarang=d.kodebarang "
+                     "LEFT JOIN satuan st ON st.idsatuan=d.idsatuan")
+            + rentangOrder(dari, sampai) + TSqlText(" ORDER BY op.tanggal, op.nomor, d.nourut"))
+        .text();
+}
