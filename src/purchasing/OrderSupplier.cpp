@@ -318,13 +318,16 @@ QString LaporanOrderSupplierSQL(const QDate &dari, const QDate &sampai)
         .text();
 }
 
-QString DaftarBarangOrderSQL(const QString &teks)
+QString DaftarBarangOrderSQL(const QString &teks, const QVariant &idharga)
 {
     const TSqlText pola = SqlLikeContains(teks.trimmed());
+    const bool level = !idharga.isNull() && idharga.isValid() && !idharga.toString().isEmpty();
     return SqlFormat("SELECT b.kodebarang, b.kode, b.barcode, b.nama FROM barang b "
                      "WHERE COALESCE(b.bonus,0)=0 AND COALESCE(b.tutup,0)=0 "
-                     "AND (b.kode LIKE %1 OR b.barcode LIKE %1 OR b.nama LIKE %1) ORDER BY b.nama LIMIT 50",
-                     {pola})
+                     "AND (b.kode LIKE %1 OR b.barcode LIKE %1 OR b.nama LIKE %1)%2 ORDER BY b.nama LIMIT 50",
+                     {pola, level ? SqlFormat(" AND EXISTS (SELECT 1 FROM barang_harga bh WHERE "
+                                              "bh.kodebarang=b.kodebarang AND bh.idharga=%1)", {SqlKey(idharga)})
+                                  : TSqlText()})
         .text();
 }
 

@@ -79,8 +79,9 @@ QString DetailOrderSupplierSQL(const QString &nomor);
 QString LaporanOrderSupplierSQL(const QDate &dari, const QDate &sampai);
 
 // The entry's quick list of items: not bonus items nor closed ones, with
-// the text in their code, barcode or name; by name, at most 50 rows.
-QString DaftarBarangOrderSQL(const QString &teks);
+// the text in their code, barcode or name; by name, at most 50 rows. With a
+// price level only the items priced at that level.
+QString DaftarBarangOrderSQL(const QString &teks, const QVariant &idharga = {});
 
 // ---- Arrival of ordered goods ----
 

@@ -197,6 +197,73 @@ QString SimpanOrderPelanggan(const TOrderPelanggan &order, TArConnection *connec
     return hasil;
 }
 
+TOrderPelanggan MuatOrderPelanggan(const QString &nomor, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    QSqlQuery h = c->query(SqlFormat(
+        "SELECT o.tanggal, o.perkiraantglsiap, o.idpelanggan, p.nama, p.alamat, p.idharga, o.idkaryawan, k.nama, "
+        "o.diskpersen, o.disknilai, o.diskabc, o.diskabcnominal, o.pajakpersen, o.bayar, o.jenisbayar, o.nokartu, "
+        "NULLIF(o.idbank,0), NULLIF(o.idjenisbayar,0), o.memo, o.iduser FROM orderpelanggan o "
+        "LEFT JOIN pelanggan p ON p.idpelanggan=o.idpelanggan LEFT JOIN karyawan k ON k.idkaryawan=o.idkaryawan "
+        "WHERE o.nomor=%1", {SqlStr(nomor)}));
+    if (!h.next())
+        orderTidakAda(nomor);
+    TOrderPelanggan o;
+    o.nomor = nomor;
+    o.tanggal = h.value(0).toDateTime();
+    o.perkiraantglsiap = h.value(1).toDateTime();
+    o.idpelanggan = h.value(2);
+    o.namapelanggan = h.value(3).toString();
+    o.alamat = h.value(4).toString();
+    o.idharga = h.value(5);
+    o.idkaryawan = h.value(6);
+    o.namakaryawan = h.value(7).toString();
+    o.diskpersen = TDecimal::fromVariant(h.value(8));
+    o.disknilai = TDecimal::fromVariant(h.value(9));
+    o.diskabc = h.value(10).toString();
+    o.diskabcnominal = TDecimal::fromVariant(h.value(11));
+    o.pajakpersen = TDecimal::fromVariant(h.value(12));
+    o.bayar = TDecimal::fromVariant(h.value(13));
+    o.nonCash = h.value(14).toString().toLower() != QLatin1String("cash");
+    o.nokartu = h.value(15).toString();
+    o.idbank = h.value(16);
+    o.idjenisbayar = h.value(17);
+    o.memo = h.value(18).toString();
+    o.iduser = h.value(19);
+    QSqlQuery q = c->query(SqlFormat(
+        "SELECT d.kodebarang, br.kode, d.namabarang, d.qty, d.idsatuan, st.satuan, "
+        "IF(d.idsatuan <=> br.idsatuan, 1, COALESCE(bs.jumlahasli, 1)), d.hargajual, d.diskpersen, d.disknilai, "
+        "d.diskabc, d.diskabcnominal, d.memo, d.idsupplier, COALESCE(s.nama,'') FROM orderpelanggandetail d "
+        "LEFT JOIN barang br ON br.kodebarang=d.kodebarang LEFT JOIN satuan st ON st.idsatuan=d.idsatuan "
+        "LEFT JOIN barang_satuan bs ON bs.kodebarang=d.kodebarang AND bs.idsatuan_konv=d.idsatuan "
+        "LEFT JOIN supplier s ON s.idsupplier=d.idsupplier WHERE d.nomor=%1 ORDER BY d.nourut", {SqlStr(nomor)}));
+    while (q.next()) {
+        TBarisOrderJual b;
+        b.kodebarang = q.value(0).toString();
+        b.kode = q.value(1).toString();
+        b.namabarang = q.value(2).toString();
+        b.qty = TDecimal::fromVariant(q.value(3));
+        b.idsatuan = q.value(4).toInt();
+        b.satuan = q.value(5).toString();
+        b.faktor = TDecimal::fromVariant(q.value(6));
+        if (b.faktor <= TDecimal())
+            b.faktor = 1;
+        b.hargajual = TDecimal::fromVariant(q.value(7));
+        // The price per base unit a later unit change prices the line from.
+        b.hargajualtemp = b.hargajual / b.faktor;
+        b.diskpersen = TDecimal::fromVariant(q.value(8));
+        b.disknilai = TDecimal::fromVariant(q.value(9));
+        b.diskabc = q.value(10).toString();
+        b.diskabcnominal = TDecimal::fromVariant(q.value(11));
+        b.memo = q.value(12).toString();
+        b.idsupplier = q.value(13);
+        b.supplier = q.value(14).toString();
+        HitungBarisJual(b);
+        o.baris.append(b);
+    }
+    return o;
+}
+
 void PostingOrderPelanggan(const QString &nomor, bool posting, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
@@ -231,8 +298,10 @@ QList<TBarisStatusOrderPelanggan> MuatStatusOrderPelanggan(const QDate &dari, co
 {
     QSqlQuery q = RequireConnection(connection)->query(SqlFormat(
         "SELECT otd.nomor, otd.nourut, ot.idpelanggan, otd.idsupplier, otd.kodebarang, otd.namabarang, otd.qty, "
-        "otd.hargapokok, otd.hargajual, COALESCE(otd.nofakturbeli,''), COALESCE(otd.nonotajual,''), otd.status "
+        "otd.hargapokok, otd.hargajual, COALESCE(otd.nofakturbeli,''), COALESCE(otd.nonotajual,''), otd.status, "
+        "COALESCE(s.nama,''), COALESCE(st.satuan,'') "
         "FROM orderpelanggandetail otd JOIN orderpelanggan ot ON ot.nomor=otd.nomor "
+        "LEFT JOIN supplier s ON s.idsupplier=otd.idsupplier LEFT JOIN satuan st ON st.idsatuan=otd.idsatuan "
         "WHERE DATE(ot.tanggal) BETWEEN %1 AND %2 AND otd.status=%3 ORDER BY otd.nomor, otd.nourut",
         {SqlDate(dari), SqlDate(sampai), SqlStr(status)}));
     QList<TBarisStatusOrderPelanggan> list;
@@ -250,6 +319,8 @@ QList<TBarisStatusOrderPelanggan> MuatStatusOrderPelanggan(const QDate &dari, co
         b.nofakturbeli = q.value(9).toString();
         b.nonotajual = q.value(10).toString();
         b.status = b.statusSblm = q.value(11).toString();
+        b.supplier = q.value(12).toString();
+        b.satuan = q.value(13).toString();
         list.append(b);
     }
     return list;

@@ -21,6 +21,7 @@ struct TOrderPelanggan
     QVariant idpelanggan;
     QString namapelanggan;
     QString alamat;
+    QVariant idharga;        // the customer's price level, for the item searches
     QVariant idkaryawan;
     QString namakaryawan;
     TDecimal diskpersen;
@@ -65,6 +66,10 @@ std::pair<QVariant, QString> SupplierBarangOrder(const QString &kodebarang, TArC
 // EDatabaseError; nothing is written then.
 QString SimpanOrderPelanggan(const TOrderPelanggan &order, TArConnection *connection = nullptr);
 
+// An order with its names, the customer's price level and the lines (each
+// with its price per base unit). Throws EJualDitolak when it is gone.
+TOrderPelanggan MuatOrderPelanggan(const QString &nomor, TArConnection *connection = nullptr);
+
 // The list's posting toggle, read under lock; refused when gone or already so.
 void PostingOrderPelanggan(const QString &nomor, bool posting, TArConnection *connection = nullptr);
 
@@ -74,6 +79,10 @@ void HapusOrderPelanggan(const QString &nomor, TArConnection *connection = nullp
 // ---- Status of ordered goods ----
 
 inline const QString StatusBelumSiap = QStringLiteral("Belum Siap");
+// The statuses of an order line, in the order the window offers them.
+inline const QStringList StatusOrderPelanggan{QStringLiteral("Belum Siap"), QStringLiteral("Datang"),
+                                              QStringLiteral("Dikirim"), QStringLiteral("Dikirim Langsung"),
+                                              QStringLiteral("Batal")};
 
 // An order line in the goods-status window, with its status as loaded.
 struct TBarisStatusOrderPelanggan
@@ -82,9 +91,11 @@ struct TBarisStatusOrderPelanggan
     int nourut = 0;
     QVariant idpelanggan;
     QVariant idsupplier;     // Null: never bought
+    QString supplier;
     QString kodebarang;
     QString namabarang;
     TDecimal qty;
+    QString satuan;
     TDecimal hargabeli;      // the order line's cost
     TDecimal hargajual;
     QString nofakturbeli;

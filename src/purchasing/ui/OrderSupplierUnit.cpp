@@ -72,11 +72,20 @@ void isiCombo(QComboBox *box, const QString &sql)
 } // namespace
 
 TfrmOrderSupplier::TfrmOrderSupplier(QWidget *parent)
+    : TfrmOrderSupplier(parent, QStringLiteral("Order Supplier"), QStringLiteral("_DataPOBeli"),
+                        QStringLiteral("Supplier"))
+{
+    setObjectName(QStringLiteral("frmOrderSupplier"));
+}
+
+TfrmOrderSupplier::TfrmOrderSupplier(QWidget *parent, const QString &caption, const QString &icon,
+                                     const QString &partner)
     : TfrmTransaksi(parent)
     , dtpTanggal(new QDateTimeEdit(pnlTrans))
     , dtpTglSiap(new QDateTimeEdit(pnlTrans))
     , edtKaryawan(ReadOnlyField(new QLineEdit(pnlTrans), "edtKaryawan"))
     , btnCariKaryawan(PickerButton(pnlTrans, "btnCariKaryawan"))
+    , lblSupplier(new QLabel(partner, pnlTrans))
     , edtSupplier(ReadOnlyField(new QLineEdit(pnlTrans), "edtSupplier"))
     , btnCariSupplier(PickerButton(pnlTrans, "btnCariSupplier"))
     , edtAlamat(ReadOnlyField(new QLineEdit(pnlTrans), "edtAlamat"))
@@ -113,10 +122,9 @@ TfrmOrderSupplier::TfrmOrderSupplier(QWidget *parent)
     , chkCetakNota(new QCheckBox(QStringLiteral("Cetak Nota"), pnlButton))
     , _CariBarang(new TArAction(QStringLiteral("_CariBarang"), QStringLiteral("Cari Barang"), this))
 {
-    setObjectName(QStringLiteral("frmOrderSupplier"));
-    setWindowTitle(QStringLiteral("Order Supplier"));
+    setWindowTitle(caption);
     resize(1180, 700);
-    SetTitle(pnlTitle, windowTitle(), FormActionIcon(QStringLiteral("_DataPOBeli")));
+    SetTitle(pnlTitle, windowTitle(), FormActionIcon(icon));
     AddTitleTotal(pnlTitle, edtTotal);
 
     for (QDateTimeEdit *d : {dtpTanggal, dtpTglSiap}) {
@@ -135,7 +143,7 @@ TfrmOrderSupplier::TfrmOrderSupplier(QWidget *parent)
     header->addWidget(dtpTglSiap, 1, 1);
     header->addWidget(new QLabel(QStringLiteral("Karyawan"), pnlTrans), 2, 0);
     header->addWidget(FieldWithButton(edtKaryawan, btnCariKaryawan), 2, 1);
-    header->addWidget(new QLabel(QStringLiteral("Supplier"), pnlTrans), 0, 2);
+    header->addWidget(lblSupplier, 0, 2);
     header->addWidget(FieldWithButton(edtSupplier, btnCariSupplier), 0, 3);
     header->addWidget(new QLabel(QStringLiteral("Alamat"), pnlTrans), 1, 2);
     header->addWidget(edtAlamat, 1, 3);
@@ -479,15 +487,36 @@ void TfrmOrderSupplier::hitungTotal()
     edtKurangBayar->setText(angka(t.kurangBayar));
 }
 
-// A new supplier (or a cancelled picker) drops the lines.
-void TfrmOrderSupplier::pilihSupplier()
+bool TfrmOrderSupplier::ambilPartner()
 {
     const TDataSupplier s = CariSupplier(edtSupplier->text());
-    if (adaKunci(s.idsupplier)) {
-        m_dok.idsupplier = s.idsupplier;
-        m_dok.namasupplier = s.nama;
-        m_dok.alamat = s.alamat;
-    }
+    if (!adaKunci(s.idsupplier))
+        return false;
+    m_dok.idsupplier = s.idsupplier;
+    m_dok.namasupplier = s.nama;
+    m_dok.alamat = s.alamat;
+    return true;
+}
+
+TBarisBeli TfrmOrderSupplier::barisBarang(const QString &kodebarang)
+{
+    return BarisBarangBeli(kodebarang, RetailConnection());
+}
+
+QString TfrmOrderSupplier::daftarBarangSQL(const QString &teks)
+{
+    return DaftarBarangOrderSQL(teks);
+}
+
+TSqlText TfrmOrderSupplier::syaratCariBarang()
+{
+    return TSqlText(" and bonus=0 group by kodebarang");
+}
+
+// A new partner (or a cancelled picker) drops the lines.
+void TfrmOrderSupplier::pilihSupplier()
+{
+    ambilPartner();
     m_dok.baris.clear();
     m_tersedia.clear();
     bersihkanEntri();
@@ -516,7 +545,7 @@ void TfrmOrderSupplier::tampilkanDaftarBarang()
         dbg1->hide();
         return;
     }
-    QSqlQuery q = RetailConnection()->query(DaftarBarangOrderSQL(teks));
+    QSqlQuery q = RetailConnection()->query(daftarBarangSQL(teks));
     dbg1->setRowCount(0);
     while (q.next()) {
         const int r = dbg1->rowCount();
@@ -545,7 +574,7 @@ void TfrmOrderSupplier::ambilDariDaftar()
 bool TfrmOrderSupplier::AmbilBarang(const QString &kode)
 {
     const TDataBarang found = GetBarangByKode(kode.trimmed(), {}, 1, RetailConnection());
-    TBarisBeli b = found.kodebarang.isEmpty() ? TBarisBeli() : BarisBarangBeli(found.kodebarang, RetailConnection());
+    TBarisBeli b = found.kodebarang.isEmpty() ? TBarisBeli() : barisBarang(found.kodebarang);
     if (b.kodebarang.isEmpty()) {
         bersihkanEntri();
         edtKode->setFocus();
@@ -594,6 +623,7 @@ void TfrmOrderSupplier::btnTambahClick()
     if (!ada) {
         HitungBarisBeli(b);
         m_dok.baris.append(b);
+        barisDitambah(b);
     }
     bersihkanEntri();
     tampilkan();
@@ -712,8 +742,8 @@ bool TfrmOrderSupplier::eventFilter(QObject *watched, QEvent *event)
 void TfrmOrderSupplier::CariBarangExecute()
 {
     if (!pnlTop->isEnabled())
-        ShowCheck(RequiredCheck(QStringLiteral("idsupplier"), QStringLiteral("Supplier")), btnCariSupplier);
-    const TDataBarang b = CariBarang(edtKode->text(), TSqlText(" and bonus=0 group by kodebarang"));
+        ShowCheck(RequiredCheck(QStringLiteral("idsupplier"), lblSupplier->text()), btnCariSupplier);
+    const TDataBarang b = CariBarang(edtKode->text(), syaratCariBarang());
     if (!b.kodebarang.isEmpty())
         AmbilBarang(b.kodebarang);
 }

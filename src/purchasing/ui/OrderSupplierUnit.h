@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArSqlText.h"
 #include "OrderSupplier.h"
 #include "TransaksiForm.h"
 
@@ -12,6 +13,7 @@ class QCheckBox;
 class TArAction;
 class QComboBox;
 class QDateTimeEdit;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -39,6 +41,7 @@ public:
     QDateTimeEdit *dtpTglSiap;
     QLineEdit *edtKaryawan;
     QPushButton *btnCariKaryawan;
+    QLabel *lblSupplier;
     QLineEdit *edtSupplier;
     QPushButton *btnCariSupplier;
     QLineEdit *edtAlamat;
@@ -79,7 +82,7 @@ public:
     void LoadOrderSupplier(const QString &nomor);
     const QString &savedNumber() const { return m_saved; }
 
-    void btnSimpanClick();
+    virtual void btnSimpanClick();
     // The item by code or barcode into the entry panel; false when none.
     bool AmbilBarang(const QString &kode);
     void btnTambahClick();
@@ -87,11 +90,28 @@ public:
     void PilihSatuanBaris(int row);
 
 protected:
+    // The window of another partner's orders: its caption, the main
+    // window's action of its icon and the partner's caption.
+    TfrmOrderSupplier(QWidget *parent, const QString &caption, const QString &icon, const QString &partner);
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void setRecord(const TOrderSupplier &order);
+
+    // What another partner's orders do otherwise. The partner's picker:
+    // the chosen one's key, name and address into the record (false: none).
+    virtual bool ambilPartner();
+    // An item as a new line in its base unit at the partner's price.
+    virtual TBarisBeli barisBarang(const QString &kodebarang);
+    virtual QString daftarBarangSQL(const QString &teks);
+    virtual TSqlText syaratCariBarang();
+    // A line the entry panel added (not an item already on a line).
+    virtual void barisDitambah(const TBarisBeli &) {}
+
+    // The record the window edits; its supplier fields hold the partner.
+    TOrderSupplier m_dok;
+    QString m_saved;
 
 private:
     void OnClearFormExecute();
-    void setRecord(const TOrderSupplier &order);
     void tampilkan();
     void tampilkanHeader();
     void hitungTotal();
@@ -105,11 +125,9 @@ private:
     void tampilkanDaftarBarang();
     void ambilDariDaftar();
 
-    TOrderSupplier m_dok;
     TBarisBeli m_entri;        // the item in the entry panel
     QList<TSatuanBeli> m_satuan;
     QMap<QString, TDecimal> m_tersedia; // stock per item of the lines
-    QString m_saved;
     bool m_mengisi = false;
 };
 

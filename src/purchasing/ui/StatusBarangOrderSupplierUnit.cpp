@@ -254,12 +254,7 @@ void TfrmStatusBarangOrderSupplier::btnSimpanClick()
 // Batal closes a window without changes; with changes it asks and clears.
 void TfrmStatusBarangOrderSupplier::btnBatalClick()
 {
-    if (!Entered() || !IsChanged()) {
-        reject();
-        return;
-    }
-    if (ShowConfirm(QStringLiteral("Anda yakin ingin membatalkan transaksi?")))
-        _OnClearForm->execute();
+    BatalStatusWindow(this);
 }
 
 void ShowStatusBarangOrderSupplier(const QVariant &key, const std::function<void()> &afterSaved)

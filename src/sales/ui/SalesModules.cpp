@@ -9,6 +9,7 @@
 #include "ReturJualUnit.h"
 #include "RewardUnit.h"
 #include "TransBarterUnit.h"
+#include "DataOrderPelangganUnit.h"
 
 void RegisterSalesModules()
 {
@@ -35,4 +36,5 @@ void RegisterSalesModules()
     SetShowReturJual([](const QString &nonota, const std::function<void()> &afterSave) {
         ShowReturJual(QVariant(), nonota, afterSave);
     });
+    RegisterModule(QStringLiteral("_DataPOJual"), ShowDataOrderPelanggan);
 }

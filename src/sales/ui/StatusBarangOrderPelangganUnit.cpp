@@ -1,0 +1,298 @@
+#include "StatusBarangOrderPelangganUnit.h"
+
+#include "ArAction.h"
+#include "ArAmountEdit.h"
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArErrors.h"
+#include "ArFormServices.h"
+#include "ArForms.h"
+#include "ArFunctions.h"
+#include "ArGuard.h"
+#include "ArHeaderView.h"
+#include "BeliControls.h"
+#include "GudangUnit.h"
+#include "HakAkses.h"
+#include "KaryawanUnit.h"
+#include "TypeUnit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+bool adaKunci(const QVariant &v)
+{
+    return !v.isNull() && v.isValid() && !v.toString().isEmpty();
+}
+
+// The status cell: a drop-down of the five statuses; typing its first
+// letters chooses one.
+class TStatusDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->addItems(StatusOrderPelanggan);
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *box = static_cast<QComboBox *>(editor);
+        box->setCurrentIndex(qMax(0, box->findText(index.data().toString())));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentText());
+    }
+};
+
+} // namespace
+
+TfrmStatusBarangOrderPelanggan::TfrmStatusBarangOrderPelanggan(QWidget *parent)
+    : TfrmTransaksi(parent)
+    , dtpDari(new QDateEdit(pnlTrans))
+    , dtpSampai(new QDateEdit(pnlTrans))
+    , cbxFilter(new QComboBox(pnlTrans))
+    , btnFilter(new QPushButton(QStringLiteral("Tampilkan"), pnlTrans))
+    , dbgItemBarangOrder(new QTableWidget(0, colCount, pnlTrans))
+{
+    setObjectName(QStringLiteral("frmStatusBarangOrderPelanggan"));
+    setWindowTitle(QStringLiteral("Status Barang Order"));
+    resize(1100, 620);
+    SetTitle(pnlTitle, windowTitle(), FormActionIcon(QStringLiteral("_DataPOJual")));
+
+    for (QDateEdit *d : {dtpDari, dtpSampai}) {
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setCalendarPopup(true);
+    }
+    dtpDari->setObjectName(QStringLiteral("dtpDari"));
+    dtpSampai->setObjectName(QStringLiteral("dtpSampai"));
+    cbxFilter->setObjectName(QStringLiteral("cbxFilter"));
+    cbxFilter->addItems(StatusOrderPelanggan);
+    // Only the lines not yet ready are offered.
+    cbxFilter->setEnabled(false);
+    btnFilter->setObjectName(QStringLiteral("btnFilter"));
+    auto *filter = new QHBoxLayout;
+    filter->addWidget(new QLabel(QStringLiteral("Dari"), pnlTrans));
+    filter->addWidget(dtpDari);
+    filter->addWidget(new QLabel(QStringLiteral("Sampai"), pnlTrans));
+    filter->addWidget(dtpSampai);
+    filter->addWidget(new QLabel(QStringLiteral("Status datang"), pnlTrans));
+    filter->addWidget(cbxFilter);
+    filter->addWidget(btnFilter);
+    filter->addStretch();
+
+    dbgItemBarangOrder->setObjectName(QStringLiteral("dbgItemBarangOrder"));
+    dbgItemBarangOrder->setHorizontalHeaderLabels(
+        {QStringLiteral("No. Order"), QStringLiteral("No. Urut"), QStringLiteral("Kode Barang"),
+         QStringLiteral("Nama Barang"), QStringLiteral("Qty"), QStringLiteral("Satuan"), QStringLiteral("Supplier"),
+         QStringLiteral("Harga Beli"), QStringLiteral("Harga Jual"), QStringLiteral("Status")});
+    dbgItemBarangOrder->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgItemBarangOrder->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                                        | QAbstractItemView::DoubleClicked);
+    dbgItemBarangOrder->setItemDelegateForColumn(colStatus, new TStatusDelegate(dbgItemBarangOrder));
+    dbgItemBarangOrder->horizontalHeader()->setSectionResizeMode(colNama, QHeaderView::Stretch);
+    static const std::pair<int, int> lebar[] = {{colNomor, 140}, {colNourut, 60},    {colKode, 90},
+                                                {colQty, 65},    {colSatuan, 60},    {colSupplier, 170},
+                                                {colHargaBeli, 90}, {colHargaJual, 90}, {colStatus, 130}};
+    for (const auto &[c, w] : lebar)
+        dbgItemBarangOrder->setColumnWidth(c, w);
+    dbgItemBarangOrder->verticalHeader()->setDefaultSectionSize(22);
+    TArHeaderView::install(dbgItemBarangOrder);
+
+    auto *group = new QGroupBox(QStringLiteral("Penerimaan dan Pengiriman Barang"), pnlTrans);
+    group->setObjectName(QStringLiteral("grpPengiriman"));
+    edtKaryawan = ReadOnlyField(new QLineEdit(group), "edtKaryawan");
+    btnCariKaryawan = PickerButton(group, "btnCariKaryawan");
+    edtPenyimpanan = ReadOnlyField(new QLineEdit(group), "edtPenyimpanan");
+    btnCariPenyimpanan = PickerButton(group, "btnCariPenyimpanan");
+    dtpTglDiterima = new QDateTimeEdit(group);
+    dtpTglDiterima->setObjectName(QStringLiteral("dtpTglDiterima"));
+    dtpTglDikirim = new QDateTimeEdit(group);
+    dtpTglDikirim->setObjectName(QStringLiteral("dtpTglDikirim"));
+    for (QDateTimeEdit *d : {dtpTglDiterima, dtpTglDikirim}) {
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+        d->setCalendarPopup(true);
+    }
+    auto *kirim = new QGridLayout(group);
+    kirim->addWidget(new QLabel(QStringLiteral("Karyawan Penerima"), group), 0, 0);
+    kirim->addWidget(edtKaryawan, 0, 1);
+    kirim->addWidget(btnCariKaryawan, 0, 2);
+    kirim->addWidget(new QLabel(QStringLiteral("Tempat / Wadah"), group), 0, 3);
+    kirim->addWidget(edtPenyimpanan, 0, 4);
+    kirim->addWidget(btnCariPenyimpanan, 0, 5);
+    kirim->addWidget(new QLabel(QStringLiteral("Tanggal Diterima"), group), 1, 0);
+    kirim->addWidget(dtpTglDiterima, 1, 1);
+    kirim->addWidget(new QLabel(QStringLiteral("Tanggal Dikirim"), group), 1, 3);
+    kirim->addWidget(dtpTglDikirim, 1, 4);
+    kirim->setColumnStretch(1, 1);
+    kirim->setColumnStretch(4, 1);
+
+    auto *hint = new QLabel(QStringLiteral("* Kolom Status: ketik huruf awal status (B, Da, Dikirim, Dikirim L, Ba) "
+                                           "lalu Enter; kolom Harga Jual: ketik harga lalu Enter"),
+                            pnlTrans);
+    auto *layout = new QVBoxLayout(pnlTrans);
+    layout->addLayout(filter);
+    layout->addWidget(dbgItemBarangOrder, 1);
+    layout->addWidget(hint);
+    layout->addWidget(group);
+
+    setTabOrder(dtpDari, dtpSampai);
+    setTabOrder(dtpSampai, btnFilter);
+    setTabOrder(btnFilter, dbgItemBarangOrder);
+    setTabOrder(dbgItemBarangOrder, btnCariKaryawan);
+    setTabOrder(btnCariKaryawan, dtpTglDiterima);
+    setTabOrder(dtpTglDiterima, btnCariPenyimpanan);
+    setTabOrder(btnCariPenyimpanan, dtpTglDikirim);
+
+    _OnClearForm->setOnExecute([this] { OnClearFormExecute(); });
+    _OnValidasiInput->setOnExecute([this] {
+        ShowCheck(CheckPengirimanOrder(pengiriman()), {{QStringLiteral("idkaryawan"), btnCariKaryawan},
+                                                      {QStringLiteral("idgudang"), btnCariPenyimpanan}});
+    });
+    ConnectGuarded(btnFilter, &QPushButton::clicked, this, [this] { btnFilterClick(); });
+    connect(cbxFilter, &QComboBox::activated, this, [this] { RunGuarded(this, [this] { btnFilterClick(); }); });
+    ConnectGuarded(btnSimpan, &QPushButton::clicked, this, [this] { btnSimpanClick(); });
+    ConnectGuarded(btnCariKaryawan, &QPushButton::clicked, this, [this] {
+        const TDataKaryawan k = CariKaryawan(edtKaryawan->text());
+        if (!adaKunci(k.idkaryawan))
+            return;
+        m_kirim.idkaryawan = k.idkaryawan;
+        edtKaryawan->setText(k.nama);
+    });
+    ConnectGuarded(btnCariPenyimpanan, &QPushButton::clicked, this, [this] {
+        const TDataGudang g = CariGudang(edtPenyimpanan->text());
+        if (!adaKunci(g.idgudang))
+            return;
+        m_kirim.idgudang = g.idgudang;
+        edtPenyimpanan->setText(g.asalgudang);
+    });
+}
+
+void TfrmStatusBarangOrderPelanggan::OnClearFormExecute()
+{
+    SetKey(QVariant());
+    m_kirim = TPengirimanOrder();
+    edtKaryawan->clear();
+    edtPenyimpanan->clear();
+    const QDateTime now = ArDB ? ArDB->GetServerTime() : QDateTime::currentDateTime();
+    const QDateTime saatIni = now.isValid() ? now : QDateTime::currentDateTime();
+    const QDate today = saatIni.date();
+    dtpDari->setDate(QDate(today.year(), today.month(), 1));
+    dtpSampai->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
+    dtpTglDiterima->setDateTime(saatIni);
+    dtpTglDikirim->setDateTime(saatIni);
+    cbxFilter->setCurrentIndex(0);
+    btnFilterClick();
+}
+
+void TfrmStatusBarangOrderPelanggan::btnFilterClick()
+{
+    m_baris = MuatStatusOrderPelanggan(dtpDari->date(), dtpSampai->date(), cbxFilter->currentText(),
+                                       RetailConnection());
+    tampilkan();
+    if (!m_baris.isEmpty())
+        dbgItemBarangOrder->setCurrentCell(0, colStatus);
+}
+
+void TfrmStatusBarangOrderPelanggan::tampilkan()
+{
+    dbgItemBarangOrder->setRowCount(int(m_baris.size()));
+    for (int r = 0; r < m_baris.size(); ++r) {
+        const TBarisStatusOrderPelanggan &b = m_baris.at(r);
+        const auto set = [&](int col, const QString &text, bool editable, bool right) {
+            SetGridCell(dbgItemBarangOrder, r, col, text, editable, right);
+        };
+        set(colNomor, b.nomor, false, false);
+        set(colNourut, QString::number(b.nourut), false, true);
+        set(colKode, b.kodebarang, false, false);
+        set(colNama, b.namabarang, false, false);
+        set(colQty, TAmountEdit::format(b.qty, 2), false, true);
+        set(colSatuan, b.satuan, false, false);
+        // A line never bought cannot become a purchase: said here, before the save refuses it.
+        set(colSupplier, adaKunci(b.idsupplier) ? b.supplier : QStringLiteral("(belum pernah dibeli)"), false, false);
+        set(colHargaBeli, TAmountEdit::format(b.hargabeli, 2), false, true);
+        set(colHargaJual, TAmountEdit::format(b.hargajual, 2), true, true);
+        set(colStatus, b.status, true, false);
+    }
+}
+
+QList<TBarisStatusOrderPelanggan> TfrmStatusBarangOrderPelanggan::lines()
+{
+    QList<TBarisStatusOrderPelanggan> list = m_baris;
+    for (int r = 0; r < list.size() && r < dbgItemBarangOrder->rowCount(); ++r) {
+        const QString harga = dbgItemBarangOrder->item(r, colHargaJual)->text().trimmed();
+        TDecimal d;
+        if (!TAmountEdit::parse(harga, &d) || d.isNegative()) {
+            dbgItemBarangOrder->setCurrentCell(r, colHargaJual);
+            ShowWarning(QStringLiteral("%1 bukan angka yang benar").arg(harga), true);
+        }
+        list[r].hargajual = d;
+        const QString status = dbgItemBarangOrder->item(r, colStatus)->text();
+        if (StatusOrderPelanggan.contains(status))
+            list[r].status = status;
+    }
+    return list;
+}
+
+TPengirimanOrder TfrmStatusBarangOrderPelanggan::pengiriman() const
+{
+    TPengirimanOrder k = m_kirim;
+    k.tglditerima = dtpTglDiterima->dateTime();
+    k.tgldikirim = dtpTglDikirim->dateTime();
+    k.iduser = CurrentUser.iduser ? QVariant(CurrentUser.iduser) : QVariant();
+    return k;
+}
+
+void TfrmStatusBarangOrderPelanggan::btnSimpanClick()
+{
+    CommitGridEdit(dbgItemBarangOrder);
+    const QList<TBarisStatusOrderPelanggan> baris = lines();
+    const TPengirimanOrder kirim = pengiriman();
+    const QDate hariIni = HariIniServer();
+    const TOpsiSimpanJual opsi = OpsiSimpanJualDariSetting();
+    TSaveSteps steps;
+    steps.Connection = RetailConnection();
+    steps.Message = QStringLiteral("Berhasil disimpan");
+    steps.After = asStay;
+    THasilStatusOrderPelanggan hasil;
+    if (!Save([&] { hasil = SimpanStatusOrderPelanggan(baris, kirim, hariIni, opsi, RetailConnection()); }, steps))
+        return;
+    m_hasil = hasil;
+    // The saved lines leave the list: a second Simpan has nothing to do.
+    btnFilterClick();
+    MarkUnchanged();
+    if (hasil.dilewati > 0)
+        ShowWarning(QStringLiteral("%1 baris sudah diubah di komputer lain dan tidak disimpan lagi.")
+                        .arg(hasil.dilewati));
+}
+
+void TfrmStatusBarangOrderPelanggan::btnBatalClick()
+{
+    BatalStatusWindow(this);
+}
+
+void ShowStatusBarangOrderPelanggan(const QVariant &key, const std::function<void()> &afterSaved)
+{
+    if (!FormHakAkses(45, key.isNull() ? haTambah : haUbah))
+        RefuseAccess();
+    CloseForms(QStringLiteral("TfrmStatusBarangOrderPelanggan"), qApp, true);
+    TfrmStatusBarangOrderPelanggan form(QApplication::activeWindow());
+    ExecTransaksiForm(form, key, afterSaved, [] {});
+}
