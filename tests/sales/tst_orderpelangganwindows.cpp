@@ -254,7 +254,11 @@ void TestOrderPelangganWindows::statusTypedAndSavedOnce()
     QCOMPARE(form.dbgItemBarangOrder->item(2, F::colSupplier)->text(), QStringLiteral("(belum pernah dibeli)"));
     QCOMPARE(form.dbgItemBarangOrder->item(1, F::colSupplier)->text(), QStringLiteral("CV Sentosa"));
 
+    QVERIFY(TypeCell(form.dbgItemBarangOrder, 0, F::colHargaJual, QStringLiteral("15o0")));
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("15o0 bukan angka yang benar"));
+    QCOMPARE(form.dbgItemBarangOrder->item(0, F::colHargaJual)->text(), QStringLiteral("1.000,00"));
     QVERIFY(TypeCell(form.dbgItemBarangOrder, 0, F::colHargaJual, QStringLiteral("1500")));
+    QCOMPARE(form.dbgItemBarangOrder->item(0, F::colHargaJual)->text(), QStringLiteral("1.500,00"));
     QVERIFY(TypeCell(form.dbgItemBarangOrder, 0, F::colStatus, QStringLiteral("Dikirim")));
     QVERIFY(TypeCell(form.dbgItemBarangOrder, 1, F::colStatus, QStringLiteral("Da")));
     QCOMPARE(form.dbgItemBarangOrder->item(0, F::colStatus)->text(), QStringLiteral("Dikirim"));

@@ -230,10 +230,10 @@ TfrmOrderSupplier::TfrmOrderSupplier(QWidget *parent, const QString &caption, co
     left->addWidget(cbxBank, 2, 1);
     left->addWidget(new QLabel(QStringLiteral("Jenis Bayar"), pnlTrans), 2, 2);
     left->addWidget(FieldWithButton(cbxJenisBayar, btnTambahJenisBayar), 2, 3);
-    auto *hint = new QLabel(QStringLiteral("* F1: cari barang; Panah bawah pada Kode: daftar barang; Enter pada Harga: Tambah;\n"
-                                           "  pada tabel F3 di kolom Satuan: pilih satuan, Del: hapus baris"),
-                            pnlTrans);
-    left->addWidget(hint, 3, 0, 1, 4);
+    lblPetunjuk = new QLabel(QStringLiteral("* F1: cari barang; Panah bawah pada Kode: daftar barang; Enter pada Harga: Tambah;\n"
+                                            "  pada tabel F3 di kolom Satuan: pilih satuan, Del: hapus baris"),
+                             pnlTrans);
+    left->addWidget(lblPetunjuk, 3, 0, 1, 4);
     left->setColumnStretch(3, 1);
 
     edtDiskPersen->setMaximumWidth(70);

@@ -76,6 +76,7 @@ public:
     QLineEdit *edtKurangBayar;
     QLineEdit *edtTotal;       // in the title panel
     QCheckBox *chkCetakNota;
+    QLabel *lblPetunjuk;       // the keys of the window
     TArAction *_CariBarang;    // F1: the item picker into the entry panel
 
     TOrderSupplier record() const;

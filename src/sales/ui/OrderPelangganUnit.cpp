@@ -43,6 +43,8 @@ TfrmOrderPelanggan::TfrmOrderPelanggan(QWidget *parent)
     // Enter on the quantity adds the item; the price is the customer's.
     edtQty->setProperty("arWantsEnter", true);
     edtQty->installEventFilter(this);
+    lblPetunjuk->setText(QStringLiteral("* F1: cari barang; Panah bawah pada Kode: daftar barang; Enter pada Jumlah: "
+                                        "Tambah;\n  pada tabel F3 di kolom Satuan: pilih satuan, Del: hapus baris"));
 }
 
 bool TfrmOrderPelanggan::eventFilter(QObject *watched, QEvent *event)

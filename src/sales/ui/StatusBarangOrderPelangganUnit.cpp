@@ -108,8 +108,8 @@ TfrmStatusBarangOrderPelanggan::TfrmStatusBarangOrderPelanggan(QWidget *parent)
                                         | QAbstractItemView::DoubleClicked);
     dbgItemBarangOrder->setItemDelegateForColumn(colStatus, new TStatusDelegate(dbgItemBarangOrder));
     dbgItemBarangOrder->horizontalHeader()->setSectionResizeMode(colNama, QHeaderView::Stretch);
-    static const std::pair<int, int> lebar[] = {{colNomor, 140}, {colNourut, 60},    {colKode, 90},
-                                                {colQty, 65},    {colSatuan, 60},    {colSupplier, 170},
+    static const std::pair<int, int> lebar[] = {{colNomor, 185}, {colNourut, 60},    {colKode, 90},
+                                                {colQty, 65},    {colSatuan, 60},    {colSupplier, 160},
                                                 {colHargaBeli, 90}, {colHargaJual, 90}, {colStatus, 130}};
     for (const auto &[c, w] : lebar)
         dbgItemBarangOrder->setColumnWidth(c, w);
@@ -166,6 +166,10 @@ TfrmStatusBarangOrderPelanggan::TfrmStatusBarangOrderPelanggan(QWidget *parent)
         ShowCheck(CheckPengirimanOrder(pengiriman()), {{QStringLiteral("idkaryawan"), btnCariKaryawan},
                                                       {QStringLiteral("idgudang"), btnCariPenyimpanan}});
     });
+    connect(dbgItemBarangOrder, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (column == colHargaJual)
+            RunGuarded(this, [this, row] { hargaDiketik(row); });
+    });
     ConnectGuarded(btnFilter, &QPushButton::clicked, this, [this] { btnFilterClick(); });
     connect(cbxFilter, &QComboBox::activated, this, [this] { RunGuarded(this, [this] { btnFilterClick(); }); });
     ConnectGuarded(btnSimpan, &QPushButton::clicked, this, [this] { btnSimpanClick(); });
@@ -213,6 +217,7 @@ void TfrmStatusBarangOrderPelanggan::btnFilterClick()
 
 void TfrmStatusBarangOrderPelanggan::tampilkan()
 {
+    m_mengisi = true;
     dbgItemBarangOrder->setRowCount(int(m_baris.size()));
     for (int r = 0; r < m_baris.size(); ++r) {
         const TBarisStatusOrderPelanggan &b = m_baris.at(r);
@@ -231,24 +236,35 @@ void TfrmStatusBarangOrderPelanggan::tampilkan()
         set(colHargaJual, TAmountEdit::format(b.hargajual, 2), true, true);
         set(colStatus, b.status, true, false);
     }
+    m_mengisi = false;
 }
 
-QList<TBarisStatusOrderPelanggan> TfrmStatusBarangOrderPelanggan::lines()
+QList<TBarisStatusOrderPelanggan> TfrmStatusBarangOrderPelanggan::lines() const
 {
     QList<TBarisStatusOrderPelanggan> list = m_baris;
     for (int r = 0; r < list.size() && r < dbgItemBarangOrder->rowCount(); ++r) {
-        const QString harga = dbgItemBarangOrder->item(r, colHargaJual)->text().trimmed();
-        TDecimal d;
-        if (!TAmountEdit::parse(harga, &d) || d.isNegative()) {
-            dbgItemBarangOrder->setCurrentCell(r, colHargaJual);
-            ShowWarning(QStringLiteral("%1 bukan angka yang benar").arg(harga), true);
-        }
-        list[r].hargajual = d;
         const QString status = dbgItemBarangOrder->item(r, colStatus)->text();
         if (StatusOrderPelanggan.contains(status))
             list[r].status = status;
     }
     return list;
+}
+
+// A typed selling price: taken and shown as an amount, or refused and put back.
+void TfrmStatusBarangOrderPelanggan::hargaDiketik(int row)
+{
+    if (m_mengisi || row < 0 || row >= m_baris.size())
+        return;
+    const QString teks = dbgItemBarangOrder->item(row, colHargaJual)->text().trimmed();
+    TDecimal d;
+    const bool ok = TAmountEdit::parse(teks, &d) && !d.isNegative();
+    if (ok)
+        m_baris[row].hargajual = d;
+    m_mengisi = true;
+    dbgItemBarangOrder->item(row, colHargaJual)->setText(TAmountEdit::format(m_baris.at(row).hargajual, 2));
+    m_mengisi = false;
+    if (!ok)
+        ShowWarning(QStringLiteral("%1 bukan angka yang benar").arg(teks), true);
 }
 
 TPengirimanOrder TfrmStatusBarangOrderPelanggan::pengiriman() const

@@ -44,7 +44,7 @@ public:
     QDateTimeEdit *dtpTglDikirim;
 
     // The lines with the statuses and prices as shown.
-    QList<TBarisStatusOrderPelanggan> lines();
+    QList<TBarisStatusOrderPelanggan> lines() const;
     TPengirimanOrder pengiriman() const;
     void btnFilterClick();
     void btnSimpanClick();
@@ -57,10 +57,12 @@ protected:
 private:
     void OnClearFormExecute();
     void tampilkan();
+    void hargaDiketik(int row);
 
     QList<TBarisStatusOrderPelanggan> m_baris;
     TPengirimanOrder m_kirim;
     THasilStatusOrderPelanggan m_hasil;
+    bool m_mengisi = false;
 };
 
 // Opens the window modally: the add right of menu 45 for a Null key, the
