@@ -611,6 +611,12 @@ void TestLayouts::stockReports_data()
                                         "pajaknominal:n jenisbayar bayar:n total:n"
                                      << QStringList{"DATA ORDER SUPPLIER", "nomor 2", "namasupplier 1",
                                                     "namabarang 2", "3.000,00"};
+    QTest::newRow("customer orders") << "DataOrderPelanggan" << "LapOrderPelanggan"
+                                     << "nomor tanggal:d perkiraantglsiap:d namapelanggan alamatpelanggan "
+                                        "namakaryawan kode namabarang qty:n satuan hargajual:n diskpersendtl:n "
+                                        "disknilaidtl:n subtotaldtl:n pajaknominal:n jenisbayar bayar:n total:n"
+                                     << QStringList{"DATA ORDER PELANGGAN", "nomor 2", "namapelanggan 1",
+                                                    "namabarang 2", "3.000,00"};
     QTest::newRow("history per layer") << "LapStokPertanggalFifo" << "LaporanStok"
                                        << "kode nama satuan pertanggal:d tanggal:d notrans asalgudang stok:n hpp:n "
                                           "nilai:n"
