@@ -8,6 +8,7 @@
 #include "ArFunctions.h"
 #include "TransaksiForm.h"
 
+#include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -98,4 +99,14 @@ void BatalStatusWindow(TfrmTransaksi *form)
     }
     if (ShowConfirm(QStringLiteral("Anda yakin ingin membatalkan transaksi?")))
         form->_OnClearForm->execute();
+}
+
+QDateTime BulanServer(QDateEdit *dari, QDateEdit *sampai)
+{
+    const QDateTime server = ArDB ? ArDB->GetServerTime() : QDateTime();
+    const QDateTime now = server.isValid() ? server : QDateTime::currentDateTime();
+    const QDate today = now.date();
+    dari->setDate(QDate(today.year(), today.month(), 1));
+    sampai->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
+    return now;
 }

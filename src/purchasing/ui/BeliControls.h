@@ -3,6 +3,8 @@
 #include <QString>
 
 class EDatabaseError;
+class QDateEdit;
+class QDateTime;
 class QFrame;
 class QLineEdit;
 class QPushButton;
@@ -29,3 +31,5 @@ QString PesanHapusGagal(const EDatabaseError &error);
 // Batal of a status window: closes it when nothing was entered or changed,
 // else asks "Anda yakin ingin membatalkan transaksi?" and clears it.
 void BatalStatusWindow(TfrmTransaksi *form);
+// The server's month into a range's two dates; returns the server's time.
+QDateTime BulanServer(QDateEdit *dari, QDateEdit *sampai);

@@ -169,11 +169,7 @@ void TfrmStatusBarangOrderSupplier::OnClearFormExecute()
     edtKaryawan->clear();
     edtPengirim->clear();
     edtPenyimpanan->clear();
-    const QDateTime now = ArDB ? ArDB->GetServerTime() : QDateTime::currentDateTime();
-    const QDate today = now.date().isValid() ? now.date() : QDate::currentDate();
-    dtpDari->setDate(QDate(today.year(), today.month(), 1));
-    dtpSampai->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
-    dtpTglDiterima->setDateTime(now.isValid() ? now : QDateTime::currentDateTime());
+    dtpTglDiterima->setDateTime(BulanServer(dtpDari, dtpSampai));
     cbxFilter->setCurrentIndex(sdBelumDatang);
     btnFilterClick();
 }

@@ -27,6 +27,48 @@ bool adaKunci(const QVariant &v)
     return !v.isNull() && v.isValid() && !v.toString().isEmpty();
 }
 
+// The header fields both orders share, the partner's aside.
+template <class Dari, class Ke>
+void salinKepala(const Dari &d, Ke &k)
+{
+    k.nomor = d.nomor;
+    k.tanggal = d.tanggal;
+    k.perkiraantglsiap = d.perkiraantglsiap;
+    k.alamat = d.alamat;
+    k.idkaryawan = d.idkaryawan;
+    k.namakaryawan = d.namakaryawan;
+    k.diskpersen = d.diskpersen;
+    k.disknilai = d.disknilai;
+    k.diskabc = d.diskabc;
+    k.diskabcnominal = d.diskabcnominal;
+    k.pajakpersen = d.pajakpersen;
+    k.bayar = d.bayar;
+    k.nonCash = d.nonCash;
+    k.nokartu = d.nokartu;
+    k.idbank = d.idbank;
+    k.idjenisbayar = d.idjenisbayar;
+    k.memo = d.memo;
+    k.iduser = d.iduser;
+}
+
+// The line fields both lines share, the price aside.
+template <class Dari, class Ke>
+void salinBaris(const Dari &d, Ke &k)
+{
+    k.kodebarang = d.kodebarang;
+    k.kode = d.kode;
+    k.namabarang = d.namabarang;
+    k.qty = d.qty;
+    k.idsatuan = d.idsatuan;
+    k.satuan = d.satuan;
+    k.faktor = d.faktor;
+    k.diskpersen = d.diskpersen;
+    k.disknilai = d.disknilai;
+    k.diskabc = d.diskabc;
+    k.diskabcnominal = d.diskabcnominal;
+    k.memo = d.memo;
+}
+
 } // namespace
 
 TfrmOrderPelanggan::TfrmOrderPelanggan(QWidget *parent)
@@ -78,13 +120,7 @@ TBarisBeli TfrmOrderPelanggan::barisBarang(const QString &kodebarang)
 {
     const TBarisJual j = BarisBarangJual(kodebarang, m_dok.idsupplier, RetailConnection());
     TBarisBeli b;
-    b.kodebarang = j.kodebarang;
-    b.kode = j.kode;
-    b.namabarang = j.namabarang;
-    b.qty = j.qty;
-    b.idsatuan = j.idsatuan;
-    b.satuan = j.satuan;
-    b.faktor = j.faktor;
+    salinBaris(j, b);
     b.hargabeli = j.hargajual;
     b.hargabelitemp = j.hargajualtemp;
     HitungBarisBeli(b);
@@ -110,43 +146,17 @@ TOrderPelanggan TfrmOrderPelanggan::recordPelanggan() const
 {
     const TOrderSupplier o = record();
     TOrderPelanggan p;
-    p.nomor = o.nomor;
-    p.tanggal = o.tanggal;
-    p.perkiraantglsiap = o.perkiraantglsiap;
+    salinKepala(o, p);
     p.idpelanggan = o.idsupplier;
     p.namapelanggan = o.namasupplier;
-    p.alamat = o.alamat;
     p.idharga = m_idharga;
-    p.idkaryawan = o.idkaryawan;
-    p.namakaryawan = o.namakaryawan;
-    p.diskpersen = o.diskpersen;
-    p.disknilai = o.disknilai;
-    p.diskabc = o.diskabc.isEmpty() ? QStringLiteral("0") : o.diskabc;
-    p.diskabcnominal = o.diskabcnominal;
-    p.pajakpersen = o.pajakpersen;
-    p.bayar = o.bayar;
-    p.nonCash = o.nonCash;
-    p.nokartu = o.nokartu;
-    p.idbank = o.idbank;
-    p.idjenisbayar = o.idjenisbayar;
-    p.memo = o.memo;
-    p.iduser = o.iduser;
+    if (p.diskabc.isEmpty())
+        p.diskabc = QStringLiteral("0");
     for (const TBarisBeli &b : o.baris) {
         TBarisOrderJual j;
-        j.kodebarang = b.kodebarang;
-        j.kode = b.kode;
-        j.namabarang = b.namabarang;
-        j.qty = b.qty;
-        j.idsatuan = b.idsatuan;
-        j.satuan = b.satuan;
-        j.faktor = b.faktor;
+        salinBaris(b, j);
         j.hargajual = b.hargabeli;
         j.hargajualtemp = b.hargabelitemp;
-        j.diskpersen = b.diskpersen;
-        j.disknilai = b.disknilai;
-        j.diskabc = b.diskabc;
-        j.diskabcnominal = b.diskabcnominal;
-        j.memo = b.memo;
         const auto supplier = m_supplier.value(b.kodebarang);
         j.idsupplier = supplier.first;
         j.supplier = supplier.second;
@@ -160,44 +170,16 @@ void TfrmOrderPelanggan::LoadOrderPelanggan(const QString &nomor)
 {
     const TOrderPelanggan p = MuatOrderPelanggan(nomor, RetailConnection());
     TOrderSupplier o;
-    o.nomor = p.nomor;
-    o.tanggal = p.tanggal;
-    o.perkiraantglsiap = p.perkiraantglsiap;
+    salinKepala(p, o);
     o.idsupplier = p.idpelanggan;
     o.namasupplier = p.namapelanggan;
-    o.alamat = p.alamat;
-    o.idkaryawan = p.idkaryawan;
-    o.namakaryawan = p.namakaryawan;
-    o.diskpersen = p.diskpersen;
-    o.disknilai = p.disknilai;
-    o.diskabc = p.diskabc;
-    o.diskabcnominal = p.diskabcnominal;
-    o.pajakpersen = p.pajakpersen;
-    o.bayar = p.bayar;
-    o.nonCash = p.nonCash;
-    o.nokartu = p.nokartu;
-    o.idbank = p.idbank;
-    o.idjenisbayar = p.idjenisbayar;
-    o.memo = p.memo;
-    o.iduser = p.iduser;
     m_idharga = adaKunci(p.idharga) ? p.idharga : QVariant(1);
     m_supplier.clear();
     for (const TBarisOrderJual &j : p.baris) {
         TBarisBeli b;
-        b.kodebarang = j.kodebarang;
-        b.kode = j.kode;
-        b.namabarang = j.namabarang;
-        b.qty = j.qty;
-        b.idsatuan = j.idsatuan;
-        b.satuan = j.satuan;
-        b.faktor = j.faktor;
+        salinBaris(j, b);
         b.hargabeli = j.hargajual;
         b.hargabelitemp = j.hargajualtemp;
-        b.diskpersen = j.diskpersen;
-        b.disknilai = j.disknilai;
-        b.diskabc = j.diskabc;
-        b.diskabcnominal = j.diskabcnominal;
-        b.memo = j.memo;
         HitungBarisBeli(b);
         o.baris.append(b);
         m_supplier.insert(j.kodebarang, {j.idsupplier, j.supplier});

@@ -195,11 +195,7 @@ void TfrmStatusBarangOrderPelanggan::OnClearFormExecute()
     m_kirim = TPengirimanOrder();
     edtKaryawan->clear();
     edtPenyimpanan->clear();
-    const QDateTime now = ArDB ? ArDB->GetServerTime() : QDateTime::currentDateTime();
-    const QDateTime saatIni = now.isValid() ? now : QDateTime::currentDateTime();
-    const QDate today = saatIni.date();
-    dtpDari->setDate(QDate(today.year(), today.month(), 1));
-    dtpSampai->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
+    const QDateTime saatIni = BulanServer(dtpDari, dtpSampai);
     dtpTglDiterima->setDateTime(saatIni);
     dtpTglDikirim->setDateTime(saatIni);
     cbxFilter->setCurrentIndex(0);
