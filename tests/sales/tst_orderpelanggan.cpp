@@ -42,6 +42,7 @@ private Q_SLOTS:
     void creditLimit();
     void resavingKeepsLineStatus();
     void postingAndDelete();
+    void loadForEditing();
     void statusMakesDocumentsOnce();
     void deliveriesOfTwoCustomers();
     void lineWithoutSupplier();
@@ -257,6 +258,34 @@ void TestOrderPelanggan::resavingKeepsLineStatus()
              (QStringList{QStringLiteral("A|4.0000|Dikirim|2026-03-05 10:00:00|2026-03-06 11:00:00|BL-9|J-9|1"),
                           QStringLiteral("N|3.0000|Belum Siap|-|-|-|-|-"),
                           QStringLiteral("B|1.0000|Belum Siap|-|-|-|-|1")}));
+}
+
+// A stored order as the entry edits it: the customer with its price level,
+// each line with its unit, supplier and price per base unit; a gone order
+// is refused.
+void TestOrderPelanggan::loadForEditing()
+{
+    TOrderPelanggan o = order();
+    o.baris[0].idsatuan = 2;
+    o.baris[0].satuan = QStringLiteral("BOX");
+    o.baris[0].faktor = 12;
+    o.baris[0].hargajual = 12000;
+    o.baris.removeLast();
+    const QString nomor = SimpanOrderPelanggan(o, con());
+    const TOrderPelanggan m = MuatOrderPelanggan(nomor, con());
+    QCOMPARE(m.namapelanggan, QStringLiteral("Budi"));
+    QCOMPARE(m.idharga.toInt(), 1);
+    QCOMPARE(m.tanggal, kOrder);
+    QCOMPARE(m.baris.size(), 2);
+    QStringList got;
+    for (const TBarisOrderJual &b : m.baris)
+        got << QStringList{b.kodebarang, QString::number(b.idsatuan), b.faktor.toSql(), b.hargajual.toSql(),
+                           b.hargajualtemp.toSql(), b.disknominal.toSql(),
+                           b.idsupplier.isNull() ? QStringLiteral("-") : b.supplier}
+                   .join(u'|');
+    QCOMPARE(got, (QStringList{QStringLiteral("A|2|12|12000|1000|1200|CV Sentosa"),
+                               QStringLiteral("N|1|1|200|200|0|-")}));
+    QVERIFY_THROWS_EXCEPTION(EJualDitolak, MuatOrderPelanggan(QStringLiteral("TIDAK-ADA"), con()));
 }
 
 // Posting toggles once; a posted order is neither changed nor deleted; a

@@ -147,12 +147,23 @@ void TestOrderPelangganWindows::entryByKeyboard()
     QCOMPARE(form.edtDiskPersen->value(), TDecimal(5));
     QCOMPARE(QApplication::focusWidget(), form.edtKode);
 
-    for (const auto &[kode, qty] : {std::pair{"A", "2"}, std::pair{"N", "3"}}) {
-        QVERIFY(TypeInto(form.edtKode, QLatin1String(kode)));
-        QVERIFY(PressEnter());
+    // A box of 12 is priced from the price per piece, however often the unit changes.
+    QVERIFY(TypeInto(form.edtKode, QStringLiteral("A")));
+    QVERIFY(PressEnter());
+    for (const auto &[satuan, harga] : {std::pair{"Box", 12000}, std::pair{"Pcs", 1000}, std::pair{"Box", 12000},
+                                        std::pair{"Pcs", 1000}}) {
+        // Apart, so that two clicks are not a double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QVERIFY(ChooseInCombo(form.cbbSatuan, QLatin1String(satuan)));
+        QCOMPARE(form.edtHarga->value(), TDecimal(harga));
+    }
+    for (const auto &[kode, qty] : {std::pair{"", "2"}, std::pair{"N", "3"}}) {
+        if (*kode) {
+            QVERIFY(TypeInto(form.edtKode, QLatin1String(kode)));
+            QVERIFY(PressEnter());
+        }
+        QVERIFY(TypeInto(form.edtQty, QLatin1String(qty)));
         QCOMPARE(QApplication::focusWidget(), form.edtQty);
-        QTest::keyClick(form.edtQty, Qt::Key_A, Qt::ControlModifier);
-        QVERIFY(TypeKeys(QLatin1String(qty)));
         QVERIFY(PressEnter());
         QCOMPARE(QApplication::focusWidget(), form.edtKode);
     }
