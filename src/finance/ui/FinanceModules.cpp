@@ -9,6 +9,7 @@
 #include "SettingDBAkuntansiForm.h"
 #include "LaporanBarangUnit.h"
 #include "LaporanTransaksiUnit.h"
+#include "DataPelunasanUnit.h"
 
 void RegisterFinanceModules()
 {
@@ -22,4 +23,6 @@ void RegisterFinanceModules()
     RegisterModule(QStringLiteral("_CetakBarcode"), [] { ShowCetakBarcode(); });
     RegisterModule(QStringLiteral("_DaftarBarang"), [] { ShowLapDaftarBarang(); });
     RegisterModule(QStringLiteral("_Forecast"), [] { ShowLapForecast(); });
+    RegisterModule(QStringLiteral("_PembayaranHutang"), ShowDataPembayaranHutang);
+    RegisterModule(QStringLiteral("_PenerimaanPiutang"), ShowDataPenerimaanPiutang);
 }
