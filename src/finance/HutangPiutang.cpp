@@ -37,7 +37,7 @@ TSqlText SqlDataHutang(const TFilterHutang &filter)
                                {SqlBool(filter.semuaPihak), s.idpihak, SqlKey(filter.idpihak)});
     if (filter.gunakanTanggal)
         where += SqlFormat(" AND DATE(f.tanggal) BETWEEN %1 AND %2", {SqlDate(filter.dari), SqlDate(filter.sampai)});
-    return SqlFormat("SELECT f.%1, f.tanggal, f.jatuhtempo, %2 AS total, %3 AS terbayar, %4 AS %5, "
+    return SqlFormat("SELECT f.%1, f.tanggal, DATE(f.jatuhtempo) AS jatuhtempo, %2 AS total, %3 AS terbayar, %4 AS %5, "
                      "DATEDIFF(CURRENT_DATE(),f.jatuhtempo) AS bataswaktu, %6 AS bataswaktulengkap, "
                      "p.nama AS %7, f.%8 FROM %9 f LEFT JOIN %7 p ON p.%8=f.%8",
                      {s.kunci, SqlTotalFaktur(filter.jenis, QStringLiteral("f")),

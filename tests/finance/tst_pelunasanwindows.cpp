@@ -6,11 +6,13 @@
 #include "ArDateEdit.h"
 #include "ArFormServices.h"
 #include "ArForms.h"
+#include "DataHutangPiutangUnit.h"
 #include "DataPelunasanUnit.h"
 #include "HakAkses.h"
 #include "Pelunasan.h"
 #include "PelunasanDetailUnit.h"
 #include "RecordingPrompter.h"
+#include "ReminderUnit.h"
 #include "RetailSchema.h"
 #include "ArSqlText.h"
 #include "ScratchDatabase.h"
@@ -25,6 +27,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 
@@ -62,6 +66,8 @@ private Q_SLOTS:
     void documentTypedByKeyboard();
     void listTogglesAndDeletes_data();
     void listTogglesAndDeletes();
+    void outstandingListOpensThePayment();
+    void reminderAfterLoginAndFromTheMenu();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -122,7 +128,7 @@ void TestPelunasanWindows::init()
     CurrentUser = TUser();
     CurrentUser.iduser = 1;
     // The pickers: purchases, sales, suppliers, customers, banks; the lists.
-    for (int menu : {13, 21, 22, 24, 30, 31})
+    for (int menu : {13, 21, 22, 24, 30, 31, 32})
         CurrentUser.hakakses[menu - 1] = haStatus | haTambah | haUbah | haHapus | haCetak;
     m_prompter = std::make_unique<RecordingPrompter>();
     TFormServices services;
@@ -334,6 +340,82 @@ void TestPelunasanWindows::listTogglesAndDeletes()
     QCOMPARE(rows(SqlFormat("SELECT COUNT(*) FROM %1", {SqlName(QLatin1String(s.dok) + QStringLiteral("_penyelesaian"))})),
              QStringList{"0"});
     QCOMPARE(flags(jenis), QStringLiteral("A1:0 A2:0 A3:0 A4:0"));
+}
+
+// The outstanding payables by the options typed and clicked; its payment
+// button opens a new payment.
+void TestPelunasanWindows::outstandingListOpensThePayment()
+{
+    TfrmDataHutang list;
+    list.resize(1366, 700);
+    list.show();
+    QApplication::setActiveWindow(&list);
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QTest::mouseClick(list.rbAbaikanTanggal, Qt::LeftButton, {}, QPoint(6, list.rbAbaikanTanggal->height() / 2));
+    QVERIFY(!list.pnlOptTanggal->isEnabled());
+    const auto shown = [&] {
+        QStringList out;
+        const TArDataset *q = list.qryDaftar;
+        for (int r = 0; r < q->recordCount(); ++r)
+            out.append(q->value(r, q->fieldIndex(u"nofaktur")).toString() + u':'
+                       + TDecimal::fromVariant(q->value(r, q->fieldIndex(u"sisaHutang"))).toString(0));
+        return out;
+    };
+    // By due date; A1 owes its freight too.
+    QCOMPARE(shown(), (QStringList{"A4:900", "A2:800", "A1:1500"}));
+    QCOMPARE(list.qryDtl->isActive(), true);
+    QCoreApplication::processEvents();
+    QVERIFY(SaveShot(&list, QStringLiteral("data-hutang.png")));
+    QTest::mouseClick(list.chkOptSemuaPihak, Qt::LeftButton, {}, QPoint(6, list.chkOptSemuaPihak->height() / 2));
+    QCOMPARE(shown(), QStringList{});
+    QVERIFY(PickWithButton(list.btnOptCariPihak, QStringLiteral("Maju")));
+    QCOMPARE(shown(), (QStringList{"A2:800", "A1:1500"}));
+
+    QString opened;
+    SetModalRunner([&](QDialog *dialog) {
+        opened = QLatin1String(dialog->metaObject()->className());
+        dialog->reject();
+        return dialog->result();
+    });
+    QTest::mouseClick(list.btnOptTambah, Qt::LeftButton);
+    QCOMPARE(opened, QStringLiteral("TfrmPembayaranHutangDetail"));
+}
+
+// After a login the reminder shows only while something is due and goes
+// away at a search that finds nothing; from the menu it stays.
+void TestPelunasanWindows::reminderAfterLoginAndFromTheMenu()
+{
+    ShowReminderHutangPiutang(QString());
+    QPointer<TfrmReminderHutangPiutang> form =
+        qobject_cast<TfrmReminderHutangPiutang *>(FindForm(QStringLiteral("TfrmReminderHutangPiutang")));
+    QVERIFY(form);
+    QApplication::setActiveWindow(form);
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QVERIFY(form->edtLama->hasFocus());
+    // Every April invoice is long overdue: A1 1,500 (its freight), A2 800, A4 900.
+    QCOMPARE(form->edtHutang->text(), QStringLiteral("3.200,00"));
+    QCOMPARE(form->edtPiutang->text(), QStringLiteral("3.200,00"));
+    QCOMPARE(form->qryHutang->recordCount(), 3);
+    QCoreApplication::processEvents();
+    QVERIFY(SaveShot(form, QStringLiteral("reminder.png")));
+
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    m_db.exec(QStringLiteral("UPDATE beli SET idtermin=1"));
+    m_db.exec(QStringLiteral("UPDATE jual SET idtermin=1"));
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
+    QVERIFY(TypeInto(form->edtLama, QStringLiteral("5")));
+    QVERIFY(PressEnter());
+    QTRY_VERIFY(!form);
+
+    ShowReminderHutangPiutang(QStringLiteral("MenuUtama"));
+    form = qobject_cast<TfrmReminderHutangPiutang *>(FindForm(QStringLiteral("TfrmReminderHutangPiutang")));
+    QVERIFY(form);
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->edtHutang->text(), QStringLiteral("0,00"));
+    form->close();
+    CurrentUser.hakakses[31] = 0;
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, ShowReminderHutangPiutang(QString()));
+    QCOMPARE(m_prompter->texts(), QStringList{"Anda tidak diperkenankan mengakses menu ini"});
 }
 
 QTEST_MAIN(TestPelunasanWindows)

@@ -5,6 +5,7 @@
 #include "ArDB.h"
 #include "ArDBError.h"
 #include "ArDBGrid.h"
+#include "FieldCaptions.h"
 #include "ArErrors.h"
 #include "ArFormServices.h"
 #include "ArForms.h"
@@ -20,24 +21,6 @@
 #include <QDateTimeEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-void labels(TArDataset *dataset, std::initializer_list<std::pair<const char *, const char *>> list)
-{
-    for (const auto &[field, label] : list) {
-        if (const int i = dataset->fieldIndex(QString::fromLatin1(field)); i >= 0)
-            dataset->field(i).DisplayLabel = QString::fromLatin1(label);
-    }
-}
-
-void format(TArDataset *dataset, const char *field, const char *display)
-{
-    if (const int i = dataset->fieldIndex(QString::fromLatin1(field)); i >= 0)
-        dataset->field(i).DisplayFormat = QString::fromLatin1(display);
-}
-
-} // namespace
 
 TfrmDataPelunasan::TfrmDataPelunasan(NPelunasan jenis, QWidget *parent)
     : TfrmDataDtlOpt(parent)
@@ -80,12 +63,12 @@ TfrmDataPelunasan::TfrmDataPelunasan(NPelunasan jenis, QWidget *parent)
     dbgDaftar->setFooterValue(QStringLiteral("memo1"), TArDBGrid::fvText, QStringLiteral("TOTAL"), Qt::AlignLeft);
     dbgDaftar->setFooterValue(QStringLiteral("total"), TArDBGrid::fvSum);
     connect(qryDaftar, &TArDataset::resetDone, this, [this, h] {
-        labels(qryDaftar, {{"idpembayaran", "No.Pembayaran"}, {"idpenerimaan", "No.Penerimaan"},
+        SetFieldLabels(qryDaftar, {{"idpembayaran", "No.Pembayaran"}, {"idpenerimaan", "No.Penerimaan"},
                            {"tanggal", "Tanggal"}, {"noreferensi", "No Referensi"}, {"memo1", "Memo"},
                            {"posting", "Posting"}});
-        labels(qryDaftar, {{"nama", h ? "Nama Supplier" : "Nama Pelanggan"},
+        SetFieldLabels(qryDaftar, {{"nama", h ? "Nama Supplier" : "Nama Pelanggan"},
                            {"total", h ? "Jumlah Bayar" : "Jumlah Diterima"}});
-        format(qryDaftar, "total", ",0.00");
+        SetFieldFormats(qryDaftar, {{"total", ",0.00"}});
     });
 
     const QString faktur = h ? QStringLiteral("nofaktur") : QStringLiteral("nonota");
@@ -97,11 +80,11 @@ TfrmDataPelunasan::TfrmDataPelunasan(NPelunasan jenis, QWidget *parent)
     dbgDtl->setFooterValue(QStringLiteral("saldo"), TArDBGrid::fvSum);
     dbgDtl->setMaximumHeight(200);
     connect(qryDtl, &TArDataset::resetDone, this, [this, h] {
-        labels(qryDtl, {{h ? "nofaktur" : "nonota", h ? "No.Pembelian" : "No.Penjualan"},
+        SetFieldLabels(qryDtl, {{h ? "nofaktur" : "nonota", h ? "No.Pembelian" : "No.Penjualan"},
                         {h ? "nonota" : "nofaktur", "No.Faktur"}, {"tanggal", "Tanggal"},
                         {"saldo", h ? "Jumlah Bayar" : "Jumlah Diterima"}});
-        format(qryDtl, "tanggal", "dd MMM yyyy");
-        format(qryDtl, "saldo", ",0.00");
+        SetFieldFormats(qryDtl, {{"tanggal", "dd MMM yyyy"}});
+        SetFieldFormats(qryDtl, {{"saldo", ",0.00"}});
     });
     if (auto *grid = qobject_cast<QVBoxLayout *>(pnlGrid->layout())) {
         grid->addWidget(dbgDtl);

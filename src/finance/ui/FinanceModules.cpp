@@ -10,6 +10,8 @@
 #include "LaporanBarangUnit.h"
 #include "LaporanTransaksiUnit.h"
 #include "DataPelunasanUnit.h"
+#include "DataHutangPiutangUnit.h"
+#include "ReminderUnit.h"
 
 void RegisterFinanceModules()
 {
@@ -25,4 +27,8 @@ void RegisterFinanceModules()
     RegisterModule(QStringLiteral("_Forecast"), [] { ShowLapForecast(); });
     RegisterModule(QStringLiteral("_PembayaranHutang"), ShowDataPembayaranHutang);
     RegisterModule(QStringLiteral("_PenerimaanPiutang"), ShowDataPenerimaanPiutang);
+    RegisterModule(QStringLiteral("_DataHutang"), ShowDataHutang);
+    RegisterModule(QStringLiteral("_DataPiutang"), ShowDataPiutang);
+    RegisterModule(QStringLiteral("_Reminder"), [] { ShowReminderHutangPiutang(QStringLiteral("MenuUtama")); });
+    RegisterModule(QStringLiteral("_ReminderLogin"), [] { ShowReminderHutangPiutang(QString()); });
 }
