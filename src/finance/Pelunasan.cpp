@@ -121,15 +121,24 @@ QString PesanTidakSama(NPelunasan jenis)
                                 "Silakan Isi data kembali dengan benar");
 }
 
-TSqlText SqlSisaFaktur(NPelunasan jenis, const QString &alias)
+TSqlText SqlTotalFaktur(NPelunasan jenis, const QString &alias)
 {
-    const TSisi &s = sisi(jenis);
     const TSqlText a = SqlName(alias);
     const TSqlText angkut = jenis == NPelunasan::Hutang ? SqlFormat("+%1.biayaangkut", {a}) : TSqlText();
-    return SqlFormat("(COALESCE(%1.subtotal-%1.disknominal-%1.disknilai-%1.diskabcnominal+%1.pajaknominal", {a})
-           + angkut
-           + SqlFormat(",0)-COALESCE((SELECT SUM(pp.saldo) FROM %1 pp WHERE pp.%2=%3.%2),0))",
-                       {tabel(s, "_penyelesaian"), SqlName(s.fakturKunci), a});
+    return SqlFormat("COALESCE(%1.subtotal-%1.disknominal-%1.disknilai-%1.diskabcnominal+%1.pajaknominal", {a})
+           + angkut + TSqlText(",0)");
+}
+
+TSqlText SqlTerbayarFaktur(NPelunasan jenis, const QString &alias)
+{
+    const TSisi &s = sisi(jenis);
+    return SqlFormat("COALESCE((SELECT SUM(pp.saldo) FROM %1 pp WHERE pp.%2=%3.%2),0)",
+                     {tabel(s, "_penyelesaian"), SqlName(s.fakturKunci), SqlName(alias)});
+}
+
+TSqlText SqlSisaFaktur(NPelunasan jenis, const QString &alias)
+{
+    return SqlFormat("(%1-%2)", {SqlTotalFaktur(jenis, alias), SqlTerbayarFaktur(jenis, alias)});
 }
 
 QList<TBarisPenyelesaian> FakturTerbuka(NPelunasan jenis, const QVariant &idpihak, TArConnection *connection)

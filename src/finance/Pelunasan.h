@@ -66,6 +66,9 @@ QString PesanTidakSama(NPelunasan jenis);
 // without) less what every settlement row names of it, 0 for a NULL total.
 // `alias` is the invoice table's alias in the statement.
 TSqlText SqlSisaFaktur(NPelunasan jenis, const QString &alias);
+// Its two parts: the total, and what every settlement row pays on it.
+TSqlText SqlTotalFaktur(NPelunasan jenis, const QString &alias);
+TSqlText SqlTerbayarFaktur(NPelunasan jenis, const QString &alias);
 
 // The party's credit invoices with an open amount other than 0, by due date,
 // each as a ticked row paying it in full.

@@ -660,6 +660,18 @@ void TestLayouts::transactionReports_data()
     QTest::newRow("receivables") << "LapPiutangPenjualan" << "LapPiutang"
                                  << kredit + "nonota pelanggan sisapiutang:n"
                                  << QStringList{"pelanggan 1", "nonota 2", "3.000,00"};
+    // The invoice lists of the outstanding windows: one line per invoice.
+    QTest::newRow("payables, no groups") << "LapHutangPembelianNonGroup" << "LapHutang"
+                                         << kredit + "nofaktur supplier sisaHutang:n"
+                                         << QStringList{"supplier 2", "nofaktur 2", "TOTAL SISA", "3.000,00"};
+    QTest::newRow("receivables, no groups") << "LapPiutangPenjualanNonGroup" << "LapPiutang"
+                                            << kredit + "nonota pelanggan sisapiutang:n"
+                                            << QStringList{"pelanggan 1", "nonota 2", "3.000,00"};
+    const QString pelunasan = QStringLiteral("tanggal:d nama noreferensi memo1 total:n posting:i ");
+    QTest::newRow("payments") << "DataPembayaranHutang" << "LaporanPembayaranHutang" << pelunasan + "idpembayaran"
+                              << QStringList{"DATA PEMBAYARAN HUTANG", "idpembayaran 2", "nama 1", "3.000,00"};
+    QTest::newRow("receipts") << "DataPenerimaanPiutang" << "LaporanPenerimaanPiutang" << pelunasan + "idpenerimaan"
+                              << QStringList{"DATA PENERIMAAN PIUTANG", "idpenerimaan 2", "3.000,00"};
     QTest::newRow("profit and loss") << "LapLabaRugi" << "LapLabaRugi"
                                      << "namatransaksi jenistrans debit:n kredit:z"
                                      << QStringList{"LABA / RUGI", "namatransaksi 2", "-3.000,00"};

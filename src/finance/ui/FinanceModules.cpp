@@ -9,6 +9,9 @@
 #include "SettingDBAkuntansiForm.h"
 #include "LaporanBarangUnit.h"
 #include "LaporanTransaksiUnit.h"
+#include "DataPelunasanUnit.h"
+#include "DataHutangPiutangUnit.h"
+#include "ReminderUnit.h"
 
 void RegisterFinanceModules()
 {
@@ -22,4 +25,10 @@ void RegisterFinanceModules()
     RegisterModule(QStringLiteral("_CetakBarcode"), [] { ShowCetakBarcode(); });
     RegisterModule(QStringLiteral("_DaftarBarang"), [] { ShowLapDaftarBarang(); });
     RegisterModule(QStringLiteral("_Forecast"), [] { ShowLapForecast(); });
+    RegisterModule(QStringLiteral("_PembayaranHutang"), ShowDataPembayaranHutang);
+    RegisterModule(QStringLiteral("_PenerimaanPiutang"), ShowDataPenerimaanPiutang);
+    RegisterModule(QStringLiteral("_DataHutang"), ShowDataHutang);
+    RegisterModule(QStringLiteral("_DataPiutang"), ShowDataPiutang);
+    RegisterModule(QStringLiteral("_Reminder"), [] { ShowReminderHutangPiutang(QStringLiteral("MenuUtama")); });
+    RegisterModule(QStringLiteral("_ReminderLogin"), [] { ShowReminderHutangPiutang(QString()); });
 }

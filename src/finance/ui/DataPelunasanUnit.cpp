@@ -1,0 +1,238 @@
+#include "DataPelunasanUnit.h"
+
+#include "ArAction.h"
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBError.h"
+#include "ArDBGrid.h"
+#include "FieldCaptions.h"
+#include "ArErrors.h"
+#include "ArFormServices.h"
+#include "ArForms.h"
+#include "ArFunctions.h"
+#include "ArGuard.h"
+#include "ArListReport.h"
+#include "ArQuery.h"
+#include "KoneksiAkuntansi.h"
+#include "PelunasanDetailUnit.h"
+#include "PenyesuaianStok.h"
+#include "TypeUnit.h"
+
+#include <QDateTimeEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmDataPelunasan::TfrmDataPelunasan(NPelunasan jenis, QWidget *parent)
+    : TfrmDataDtlOpt(parent)
+    , dbgDtl(new TArDBGrid(pnlGrid))
+    , qryDtl(new TArDataset(this))
+    , qryTerbayar(new TArDataset(this))
+    , _Posting(new TArAction(QStringLiteral("_Posting"), QStringLiteral("&Posting"), this))
+    , btnOptPosting(new QPushButton(pnlOptButton))
+    , m_jenis(jenis)
+{
+    const bool h = jenis == NPelunasan::Hutang;
+    m_kunci = h ? QStringLiteral("idpembayaran") : QStringLiteral("idpenerimaan");
+    setObjectName(h ? QStringLiteral("frmDataPembayaranHutang") : QStringLiteral("frmDataPenerimaanPiutang"));
+    setWindowTitle(h ? QStringLiteral("Data Pembayaran Hutang") : QStringLiteral("Data Penerimaan Piutang"));
+    SetTitle(pnlTitle, windowTitle(),
+             FormActionIcon(h ? QStringLiteral("_PembayaranHutang") : QStringLiteral("_PenerimaanPiutang")));
+    SetDetailVisible(false);
+    _Insert->setText(h ? QStringLiteral("PEMBAYARAN") : QStringLiteral("PENERIMAAN"));
+    _Edit->setText(QStringLiteral("&Ubah"));
+    _Delete->setText(QStringLiteral("&Hapus"));
+    _Lihat->setVisible(false);
+
+    addFormAction(_Posting);
+    btnOptPosting->setObjectName(QStringLiteral("btnOptPosting"));
+    btnOptPosting->setFocusPolicy(Qt::NoFocus);
+    btnOptPosting->setAutoDefault(false);
+    BindActionButton(btnOptPosting, _Posting);
+    if (auto *buttons = qobject_cast<QVBoxLayout *>(pnlOptButton->layout()))
+        buttons->insertWidget(buttons->indexOf(btnOptHapus) + 1, btnOptPosting);
+
+    qryDaftar->setConnection(RetailConnection());
+    qryDtl->setConnection(RetailConnection());
+    qryTerbayar->setConnection(RetailConnection());
+    dbgDaftar->setColumns({m_kunci, QStringLiteral("tanggal"), QStringLiteral("nama"), QStringLiteral("noreferensi"),
+                           QStringLiteral("memo1"), QStringLiteral("total"), QStringLiteral("posting")});
+    dbgDaftar->setCheckBoxFields({QStringLiteral("posting")});
+    dbgDaftar->setFooterVisible(true);
+    dbgDaftar->setFooterValue(m_kunci, TArDBGrid::fvCount);
+    dbgDaftar->setFooterValue(QStringLiteral("tanggal"), TArDBGrid::fvText, QStringLiteral("DATA"), Qt::AlignLeft);
+    dbgDaftar->setFooterValue(QStringLiteral("memo1"), TArDBGrid::fvText, QStringLiteral("TOTAL"), Qt::AlignLeft);
+    dbgDaftar->setFooterValue(QStringLiteral("total"), TArDBGrid::fvSum);
+    connect(qryDaftar, &TArDataset::resetDone, this, [this, h] {
+        SetFieldLabels(qryDaftar, {{"idpembayaran", "No.Pembayaran"}, {"idpenerimaan", "No.Penerimaan"},
+                           {"tanggal", "Tanggal"}, {"noreferensi", "No Referensi"}, {"memo1", "Memo"},
+                           {"posting", "Posting"}});
+        SetFieldLabels(qryDaftar, {{"nama", h ? "Nama Supplier" : "Nama Pelanggan"},
+                           {"total", h ? "Jumlah Bayar" : "Jumlah Diterima"}});
+        SetFieldFormats(qryDaftar, {{"total", ",0.00"}});
+    });
+
+    const QString faktur = h ? QStringLiteral("nofaktur") : QStringLiteral("nonota");
+    const QString lain = h ? QStringLiteral("nonota") : QStringLiteral("nofaktur");
+    dbgDtl->setObjectName(QStringLiteral("dbgDtl"));
+    dbgDtl->setDataset(qryDtl);
+    dbgDtl->setColumns({faktur, lain, QStringLiteral("tanggal"), QStringLiteral("saldo")});
+    dbgDtl->setFooterVisible(true);
+    dbgDtl->setFooterValue(QStringLiteral("saldo"), TArDBGrid::fvSum);
+    dbgDtl->setMaximumHeight(200);
+    connect(qryDtl, &TArDataset::resetDone, this, [this, h] {
+        SetFieldLabels(qryDtl, {{h ? "nofaktur" : "nonota", h ? "No.Pembelian" : "No.Penjualan"},
+                        {h ? "nonota" : "nofaktur", "No.Faktur"}, {"tanggal", "Tanggal"},
+                        {"saldo", h ? "Jumlah Bayar" : "Jumlah Diterima"}});
+        SetFieldFormats(qryDtl, {{"tanggal", "dd MMM yyyy"}});
+        SetFieldFormats(qryDtl, {{"saldo", ",0.00"}});
+    });
+    if (auto *grid = qobject_cast<QVBoxLayout *>(pnlGrid->layout())) {
+        grid->addWidget(dbgDtl);
+        grid->addWidget(dbgDtl->footer());
+    }
+    connect(qryDaftar, &TArDataset::currentChanged, this, [this] { muatDetail(); });
+    connect(qryDaftar, &TArDataset::resetDone, this, [this] { muatDetail(); });
+
+    SetHakAkses(h ? 30 : 31);
+    SetReport(ReportPath + (h ? QStringLiteral("DataPembayaranHutang.fr3") : QStringLiteral("DataPenerimaanPiutang.fr3")),
+              h ? QStringLiteral("LaporanPembayaranHutang") : QStringLiteral("LaporanPenerimaanPiutang"));
+    SetNota(h ? 9 : 10, m_kunci);
+    _Reprint->setVisible(true);
+
+    const auto reload = [this] { _Filter->execute(); };
+    _Filter->setOnExecute([this] { FilterExecute(); });
+    _Insert->setOnExecute([this, reload] { ShowPelunasanDetail(m_jenis, QVariant(), reload); });
+    _Edit->setOnExecute([this, reload] {
+        if (!nomor().isEmpty() && !posted())
+            ShowPelunasanDetail(m_jenis, nomor(), reload);
+    });
+    _Delete->setOnExecute([this] { HapusExecute(); });
+    _Posting->setOnExecute([this] { PostingExecute(); });
+    _OnPrepareReport->setOnExecute([this] { prepareReport(); });
+    UpdateActions();
+}
+
+QString TfrmDataPelunasan::nomor() const
+{
+    if (!HasRows() || qryDaftar->fieldIndex(m_kunci) < 0)
+        return {};
+    return qryDaftar->value(m_kunci).toString();
+}
+
+bool TfrmDataPelunasan::posted() const
+{
+    return HasRows() && qryDaftar->value(QStringLiteral("posting")).toInt() == 1;
+}
+
+void TfrmDataPelunasan::FilterExecute()
+{
+    qryDaftar->close();
+    qryDaftar->setSQL(SqlDaftarPelunasan(m_jenis, dtp1->date(), dtp2->date()).text());
+    RefreshDataset(qryDaftar, rmNone);
+}
+
+void TfrmDataPelunasan::muatDetail()
+{
+    const TSqlText kunci = SqlStr(nomor());
+    qryDtl->close();
+    qryDtl->setSQL(SqlFormat("%1 WHERE pp.%2=%3 ORDER BY pp.nourut", {SqlDetailPelunasan(m_jenis), SqlName(m_kunci), kunci})
+                       .text());
+    RefreshDataset(qryDtl, rmFirst);
+    qryTerbayar->close();
+    qryTerbayar->setSQL(
+        SqlFormat("%1 WHERE t.%2=%3 ORDER BY t.nourut", {SqlTerbayarPelunasan(m_jenis), SqlName(m_kunci), kunci})
+            .text());
+    UpdateActions();
+}
+
+void TfrmDataPelunasan::UpdateActions()
+{
+    TfrmDataDtlOpt::UpdateActions();
+    if (!_Posting)
+        return;
+    const bool row = !nomor().isEmpty();
+    const bool open = row && !posted();
+    _Insert->setEnabled(true);
+    _Insert->setDeniedByRight(false);
+    for (TArAction *a : {_Edit, _Delete}) {
+        a->setEnabled(open);
+        a->setDeniedByRight(false);
+    }
+    _Posting->setEnabled(row);
+    _Posting->setText(row && posted() ? QStringLiteral("&Unposting") : QStringLiteral("&Posting"));
+}
+
+void TfrmDataPelunasan::HapusExecute()
+{
+    const QString no = nomor();
+    if (no.isEmpty() || posted())
+        return;
+    if (!ShowConfirm(QStringLiteral("Yakin ingin menghapus data?")))
+        return;
+    try {
+        HapusPelunasan(m_jenis, no, RetailConnection());
+    } catch (const EDatabaseError &e) {
+        if (e.isLostConnection())
+            throw;
+        _Filter->execute();
+        ShowWarning(PesanHapusGagal(e.code(), e.message()), true);
+    } catch (const EArError &e) {
+        _Filter->execute();
+        ShowWarning(e.message(), true);
+    }
+    qryDaftar->close();
+    qryDaftar->setSQL(SqlDaftarPelunasan(m_jenis, dtp1->date(), dtp2->date()).text());
+    RefreshDataset(qryDaftar, rmFirst);
+}
+
+void TfrmDataPelunasan::PostingExecute()
+{
+    const QString no = nomor();
+    if (no.isEmpty())
+        return;
+    try {
+        TogglePostingPelunasan(m_jenis, no, RetailConnection());
+    } catch (...) {
+        // What another workstation did shows with the message.
+        _Filter->execute();
+        throw;
+    }
+    _Filter->execute();
+}
+
+// The layout gets the list, the current document's means ("DetailTerbayar")
+// and the company.
+void TfrmDataPelunasan::prepareReport()
+{
+    if (!Report())
+        return;
+    qryTerbayar->close();
+    qryTerbayar->open();
+    SetRangeVariables(Report(), this, true);
+    Report()->addDataset(QStringLiteral("DetailTerbayar"), qryTerbayar);
+    Report()->addCompanyDataset();
+}
+
+void TfrmDataPelunasan::showEvent(QShowEvent *event)
+{
+    TfrmDataDtlOpt::showEvent(event);
+    if (m_akunDiperiksa)
+        return;
+    m_akunDiperiksa = true;
+    // Unposting removes journals there; declining leaves the list without it.
+    RunGuarded(this, [] { CekKoneksiAkuntansi(); });
+}
+
+void ShowDataPembayaranHutang()
+{
+    if (!FormHakAkses(30, haStatus))
+        RefuseAccess();
+    ShowDocumentList<TfrmDataPembayaranHutang>();
+}
+
+void ShowDataPenerimaanPiutang()
+{
+    if (!FormHakAkses(31, haStatus))
+        RefuseAccess();
+    ShowDocumentList<TfrmDataPenerimaanPiutang>();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ArDataset.h"
+
+#include <initializer_list>
+#include <utility>
+
+// Captions and display formats of a dataset's fields, set by name; fields
+// the statement does not return are passed over.
+inline void SetFieldLabels(TArDataset *dataset, std::initializer_list<std::pair<const char *, const char *>> list)
+{
+    for (const auto &[field, label] : list) {
+        if (const int i = dataset->fieldIndex(QString::fromLatin1(field)); i >= 0)
+            dataset->field(i).DisplayLabel = QString::fromLatin1(label);
+    }
+}
+
+inline void SetFieldFormats(TArDataset *dataset, std::initializer_list<std::pair<const char *, const char *>> list)
+{
+    for (const auto &[field, display] : list) {
+        if (const int i = dataset->fieldIndex(QString::fromLatin1(field)); i >= 0)
+            dataset->field(i).DisplayFormat = QString::fromLatin1(display);
+    }
+}

@@ -1,0 +1,422 @@
+#include "ArAction.h"
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBGrid.h"
+#include "ArDataset.h"
+#include "ArDateEdit.h"
+#include "ArFormServices.h"
+#include "ArForms.h"
+#include "DataHutangPiutangUnit.h"
+#include "DataPelunasanUnit.h"
+#include "HakAkses.h"
+#include "Pelunasan.h"
+#include "PelunasanDetailUnit.h"
+#include "RecordingPrompter.h"
+#include "ReminderUnit.h"
+#include "RetailSchema.h"
+#include "ArSqlText.h"
+#include "ScratchDatabase.h"
+#include "SqlRows.h"
+#include "TypeUnit.h"
+#include "WindowTyping.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+Q_DECLARE_METATYPE(NPelunasan)
+
+namespace {
+
+// The names of one side in the fixture's statements.
+struct TSisi
+{
+    const char *dok, *kunci, *faktur, *fakturKunci, *flag, *pihak;
+};
+
+TSisi sisi(NPelunasan j)
+{
+    if (j == NPelunasan::Hutang)
+        return {"pembayaran", "idpembayaran", "beli", "nofaktur", "pembayaran", "Supplier"};
+    return {"penerimaan", "idpenerimaan", "jual", "nonota", "penerimaan", "Pelanggan"};
+}
+
+} // namespace
+
+// The payment and receipt windows at the keyboard: the party's open
+// invoices, the amount rule, the equality check, the means with a bank, the
+// save read back from the database; the list's toggle and delete.
+class TestPelunasanWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void documentTypedByKeyboard_data();
+    void documentTypedByKeyboard();
+    void listTogglesAndDeletes_data();
+    void listTogglesAndDeletes();
+    void outstandingListOpensThePayment();
+    void reminderAfterLoginAndFromTheMenu();
+
+private:
+    TArConnection *con() const { return m_arDB->FDBCon; }
+    QStringList rows(const TSqlText &sql) const { return SqlRows(m_db.db(), sql.text()); }
+    // "invoice:flag" of every invoice of the side, by number.
+    QString flags(NPelunasan j) const
+    {
+        const TSisi s = sisi(j);
+        return rows(SqlFormat("SELECT CONCAT(%1,':',%2) FROM %3 ORDER BY 1",
+                              {SqlName(QLatin1String(s.fakturKunci)), SqlName(QLatin1String(s.flag)),
+                               SqlName(QLatin1String(s.faktur))}))
+            .join(u' ');
+    }
+
+    ScratchDatabase m_db;
+    std::unique_ptr<TArDB> m_arDB;
+    std::unique_ptr<RecordingPrompter> m_prompter;
+    QStringList m_printed;
+};
+
+void TestPelunasanWindows::initTestCase()
+{
+    SCRATCH_OPEN(m_db);
+    const QString opened = OpenRetailDatabase(m_db, m_arDB);
+    QVERIFY2(opened.isEmpty(), qPrintable(opened));
+}
+
+void TestPelunasanWindows::init()
+{
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    for (const char *t : {"pembayaran_penyelesaian", "pembayaran_terbayar", "pembayaran", "penerimaan_penyelesaian",
+                          "penerimaan_terbayar", "penerimaan", "beli", "jual", "bank", "supplier", "pelanggan"})
+        m_db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    m_db.exec(QStringLiteral("REPLACE INTO tempnomor (idnomor,tabel,noakhir,prefix) VALUES "
+                             "(9,'PembayaranHutang',0,'PH'),(10,'PenerimaanPiutang',0,'PP')"));
+    m_db.exec(QStringLiteral("INSERT INTO supplier (idsupplier,nama) VALUES (1,'CV Maju Jaya'),(2,'PT Lain')"));
+    m_db.exec(QStringLiteral("INSERT INTO pelanggan (idpelanggan,nama,noktp) VALUES (1,'Toko Maju Jaya','KTP-1'),"
+                             "(2,'Warung Lain','KTP-2')"));
+    m_db.exec(QStringLiteral("INSERT INTO bank (idbank,namabank,alamat,telp) VALUES (1,'Bank Sentosa','Jl. A','1'),"
+                             "(2,'Bank Makmur','Jl. B','2')"));
+    // Party 1: A1 1,500 open (the purchase with 100 freight), A2 800 open,
+    // A3 cash; party 2: A4.
+    m_db.exec(QStringLiteral(
+        "INSERT INTO beli (nofaktur,nonota,tanggal,jatuhtempo,idsupplier,idtermin,subtotal,disknominal,disknilai,"
+        "diskabcnominal,pajaknominal,biayaangkut,posting) VALUES "
+        "('A1','N1','2026-04-01','2026-04-20',1,2,1400,0,0,0,0,100,1),"
+        "('A2','N2','2026-04-02','2026-04-10',1,2,800,0,0,0,0,0,1),"
+        "('A3','N3','2026-04-02','2026-04-02',1,1,700,0,0,0,0,0,1),"
+        "('A4','N4','2026-04-02','2026-04-02',2,2,900,0,0,0,0,0,1)"));
+    m_db.exec(QStringLiteral(
+        "INSERT INTO jual (nonota,nofaktur,tanggal,jatuhtempo,idpelanggan,idtermin,subtotal,disknominal,disknilai,"
+        "diskabcnominal,pajaknominal,posting) VALUES "
+        "('A1','N1','2026-04-01','2026-04-20',1,2,1500,0,0,0,0,1),"
+        "('A2','N2','2026-04-02','2026-04-10',1,2,800,0,0,0,0,1),"
+        "('A3','N3','2026-04-02','2026-04-02',1,1,700,0,0,0,0,1),"
+        "('A4','N4','2026-04-02','2026-04-02',2,2,900,0,0,0,0,1)"));
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
+    CurrentUser = TUser();
+    CurrentUser.iduser = 1;
+    // The pickers: purchases, sales, suppliers, customers, banks; the lists.
+    for (int menu : {13, 21, 22, 24, 30, 31, 32})
+        CurrentUser.hakakses[menu - 1] = haStatus | haTambah | haUbah | haHapus | haCetak;
+    m_prompter = std::make_unique<RecordingPrompter>();
+    TFormServices services;
+    services.CheckHakAkses = [](int menu, THakRights rights) { return CheckHakAkses(menu, rights); };
+    services.PrintNota = [this](int kind, const QVariant &number, NShowReport, const QString &) {
+        m_printed.append(QString::number(kind) + u' ' + number.toString());
+    };
+    SetFormServices(services);
+    m_printed.clear();
+}
+
+void TestPelunasanWindows::cleanup()
+{
+    SetModalRunner({});
+    SetFormServices({});
+    m_prompter.reset();
+    CurrentUser = TUser();
+}
+
+void TestPelunasanWindows::documentTypedByKeyboard_data()
+{
+    QTest::addColumn<NPelunasan>("jenis");
+    QTest::addColumn<QString>("melebihi");
+    QTest::addColumn<QString>("tidakSama");
+    QTest::newRow("payment") << NPelunasan::Hutang << PesanMelebihi(NPelunasan::Hutang)
+                             << PesanTidakSama(NPelunasan::Hutang);
+    QTest::newRow("receipt") << NPelunasan::Piutang << PesanMelebihi(NPelunasan::Piutang)
+                             << PesanTidakSama(NPelunasan::Piutang);
+}
+
+void TestPelunasanWindows::documentTypedByKeyboard()
+{
+    QFETCH(NPelunasan, jenis);
+    QFETCH(QString, melebihi);
+    QFETCH(QString, tidakSama);
+    const TSisi s = sisi(jenis);
+    using F = TfrmPelunasanDetail;
+    std::unique_ptr<F> owner;
+    if (jenis == NPelunasan::Hutang)
+        owner = std::make_unique<TfrmPembayaranHutangDetail>();
+    else
+        owner = std::make_unique<TfrmPenerimaanPiutangDetail>();
+    F &form = *owner;
+    form._OnClearForm->execute();
+    form.resize(900, 640);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTableWidget *faktur = form.dbgPenyelesaian;
+    QTableWidget *means = form.dbgTerbayar;
+
+    // Nothing without the party.
+    QVERIFY(TypeDate(form.dtpTanggal, QDate(2026, 4, 12)));
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
+    QCOMPARE(m_prompter->texts(), QStringList{QLatin1String(s.pihak) + QStringLiteral(" harus diisi")});
+    QCOMPARE(m_prompter->focused(), form.btnCariPihak);
+
+    // The party's two open credit invoices, by due date, each paid in full,
+    // and one cash line of their total.
+    QVERIFY(PickWithButton(form.btnCariPihak, QStringLiteral("Maju")));
+    QCOMPARE(form.edtNamaPihak->text().endsWith(QStringLiteral("Maju Jaya")), true);
+    QCOMPARE(faktur->rowCount(), 3);
+    QCOMPARE(faktur->item(0, F::colFaktur)->text(), QStringLiteral("A2"));
+    QCOMPARE(faktur->item(1, F::colFaktur)->text(), QStringLiteral("A1"));
+    QCOMPARE(faktur->item(1, F::colTotal)->text(), QStringLiteral("1.500,00"));
+    QCOMPARE(means->item(0, F::colMetode)->text(), QStringLiteral("Cash"));
+    QCOMPARE(means->item(0, F::colJumlah)->text(), QStringLiteral("2.300,00"));
+
+    // Above the total: the message, and the total again; below it the row
+    // still pays its total.
+    m_prompter->clear();
+    QVERIFY(TypeCell(faktur, 0, F::colBayar, QStringLiteral("1000")));
+    QCOMPARE(m_prompter->texts().join(u'|'), melebihi);
+    QCOMPARE(faktur->item(0, F::colBayar)->text(), QStringLiteral("800,00"));
+    m_prompter->clear();
+    QVERIFY(TypeCell(faktur, 0, F::colBayar, QStringLiteral("300")));
+    QVERIFY(m_prompter->texts().isEmpty());
+    QCOMPARE(faktur->item(0, F::colBayar)->text(), QStringLiteral("800,00"));
+
+    // Unticked with Space: pays nothing, and the totals no longer agree.
+    ClickCell(faktur, 1, F::colPilih);
+    QVERIFY(PressKey(Qt::Key_Space));
+    QCOMPARE(faktur->item(1, F::colBayar)->text(), QStringLiteral("0,00"));
+    QCOMPARE(faktur->item(1, F::colSisa)->text(), QStringLiteral("1.500,00"));
+    QVERIFY(form.lblTotalPenyelesaian->text().endsWith(QStringLiteral("800,00")));
+    m_prompter->clear();
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
+    QCOMPARE(m_prompter->texts(), QStringList{tidakSama});
+    QCOMPARE(rows(SqlFormat("SELECT COUNT(*) FROM %1", {SqlName(QLatin1String(s.dok))})), QStringList{"0"});
+    ClickCell(faktur, 1, F::colPilih);
+    QVERIFY(PressKey(Qt::Key_Space));
+    QCOMPARE(faktur->item(1, F::colBayar)->text(), QStringLiteral("1.500,00"));
+
+    // A row removed with Delete comes back through the invoice picker (F3).
+    ClickCell(faktur, 0, F::colFaktur);
+    QVERIFY(PressKey(Qt::Key_Delete));
+    QCOMPARE(faktur->rowCount(), 2);
+    ClickCell(faktur, 1, F::colFaktur);
+    QVERIFY(PickInPicker([] { PressKey(Qt::Key_F3); }, &form, QStringLiteral("A2"), true));
+    QCOMPARE(faktur->rowCount(), 3);
+    QCOMPARE(faktur->item(1, F::colFaktur)->text(), QStringLiteral("A2"));
+    QCOMPARE(faktur->item(1, F::colBayar)->text(), QStringLiteral("800,00"));
+
+    // The means: 300 by transfer through a bank, the rest in cash.
+    ClickCell(means, 0, F::colBank);
+    m_prompter->clear();
+    QVERIFY(PressKey(Qt::Key_F3));
+    QCOMPARE(m_prompter->texts(), QStringList{"Metode bayar ini tidak memerlukan bank"});
+    QVERIFY(TypeCell(means, 0, F::colJumlah, QStringLiteral("2000")));
+    QVERIFY(TypeCell(means, 1, F::colMetode, QStringLiteral("t")));
+    QCOMPARE(means->item(1, F::colMetode)->text(), QStringLiteral("Transfer"));
+    QVERIFY(TypeCell(means, 1, F::colNomor, QStringLiteral("TRF-9")));
+    QVERIFY(TypeCell(means, 1, F::colJumlah, QStringLiteral("300")));
+    ClickCell(means, 1, F::colBank);
+    QVERIFY(PickInPicker([] { PressKey(Qt::Key_F3); }, &form, QStringLiteral("Makmur"), true));
+    QCOMPARE(means->item(1, F::colBank)->text(), QStringLiteral("Bank Makmur"));
+    QVERIFY(TypeInto(form.edtNoReferensi, QStringLiteral(" REF-7 ")));
+    QVERIFY(TypeInto(form.mmoMemo, QStringLiteral("lunas April")));
+    QCoreApplication::processEvents();
+    QVERIFY(SaveShot(&form, jenis == NPelunasan::Hutang ? QStringLiteral("pembayaran-hutang.png")
+                                                         : QStringLiteral("penerimaan-piutang.png")));
+
+    QTest::mouseClick(form.chkCetakNota, Qt::LeftButton, {}, QPoint(8, form.chkCetakNota->height() / 2));
+    m_prompter->clear();
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
+    QCOMPARE(m_prompter->texts(), QStringList{"Your data has been saved successfully."});
+    const QString nomor = form.savedNumber();
+    QCOMPARE(m_printed, QStringList{QString::number(jenis == NPelunasan::Hutang ? 9 : 10) + u' ' + nomor});
+    const QString dok = QLatin1String(s.dok);
+    QCOMPARE(rows(SqlFormat("SELECT CONCAT_WS('|',%1,tanggal,noreferensi,memo,posting) FROM %2",
+                            {SqlName(QLatin1String(s.kunci)), SqlName(dok)})),
+             QStringList{nomor + QStringLiteral("|2026-04-12|REF-7|lunas April|1")});
+    QCOMPARE(rows(SqlFormat("SELECT CONCAT_WS('|',nourut,%1,CAST(saldo AS DOUBLE),CAST(sisa AS DOUBLE)) FROM %2 "
+                            "ORDER BY nourut",
+                            {SqlName(QLatin1String(s.fakturKunci)), SqlName(dok + QStringLiteral("_penyelesaian"))})),
+             (QStringList{"1|A1|1500|0", "2|A2|800|0"}));
+    QCOMPARE(rows(SqlFormat("SELECT CONCAT_WS('|',nourut,metodebayar,nomordokumen,CAST(saldo AS DOUBLE),"
+                            "COALESCE(idbank,'-')) FROM %1 ORDER BY nourut",
+                            {SqlName(dok + QStringLiteral("_terbayar"))})),
+             (QStringList{"1|Cash||2000|-", "2|Transfer|TRF-9|300|2"}));
+    QCOMPARE(flags(jenis), QStringLiteral("A1:1 A2:1 A3:0 A4:0"));
+    // Cleared for the next document: the party has nothing open now.
+    QVERIFY(form.isVisible());
+    QVERIFY(form.edtNamaPihak->text().isEmpty());
+    QCOMPARE(faktur->rowCount(), 1);
+    QVERIFY(PickWithButton(form.btnCariPihak, QStringLiteral("Maju")));
+    QCOMPARE(faktur->rowCount(), 1);
+    QCOMPARE(means->item(0, F::colJumlah)->text(), QStringLiteral("0,00"));
+}
+
+void TestPelunasanWindows::listTogglesAndDeletes_data()
+{
+    QTest::addColumn<NPelunasan>("jenis");
+    QTest::newRow("payments") << NPelunasan::Hutang;
+    QTest::newRow("receipts") << NPelunasan::Piutang;
+}
+
+void TestPelunasanWindows::listTogglesAndDeletes()
+{
+    QFETCH(NPelunasan, jenis);
+    const TSisi s = sisi(jenis);
+    TPelunasan d;
+    d.jenis = jenis;
+    d.tanggal = QDate(2026, 4, 12);
+    d.idpihak = 1;
+    d.penyelesaian = FakturTerbuka(jenis, 1, con());
+    TBarisTerbayar cash;
+    cash.jumlah = TotalPenyelesaian(d);
+    cash.tgldokumen = d.tanggal;
+    d.terbayar = {cash};
+    const QString nomor = SimpanPelunasan(d, con());
+
+    std::unique_ptr<TfrmDataPelunasan> owner;
+    if (jenis == NPelunasan::Hutang)
+        owner = std::make_unique<TfrmDataPembayaranHutang>();
+    else
+        owner = std::make_unique<TfrmDataPenerimaanPiutang>();
+    TfrmDataPelunasan &list = *owner;
+    list.resize(1280, 700);
+    list.show();
+    QApplication::setActiveWindow(&list);
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QVERIFY(TypeDate(list.dtp1, QDate(2026, 4, 1)));
+    QVERIFY(TypeDate(list.dtp2, QDate(2026, 4, 30)));
+    QTest::mouseClick(list.btnFilter, Qt::LeftButton);
+    QCOMPARE(list.qryDaftar->recordCount(), 1);
+    QCOMPARE(list.qryDaftar->value(u"total").toDouble(), 2300.0);
+    QCOMPARE(list.qryDtl->recordCount(), 2);
+    QVERIFY(!list._Edit->isEnabled());
+    QVERIFY(!list._Delete->isEnabled());
+    QCOMPARE(list._Posting->text(), QStringLiteral("&Unposting"));
+    QCoreApplication::processEvents();
+    QVERIFY(SaveShot(&list, jenis == NPelunasan::Hutang ? QStringLiteral("data-pembayaran-hutang.png")
+                                                         : QStringLiteral("data-penerimaan-piutang.png")));
+
+    QTest::mouseClick(list.btnOptReprint, Qt::LeftButton);
+    QCOMPARE(m_printed, QStringList{QString::number(jenis == NPelunasan::Hutang ? 9 : 10) + u' ' + nomor});
+
+    QTest::mouseClick(list.btnOptPosting, Qt::LeftButton);
+    QCOMPARE(list.qryDaftar->value(u"posting").toInt(), 0);
+    QCOMPARE(list._Posting->text(), QStringLiteral("&Posting"));
+    QVERIFY(list._Delete->isEnabled());
+
+    ClickCell(list.dbgDaftar, 0, 0);
+    m_prompter->answer(true);
+    QTest::mouseClick(list.btnOptHapus, Qt::LeftButton);
+    QCOMPARE(m_prompter->texts(), QStringList{"Yakin ingin menghapus data?"});
+    QCOMPARE(list.qryDaftar->recordCount(), 0);
+    QCOMPARE(rows(SqlFormat("SELECT COUNT(*) FROM %1", {SqlName(QLatin1String(s.dok) + QStringLiteral("_penyelesaian"))})),
+             QStringList{"0"});
+    QCOMPARE(flags(jenis), QStringLiteral("A1:0 A2:0 A3:0 A4:0"));
+}
+
+// The outstanding payables by the options typed and clicked; its payment
+// button opens a new payment.
+void TestPelunasanWindows::outstandingListOpensThePayment()
+{
+    TfrmDataHutang list;
+    list.resize(1366, 700);
+    list.show();
+    QApplication::setActiveWindow(&list);
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QTest::mouseClick(list.rbAbaikanTanggal, Qt::LeftButton, {}, QPoint(6, list.rbAbaikanTanggal->height() / 2));
+    QVERIFY(!list.pnlOptTanggal->isEnabled());
+    const auto shown = [&] {
+        QStringList out;
+        const TArDataset *q = list.qryDaftar;
+        for (int r = 0; r < q->recordCount(); ++r)
+            out.append(q->value(r, q->fieldIndex(u"nofaktur")).toString() + u':'
+                       + TDecimal::fromVariant(q->value(r, q->fieldIndex(u"sisaHutang"))).toString(0));
+        return out;
+    };
+    // By due date; A1 owes its freight too.
+    QCOMPARE(shown(), (QStringList{"A4:900", "A2:800", "A1:1500"}));
+    QCOMPARE(list.qryDtl->isActive(), true);
+    QCoreApplication::processEvents();
+    QVERIFY(SaveShot(&list, QStringLiteral("data-hutang.png")));
+    QTest::mouseClick(list.chkOptSemuaPihak, Qt::LeftButton, {}, QPoint(6, list.chkOptSemuaPihak->height() / 2));
+    QCOMPARE(shown(), QStringList{});
+    QVERIFY(PickWithButton(list.btnOptCariPihak, QStringLiteral("Maju")));
+    QCOMPARE(shown(), (QStringList{"A2:800", "A1:1500"}));
+
+    QString opened;
+    SetModalRunner([&](QDialog *dialog) {
+        opened = QLatin1String(dialog->metaObject()->className());
+        dialog->reject();
+        return dialog->result();
+    });
+    QTest::mouseClick(list.btnOptTambah, Qt::LeftButton);
+    QCOMPARE(opened, QStringLiteral("TfrmPembayaranHutangDetail"));
+}
+
+// After a login the reminder shows only while something is due and goes
+// away at a search that finds nothing; from the menu it stays.
+void TestPelunasanWindows::reminderAfterLoginAndFromTheMenu()
+{
+    ShowReminderHutangPiutang(QString());
+    QPointer<TfrmReminderHutangPiutang> form =
+        qobject_cast<TfrmReminderHutangPiutang *>(FindForm(QStringLiteral("TfrmReminderHutangPiutang")));
+    QVERIFY(form);
+    QApplication::setActiveWindow(form);
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QVERIFY(form->edtLama->hasFocus());
+    // Every April invoice is long overdue: A1 1,500 (its freight), A2 800, A4 900.
+    QCOMPARE(form->edtHutang->text(), QStringLiteral("3.200,00"));
+    QCOMPARE(form->edtPiutang->text(), QStringLiteral("3.200,00"));
+    QCOMPARE(form->qryHutang->recordCount(), 3);
+    QCoreApplication::processEvents();
+    QVERIFY(SaveShot(form, QStringLiteral("reminder.png")));
+
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    m_db.exec(QStringLiteral("UPDATE beli SET idtermin=1"));
+    m_db.exec(QStringLiteral("UPDATE jual SET idtermin=1"));
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
+    QVERIFY(TypeInto(form->edtLama, QStringLiteral("5")));
+    QVERIFY(PressEnter());
+    QTRY_VERIFY(!form);
+
+    ShowReminderHutangPiutang(QStringLiteral("MenuUtama"));
+    form = qobject_cast<TfrmReminderHutangPiutang *>(FindForm(QStringLiteral("TfrmReminderHutangPiutang")));
+    QVERIFY(form);
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->edtHutang->text(), QStringLiteral("0,00"));
+    form->close();
+    CurrentUser.hakakses[31] = 0;
+    QVERIFY_THROWS_EXCEPTION(SilentAbort, ShowReminderHutangPiutang(QString()));
+    QCOMPARE(m_prompter->texts(), QStringList{"Anda tidak diperkenankan mengakses menu ini"});
+}
+
+QTEST_MAIN(TestPelunasanWindows)
+#include "tst_pelunasanwindows.moc"
