@@ -59,7 +59,8 @@ TSqlText SqlItemPoin(const TSqlText &extra)
 
 TSqlText SyaratItemPoin(const QString &jenisreward, qint64 totalpoin)
 {
-    return SqlFormat(" AND jenisreward=%1 AND jumlahpoin<=(%2 + (SELECT IFNULL(SUM(jumlahpoin*IF(jmlbarang<=0,1,"
+    // What the rewards already in the table take is no longer there to spend.
+    return SqlFormat(" AND jenisreward=%1 AND jumlahpoin<=(%2 - (SELECT IFNULL(SUM(jumlahpoin*IF(jmlbarang<=0,1,"
                      "jmlbarang)),0) FROM %3))",
                      {SqlStr(jenisreward), SqlInt(totalpoin), tabelReward()});
 }
@@ -198,9 +199,18 @@ void HapusPenukaranPoin(const QString &nomor, TArConnection *connection)
 
 TSqlText SqlDaftarPenukaranPoin(const QDate &dari, const QDate &sampai)
 {
-    return SqlFormat("SELECT rp.* FROM `rewardpoin_penukaran` rp where rp.tanggal between %1 and %2 "
+    // The end date counts whole: redemptions carry their time of day.
+    return SqlFormat("SELECT rp.* FROM `rewardpoin_penukaran` rp where rp.tanggal >= %1 and rp.tanggal < %2 "
                      "ORDER BY rp.tanggal, rp.nomor, rp.idx",
-                     {SqlDate(dari), SqlDate(sampai)});
+                     {SqlDate(dari), SqlDate(sampai.addDays(1))});
+}
+
+bool GantiRewardKeranjang(TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    c->exec(SqlFormat("DELETE FROM %1 WHERE status='Bonus' AND namabarang LIKE '(Reward) %'",
+                      {SqlName(QString::fromLatin1(TabelKeranjangPOS))}));
+    return TambahRewardKeranjang(c);
 }
 
 void BuatRewardTemp(TArConnection *connection)
