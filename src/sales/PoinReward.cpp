@@ -155,8 +155,15 @@ QString SimpanPenukaranPoin(const QString &nomorLama, const QVariant &idpelangga
             if (!lama.nonota.isEmpty())
                 throw EArError(PesanPoin::UbahJual);
             if (lama.ada) {
-                saldo += pertama(c, SqlFormat("SELECT %1 FROM rewardpoin_penukaran WHERE nomor=%2",
-                                              {SqlPoinKembali, SqlStr(nomor)})).toLongLong();
+                const qint64 kembali = pertama(c, SqlFormat("SELECT %1 FROM rewardpoin_penukaran WHERE nomor=%2",
+                                                            {SqlPoinKembali, SqlStr(nomor)}))
+                                           .toLongLong();
+                // The old rows' points go back to their own customer.
+                if (lama.idpelanggan.toString() == idpelanggan.toString())
+                    saldo += kembali;
+                else
+                    c->exec(SqlFormat("UPDATE pelanggan SET totalpoin=COALESCE(totalpoin,0)+%1 WHERE idpelanggan=%2",
+                                      {SqlInt(kembali), SqlKey(lama.idpelanggan)}));
                 c->exec(SqlFormat("DELETE FROM rewardpoin_penukaran WHERE nomor=%1", {SqlStr(nomor)}));
             }
         }

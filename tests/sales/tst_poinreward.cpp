@@ -143,6 +143,13 @@ void TestPoinReward::changeGivesTheOldPointsBackFirst()
     QVERIFY_THROWS_EXCEPTION(EPoinKurang, SimpanPenukaranPoin(nomor, 2, 1, con()));
     QCOMPARE(saldo(), QStringLiteral("0"));
     QCOMPARE(value(QStringLiteral("SELECT SUM(jmlbarang) FROM rewardpoin_penukaran")), QStringLiteral("5"));
+    // Moved to another customer: Budi gets his 50 back, the other pays 10.
+    m_db.exec(QStringLiteral("UPDATE pelanggan SET totalpoin=15 WHERE idpelanggan=1"));
+    con()->exec(TSqlText("UPDATE rewardpoin_penukaran_temp SET jmlbarang=1"));
+    QCOMPARE(SimpanPenukaranPoin(nomor, 1, 1, con()), nomor);
+    QCOMPARE(value(QStringLiteral("SELECT GROUP_CONCAT(totalpoin ORDER BY idpelanggan) FROM pelanggan")),
+             QStringLiteral("5,50"));
+    QCOMPARE(value(QStringLiteral("SELECT DISTINCT idpelanggan FROM rewardpoin_penukaran")), QStringLiteral("1"));
 }
 
 void TestPoinReward::saleRedemptionsBelongToTheSale()

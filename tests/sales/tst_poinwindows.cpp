@@ -292,17 +292,30 @@ void TestPoinWindows::redemptionMadeFromTheList()
         QCOMPARE(grid->rowCount(), 0);
         grid->setFocus();
         // 30 points are left: the reward of 40 is not offered.
-        QVERIFY(!PickInPicker([] { PressKey(Qt::Key_F2); }, form, QStringLiteral("Barang T"), true));
+        QVERIFY(InDialog([] { PressKey(Qt::Key_F2); }, form, [](QDialog *picker) {
+            auto *list = qobject_cast<TfrmData *>(picker);
+            QVERIFY(list);
+            QCOMPARE(list->windowTitle(), QStringLiteral("Cari Item Poin"));
+            QCOMPARE(list->qryDaftar->recordCount(), 1);
+            QCOMPARE(list->qryDaftar->value(QStringLiteral("namabarang")).toString(), QStringLiteral("Barang A"));
+            QVERIFY(SaveShot(picker, QStringLiteral("cari-item-poin.png")));
+        }));
         QVERIFY(PickInPicker([] { PressKey(Qt::Key_F2); }, form, QStringLiteral("Barang A"), true));
         QCOMPARE(QApplication::focusWidget(), grid);
         QCOMPARE(grid->currentColumn(), int(TfrmTransTukarPoin::colQty));
         QVERIFY(TypeCell(grid, 0, TfrmTransTukarPoin::colQty, QStringLiteral("3")));
         QCOMPARE(grid->item(0, TfrmTransTukarPoin::colQty)->text(), QStringLiteral("3"));
-        // 20 + 4 x 10 is more than the 50 held: the pieces stay.
-        m_prompter->clear();
-        QVERIFY(TypeCell(grid, 0, TfrmTransTukarPoin::colQty, QStringLiteral("4")));
-        QVERIFY(m_prompter->lastText().startsWith(QStringLiteral("Poin pelanggan tidak mencukupi")));
-        QCOMPARE(grid->item(0, TfrmTransTukarPoin::colQty)->text(), QStringLiteral("3"));
+        // Refused, the pieces stay: 20 + 4 x 10 is more than the 50 held;
+        // no piece, or part of one.
+        const std::pair<const char *, const char *> refused[] = {
+            {"4", "Poin pelanggan tidak mencukupi"}, {"0", "Qty harus bilangan bulat, minimal 1"},
+            {"1,5", "Qty harus bilangan bulat, minimal 1"}};
+        for (const auto &[typed, message] : refused) {
+            m_prompter->clear();
+            QVERIFY(TypeCell(grid, 0, TfrmTransTukarPoin::colQty, QLatin1String(typed)));
+            QVERIFY2(m_prompter->lastText().startsWith(QLatin1String(message)), typed);
+            QCOMPARE(grid->item(0, TfrmTransTukarPoin::colQty)->text(), QStringLiteral("3"));
+        }
         QVERIFY(SaveShot(form, QStringLiteral("penukaran-poin.png")));
         for (int i = 0; i < 2; ++i) {
             m_prompter->clear();

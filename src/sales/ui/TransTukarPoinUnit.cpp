@@ -243,9 +243,11 @@ void TfrmTransTukarPoin::qtyChanged(int row)
         tampilkan();
         ShowWarning(TAmountEdit::notANumber(QStringLiteral("Qty"), text), true);
     }
-    if (value.isNegative() || value != TDecimal(value.toInt64())) {
+    // At least one piece: a free item of none would take its points and
+    // give none back when the redemption is deleted.
+    if (value < TDecimal(1) || value != TDecimal(value.toInt64())) {
         tampilkan();
-        ShowWarning(QStringLiteral("Qty harus bilangan bulat, tidak boleh minus"), true);
+        ShowWarning(QStringLiteral("Qty harus bilangan bulat, minimal 1"), true);
     }
     TArConnection *c = RetailConnection();
     // The rewards may not take more points than the customer holds.
