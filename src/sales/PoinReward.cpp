@@ -59,7 +59,8 @@ TSqlText SqlItemPoin(const TSqlText &extra)
 
 TSqlText SyaratItemPoin(const QString &jenisreward, qint64 totalpoin)
 {
-    return SqlFormat(" AND jenisreward=%1 AND jumlahpoin<=(%2 + (SELECT IFNULL(SUM(jumlahpoin*IF(jmlbarang<=0,1,"
+    // What the rewards already in the table take is no longer there to spend.
+    return SqlFormat(" AND jenisreward=%1 AND jumlahpoin<=(%2 - (SELECT IFNULL(SUM(jumlahpoin*IF(jmlbarang<=0,1,"
                      "jmlbarang)),0) FROM %3))",
                      {SqlStr(jenisreward), SqlInt(totalpoin), tabelReward()});
 }
@@ -154,8 +155,15 @@ QString SimpanPenukaranPoin(const QString &nomorLama, const QVariant &idpelangga
             if (!lama.nonota.isEmpty())
                 throw EArError(PesanPoin::UbahJual);
             if (lama.ada) {
-                saldo += pertama(c, SqlFormat("SELECT %1 FROM rewardpoin_penukaran WHERE nomor=%2",
-                                              {SqlPoinKembali, SqlStr(nomor)})).toLongLong();
+                const qint64 kembali = pertama(c, SqlFormat("SELECT %1 FROM rewardpoin_penukaran WHERE nomor=%2",
+                                                            {SqlPoinKembali, SqlStr(nomor)}))
+                                           .toLongLong();
+                // The old rows' points go back to their own customer.
+                if (lama.idpelanggan.toString() == idpelanggan.toString())
+                    saldo += kembali;
+                else
+                    c->exec(SqlFormat("UPDATE pelanggan SET totalpoin=COALESCE(totalpoin,0)+%1 WHERE idpelanggan=%2",
+                                      {SqlInt(kembali), SqlKey(lama.idpelanggan)}));
                 c->exec(SqlFormat("DELETE FROM rewardpoin_penukaran WHERE nomor=%1", {SqlStr(nomor)}));
             }
         }
@@ -198,9 +206,18 @@ void HapusPenukaranPoin(const QString &nomor, TArConnection *connection)
 
 TSqlText SqlDaftarPenukaranPoin(const QDate &dari, const QDate &sampai)
 {
-    return SqlFormat("SELECT rp.* FROM `rewardpoin_penukaran` rp where rp.tanggal between %1 and %2 "
+    // The end date counts whole: redemptions carry their time of day.
+    return SqlFormat("SELECT rp.* FROM `rewardpoin_penukaran` rp where rp.tanggal >= %1 and rp.tanggal < %2 "
                      "ORDER BY rp.tanggal, rp.nomor, rp.idx",
-                     {SqlDate(dari), SqlDate(sampai)});
+                     {SqlDate(dari), SqlDate(sampai.addDays(1))});
+}
+
+bool GantiRewardKeranjang(TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    c->exec(SqlFormat("DELETE FROM %1 WHERE status='Bonus' AND namabarang LIKE '(Reward) %'",
+                      {SqlName(QString::fromLatin1(TabelKeranjangPOS))}));
+    return TambahRewardKeranjang(c);
 }
 
 void BuatRewardTemp(TArConnection *connection)

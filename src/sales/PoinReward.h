@@ -29,8 +29,8 @@ struct TDataItemPoin
 
 // The catalogue's rows as the picker lists them, `extra` appended.
 TSqlText SqlItemPoin(const TSqlText &extra = {});
-// What the picker offers for a kind: rewards whose points are at most the
-// shown balance plus the points already in the reward table.
+// What the picker offers for a kind: rewards whose points are at most what
+// the shown balance leaves after the rewards already in the reward table.
 TSqlText SyaratItemPoin(const QString &jenisreward, qint64 totalpoin);
 // A chosen reward with its item's cost and level-1 price.
 TDataItemPoin BacaItemPoin(const QVariant &id, TArConnection *connection = nullptr);
@@ -77,8 +77,13 @@ inline const QString Kosong = QStringLiteral("Reward yang ditukar masih kosong")
 inline const QString Pelanggan = QStringLiteral("Pelanggan harus diisi");
 }
 
-// The redemptions between two dates (the end date at midnight, as given).
+// The redemptions between two dates, both whole days.
 TSqlText SqlDaftarPenukaranPoin(const QDate &dari, const QDate &sampai);
+
+// The basket's reward line follows the reward table: the reward lines of
+// an earlier redemption go, the first free item of this one comes in
+// (TambahRewardKeranjang). True when a line came in.
+bool GantiRewardKeranjang(TArConnection *connection = nullptr);
 
 // The catalogue's editing copy `reward_temp`: dropped, created and filled
 // with the catalogue, so the rows get ids 1, 2, 3 ... in that order.

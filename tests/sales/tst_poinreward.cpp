@@ -34,6 +34,7 @@ private Q_SLOTS:
     void catalogueSaveRenumbers();
     void freeItemBecomesABasketLine();
     void barterSettingsReplaced();
+    void listTakesWholeDays();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -142,6 +143,13 @@ void TestPoinReward::changeGivesTheOldPointsBackFirst()
     QVERIFY_THROWS_EXCEPTION(EPoinKurang, SimpanPenukaranPoin(nomor, 2, 1, con()));
     QCOMPARE(saldo(), QStringLiteral("0"));
     QCOMPARE(value(QStringLiteral("SELECT SUM(jmlbarang) FROM rewardpoin_penukaran")), QStringLiteral("5"));
+    // Moved to another customer: Budi gets his 50 back, the other pays 10.
+    m_db.exec(QStringLiteral("UPDATE pelanggan SET totalpoin=15 WHERE idpelanggan=1"));
+    con()->exec(TSqlText("UPDATE rewardpoin_penukaran_temp SET jmlbarang=1"));
+    QCOMPARE(SimpanPenukaranPoin(nomor, 1, 1, con()), nomor);
+    QCOMPARE(value(QStringLiteral("SELECT GROUP_CONCAT(totalpoin ORDER BY idpelanggan) FROM pelanggan")),
+             QStringLiteral("5,50"));
+    QCOMPARE(value(QStringLiteral("SELECT DISTINCT idpelanggan FROM rewardpoin_penukaran")), QStringLiteral("1"));
 }
 
 void TestPoinReward::saleRedemptionsBelongToTheSale()
@@ -178,10 +186,13 @@ void TestPoinReward::pickerOffersWhatThePointsReach()
         return ids;
     };
     QCOMPARE(offered(QStringLiteral("Gratis"), 40), QStringList{"1"});
-    // 10 points already taken by the table count as the customer's.
+    QCOMPARE(offered(QStringLiteral("Gratis"), 45), (QStringList{"1", "2"}));
+    // The 10 points the table already takes are spent: 30 are left.
     fill(QStringLiteral("Gratis:5:2"));
-    QCOMPARE(offered(QStringLiteral("Gratis"), 40), (QStringList{"1", "2"}));
-    QCOMPARE(offered(QStringLiteral("Diskon Nominal"), 0), QStringList{});
+    QCOMPARE(offered(QStringLiteral("Gratis"), 40), QStringList{"1"});
+    fill(QStringLiteral("Diskon Nominal:1:0"));
+    QCOMPARE(offered(QStringLiteral("Gratis"), 40), QStringList{});
+    QCOMPARE(offered(QStringLiteral("Diskon Nominal"), 40), QStringList{"3"});
     const TDataItemPoin item = BacaItemPoin(1, con());
     QCOMPARE(item.jumlahpoin, 30);
     QCOMPARE(item.hargapokok.toSql(), QStringLiteral("500"));
@@ -280,6 +291,37 @@ void TestPoinReward::freeItemBecomesABasketLine()
     // Once only.
     QVERIFY(!TambahRewardKeranjang(con()));
     QCOMPARE(BacaKeranjang(con()).size(), 1);
+    // Redeemed again: the earlier reward line goes, a bonus line stays.
+    con()->exec(TSqlText("DELETE FROM rewardpoin_penukaran_temp WHERE kodebarang='A'"));
+    QVERIFY(GantiRewardKeranjang(con()));
+    TBarisBaru bonus;
+    bonus.kodebarang = QStringLiteral("A");
+    bonus.namabarang = QStringLiteral("Barang A");
+    bonus.bonus = bonus.qty = TDecimal(1);
+    bonus.idsatuan = 1;
+    TambahBarisKeranjang(bonus, con());
+    QVERIFY(GantiRewardKeranjang(con()));
+    QStringList names;
+    for (const TBarisKeranjang &line : BacaKeranjang(con()))
+        names.append(line.namabarang + u' ' + line.qty.toSql());
+    names.sort();
+    QCOMPARE(names, (QStringList{"(Bonus) Barang A 1", "(Reward) Barang T 1"}));
+    con()->exec(TSqlText("DELETE FROM rewardpoin_penukaran_temp"));
+    QVERIFY(!GantiRewardKeranjang(con()));
+    QCOMPARE(BacaKeranjang(con()).size(), 1);
+}
+
+// The list's range takes the end date whole: redemptions carry their time.
+void TestPoinReward::listTakesWholeDays()
+{
+    m_db.exec(QStringLiteral("INSERT INTO rewardpoin_penukaran (nomor, idx, tanggal) VALUES "
+                             "('R1',1,'2026-01-01 00:00:00'),('R2',1,'2026-01-31 18:00:00'),"
+                             "('R3',1,'2026-02-01 00:00:00'),('R0',1,'2025-12-31 23:59:59')"));
+    QSqlQuery q = con()->query(SqlDaftarPenukaranPoin(QDate(2026, 1, 1), QDate(2026, 1, 31)));
+    QStringList nomor;
+    while (q.next())
+        nomor.append(q.value(QStringLiteral("nomor")).toString());
+    QCOMPARE(nomor, (QStringList{"R1", "R2"}));
 }
 
 QTEST_GUILESS_MAIN(TestPoinReward)

@@ -1,10 +1,13 @@
 #include "ArAction.h"
 #include "ArConnection.h"
+#include "ArDBGrid.h"
 #include "ArDB.h"
 #include "ArFormServices.h"
 #include "ArForms.h"
+#include "DataPenukaranPoinUnit.h"
 #include "HakAkses.h"
 #include "KasirFixture.h"
+#include "PenjualanPOSUnit.h"
 #include "RecordingPrompter.h"
 #include "RetailSchema.h"
 #include "RewardUnit.h"
@@ -12,10 +15,14 @@
 #include "SqlRows.h"
 #include "StockDocs.h"
 #include "TransBarterUnit.h"
+#include "TransTukarPoinUnit.h"
 #include "TypeUnit.h"
 #include "WindowTyping.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -25,6 +32,8 @@
 // catalogue: typed cells, Down adds, F1 puts an item, Delete removes, the
 // save renumbers. The barter settings: F2 adds a barter item, F3 and F4 set
 // a sold item and its barter item, Ctrl+Del removes, Ctrl+S saves both.
+// Redemptions: made, changed and deleted from their list, and at the cash
+// register (Alt+P), where the first free item becomes the reward line.
 // With KALVONTE_SHOTS set, the windows are saved as pictures there.
 class TestPoinWindows : public QObject
 {
@@ -35,6 +44,9 @@ private Q_SLOTS:
     void catalogueTypedAndSaved();
     void settingsTypedAndSaved();
     void refusedWithoutRight();
+    void redemptionMadeFromTheList();
+    void listChangesAndDeletesOnlyItsOwn();
+    void redemptionAtTheRegister();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -57,11 +69,14 @@ void TestPoinWindows::initTestCase()
         m_docs->addItem(QLatin1String(kode), QStringLiteral("500"));
     m_db.exec(QStringLiteral("UPDATE barang SET nama=CONCAT('Barang ',kodebarang)"));
     m_db.exec(QStringLiteral("INSERT INTO barang_barter (kodebarang) VALUES ('A')"));
+    m_db.exec(QStringLiteral("INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES "
+                             "('A',1,900,1),('B',1,1200,1),('T',1,300,1)"));
+    InitTempNomor(con());
     m_db.exec(QStringLiteral("INSERT INTO barang_barter_default (kodebarangjual, kodebarangbarter) VALUES ('B','A')"));
     CurrentUser = TUser();
     CurrentUser.iduser = 1;
     CurrentUser.hakakses[42 - 1] = 1 | 2 | 4;
-    CurrentUser.hakakses[39 - 1] = 1 | 2 | 4;
+    CurrentUser.hakakses[39 - 1] = 1 | 2 | 4 | 8;
     TFormServices services;
     services.CheckHakAkses = [](int menu, THakRights rights) { return CheckHakAkses(menu, rights); };
     SetFormServices(services);
@@ -185,6 +200,253 @@ void TestPoinWindows::refusedWithoutRight()
     CurrentUser.hakakses[42 - 1] = 1;
     QVERIFY_THROWS_EXCEPTION(std::exception, ShowTransBarter());
     CurrentUser.hakakses[42 - 1] = 1 | 2 | 4;
+}
+
+namespace {
+
+// Runs `open`, which opens a modal dialog; `steps` then type into it once it
+// is the active window. True when the dialog showed.
+bool InDialog(const std::function<void()> &open, QWidget *below, const std::function<void(QDialog *)> &steps)
+{
+    const TModalRunner before = CurrentModalRunner();
+    struct TState
+    {
+        bool ran = false;
+        bool shown = false;
+    } state;
+    TState *st = &state;
+    const std::function<void(QDialog *)> *body = &steps;
+    SetModalRunner([st, body, below, before](QDialog *dialog) {
+        if (st->ran)
+            return before ? before(dialog) : int(QDialog::Rejected);
+        st->ran = true;
+        // A picker opened by the steps replaces this runner while it runs:
+        // nothing of it is read after the steps.
+        TState *const s = st;
+        QWidget *const under = below;
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        s->shown = QTest::qWaitForWindowActive(dialog) && QApplication::activeWindow() == dialog;
+        if (s->shown)
+            (*body)(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+        QApplication::setActiveWindow(under);
+        return dialog->result();
+    });
+    open();
+    SetModalRunner(before);
+    // The window manager gives the keyboard back to the window below.
+    QApplication::setActiveWindow(below);
+    return state.shown && QTest::qWaitFor([below] { return QApplication::activeWindow() == below; });
+}
+
+// The list of today's redemptions, at the screen's size, active.
+bool ShowToday(TfrmDataPenukaranPoin &list)
+{
+    list.StepPeriod(psToday);
+    list.resize(1366, 768);
+    list.show();
+    QApplication::setActiveWindow(&list);
+    return QTest::qWaitForWindowActive(&list);
+}
+
+} // namespace
+
+// From the list: Insert, the question, then the customer (F1), a discount
+// and a free item (F2) within the points, the pieces typed, Ctrl+S twice.
+void TestPoinWindows::redemptionMadeFromTheList()
+{
+    m_db.exec(QStringLiteral("DELETE FROM rewardpoin"));
+    m_db.exec(QStringLiteral("INSERT INTO rewardpoin (id, jumlahpoin, jenisreward, diskonnominal, kodebarang, kode, "
+                             "namabarang) VALUES (1, 20, 'Diskon Nominal', 5000, NULL, NULL, NULL),"
+                             "(2, 10, 'Gratis', 0, 'A', 'A', 'Barang A'),(3, 40, 'Gratis', 0, 'T', 'T', 'Barang T')"));
+    m_db.exec(QStringLiteral("UPDATE pelanggan SET totalpoin=50 WHERE idpelanggan=2"));
+    TfrmDataPenukaranPoin list;
+    QVERIFY(ShowToday(list));
+    list.dbgDaftar->setFocus();
+
+    m_prompter->clear();
+    m_prompter->answer(true);
+    QVERIFY(InDialog([] { PressKey(Qt::Key_Insert); }, &list, [this](QDialog *dialog) {
+        auto *form = qobject_cast<TfrmTransTukarPoin *>(dialog);
+        QVERIFY(form);
+        QTableWidget *grid = form->dbgReward;
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QVERIFY(form->rbDiskonNominal->isChecked());
+        // No reward without a customer.
+        m_prompter->clear();
+        QVERIFY(PressKey(Qt::Key_F2));
+        QCOMPARE(m_prompter->texts(), QStringList{"Pelanggan harus diisi"});
+        // Only customers that earn points are offered.
+        QVERIFY(!PickInPicker([] { PressKey(Qt::Key_F1); }, form, QStringLiteral("Pelanggan Umum"), true));
+        QVERIFY(PickInPicker([] { PressKey(Qt::Key_F1); }, form, QStringLiteral("Budi"), true));
+        QCOMPARE(form->edtPelanggan->text(), QStringLiteral("Budi"));
+        QCOMPARE(form->edtTotalPoin->text(), QStringLiteral("50"));
+        grid->setFocus();
+        QVERIFY(PickInPicker([] { PressKey(Qt::Key_F2); }, form, QStringLiteral("Diskon"), true));
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->item(0, TfrmTransTukarPoin::colDiskon)->text(), QStringLiteral("5.000"));
+        QVERIFY(PressKey(Qt::Key_G, Qt::AltModifier));
+        QTRY_VERIFY(form->rbGratis->isChecked());
+        QCOMPARE(grid->rowCount(), 0);
+        grid->setFocus();
+        // 30 points are left: the reward of 40 is not offered.
+        QVERIFY(InDialog([] { PressKey(Qt::Key_F2); }, form, [](QDialog *picker) {
+            auto *list = qobject_cast<TfrmData *>(picker);
+            QVERIFY(list);
+            QCOMPARE(list->windowTitle(), QStringLiteral("Cari Item Poin"));
+            QCOMPARE(list->qryDaftar->recordCount(), 1);
+            QCOMPARE(list->qryDaftar->value(QStringLiteral("namabarang")).toString(), QStringLiteral("Barang A"));
+            QVERIFY(SaveShot(picker, QStringLiteral("cari-item-poin.png")));
+        }));
+        QVERIFY(PickInPicker([] { PressKey(Qt::Key_F2); }, form, QStringLiteral("Barang A"), true));
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->currentColumn(), int(TfrmTransTukarPoin::colQty));
+        QVERIFY(TypeCell(grid, 0, TfrmTransTukarPoin::colQty, QStringLiteral("3")));
+        QCOMPARE(grid->item(0, TfrmTransTukarPoin::colQty)->text(), QStringLiteral("3"));
+        // Refused, the pieces stay: 20 + 4 x 10 is more than the 50 held;
+        // no piece, or part of one.
+        const std::pair<const char *, const char *> refused[] = {
+            {"4", "Poin pelanggan tidak mencukupi"}, {"0", "Qty harus bilangan bulat, minimal 1"},
+            {"1,5", "Qty harus bilangan bulat, minimal 1"}};
+        for (const auto &[typed, message] : refused) {
+            m_prompter->clear();
+            QVERIFY(TypeCell(grid, 0, TfrmTransTukarPoin::colQty, QLatin1String(typed)));
+            QVERIFY2(m_prompter->lastText().startsWith(QLatin1String(message)), typed);
+            QCOMPARE(grid->item(0, TfrmTransTukarPoin::colQty)->text(), QStringLiteral("3"));
+        }
+        QVERIFY(SaveShot(form, QStringLiteral("penukaran-poin.png")));
+        for (int i = 0; i < 2; ++i) {
+            m_prompter->clear();
+            QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
+            QCOMPARE(m_prompter->texts(), QStringList{"Data berhasil disimpan"});
+            QVERIFY(form->isVisible());
+        }
+    }));
+    // The second save replaced the first: one redemption, 50 points taken.
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT idx, jenisreward, jumlahpoin, jmlbarang, IFNULL(nonota,'-'), "
+                                               "hargajual, idpelanggan FROM rewardpoin_penukaran ORDER BY idx")),
+             (QStringList{"1|Diskon Nominal|20|1|-|0.0000|2", "2|Gratis|10|3|-|900.0000|2"}));
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT COUNT(DISTINCT nomor) FROM rewardpoin_penukaran")),
+             QStringList{"1"});
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT totalpoin FROM pelanggan WHERE idpelanggan=2")),
+             QStringList{"0"});
+    // Saved now, listed under today.
+    QCOMPARE(list.qryDaftar->recordCount(), 2);
+    QVERIFY(SaveShot(&list, QStringLiteral("data-penukaran-poin.png")));
+}
+
+// A redemption of a sale is refused in the list; one made there is loaded
+// with its points given back, and deleted with them.
+void TestPoinWindows::listChangesAndDeletesOnlyItsOwn()
+{
+    m_db.exec(QStringLiteral("DELETE FROM rewardpoin_penukaran"));
+    m_db.exec(QStringLiteral("INSERT INTO rewardpoin_penukaran (nomor, idx, idpelanggan, nonota, tanggal, jumlahpoin, "
+                             "jenisreward, kodebarang, kode, namabarang, jmlbarang) VALUES "
+                             "('RJ', 1, 2, 'J1', NOW(), 10, 'Gratis', 'A', 'A', 'Barang A', 1),"
+                             "('RL', 1, 2, NULL, NOW(), 10, 'Gratis', 'A', 'A', 'Barang A', 2),"
+                             "('RL', 2, 2, NULL, NOW(), 5, 'Diskon Nominal', NULL, NULL, NULL, 1)"));
+    m_db.exec(QStringLiteral("UPDATE pelanggan SET totalpoin=7 WHERE idpelanggan=2"));
+    TfrmDataPenukaranPoin list;
+    QVERIFY(ShowToday(list));
+    QCOMPARE(list.qryDaftar->recordCount(), 3);
+    list.dbgDaftar->setFocus();
+
+    // The sale's row (the first) is the sale's to change and delete.
+    ClickCell(list.dbgDaftar, 0, 0);
+    QCOMPARE(list.qryDaftar->value(QStringLiteral("nomor")).toString(), QStringLiteral("RJ"));
+    m_prompter->clear();
+    QVERIFY(PressKey(Qt::Key_F2));
+    QCOMPARE(m_prompter->texts(), QStringList{"Data ini dapat diubah melalui menu penjualan"});
+    m_prompter->clear();
+    m_prompter->answer(true);
+    QVERIFY(PressKey(Qt::Key_Delete, Qt::ControlModifier));
+    QCOMPARE(m_prompter->texts(), QStringList{"Data ini dapat dihapus melalui menu penjualan"});
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM rewardpoin_penukaran")), QStringList{"3"});
+
+    // Changing its own: the balance plus what it gives back, the free items shown.
+    ClickCell(list.dbgDaftar, 1, 0);
+    QVERIFY(InDialog([] { PressKey(Qt::Key_F2); }, &list, [](QDialog *dialog) {
+        auto *form = qobject_cast<TfrmTransTukarPoin *>(dialog);
+        QVERIFY(form);
+        QCOMPARE(form->edtPelanggan->text(), QStringLiteral("Budi"));
+        QCOMPARE(form->edtTotalPoin->text(), QStringLiteral("32"));
+        QVERIFY(form->rbGratis->isChecked());
+        QCOMPARE(form->dbgReward->rowCount(), 1);
+        QCOMPARE(form->dbgReward->item(0, TfrmTransTukarPoin::colQty)->text(), QStringLiteral("2"));
+    }));
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT totalpoin FROM pelanggan WHERE idpelanggan=2")),
+             QStringList{"7"});
+
+    ClickCell(list.dbgDaftar, 1, 0);
+    QCOMPARE(QApplication::focusWidget(), list.dbgDaftar);
+    m_prompter->clear();
+    m_prompter->answer(true);
+    QVERIFY(PressKey(Qt::Key_Delete, Qt::ControlModifier));
+    QCOMPARE(m_prompter->texts(), (QStringList{"Yakin akan menghapus data?", "Data berhasil dihapus"}));
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT DISTINCT nomor FROM rewardpoin_penukaran")),
+             QStringList{"RJ"});
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT totalpoin FROM pelanggan WHERE idpelanggan=2")),
+             QStringList{"32"});
+    QCOMPARE(list.qryDaftar->recordCount(), 1);
+}
+
+// Alt+P at the register: refused for a customer without points; for Budi
+// the dialog has no save, "OK" closes it, and the free item comes into the
+// basket; redeemed again without it, the reward line goes.
+void TestPoinWindows::redemptionAtTheRegister()
+{
+    m_db.exec(QStringLiteral("DELETE FROM rewardpoin"));
+    m_db.exec(QStringLiteral("INSERT INTO rewardpoin (id, jumlahpoin, jenisreward, kodebarang, kode, namabarang) "
+                             "VALUES (2, 10, 'Gratis', 'A', 'A', 'Barang A')"));
+    m_db.exec(QStringLiteral("UPDATE pelanggan SET totalpoin=30 WHERE idpelanggan=2"));
+    CurrentUser.idkaryawan = 1;
+    for (int menu = 1; menu <= 48; ++menu)
+        CurrentUser.hakakses[menu - 1] = 31;
+    IdTempatTransaksi = QStringLiteral("1");
+    TfrmPenjualanPOS pos;
+    pos.Reset();
+    QVERIFY(pos.Buka());
+    pos.resize(1366, 768);
+    pos.show();
+    QApplication::setActiveWindow(&pos);
+    QVERIFY(QTest::qWaitForWindowActive(&pos));
+
+    m_prompter->clear();
+    QVERIFY(PressKey(Qt::Key_P, Qt::AltModifier));
+    QCOMPARE(m_prompter->texts(), QStringList{"Pelanggan ini tidak mengumpulkan poin"});
+    QVERIFY(PickInPicker([] { PressKey(Qt::Key_F2); }, &pos, QStringLiteral("Budi"), true));
+
+    const auto redeem = [&pos](const std::function<void(TfrmTransTukarPoin *)> &steps) {
+        return InDialog([] { PressKey(Qt::Key_P, Qt::AltModifier); }, &pos, [&steps](QDialog *dialog) {
+            auto *form = qobject_cast<TfrmTransTukarPoin *>(dialog);
+            QVERIFY(form);
+            QVERIFY(form->btnSimpan->isHidden());
+            QCOMPARE(form->btnBatal->text(), QStringLiteral("OK"));
+            QCOMPARE(form->edtTotalPoin->text(), QStringLiteral("30"));
+            steps(form);
+            QTest::mouseClick(form->btnBatal, Qt::LeftButton);
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        });
+    };
+    QVERIFY(redeem([](TfrmTransTukarPoin *form) {
+        QVERIFY(PressKey(Qt::Key_G, Qt::AltModifier));
+        QTRY_VERIFY(form->rbGratis->isChecked());
+        form->dbgReward->setFocus();
+        QVERIFY(PickInPicker([] { PressKey(Qt::Key_F2); }, form, QStringLiteral("Barang A"), true));
+        QVERIFY(TypeCell(form->dbgReward, 0, TfrmTransTukarPoin::colQty, QStringLiteral("2")));
+    }));
+    QCOMPARE(SqlRows(con()->database(), QStringLiteral("SELECT namabarang, qty, status, subtotal FROM "
+                                                       "jualdetailtempPOS")),
+             QStringList{"(Reward) Barang A|2.0000|Bonus|0.0000"});
+    QCOMPARE(pos.dbgTemp->rowCount(), 1);
+    QCOMPARE(SqlRows(con()->database(), QStringLiteral("SELECT jumlahpoin, jmlbarang FROM rewardpoin_penukaran_temp")),
+             QStringList{"10|2"});
+
+    QVERIFY(redeem([](TfrmTransTukarPoin *form) { QCOMPARE(form->dbgReward->rowCount(), 0); }));
+    QCOMPARE(SqlRows(con()->database(), QStringLiteral("SELECT COUNT(*) FROM jualdetailtempPOS")), QStringList{"0"});
+    QCOMPARE(pos.dbgTemp->rowCount(), 0);
 }
 
 QTEST_MAIN(TestPoinWindows)

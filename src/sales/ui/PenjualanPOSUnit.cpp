@@ -19,9 +19,11 @@
 #include "PelangganUnit.h"
 #include "PembayaranKasirUnit.h"
 #include "PenjualanPOSPendingUnit.h"
+#include "PoinReward.h"
 #include "PrintNota.h"
 #include "SettingProgramUnit.h"
 #include "TerminUnit.h"
+#include "TransTukarPoinUnit.h"
 #include "TypeUnit.h"
 
 #include <QApplication>
@@ -397,7 +399,7 @@ void TfrmPenjualanPOS::buatTombol()
         {"F9Reprint", [this] { Reprint(); }},
         {"F10Shift Kasir", [this] { ShiftKasir(); }},
         {"F11\nBayar", [this] { btnBayarClick(); }},
-        {"Alt+P\nTukar Poin", [] {}},
+        {"Alt+P\nTukar Poin", [this] { TukarPoin(); }},
     };
     for (const auto &[teks, aksi] : daftar) {
         auto *b = new QPushButton(QString::fromUtf8(teks), bar);
@@ -478,7 +480,8 @@ void TfrmPenjualanPOS::pasangKunci()
             DiskonEntry();
     });
     _Diskon->setEnabled(!m_terbatas);
-    _TukarPoin = kunci("_TukarPoin", QStringLiteral("Tukar Poin"), {QKeySequence(Qt::ALT | Qt::Key_P)}, [] {});
+    _TukarPoin = kunci("_TukarPoin", QStringLiteral("Tukar Poin"), {QKeySequence(Qt::ALT | Qt::Key_P)},
+                       [this] { TukarPoin(); });
     _LaporanKasir = kunci("_LaporanKasir", QStringLiteral("Laporan Kasir"), {QKeySequence(Qt::CTRL | Qt::Key_L)},
                           [] { ShowLaporanKasir(true); });
     _DesainLapKasir = kunci("_DesainLapKasir", QStringLiteral("Desain Laporan Kasir"),
@@ -1121,6 +1124,20 @@ void TfrmPenjualanPOS::NotaLayout()
 void TfrmPenjualanPOS::ShiftKasir()
 {
     ShowLapKasir(CurrentUser.iduser);
+    edtKode->setFocus();
+}
+
+void TfrmPenjualanPOS::TukarPoin()
+{
+    QSqlQuery q = ArDB->FDBCon->query(
+        SqlFormat(" SELECT hitungpoin FROM `pelanggan` WHERE idpelanggan=%1", {SqlKey(m_pelanggan)}));
+    if (!q.next() || q.value(0).toInt() != 1) {
+        ShowWarning(QStringLiteral("Pelanggan ini tidak mengumpulkan poin"));
+        return;
+    }
+    ShowTransTukarPoinJual(QString(), m_pelanggan);
+    GantiRewardKeranjang(ArDB->FDBCon);
+    RefreshKeranjang();
     edtKode->setFocus();
 }
 

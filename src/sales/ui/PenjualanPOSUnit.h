@@ -128,6 +128,9 @@ public:
     // The customer of a recalled hold, with its price level.
     void SetPelanggan(const QVariant &idpelanggan);
     void PilihTermin();
+    // Alt+P: the customer's rewards; the first free item becomes the
+    // basket's reward line.
+    void TukarPoin();
     // F8: the hold dialog; the basket shown again whenever it ends.
     void Pending();
     // F9: the chosen sale's receipt printed again (PemilihJualPOS).

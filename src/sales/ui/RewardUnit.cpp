@@ -38,16 +38,7 @@ TfrmReward::TfrmReward(QWidget *parent)
     resize(760, 520);
     SetTitle(pnlTitle, windowTitle(), FormActionIcon(QStringLiteral("_Poin")));
 
-    auto *grup = new QGroupBox(QStringLiteral("Jenis Reward"), pnlTrans);
-    auto *grupLayout = new QHBoxLayout(grup);
-    rbGratis->setObjectName(QStringLiteral("rbGratis"));
-    rbDiskonNominal->setObjectName(QStringLiteral("rbDiskonNominal"));
-    grupLayout->addWidget(rbGratis);
-    grupLayout->addWidget(rbDiskonNominal);
-    grupLayout->addStretch();
-    auto *pilihan = new QButtonGroup(this);
-    pilihan->addButton(rbGratis);
-    pilihan->addButton(rbDiskonNominal);
+    QGroupBox *grup = JenisRewardGroup(rbGratis, rbDiskonNominal, pnlTrans);
 
     dbgReward->setObjectName(QStringLiteral("dbgReward"));
     dbgReward->setHorizontalHeaderLabels({QStringLiteral("Jumlah Poin"), QStringLiteral("Nilai Penukaran"),
@@ -87,25 +78,49 @@ TfrmReward::TfrmReward(QWidget *parent)
                 {[this] { TGridTyping::of(dbgReward)->nextTypedCell(); }, {}, [this](int) { HapusBaris(); }});
 }
 
+QGroupBox *JenisRewardGroup(QRadioButton *gratis, QRadioButton *diskonNominal, QWidget *parent)
+{
+    auto *grup = new QGroupBox(QStringLiteral("Jenis Reward"), parent);
+    auto *layout = new QHBoxLayout(grup);
+    gratis->setObjectName(QStringLiteral("rbGratis"));
+    diskonNominal->setObjectName(QStringLiteral("rbDiskonNominal"));
+    layout->addWidget(gratis);
+    layout->addWidget(diskonNominal);
+    layout->addStretch();
+    auto *pilihan = new QButtonGroup(grup);
+    pilihan->addButton(gratis);
+    pilihan->addButton(diskonNominal);
+    return grup;
+}
+
 QString TfrmReward::jenis() const
 {
     return rbGratis->isChecked() ? QStringLiteral("Gratis") : QStringLiteral("Diskon Nominal");
 }
 
+QVariant KunciBarisReward(const QTableWidget *grid, int row)
+{
+    return row >= 0 && row < grid->rowCount() && grid->item(row, 0) ? grid->item(row, 0)->data(Qt::UserRole)
+                                                                     : QVariant();
+}
+
+void KolomJenisReward(QTableWidget *grid, bool gratis, int colDiskon, int colKode, int colNama)
+{
+    grid->setColumnHidden(colDiskon, gratis);
+    grid->setColumnHidden(colKode, !gratis);
+    grid->setColumnHidden(colNama, !gratis);
+}
+
 QVariant TfrmReward::idBaris(int row) const
 {
-    return row >= 0 && row < dbgReward->rowCount() && dbgReward->item(row, colPoin)
-               ? dbgReward->item(row, colPoin)->data(Qt::UserRole)
-               : QVariant();
+    return KunciBarisReward(dbgReward, row);
 }
 
 void TfrmReward::tampilkan()
 {
     m_mengisi = true;
     const bool gratis = rbGratis->isChecked();
-    dbgReward->setColumnHidden(colDiskon, gratis);
-    dbgReward->setColumnHidden(colKode, !gratis);
-    dbgReward->setColumnHidden(colNama, !gratis);
+    KolomJenisReward(dbgReward, gratis, colDiskon, colKode, colNama);
     const int row = dbgReward->currentRow();
     const int column = dbgReward->currentColumn();
     QSqlQuery q = RetailConnection()->query(

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QGroupBox;
 class QRadioButton;
 class QTableWidget;
 
@@ -44,6 +45,14 @@ private:
 
     bool m_mengisi = false;
 };
+
+// The kind chosen in the reward windows: "Gratis" or "Diskon Nominal",
+// one at a time, in a group box of that caption.
+QGroupBox *JenisRewardGroup(QRadioButton *gratis, QRadioButton *diskonNominal, QWidget *parent);
+// The grids of the reward windows: the row's key (kept on its first cell)
+// and the columns of the chosen kind (the discount, or the free item).
+QVariant KunciBarisReward(const QTableWidget *grid, int row);
+void KolomJenisReward(QTableWidget *grid, bool gratis, int colDiskon, int colKode, int colNama);
 
 // Opens the editor modally; refused without the right on menu entry 39
 // (haTambah with a Null key, else haUbah).

@@ -10,6 +10,7 @@
 #include "RewardUnit.h"
 #include "TransBarterUnit.h"
 #include "DataOrderPelangganUnit.h"
+#include "DataPenukaranPoinUnit.h"
 
 void RegisterSalesModules()
 {
@@ -28,6 +29,7 @@ void RegisterSalesModules()
     RegisterModule(QStringLiteral("_ReturJual"), ShowDataReturJual);
     RegisterModule(QStringLiteral("_Barter"), [] { ShowTransBarter(); });
     RegisterModule(QStringLiteral("_Poin"), [] { ShowReward(); });
+    RegisterModule(QStringLiteral("_DataPenukaranPoin"), ShowDataPenukaranPoin);
     // A return picks its sale in the sale picker; the sales list opens the return.
     SetPilihJualRetur([](const QString &keyword) {
         TDataJual jual;
