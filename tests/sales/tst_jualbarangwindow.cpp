@@ -26,13 +26,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 // The sales invoice entry typed at the keyboard: customer prices, the
 // document's amounts, units and cascades, staff, payment, redemptions, the
@@ -281,30 +279,6 @@ void TestJualBarangWindow::editKeepsNumberAndStaff()
 
 namespace {
 
-// F3 on the focused cell opens the unit list; the unit is chosen by its
-// first letter and Enter. The unit shown in the list then.
-QString chooseUnit(QObject *context, const QString &letter)
-{
-    QString chosen;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, context, [&] {
-        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || QApplication::activeWindow() != dialog
-            || !dialog->isAncestorOf(QApplication::focusWidget()))
-            return;
-        poll.stop();
-        TypeKeys(letter);
-        chosen = dialog->textValue();
-        PressEnter();
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    poll.start();
-    PressKey(Qt::Key_F3);
-    return chosen;
-}
-
 // The cascade dialogs answer with these a, b, c in turn, typed with Enter
 // between them and Ctrl+S.
 void answerCascades(QList<QList<int>> answers)
@@ -349,7 +323,7 @@ void TestJualBarangWindow::unitCascadeAndStockCap()
     QCOMPARE(form.dbgTemp->item(1, TfrmJualBarang::colTersedia)->text(), QStringLiteral("36,00"));
     QVERIFY(TypeCell(form.dbgTemp, 1, TfrmJualBarang::colQty, QStringLiteral("3")));
     ClickCell(form.dbgTemp, 1, TfrmJualBarang::colSatuan);
-    QCOMPARE(chooseUnit(this, QStringLiteral("B")), QStringLiteral("Box"));
+    QCOMPARE(ChooseInInputDialog([] { PressKey(Qt::Key_F3); }, QStringLiteral("B")), QStringLiteral("Box"));
     QApplication::setActiveWindow(&form);
     QTRY_COMPARE(QApplication::focusWidget(), form.dbgTemp);
     QCOMPARE(form.dbgTemp->item(1, TfrmJualBarang::colSatuan)->text(), QStringLiteral("Box"));
