@@ -319,7 +319,15 @@ void TestJualBarangWindow::unitCascadeAndStockCap()
     QApplication::setActiveWindow(&form);
     QVERIFY(PickWithButton(form.btnCariPelanggan, QStringLiteral("Budi")));
     QVERIFY(PickWithButton(form.btnCariGudang, QStringLiteral("Etalase")));
-    QVERIFY(TypeCell(form.dbgTemp, 0, TfrmJualBarang::colKode, QStringLiteral("A")));
+    // F3 on the code asks for the invoice number first, then lists the
+    // warehouse's goods with stock.
+    ClickCell(form.dbgTemp, 0, TfrmJualBarang::colKode);
+    QVERIFY(PressKey(Qt::Key_F3));
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("nofaktur harus diisi"));
+    QVERIFY(TypeInto(form.edtNoFaktur, QStringLiteral("F-80")));
+    ClickCell(form.dbgTemp, 0, TfrmJualBarang::colKode);
+    QVERIFY(PickInPicker([] { PressKey(Qt::Key_F3); }, &form, QStringLiteral("A"), true));
+    QCOMPARE(form.dbgTemp->item(1, TfrmJualBarang::colKode)->text(), QStringLiteral("A"));
     QCOMPARE(form.dbgTemp->item(1, TfrmJualBarang::colTersedia)->text(), QStringLiteral("36,00"));
     QVERIFY(TypeCell(form.dbgTemp, 1, TfrmJualBarang::colQty, QStringLiteral("3")));
     ClickCell(form.dbgTemp, 1, TfrmJualBarang::colSatuan);
@@ -334,7 +342,6 @@ void TestJualBarangWindow::unitCascadeAndStockCap()
     QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Qty melebihi stok persediaan")});
     QCOMPARE(form.dbgTemp->item(1, TfrmJualBarang::colQty)->text(), QStringLiteral("3,00"));
 
-    QVERIFY(TypeInto(form.edtNoFaktur, QStringLiteral("F-80")));
     answerCascades({{10, 10, 0}, {10, 0, 0}});
     ClickCell(form.dbgTemp, 1, TfrmJualBarang::colDiskABC);
     QVERIFY(PressKey(Qt::Key_F3));
