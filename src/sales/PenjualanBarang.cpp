@@ -380,18 +380,49 @@ THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJu
     return h;
 }
 
-TBarisJual BarisBarangJual(const QString &kodebarang, const QVariant &idpelanggan, TArConnection *connection)
+namespace {
+
+// Stock of the item in the warehouse, its cost per base unit and the base
+// units in the line's unit (1 for the base unit or without a conversion).
+TSqlText stokFaktorSQL(const TSqlText &kode, const TSqlText &gudang, const TSqlText &satuan)
+{
+    return SqlFormat(
+        "COALESCE((SELECT SUM(sa.stok) FROM stokakhir sa WHERE sa.kodebarang=%1 AND sa.idgudang=%2),0), "
+        "COALESCE((SELECT bb.hargapokok FROM barang bb WHERE bb.kodebarang=%1),0), "
+        "COALESCE((SELECT bs.jumlahasli FROM barang_satuan bs JOIN barang bk ON bk.kodebarang=bs.kodebarang "
+        "WHERE bs.kodebarang=%1 AND bs.idsatuan_konv=%3 AND bs.idsatuan_konv<>bk.idsatuan LIMIT 1),1)",
+        {kode, gudang, satuan});
+}
+
+void isiStokFaktor(TBarisJual &b, const QSqlQuery &q, int kolom)
+{
+    b.qtyada = TDecimal::fromVariant(q.value(kolom));
+    b.hargapokok = TDecimal::fromVariant(q.value(kolom + 1));
+    b.faktor = TDecimal::fromVariant(q.value(kolom + 2));
+    if (b.faktor.isZero())
+        b.faktor = 1;
+    b.hargajualtemp = TDecimal::mulDiv(b.hargajual, 1, b.faktor, TDecimal::Rounding::HalfUp);
+}
+
+} // namespace
+
+TBarisJual BarisBarangJual(const QString &kodebarang, const QVariant &idpelanggan, const QVariant &idgudang,
+                           bool hargaPelanggan, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
     const TSqlText pelanggan = kosong(idpelanggan) ? SqlInt(0) : SqlKey(idpelanggan);
-    QSqlQuery q = c->query(SqlFormat(
-        "SELECT b.kodebarang, b.kode, b.nama, b.grup, b.idsatuan, s.satuan, "
-        "COALESCE((SELECT hp.hargajual FROM barang_harga_pelanggan hp WHERE hp.kodebarang=b.kodebarang "
-        "AND hp.idpelanggan=%2 LIMIT 1), "
+    const TSqlText level = SqlFormat(
         "(SELECT h.hargajual FROM barang_harga h WHERE h.kodebarang=b.kodebarang AND h.idharga="
-        "COALESCE((SELECT p.idharga FROM pelanggan p WHERE p.idpelanggan=%2),1)), 0) "
+        "COALESCE((SELECT p.idharga FROM pelanggan p WHERE p.idpelanggan=%1),1) LIMIT 1)",
+        {pelanggan});
+    const TSqlText sendiri = SqlFormat("(SELECT hp.hargajual FROM barang_harga_pelanggan hp WHERE "
+                                       "hp.kodebarang=b.kodebarang AND hp.idpelanggan=%1 LIMIT 1)",
+                                       {pelanggan});
+    QSqlQuery q = c->query(SqlFormat(
+        "SELECT b.kodebarang, b.kode, b.nama, b.grup, b.idsatuan, s.satuan, COALESCE(%2, 0), %3 "
         "FROM barang b LEFT JOIN satuan s ON s.idsatuan=b.idsatuan WHERE b.kodebarang=%1",
-        {SqlStr(kodebarang), pelanggan}));
+        {SqlStr(kodebarang), hargaPelanggan ? SqlFormat("%1, %2", {sendiri, level}) : level,
+         stokFaktorSQL(TSqlText("b.kodebarang"), kosong(idgudang) ? SqlInt(0) : SqlKey(idgudang), SqlInt(0))}));
     TBarisJual b;
     if (!q.next())
         return b;
@@ -402,9 +433,40 @@ TBarisJual BarisBarangJual(const QString &kodebarang, const QVariant &idpelangga
     b.idsatuan = q.value(4).toInt();
     b.satuan = q.value(5).toString();
     b.qty = 1;
-    b.hargajual = b.hargajualtemp = b.hargaasli = TDecimal::fromVariant(q.value(6));
+    b.hargajual = b.hargaasli = TDecimal::fromVariant(q.value(6));
+    isiStokFaktor(b, q, 7);
     HitungBarisJual(b);
     return b;
+}
+
+THasilUbah PeriksaBarisJual(TBarisJual &baris, const TAturanJual &aturan)
+{
+    THasilUbah hasil;
+    const TDecimal harga = HargaMinimal(baris.hargajual, baris.faktor, baris.hargapokok, aturan.jualRugi);
+    if (harga != baris.hargajual) {
+        baris.hargajual = harga;
+        hasil.hargaDinaikkan = true;
+    }
+    if (!aturan.jualStokNol && !baris.jasa() && MelebihiStok(baris.qty, baris.faktor, baris.qtyada)) {
+        baris.qty = TDecimal::mulDiv(baris.qtyada, 1, baris.faktor, TDecimal::Rounding::Floor);
+        if (baris.qty.isNegative())
+            baris.qty = TDecimal();
+        hasil.qtyDipotong = true;
+    }
+    HitungBarisJual(baris);
+    return hasil;
+}
+
+THasilUbah GantiSatuanJual(TBarisJual &baris, int idsatuan, const QString &satuan, const TDecimal &faktor,
+                           const TAturanJual &aturan)
+{
+    baris.idsatuan = idsatuan;
+    baris.satuan = satuan;
+    baris.faktor = faktor.isZero() ? TDecimal(1) : faktor;
+    baris.hargajual = baris.hargajualtemp * baris.faktor;
+    TAturanJual a = aturan;
+    a.jualStokNol = false;
+    return PeriksaBarisJual(baris, a);
 }
 
 TPenjualanBarang MuatJual(const QString &nonota, TArConnection *connection)
@@ -438,11 +500,7 @@ TPenjualanBarang MuatJual(const QString &nonota, TArConnection *connection)
     d.idbank = q.value(15).toInt();
     d.idjenisbayar = q.value(16).toInt();
 
-    q = c->query(SqlFormat("SELECT COUNT(*) FROM rewardpoin_penukaran WHERE nonota=%1", {SqlStr(nonota)}));
-    if (q.next() && q.value(0).toInt() > 0)
-        throw EJualDitolak(QStringLiteral("Penjualan %1 memakai penukaran poin dan tidak dapat diubah di sini")
-                               .arg(nonota));
-
+    const TSqlText stok = stokFaktorSQL(TSqlText("d.kodebarang"), SqlKey(d.idgudang), TSqlText("d.idsatuan"));
     const auto baris = [&](const TSqlText &sql, const QString &status) {
         QSqlQuery r = c->query(sql);
         while (r.next()) {
@@ -461,21 +519,22 @@ TPenjualanBarang MuatJual(const QString &nonota, TArConnection *connection)
             b.diskabcnominal = TDecimal::fromVariant(r.value(11));
             b.memo = r.value(12).toString();
             b.status = status.isEmpty() ? r.value(13).toString() : status;
+            isiStokFaktor(b, r, 14);
             HitungBarisJual(b);
             d.baris.append(b);
         }
     };
     baris(SqlFormat("SELECT d.kodebarang, b.kode, d.namabarang, b.grup, d.qty, d.idsatuan, s.satuan, d.hargajual, "
-                    "d.diskpersen, d.disknilai, d.diskabc, d.diskabcnominal, d.memo, d.status FROM jualdetail d "
+                    "d.diskpersen, d.disknilai, d.diskabc, d.diskabcnominal, d.memo, d.status, %2 FROM jualdetail d "
                     "JOIN barang b ON b.kodebarang=d.kodebarang LEFT JOIN satuan s ON s.idsatuan=d.idsatuan "
                     "WHERE d.nonota=%1 ORDER BY d.nourut",
-                    {SqlStr(nonota)}),
+                    {SqlStr(nonota), stok}),
           {});
     baris(SqlFormat("SELECT d.kodebarang, b.kode, b.nama, b.grup, d.qty, d.idsatuan, s.satuan, d.hargabeli, "
-                    "0, 0, '0', 0, '', 'TT' FROM belidetail d JOIN beli h ON h.nofaktur=d.nofaktur "
+                    "0, 0, '0', 0, '', 'TT', %2 FROM belidetail d JOIN beli h ON h.nofaktur=d.nofaktur "
                     "JOIN barang b ON b.kodebarang=d.kodebarang LEFT JOIN satuan s ON s.idsatuan=d.idsatuan "
-                    "WHERE h.nonota=%1 AND d.status='TT'",
-                    {SqlStr(nonota)}),
+                    "WHERE h.nonota=%1 AND d.status='TT' ORDER BY d.nourut",
+                    {SqlStr(nonota), stok}),
           QStringLiteral("TT"));
 
     q = c->query(SqlFormat("SELECT s.idkaryawan, COALESCE(s.idjabatan,0), j.nama, k.nama FROM jualstaff s "
@@ -484,5 +543,6 @@ TPenjualanBarang MuatJual(const QString &nonota, TArConnection *connection)
                            {SqlStr(nonota)}));
     while (q.next())
         d.staff.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()});
+    d.reward = BacaRewardDari(SqlFormat("rewardpoin_penukaran WHERE nonota=%1 ORDER BY idx", {SqlStr(nonota)}), c);
     return d;
 }

@@ -5,6 +5,7 @@
 #include "ArErrors.h"
 #include "DataJual.h"
 #include "HargaPokok.h"
+#include "KeranjangPOS.h"
 #include "PenjualanPOS.h"
 
 #include <QDate>
@@ -28,6 +29,7 @@ struct TBarisJual
     int idsatuan = 0;
     QString satuan;
     TDecimal faktor = 1;         // base units in one line unit
+    TDecimal hargapokok;         // the item's cost per base unit
     TDecimal hargajual;
     TDecimal hargajualtemp;
     TDecimal hargaasli;
@@ -135,13 +137,23 @@ struct THasilSimpanJual
 THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJual &opsi = OpsiSimpanJualDariSetting(),
                             TArConnection *connection = nullptr);
 
-// A new line of `kodebarang` in its base unit, priced for the customer: its
-// own price when it has one, else the price of its level (1 without a
-// customer). Empty kodebarang when there is no such item.
-TBarisJual BarisBarangJual(const QString &kodebarang, const QVariant &idpelanggan,
-                           TArConnection *connection = nullptr);
+// A new line of `kodebarang` in its base unit with its stock in `idgudang`,
+// priced by the customer's level (1 without a customer); with `hargaPelanggan`
+// the customer's own price comes first. Empty kodebarang when there is no
+// such item.
+TBarisJual BarisBarangJual(const QString &kodebarang, const QVariant &idpelanggan, const QVariant &idgudang,
+                           bool hargaPelanggan, TArConnection *connection = nullptr);
+
+// A changed quantity or price (TAturanJual, KeranjangPOS.h): a price below
+// cost raised to it unless jualRugi, a quantity above the stock cut to it
+// unless jualStokNol or a service; the percent amount follows the price.
+THasilUbah PeriksaBarisJual(TBarisJual &baris, const TAturanJual &aturan);
+// Another unit: priced from the base-unit price, the quantity cut to the
+// stock whatever jualStokNol.
+THasilUbah GantiSatuanJual(TBarisJual &baris, int idsatuan, const QString &satuan, const TDecimal &faktor,
+                           const TAturanJual &aturan);
 
 // A stored sale as the entry edits it: header, lines (its trade-in lines
-// from the linked purchase) and staff. Throws EJualDitolak when it is gone
-// or carries point redemptions, which the entry does not edit.
+// from the linked purchase, each line's stock in the sale's warehouse), staff
+// and redemptions. Throws EJualDitolak when it is gone.
 TPenjualanBarang MuatJual(const QString &nonota, TArConnection *connection = nullptr);

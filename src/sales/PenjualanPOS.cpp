@@ -189,24 +189,7 @@ void BacaKeranjangPOS(TPenjualanPOS &penjualan, TArConnection *connection)
         if (!b.kodebarang.isEmpty())
             penjualan.baris.append(b);
     }
-    penjualan.reward.clear();
-    QSqlQuery r = c->query("SELECT " + KolomReward + " FROM " + SqlName(TabelRewardPOS) + " ORDER BY idx");
-    while (r.next()) {
-        TRewardPOS w;
-        w.idx = r.value(0).toInt();
-        w.jumlahpoin = r.value(1).toInt();
-        w.jenisreward = r.value(2).toString();
-        w.nilaipenukaran = TDecimal::fromVariant(r.value(3));
-        w.diskonnominal = TDecimal::fromVariant(r.value(4));
-        w.diskonpersen = TDecimal::fromVariant(r.value(5));
-        w.kodebarang = r.value(6).toString();
-        w.kode = r.value(7).toString();
-        w.namabarang = r.value(8).toString();
-        w.jmlbarang = r.value(9).toInt();
-        w.hargapokok = TDecimal::fromVariant(r.value(10));
-        w.hargajual = TDecimal::fromVariant(r.value(11));
-        penjualan.reward.append(w);
-    }
+    penjualan.reward = BacaRewardDari(SqlName(TabelRewardPOS) + TSqlText(" ORDER BY idx"), c);
     penjualan.staff = BacaStaffPOS(c);
 }
 
@@ -532,6 +515,30 @@ bool tersimpan(const QString &nonota, const QDateTime &tanggal, const TPenjualan
 }
 
 } // namespace
+
+QList<TRewardPOS> BacaRewardDari(const TSqlText &dari, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    QList<TRewardPOS> reward;
+    QSqlQuery r = c->query("SELECT " + KolomReward + " FROM " + dari);
+    while (r.next()) {
+        TRewardPOS w;
+        w.idx = r.value(0).toInt();
+        w.jumlahpoin = r.value(1).toInt();
+        w.jenisreward = r.value(2).toString();
+        w.nilaipenukaran = TDecimal::fromVariant(r.value(3));
+        w.diskonnominal = TDecimal::fromVariant(r.value(4));
+        w.diskonpersen = TDecimal::fromVariant(r.value(5));
+        w.kodebarang = r.value(6).toString();
+        w.kode = r.value(7).toString();
+        w.namabarang = r.value(8).toString();
+        w.jmlbarang = r.value(9).toInt();
+        w.hargapokok = TDecimal::fromVariant(r.value(10));
+        w.hargajual = TDecimal::fromVariant(r.value(11));
+        reward.append(w);
+    }
+    return reward;
+}
 
 TSqlText KolomRewardSQL()
 {

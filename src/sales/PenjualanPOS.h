@@ -148,6 +148,8 @@ inline constexpr char TabelStaffPOS[] = "staffjual_temp";
 // one reward's values in their order.
 TSqlText KolomRewardSQL();
 TSqlText NilaiRewardSQL(const TRewardPOS &reward);
+// The rewards of `dari`: a table with its filter and order.
+QList<TRewardPOS> BacaRewardDari(const TSqlText &dari, TArConnection *connection = nullptr);
 // Replaces a sale's jualstaff rows with these staff.
 void SimpanStaffJual(const QString &nonota, const QList<TStaffPOS> &staff, TArConnection *connection);
 

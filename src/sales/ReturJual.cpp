@@ -112,6 +112,33 @@ TDecimal QtyJualSatuan(const TBarisReturJual &b, const TDecimal &faktor)
     return b.jumlahasli * b.jumlahkonv / faktor;
 }
 
+QList<TSatuanRetur> SatuanReturJual(const TBarisReturJual &b, TArConnection *connection)
+{
+    QSqlQuery q = RequireConnection(connection)->query(SqlFormat(
+        "SELECT b.idsatuan, s.satuan, 1 FROM barang b LEFT JOIN satuan s ON s.idsatuan=b.idsatuan "
+        "WHERE b.kodebarang=%1",
+        {SqlStr(b.kodebarang)}));
+    QList<TSatuanRetur> satuan;
+    if (q.next())
+        satuan.append({q.value(0).toInt(), q.value(1).toString(), TDecimal(1)});
+    if (b.idsatuanasli > 0 && (satuan.isEmpty() || satuan.first().idsatuan != b.idsatuanasli)) {
+        q = RequireConnection(connection)->query(
+            SqlFormat("SELECT satuan FROM satuan WHERE idsatuan=%1", {SqlInt(b.idsatuanasli)}));
+        satuan.prepend({b.idsatuanasli, q.next() ? q.value(0).toString() : QString(), b.jumlahkonv});
+    }
+    return satuan;
+}
+
+TQtyRetur GantiSatuanRetur(TBarisReturJual &b, const TSatuanRetur &satuan)
+{
+    b.idsatuan = satuan.idsatuan;
+    b.satuan = satuan.satuan;
+    b.qtyjual = QtyJualSatuan(b, satuan.faktor);
+    const TQtyRetur r = BatasiQtyRetur(b.qty, b.qtyjual);
+    b.qty = r.qty;
+    return r;
+}
+
 TCheckResult CheckReturJual(const TReturJual &d)
 {
     if (d.nonota.trimmed().isEmpty())

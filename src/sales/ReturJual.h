@@ -89,6 +89,17 @@ struct TQtyRetur
 TQtyRetur BatasiQtyRetur(const TDecimal &qty, const TDecimal &qtyjual);
 // A unit change: the cap in the new unit (factor: base units in one of it).
 TDecimal QtyJualSatuan(const TBarisReturJual &baris, const TDecimal &faktor);
+// The units a line may take: the unit sold and the item's base unit.
+struct TSatuanRetur
+{
+    int idsatuan = 0;
+    QString satuan;
+    TDecimal faktor = 1;
+};
+QList<TSatuanRetur> SatuanReturJual(const TBarisReturJual &baris, TArConnection *connection = nullptr);
+// The line in another unit: its cap follows, a quantity above the new cap is
+// cut back to it (the message in the result).
+TQtyRetur GantiSatuanRetur(TBarisReturJual &baris, const TSatuanRetur &satuan);
 
 // "Nomor Nota Penjualan", "Karyawan", "Gudang Retur" (" harus diisi"), then
 // a negative quantity (field "baris").

@@ -26,7 +26,8 @@ private Q_SLOTS:
     void stockCardBalances();
     void adjustmentList();
     void transferList();
-    void purchaseReturnList();
+    void returnLists_data();
+    void returnLists();
     void cashBookAndBanks();
     void purchaseLists();
     void salesLists();
@@ -464,12 +465,32 @@ void TestLayouts::transferList()
         QVERIFY(ReportExport::toPdf(rendered, QDir(dir).filePath(QStringLiteral("DataMutasiStok.pdf"))));
 }
 
-// The purchase-return list prints each return of the range with its lines.
-void TestLayouts::purchaseReturnList()
+// The purchase- and sales-return lists print each return of the range with
+// its lines.
+void TestLayouts::returnLists_data()
 {
-    auto laporan = rows({txt("noreturbeli")}, {"RB0001", "RB0002"});
-    auto lines = rows({txt("noreturbeli"), TArField(QStringLiteral("tanggal"), fkDateTime), txt("nofaktur"),
-                       txt("namasupplier"), txt("asalgudang"), txt("namakaryawan"), txt("memo"),
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("lines");    // the lines' dataset
+    QTest::addColumn<QString>("document"); // the document the return is of, and its party
+    QTest::addColumn<QString>("party");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("purchase") << "DataReturBeli" << "ReturBeli" << "nofaktur" << "namasupplier"
+                              << QStringList{"DATA RETUR BELI", "Faktur BL0001 - CV Maju", "Gudang: Gudang Stok"};
+    QTest::newRow("sale") << "DataReturJual" << "ReturJual" << "nonota" << "namapelanggan"
+                          << QStringList{"DATA RETUR JUAL", "Nota BL0001 - CV Maju", "Gudang Retur: Gudang Stok"};
+}
+
+void TestLayouts::returnLists()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, lines);
+    QFETCH(QString, document);
+    QFETCH(QString, party);
+    QFETCH(QStringList, shown);
+    const QString nomor = QStringLiteral("noretur") + lines.mid(5).toLower();
+    auto laporan = rows({txt(nomor.toLatin1().constData())}, {"RB0001", "RB0002"});
+    auto baris = rows({txt(nomor.toLatin1().constData()), TArField(QStringLiteral("tanggal"), fkDateTime), txt(document.toLatin1().constData()),
+                       txt(party.toLatin1().constData()), txt("asalgudang"), txt("namakaryawan"), txt("memo"),
                        TArField(QStringLiteral("posting"), fkInteger, 4), txt("kodebarang"), txt("kode"),
                        txt("namabarang"), num("qty"), txt("satuan")},
                       {"RB0001|2026-03-05T00:00:00|BL0001|CV Maju|Etalase|Sari|rusak|1|A|A-01|Gula Pasir|1|Box",
@@ -478,23 +499,22 @@ void TestLayouts::purchaseReturnList()
     TArReport report;
     report.Dataset = laporan.get();
     report.Alias = QStringLiteral("Laporan");
-    report.AddDataset(lines.get(), QStringLiteral("ReturBeli"));
+    report.AddDataset(baris.get(), lines);
     report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("Tgl1"), QStringLiteral("Tgl2")},
                         {QStringLiteral("Toko Uji"), QDate(2026, 3, 1), QDate(2026, 3, 31)});
     report.AddCompanyDataset();
     TRenderedReport rendered;
     try {
-        rendered = render(report, QStringLiteral("DataReturBeli"));
+        rendered = render(report, layout);
     } catch (const EArError &e) {
         QFAIL(qPrintable(e.message()));
     }
     const QString text = pageTexts(rendered).join(u'\n');
-    for (const char *shown : {"DATA RETUR BELI", "Faktur BL0001 - CV Maju", "Gudang: Gudang Stok", "Belum diposting",
-                              "Jumlah 2 barang", "13,50", "Jumlah retur: 2"})
-        QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(text));
+    for (const QString &s : shown + QStringList{"Belum diposting", "Jumlah 2 barang", "13,50", "Jumlah retur: 2"})
+        QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" in ") + text));
     QCOMPARE(text.count(QStringLiteral("Belum diposting")), 1);
     if (const QString dir = qEnvironmentVariable("KALVONTE_SHOTS"); !dir.isEmpty())
-        QVERIFY(ReportExport::toPdf(rendered, QDir(dir).filePath(QStringLiteral("DataReturBeli.pdf"))));
+        QVERIFY(ReportExport::toPdf(rendered, QDir(dir).filePath(layout + QStringLiteral(".pdf"))));
 }
 
 // The cash-book list with its totals, and the bank list.

@@ -3,12 +3,18 @@
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArFormServices.h"
+#include "ArForms.h"
+#include "ArReports.h"
+#include "ArReportView.h"
+#include "ArSqlText.h"
+#include "DiskonABCUnit.h"
 #include "ArTransaction.h"
 #include "PostingStok.h"
 #include "HakAkses.h"
 #include "JualBarangUnit.h"
 #include "KasirFixture.h"
 #include "RecordingPrompter.h"
+#include "RecordingReportView.h"
 #include "RetailSchema.h"
 #include "ScratchDatabase.h"
 #include "SqlRows.h"
@@ -18,14 +24,18 @@
 #include "WindowTyping.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 
 // The sales invoice entry typed at the keyboard: customer prices, the
-// document's amounts, the refusal of a missing field, the save and its
-// stock, and what the restricted entry hides.
+// document's amounts, units and cascades, staff, payment, redemptions, the
+// refusal of a missing field, the save and its stock, the previews after the
+// commit, and what the restricted entry hides.
 class TestJualBarangWindow : public QObject
 {
     Q_OBJECT
@@ -38,6 +48,9 @@ private Q_SLOTS:
     void restrictedEntryShowsOnlyTheTotal();
     void failedSaveKeepsTheLines();
     void editKeepsNumberAndStaff();
+    void unitCascadeAndStockCap();
+    void staffPaymentAndPreviewsAfterCommit();
+    void redemptionBecomesARewardLine();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -59,6 +72,11 @@ void TestJualBarangWindow::initTestCase()
     m_docs->seed();
     SeedKasir(m_db);
     InitTempNomor(con());
+    m_db.exec(QStringLiteral("INSERT INTO jenisbayar (idjenisbayar, jenisbayar) VALUES (1,'Debit BCA'),(2,'QRIS')"));
+    m_db.exec(QStringLiteral("INSERT INTO bank (idbank, namabank, norekening) VALUES (1,'BCA','123-456'),"
+                             "(2,'Mandiri','789')"));
+    SetAppPaths(QStringLiteral(KALVONTE_REPORT_DIR "/.."));
+    SetReportViewFactory([](TArReport &) { return std::make_unique<TRecordingView>(); });
     m_docs->addItem(QStringLiteral("A"), QStringLiteral("500"));
     m_docs->addItem(QStringLiteral("B"), QStringLiteral("1000"));
     m_db.exec(QStringLiteral("UPDATE barang SET nama=IF(kodebarang='A','Gula Pasir 1 kg','Teh Celup isi 25')"));
@@ -83,11 +101,16 @@ void TestJualBarangWindow::init()
     TFormServices services;
     services.CheckHakAkses = [](int menu, THakRights rights) { return CheckHakAkses(menu, rights); };
     SetFormServices(services);
+    SettingPengaturan[pgJualStokNol] = QStringLiteral("1");
+    SettingPengaturan[pgJualRugi] = QStringLiteral("1");
     m_prompter = std::make_unique<RecordingPrompter>();
 }
 
 void TestJualBarangWindow::cleanup()
 {
+    SetModalRunner({});
+    SetTukarPoinJual({});
+    TRecordingView::onPreview = {};
     m_prompter.reset();
     SetFormServices({});
     CurrentUser = TUser();
@@ -95,7 +118,8 @@ void TestJualBarangWindow::cleanup()
 
 bool TestJualBarangWindow::typeLines(TfrmJualBarang &form)
 {
-    return PickWithButton(form.btnCariPelanggan, QStringLiteral("Budi"))
+    QTest::mouseClick(form.rbHargaPelanggan, Qt::LeftButton, {}, QPoint(6, form.rbHargaPelanggan->height() / 2));
+    return PickWithButton(form.btnCariPelanggan, QStringLiteral("Budi")) && form.rbHargaPelanggan->isChecked()
         && TypeCell(form.dbgTemp, 0, TfrmJualBarang::colKode, QStringLiteral("A"))
         && TypeCell(form.dbgTemp, 1, TfrmJualBarang::colQty, QStringLiteral("3"))
         && TypeCell(form.dbgTemp, 0, TfrmJualBarang::colKode, QStringLiteral("B"))
@@ -160,16 +184,26 @@ void TestJualBarangWindow::restrictedEntryShowsOnlyTheTotal()
     form.resize(1366, 700);
     form.show();
     QApplication::setActiveWindow(&form);
+    // Quantities stay within the warehouse's stock whatever the setting.
+    QVERIFY(PickWithButton(form.btnCariGudang, QStringLiteral("Etalase")));
     QVERIFY(typeLines(form));
+    QVERIFY(m_prompter->texts().isEmpty());
+    QVERIFY(TypeCell(form.dbgTemp, 2, TfrmJualBarang::colQty, QStringLiteral("12")));
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Qty melebihi stok persediaan")});
+    QCOMPARE(form.dbgTemp->item(2, TfrmJualBarang::colQty)->text(), QStringLiteral("10,00"));
+    QVERIFY(TypeCell(form.dbgTemp, 2, TfrmJualBarang::colQty, QStringLiteral("3")));
     for (int c : {TfrmJualBarang::colHargaJual, TfrmJualBarang::colDiskPersen, TfrmJualBarang::colDiskNominal,
-                  TfrmJualBarang::colDiskNilai, TfrmJualBarang::colDiskTotal, TfrmJualBarang::colSubtotal})
+                  TfrmJualBarang::colDiskNilai, TfrmJualBarang::colDiskABC, TfrmJualBarang::colDiskABCNominal,
+                  TfrmJualBarang::colDiskTotal, TfrmJualBarang::colSubtotal})
         QVERIFY2(form.dbgTemp->isColumnHidden(c), qPrintable(QString::number(c)));
     for (int c : {TfrmJualBarang::colKode, TfrmJualBarang::colNama, TfrmJualBarang::colQty, TfrmJualBarang::colSatuan,
                   TfrmJualBarang::colMemo, TfrmJualBarang::colStatus})
         QVERIFY(!form.dbgTemp->isColumnHidden(c));
     QVERIFY(!form.pnlJumlah->isVisible());
     QVERIFY(form.edtTotal->isVisible());
-    // Enter after the quantity goes back to the new-line row.
+    // Enter after the quantity goes to the unit, then to the new-line row.
+    QCOMPARE(form.dbgTemp->currentColumn(), int(TfrmJualBarang::colSatuan));
+    QVERIFY(PressEnter());
     QCOMPARE(form.dbgTemp->currentRow(), 0);
     QCOMPARE(form.edtTotal->text(), QStringLiteral("6.600,00"));
     QVERIFY(SaveShot(&form, QStringLiteral("jual-khusus.png")));
@@ -220,13 +254,13 @@ void TestJualBarangWindow::editKeepsNumberAndStaff()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     const QString nonota = form.savedNumber();
     QVERIFY(!nonota.isEmpty());
-    m_db.exec(QStringLiteral("INSERT INTO jualstaff (nonota, idkaryawan, idjabatan) VALUES ('%1',2,1)").arg(nonota));
+    m_db.exec(SqlFormat("INSERT INTO jualstaff (nonota, idkaryawan, idjabatan) VALUES (%1,2,1)", {SqlStr(nonota)}).text());
     // What the list's unposting does before an edit.
     TOpsiPosting o;
     o.tulisHargaPokok = true;
     RunTransaction([&] { UnpostDokumenStok(dsPenjualan, nonota, o, con()); }, con());
 
-    form.setRecord(MuatJual(nonota, con()));
+    form.LoadJual(nonota);
     QCOMPARE(form.edtGudang->text(), QStringLiteral("Etalase"));
     QCOMPARE(form.edtPelanggan->text(), QStringLiteral("Budi"));
     QCOMPARE(form.dbgTemp->rowCount(), 3);
@@ -240,6 +274,213 @@ void TestJualBarangWindow::editKeepsNumberAndStaff()
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT idkaryawan FROM jualstaff")), QStringList{QStringLiteral("2")});
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT ROUND(stok) FROM stokakhir WHERE kodebarang='A' AND idgudang=1")),
              QStringLiteral("5"));
+    VERIFY_STOCK_INVARIANTS(con()->database());
+}
+
+namespace {
+
+// The cascade dialogs answer with these a, b, c in turn, typed with Enter
+// between them and Ctrl+S.
+void answerCascades(QList<QList<int>> answers)
+{
+    SetModalRunner([answers](QDialog *dialog) mutable {
+        auto *abc = qobject_cast<TfrmDiskonABC *>(dialog);
+        if (!abc || answers.isEmpty())
+            return int(QDialog::Rejected);
+        const QList<int> p = answers.takeFirst();
+        abc->show();
+        QApplication::setActiveWindow(abc);
+        if (!QTest::qWaitForWindowActive(abc) || QApplication::focusWidget() != abc->edta)
+            return int(QDialog::Rejected);
+        for (int i = 0; i < 3; ++i) {
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_A, QString(QChar(1)),
+                                Qt::ControlModifier);
+            TypeKeys(QString::number(p[i]));
+            PressEnter();
+        }
+        PressKey(Qt::Key_S, Qt::ControlModifier);
+        return abc->result();
+    });
+}
+
+} // namespace
+
+// A line in boxes of 12 priced from its unit price, capped at the stock in
+// boxes; a cascade on the line's price and one on the subtotal.
+void TestJualBarangWindow::unitCascadeAndStockCap()
+{
+    m_docs->purchase(QDate(2026, 1, 6), 1, {{"A", "26", "400"}});
+    m_db.exec(QStringLiteral("REPLACE INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES ('A',1,1000,1)"));
+    SettingPengaturan[pgJualStokNol] = QStringLiteral("0");
+    TfrmJualBarang form;
+    form._OnClearForm->execute();
+    form.resize(1366, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(PickWithButton(form.btnCariPelanggan, QStringLiteral("Budi")));
+    QVERIFY(PickWithButton(form.btnCariGudang, QStringLiteral("Etalase")));
+    // F3 on the code asks for the invoice number first, then lists the
+    // warehouse's goods with stock.
+    ClickCell(form.dbgTemp, 0, TfrmJualBarang::colKode);
+    QVERIFY(PressKey(Qt::Key_F3));
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("nofaktur harus diisi"));
+    QVERIFY(TypeInto(form.edtNoFaktur, QStringLiteral("F-80")));
+    ClickCell(form.dbgTemp, 0, TfrmJualBarang::colKode);
+    QVERIFY(PickInPicker([] { PressKey(Qt::Key_F3); }, &form, QStringLiteral("A"), true));
+    QCOMPARE(form.dbgTemp->item(1, TfrmJualBarang::colKode)->text(), QStringLiteral("A"));
+    QCOMPARE(form.dbgTemp->item(1, TfrmJualBarang::colTersedia)->text(), QStringLiteral("36,00"));
+    QVERIFY(TypeCell(form.dbgTemp, 1, TfrmJualBarang::colQty, QStringLiteral("3")));
+    ClickCell(form.dbgTemp, 1, TfrmJualBarang::colSatuan);
+    QCOMPARE(ChooseInInputDialog([] { PressKey(Qt::Key_F3); }, QStringLiteral("B")), QStringLiteral("Box"));
+    QApplication::setActiveWindow(&form);
+    QTRY_COMPARE(QApplication::focusWidget(), form.dbgTemp);
+    QCOMPARE(form.dbgTemp->item(1, TfrmJualBarang::colSatuan)->text(), QStringLiteral("Box"));
+    QCOMPARE(form.dbgTemp->item(1, TfrmJualBarang::colHargaJual)->text(), QStringLiteral("12.000,00"));
+    // 4 boxes are 48 of the 36 on hand: back to 3.
+    m_prompter->clear();
+    QVERIFY(TypeCell(form.dbgTemp, 1, TfrmJualBarang::colQty, QStringLiteral("4")));
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Qty melebihi stok persediaan")});
+    QCOMPARE(form.dbgTemp->item(1, TfrmJualBarang::colQty)->text(), QStringLiteral("3,00"));
+
+    answerCascades({{10, 10, 0}, {10, 0, 0}});
+    ClickCell(form.dbgTemp, 1, TfrmJualBarang::colDiskABC);
+    QVERIFY(PressKey(Qt::Key_F3));
+    // 12,000 less 10 % and 10 %: 9,720 a box.
+    QCOMPARE(form.dbgTemp->item(1, TfrmJualBarang::colDiskABC)->text(), QStringLiteral("10+10+0"));
+    QCOMPARE(form.dbgTemp->item(1, TfrmJualBarang::colDiskABCNominal)->text(), QStringLiteral("2.280,00"));
+    QCOMPARE(form.dbgTemp->item(1, TfrmJualBarang::colSubtotal)->text(), QStringLiteral("29.160,00"));
+    QTest::mouseClick(form.btnDiskonABC, Qt::LeftButton);
+    QCOMPARE(form.edtDiskonABC->text(), QStringLiteral("10+0+0"));
+    QCOMPARE(form.edtDiskonABCNominal->text(), QStringLiteral("2.916,00"));
+    QCOMPARE(form.edtTotal->text(), QStringLiteral("26.244,00"));
+    QVERIFY(SaveShot(&form, QStringLiteral("jual-barang-satuan.png")));
+
+    QApplication::setActiveWindow(&form);
+    QTRY_VERIFY(form.isAncestorOf(QApplication::focusWidget()));
+    m_prompter->clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Your data has been saved successfully.")});
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',d.idsatuan,ROUND(d.qty),ROUND(d.hargajual),d.diskabc,"
+                                               "ROUND(d.diskabcnominal),j.diskabc,ROUND(j.diskabcnominal),ROUND(j.subtotal)) "
+                                               "FROM jual j JOIN jualdetail d USING (nonota)")),
+             QStringList{QStringLiteral("2|3|12000|10+10+0|2280|10+0+0|2916|29160")});
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT ROUND(stok) FROM stokakhir WHERE kodebarang='A' AND idgudang=1")),
+             QStringLiteral("0"));
+    VERIFY_STOCK_INVARIANTS(con()->database());
+}
+
+// F2 adds a staff member once, Del takes one off; a non-cash payment with its
+// card, bank and type; both previews come after the commit, so another
+// workstation already sees the sale while they are open.
+void TestJualBarangWindow::staffPaymentAndPreviewsAfterCommit()
+{
+    QStringList previews;
+    TRecordingView::onPreview = [&](const TRenderedReport &) {
+        previews += SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',COUNT(*),MAX(posting)) FROM jual"));
+    };
+    TfrmJualBarang form;
+    int refreshed = 0;
+    form._OnAfterSaved->setOnExecute([&] { ++refreshed; });
+    form._OnClearForm->execute();
+    form.resize(1366, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(typeLines(form));
+    QVERIFY(PickWithButton(form.btnCariGudang, QStringLiteral("Etalase")));
+    for (const QString &name : {QStringLiteral("Sari"), QStringLiteral("Sari"), QStringLiteral("Ani")})
+        QVERIFY(PickInPicker([] { PressKey(Qt::Key_F2); }, &form, name, true));
+    QCOMPARE(form.dbgStaff->rowCount(), 2);
+    ClickCell(form.dbgStaff, 1, 0);
+    QVERIFY(PressKey(Qt::Key_Delete));
+    QCOMPARE(form.dbgStaff->rowCount(), 1);
+    QCOMPARE(form.dbgStaff->item(0, 0)->text(), QStringLiteral("Sari"));
+
+    QVERIFY(!form.edtNoKartu->isEnabled());
+    QVERIFY(SaveShot(&form, QStringLiteral("jual-barang-staff.png")));
+    // A click on the button's circle.
+    QTest::mouseClick(form.rbNonCash, Qt::LeftButton, {}, QPoint(6, form.rbNonCash->height() / 2));
+    QVERIFY(form.rbNonCash->isChecked());
+    QVERIFY(form.edtNoKartu->isEnabled());
+    QVERIFY(TypeInto(form.edtNoKartu, QStringLiteral("4111-22")));
+    QVERIFY(ChooseInCombo(form.cbxBank, QStringLiteral("Mandiri - 789")));
+    QVERIFY(ChooseInCombo(form.cbxJenisBayar, QStringLiteral("QRIS")));
+    for (QCheckBox *c : {form.chkCetakNota, form.chkCetakSuratJalan}) {
+        c->setFocus();
+        QVERIFY(PressKey(Qt::Key_Space));
+        QVERIFY(c->isChecked());
+    }
+    QVERIFY(TypeInto(form.edtNoFaktur, QStringLiteral("F-81")));
+    m_prompter->clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Your data has been saved successfully.")});
+    QCOMPARE(previews, (QStringList{QStringLiteral("1|1"), QStringLiteral("1|1")}));
+    QCOMPARE(refreshed, 1);
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',jenisbayar,nokartu,idbank,idjenisbayar) FROM jual")),
+             QStringList{QStringLiteral("non cash|4111-22|2|2")});
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',idkaryawan,idjabatan) FROM jualstaff")),
+             QStringList{QStringLiteral("2|1")});
+    // The boxes stay ticked for the next sale; cash again clears the card.
+    QVERIFY(form.chkCetakNota->isChecked());
+    QVERIFY(form.rbCash->isChecked());
+    QCOMPARE(form.edtNoKartu->text(), QString());
+    QCOMPARE(form.dbgStaff->rowCount(), 0);
+}
+
+// Alt+P takes the redemptions of the points window; its free item becomes a
+// bonus line "(Reward) ...", Alt+H removes both. The save books the
+// redemption; an edit loads it and books it once again, not twice.
+void TestJualBarangWindow::redemptionBecomesARewardLine()
+{
+    SetTukarPoinJual([](const QString &, const QVariant &idpelanggan, QList<TRewardPOS> &reward) {
+        if (idpelanggan.toInt() != 2)
+            return false;
+        TRewardPOS r;
+        r.idx = 1;
+        r.jumlahpoin = 4;
+        r.kodebarang = r.kode = QStringLiteral("B");
+        r.namabarang = QStringLiteral("Teh Celup isi 25");
+        r.jmlbarang = 1;
+        r.hargajual = 2000;
+        reward = {r};
+        return true;
+    });
+    TfrmJualBarang form;
+    form._OnClearForm->execute();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(typeLines(form));
+    QVERIFY(PickWithButton(form.btnCariGudang, QStringLiteral("Etalase")));
+    QCOMPARE(form.edtTotalPoin->text(), QStringLiteral("10"));
+    QVERIFY(PressKey(Qt::Key_P, Qt::AltModifier));
+    QCOMPARE(form.dbgTemp->rowCount(), 4);
+    QCOMPARE(form.dbgTemp->item(1, TfrmJualBarang::colNama)->text(), QStringLiteral("(Reward) Teh Celup isi 25"));
+    QCOMPARE(form.dbgTemp->item(1, TfrmJualBarang::colStatus)->text(), QStringLiteral("Bonus"));
+    QCOMPARE(form.dbgTemp->item(1, TfrmJualBarang::colSubtotal)->text(), QStringLiteral("0,00"));
+    QVERIFY(PressKey(Qt::Key_H, Qt::AltModifier));
+    QCOMPARE(form.dbgTemp->rowCount(), 3);
+    QVERIFY(form.record().reward.isEmpty());
+    QVERIFY(PressKey(Qt::Key_P, Qt::AltModifier));
+    QVERIFY(TypeInto(form.edtNoFaktur, QStringLiteral("F-82")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    const QString nonota = form.savedNumber();
+    QVERIFY(!nonota.isEmpty());
+    const QString redeemed = QStringLiteral("SELECT CONCAT_WS('|',jenisreward,jumlahpoin,jmlbarang,kodebarang) "
+                                            "FROM rewardpoin_penukaran");
+    const QString balance = QStringLiteral("SELECT totalpoin+4-(SELECT poin FROM jual) FROM pelanggan WHERE idpelanggan=2");
+    QCOMPARE(SqlRows(m_db.db(), redeemed), QStringList{QStringLiteral("Gratis|4|1|B")});
+    QCOMPARE(SqlValue(m_db.db(), balance), QStringLiteral("10"));
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT ROUND(stok) FROM stokakhir WHERE kodebarang='B' AND idgudang=1")),
+             QStringLiteral("2"));
+
+    TOpsiPosting o;
+    o.tulisHargaPokok = true;
+    RunTransaction([&] { UnpostDokumenStok(dsPenjualan, nonota, o, con()); }, con());
+    form.LoadJual(nonota);
+    QCOMPARE(form.record().reward.size(), 1);
+    QCOMPARE(form.dbgTemp->rowCount(), 4);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(SqlRows(m_db.db(), redeemed), QStringList{QStringLiteral("Gratis|4|1|B")});
+    QCOMPARE(SqlValue(m_db.db(), balance), QStringLiteral("10"));
     VERIFY_STOCK_INVARIANTS(con()->database());
 }
 

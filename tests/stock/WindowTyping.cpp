@@ -12,6 +12,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
@@ -186,4 +187,27 @@ bool SaveShot(QWidget *widget, const QString &name)
             return screen->grabWindow(0).save(file);
     }
     return widget->grab().save(file);
+}
+
+QString ChooseInInputDialog(const std::function<void()> &open, const QString &keys)
+{
+    QString chosen;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        // Keys go to the focused widget: wait until the list has it.
+        if (!dialog || !dialog->isVisible() || QApplication::activeWindow() != dialog
+            || !dialog->isAncestorOf(QApplication::focusWidget()))
+            return;
+        poll.stop();
+        TypeKeys(keys);
+        chosen = dialog->textValue();
+        PressEnter();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    poll.start();
+    open();
+    return chosen;
 }

@@ -62,6 +62,11 @@ bool PickInLookup(QLineEdit *lookup, const QString &keyword);
 // and its first row chosen.
 bool PickWithButton(QWidget *button, const QString &keyword);
 
+// Runs `open`, which opens a choice list (QInputDialog); in it the keys are
+// typed once it has the keyboard, then Enter. The text it then chose, empty
+// when none came up.
+QString ChooseInInputDialog(const std::function<void()> &open, const QString &keys);
+
 // Esc to the focused widget with the answer queued for the close question
 // (-1: none queued); what the prompter showed meanwhile.
 QStringList PressEscape(RecordingPrompter &prompter, int answer);

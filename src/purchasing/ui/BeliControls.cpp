@@ -62,24 +62,22 @@ void AddTitleTotal(QFrame *pnlTitle, QLineEdit *edtTotal)
     title->insertWidget(title->count() - 1, edtTotal);
 }
 
+int PilihNama(QWidget *parent, const QString &judul, const QStringList &names, int current)
+{
+    if (names.size() < 2)
+        return -1;
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, judul, judul, names, current, false, &ok);
+    return ok ? int(names.indexOf(chosen)) : -1;
+}
+
 bool PilihSatuanBaris(QWidget *parent, TBarisBeli &b)
 {
     const QList<TSatuanBeli> satuan = SatuanBarangBeli(b.kodebarang, RetailConnection());
-    QStringList names;
-    int current = 0;
-    for (const TSatuanBeli &s : satuan) {
-        if (s.idsatuan == b.idsatuan)
-            current = int(names.size());
-        names.append(s.satuan);
-    }
-    if (names.size() < 2)
+    const int i = PilihSatuanDari(parent, satuan, b.idsatuan);
+    if (i < 0)
         return false;
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(parent, QStringLiteral("Satuan"), QStringLiteral("Satuan"), names,
-                                                 current, false, &ok);
-    if (!ok)
-        return false;
-    const TSatuanBeli &s = satuan.at(names.indexOf(chosen));
+    const TSatuanBeli &s = satuan.at(i);
     GantiSatuanBeli(b, s.idsatuan, s.satuan, s.faktor);
     return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class EDatabaseError;
 class QDateEdit;
@@ -22,6 +24,22 @@ QPushButton *PickerButton(QWidget *parent, const char *name);
 QWidget *FieldWithButton(QWidget *edit, QPushButton *button);
 // The document's total, large and right-aligned in the title panel.
 void AddTitleTotal(QFrame *pnlTitle, QLineEdit *edtTotal);
+// Asks for one of the names, the current one chosen at first: its index, or
+// -1 when there are fewer than two or nothing was chosen.
+int PilihNama(QWidget *parent, const QString &judul, const QStringList &names, int current);
+// The same over units (`idsatuan`, `satuan`), the line's unit first chosen.
+template <class T>
+int PilihSatuanDari(QWidget *parent, const QList<T> &satuan, int idsatuan)
+{
+    QStringList names;
+    int current = 0;
+    for (const T &s : satuan) {
+        if (s.idsatuan == idsatuan)
+            current = int(names.size());
+        names.append(s.satuan);
+    }
+    return PilihNama(parent, QStringLiteral("Satuan"), names, current);
+}
 // Asks for another of the line item's units and prices the line in it
 // (GantiSatuanBeli); false when the item has one unit or nothing was chosen.
 bool PilihSatuanBaris(QWidget *parent, TBarisBeli &baris);

@@ -10,6 +10,7 @@
 #include "ArForms.h"
 #include "ArFunctions.h"
 #include "ArGuard.h"
+#include "BeliControls.h"
 #include "ArSqlText.h"
 #include "CariBarangUnit.h"
 #include "DataBeliUnit.h"
@@ -24,7 +25,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -322,21 +323,10 @@ void TfrmReturBeli::PilihSatuan(int row)
     if (row < 0 || row >= m_dok.baris.size())
         return;
     const QList<TSatuanReturBeli> satuan = SatuanReturBeli(m_dok.baris.at(row), RetailConnection());
-    QStringList names;
-    int current = 0;
-    for (const TSatuanReturBeli &s : satuan) {
-        if (s.idsatuan == m_dok.baris.at(row).idsatuan)
-            current = int(names.size());
-        names.append(s.satuan);
-    }
-    if (names.size() < 2)
+    const int i = PilihSatuanDari(this, satuan, m_dok.baris.at(row).idsatuan);
+    if (i < 0)
         return;
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(this, QStringLiteral("Satuan"), QStringLiteral("Satuan"), names,
-                                                 current, false, &ok);
-    if (!ok)
-        return;
-    GantiSatuanReturBeli(m_dok.baris[row], satuan.at(names.indexOf(chosen)));
+    GantiSatuanReturBeli(m_dok.baris[row], satuan.at(i));
     tampilkan();
     dbgTemp->setCurrentCell(row, colSatuan);
 }

@@ -49,6 +49,7 @@ TfrmDataReturJual::TfrmDataReturJual(QWidget *parent)
     _Lihat->setVisible(false);
 
     // The toggle sits under Hapus in the option panel.
+    _Posting->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
     addFormAction(_Posting);
     btnOptPosting->setObjectName(QStringLiteral("btnOptPosting"));
     btnOptPosting->setFocusPolicy(Qt::NoFocus);

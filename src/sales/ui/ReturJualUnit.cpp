@@ -11,6 +11,7 @@
 #include "ArFunctions.h"
 #include "ArGridTyping.h"
 #include "ArGuard.h"
+#include "BeliControls.h"
 #include "DokumenStok.h"
 #include "GudangUnit.h"
 #include "KaryawanUnit.h"
@@ -22,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -134,7 +136,7 @@ TfrmReturJual::TfrmReturJual(QWidget *parent)
         dbgTemp->setColumnWidth(c, 95);
     dbgTemp->setColumnWidth(colMemo, 160);
     dbgTemp->verticalHeader()->setDefaultSectionSize(22);
-    dbgTemp->setToolTip(QStringLiteral("F3: cari barang, Delete: hapus baris"));
+    dbgTemp->setToolTip(QStringLiteral("F3: cari barang, pada Satuan: pilih satuan; Delete: hapus baris"));
     chkCetakNota->setObjectName(QStringLiteral("chkCetakNota"));
 
     auto *layout = new QVBoxLayout(pnlTrans);
@@ -171,7 +173,13 @@ TfrmReturJual::TfrmReturJual(QWidget *parent)
     });
     SetLineGrid(dbgTemp, {colKode, colQty, colMemo}, &m_mengisi,
                 [this](int row, int column) { cellChanged(row, column); },
-                {[this] { nextCell(); }, [this](int row, int) { PilihBarang(row); },
+                {[this] { nextCell(); },
+                 [this](int row, int column) {
+                     if (column == colSatuan)
+                         PilihSatuan(row);
+                     else
+                         PilihBarang(row);
+                 },
                  [this](int row) { hapusBaris(row); }});
 }
 
@@ -297,6 +305,23 @@ void TfrmReturJual::PilihBarang(int row)
     const QString kode = pilihBarang()(keyword, m_dok.nonota);
     if (!kode.isEmpty())
         IsiBarang(row, kode);
+}
+
+// The unit sold or the base unit; the cap follows the unit.
+void TfrmReturJual::PilihSatuan(int row)
+{
+    if (row >= m_dok.baris.size())
+        return;
+    TBarisReturJual &b = m_dok.baris[row];
+    const QList<TSatuanRetur> satuan = SatuanReturJual(b, RetailConnection());
+    const int pilihan = PilihSatuanDari(this, satuan, b.idsatuan);
+    if (pilihan < 0)
+        return;
+    const TQtyRetur r = GantiSatuanRetur(b, satuan.at(pilihan));
+    tampilkan();
+    dbgTemp->setCurrentCell(row, colSatuan);
+    if (!r.message.isEmpty())
+        ShowInfo(r.message);
 }
 
 void TfrmReturJual::cellChanged(int row, int column)

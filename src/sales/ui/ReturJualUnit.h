@@ -60,6 +60,7 @@ public:
     void btnSimpanClick();
     bool IsiBarang(int row, const QString &kode);
     void PilihBarang(int row);
+    void PilihSatuan(int row);
 
 private:
     void OnClearFormExecute();
