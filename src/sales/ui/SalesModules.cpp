@@ -11,6 +11,8 @@
 #include "TransBarterUnit.h"
 #include "DataOrderPelangganUnit.h"
 #include "DataPenukaranPoinUnit.h"
+#include "KeranjangPOS.h"
+#include "TransTukarPoinUnit.h"
 
 void RegisterSalesModules()
 {
@@ -30,6 +32,13 @@ void RegisterSalesModules()
     RegisterModule(QStringLiteral("_Barter"), [] { ShowTransBarter(); });
     RegisterModule(QStringLiteral("_Poin"), [] { ShowReward(); });
     RegisterModule(QStringLiteral("_DataPenukaranPoin"), ShowDataPenukaranPoin);
+    // The invoice's Alt+P: the redemption dialog for the sale fills the
+    // reward table; the invoice takes what it holds when the dialog closes.
+    SetTukarPoinJual([](const QString &nonota, const QVariant &idpelanggan, QList<TRewardPOS> &reward) {
+        ShowTransTukarPoinJual(nonota, idpelanggan);
+        reward = BacaRewardDari(SqlName(QString::fromLatin1(TabelRewardPOS)) + TSqlText(" ORDER BY idx"));
+        return true;
+    });
     // A return picks its sale in the sale picker; the sales list opens the return.
     SetPilihJualRetur([](const QString &keyword) {
         TDataJual jual;
