@@ -116,7 +116,7 @@ QString TestOrderPelangganWindows::order(const QStringList &kode) const
     o.iduser = 1;
     for (const QString &k : kode) {
         TBarisOrderJual b;
-        static_cast<TBarisJual &>(b) = BarisBarangJual(k, 2, con());
+        static_cast<TBarisJual &>(b) = BarisBarangJual(k, 2, QVariant(), true, con());
         b.qty = 2;
         const auto [idsupplier, nama] = SupplierBarangOrder(k, con());
         b.idsupplier = idsupplier;

@@ -118,7 +118,7 @@ bool TfrmOrderPelanggan::ambilPartner()
 
 TBarisBeli TfrmOrderPelanggan::barisBarang(const QString &kodebarang)
 {
-    const TBarisJual j = BarisBarangJual(kodebarang, m_dok.idsupplier, RetailConnection());
+    const TBarisJual j = BarisBarangJual(kodebarang, m_dok.idsupplier, QVariant(), true, RetailConnection());
     TBarisBeli b;
     salinBaris(j, b);
     b.hargabeli = j.hargajual;
