@@ -254,7 +254,7 @@ void TestLaporanTransaksiWindows::printed_data()
                                    << QStringList{range, "BL1", "SUP-1", "PT Maju", "CV Jaya", "Aki Kering",
                                                   "1.065,00", "290,00", "1.300,00"};
     QTest::newRow("purchase detail") << int(F::lpDataPembelianDetail)
-                                     << QStringList{"BL1", "SUP-1", "1.045,00", "PT Maju", "CV Jaya"};
+                                     << QStringList{range, "BL1", "SUP-1", "1.045,00", "PT Maju", "CV Jaya"};
     QTest::newRow("payables per supplier") << int(F::lpHutang) << QStringList{"PT Maju", "CV Jaya", "700,00"};
     QTest::newRow("receivables per customer") << int(F::lpPiutang) << QStringList{"Sari", "100,00"};
     // (642.4 + 1025) - (285 + 15 + 10 + 38.4)
