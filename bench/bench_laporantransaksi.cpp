@@ -1,7 +1,7 @@
 // The transaction reports on a generated year of one shop.
 //
 //   bench_laporantransaksi [--generate] [--scale 1] [--database kalvonte_bench_transaksi]
-//                          [--month 2025-03] [--pdf DIR]
+//                          [--month 2025-03] [--pdf DIR] [--report NAME]
 //
 // --generate builds the year of bench_replay (TahunToko.h; at scale 1
 // 100,000 sales of 5 lines) and gives its documents what the reports read:
@@ -11,9 +11,10 @@
 // does (its statements, all rows read), laid out with its default layout
 // and written to PDF. Each figure is printed beside its floor, the
 // statements alone with their rows read, and the ratio; the median of
-// three runs (one for the year). Limits: a month 5 s, the year 30 s. A
+// three runs (one for the year), with the last run's time split into
+// reading the rows, laying out and writing the PDF. Limits: a month 5 s, the year 30 s. A
 // report whose layout is not in report/ is measured without its PDF.
-// Exits 1 when a limit is missed.
+// --report measures only the report of that name ("Margin kotor"). Exits 1 when a limit is missed.
 
 #include "ArConnection.h"
 #include "ArDataset.h"
@@ -167,7 +168,9 @@ int main(int argc, char **argv)
                                    QStringLiteral("month"), QStringLiteral("2025-03"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("Keep the PDF files in this folder"),
                                  QStringLiteral("dir"));
-    parser.addOptions({database, generateOpt, scale, month, pdf});
+    const QCommandLineOption only(QStringLiteral("report"), QStringLiteral("Only the report of this name"),
+                                  QStringLiteral("name"));
+    parser.addOptions({database, generateOpt, scale, month, pdf, only});
     parser.process(app);
 
     TArConnection con;
@@ -195,8 +198,13 @@ int main(int argc, char **argv)
     tahun.dari = kAwal;
     tahun.sampai = kAkhir;
 
+    // Figures of a loaded machine are not those of a shop's computer.
+    if (QFile load(QStringLiteral("/proc/loadavg")); load.open(QIODevice::ReadOnly))
+        say(QStringLiteral("Load average: ") + QString::fromLatin1(load.readLine()).trimmed());
     bool ok = true;
     for (const TLaporan &l : laporan()) {
+        if (parser.isSet(only) && l.name.compare(parser.value(only), Qt::CaseInsensitive) != 0)
+            continue;
         const bool adaLayout = QFile::exists(folder + l.layout + QStringLiteral(".xml"));
         for (const auto &[periode, filter, limit, runs] :
              {std::tuple{QStringLiteral("month"), bulan, 5000.0, 3}, std::tuple{QStringLiteral("year"), tahun, 30000.0, 1}}) {
@@ -212,7 +220,10 @@ int main(int argc, char **argv)
             });
             int pages = 0;
             QString why;
+            double baca = 0, susun = 0, tulis = 0;
             const double full = median(runs, [&] {
+                QElapsedTimer t;
+                t.start();
                 std::vector<std::unique_ptr<TArDataset>> ds;
                 for (const TDataset &d : data) {
                     ds.push_back(std::make_unique<TArDataset>());
@@ -221,6 +232,7 @@ int main(int argc, char **argv)
                     ds.back()->setSQL(d.sql);
                     ds.back()->open();
                 }
+                baca = Ms(t);
                 if (!adaLayout)
                     return;
                 TArReport report;
@@ -234,8 +246,10 @@ int main(int argc, char **argv)
                 report.AddCompanyDataset();
                 try {
                     const TRenderedReport rendered = report.Render();
+                    susun = Ms(t) - baca;
                     pages = rendered.pages.size();
                     ReportExport::toPdf(rendered, QDir(out).filePath(l.layout + u'-' + periode + QStringLiteral(".pdf")));
+                    tulis = Ms(t) - baca - susun;
                 } catch (const std::exception &e) {
                     why = QString::fromLocal8Bit(e.what());
                 }
@@ -249,6 +263,8 @@ int main(int argc, char **argv)
                                          : QStringLiteral("layout failed: %1 ").arg(why))
                     .arg(floor, 0, 'f', 0).arg(full / std::max(floor, 1.0), 0, 'f', 2).arg(limit, 0, 'f', 0)
                     .arg(good ? QStringLiteral("ok") : QStringLiteral("TOO SLOW")));
+            say(QStringLiteral("  last run: rows read %1 ms, laid out %2 ms, PDF written %3 ms")
+                    .arg(baca, 0, 'f', 0).arg(susun, 0, 'f', 0).arg(tulis, 0, 'f', 0));
         }
     }
     return ok ? 0 : 1;

@@ -129,7 +129,7 @@ TSqlText SqlPenjualanPerBaris(const TFilterTransaksi &f, bool detail, bool tanpa
     const TSqlText totalsemua = SqlFormat("(j.subtotal-%1+j.pajaknominal)", {dj});
     TSqlText sql = SqlFormat(
         "SELECT j.nonota, j.nofaktur, j.idpelanggan, j.tanggal, j.idgudang, g.asalgudang, m.merk, t.tipe, b.kode, %1"
-        "jd.*, s.satuan, "
+        "jd.*, jd.diskpersen diskpersendetail, jd.disknilai disknilaidetail, s.satuan, "
         "(SELECT SUM((x.hargajual*(1-x.diskpersen/100)-x.disknilai)*x.qty) FROM jualdetail x WHERE x.nonota=j.nonota) "
         "subtotal1, jd.qty*(jd.hargajual-%2) subtotalperitem, j.diskpersen, j.disknominal, j.diskabc, "
         "j.diskabcnominal, j.disknilai, %3 disktotal, j.subtotal, %4 totalsemua, %5 total, "

@@ -39,7 +39,8 @@ TSqlText SqlMarginPenukaran(const TFilterTransaksi &f);   // frdsPenukaran
 // MarginKotor; `tanpaTukarTambah` leaves out the trade-in item's lines.
 // `total` is the sale's subtotal less its percent and nominal discounts;
 // `totalnota` carries the sale's whole total on its first line only, so
-// a sum over the rows counts each sale once.
+// a sum over the rows counts each sale once. The line's discounts also
+// come as diskpersendetail and disknilaidetail, as the sales list names them.
 TSqlText SqlPenjualanPerBaris(const TFilterTransaksi &f, bool detail, bool tanpaTukarTambah);
 // Sales per item, day, warehouse and price.
 TSqlText SqlDataPenjualan(const TFilterTransaksi &f);

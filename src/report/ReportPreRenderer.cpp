@@ -276,7 +276,13 @@ private:
     void startPage()
     {
         const Page &p = m_r.page;
+        // A page holds about as much as the one before: its items are not
+        // moved again and again while it fills.
+        const qsizetype items = m_out.pages.isEmpty() ? 0 : m_out.pages.last().items.size();
+        const qsizetype rows = m_out.pages.isEmpty() ? 0 : m_out.pages.last().rows.size();
         m_out.pages.append(TRenderedPage{p.size, {}, {}});
+        m_out.pages.last().items.reserve(items);
+        m_out.pages.last().rows.reserve(rows);
         m_pageRows.clear();
         m_y = p.margins.top();
         m_bodyTop = m_y;
@@ -713,8 +719,12 @@ TRenderedReport RenderReport(const TReportLayout &layout, const TReportData &dat
         throw EArError(QStringLiteral("Layout laporan belum dibaca."));
     const Report &report = layout.model();
     TRenderedReport out = Renderer(report, data, 0).run();
-    if (report.usesTotalPages)
-        out = Renderer(report, data, out.pageCount()).run();
+    if (report.usesTotalPages) {
+        // The first run only counts the pages: freed before the second.
+        const int pages = out.pageCount();
+        out = {};
+        out = Renderer(report, data, pages).run();
+    }
     out.name = QFileInfo(report.fileName).completeBaseName();
     const TReportDataSource *main = data.dataset(data.mainAlias());
     out.mainEmpty = main && main->rowCount() == 0;

@@ -5,6 +5,8 @@
 #include "ArDateEdit.h"
 #include "ArFormServices.h"
 #include "ArReports.h"
+#include "BarangUnit.h"
+#include "LaporanBarang.h"
 #include "LaporanBarangUnit.h"
 #include "RecordingPrompter.h"
 #include "ReportExport.h"
@@ -36,6 +38,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void labelsDecode();
+    void twoColumnLabelsOfBothCallers_data();
+    void twoColumnLabelsOfBothCallers();
     void priceList();
     void forecast();
 
@@ -156,6 +160,43 @@ void TestLaporanBarangWindows::labelsDecode()
     QTest::mouseClick(form.chkDari, Qt::LeftButton, {}, QPoint(8, form.chkDari->height() / 2));
     QVERIFY(form.edtDari->text().isEmpty() && !form.btnDari->isEnabled());
     QVERIFY(SaveShot(&form, QStringLiteral("cetak-barcode.png")));
+}
+
+// The item list's labels name the supplier `supplier`, the labels window's
+// `suplier`: the two-column layout prints it from either.
+void TestLaporanBarangWindows::twoColumnLabelsOfBothCallers_data()
+{
+    QTest::addColumn<bool>("itemList");
+    QTest::newRow("item list") << true;
+    QTest::newRow("labels window") << false;
+}
+
+void TestLaporanBarangWindows::twoColumnLabelsOfBothCallers()
+{
+    QFETCH(bool, itemList);
+    TArConnection *c = m_arDB->FDBCon;
+    TArDataset rows;
+    rows.setConnection(c);
+    rows.setReadOnly(true);
+    if (itemList) {
+        IsiKolomBarcode(QStringLiteral("B1"), 2, c);
+        rows.setSQL(TSqlText("SELECT * FROM kolombarcode"));
+    } else {
+        TFilterLabel f;
+        f.dari = f.sampai = true;
+        f.namaDari = f.namaSampai = QStringLiteral("Busi");
+        rows.setSQL(SqlLabelBarang(f));
+    }
+    rows.open();
+    QCOMPARE(rows.recordCount(), 2);
+    TArReport report;
+    report.FileName = ReportPath + QStringLiteral("NotaBarcode2kolom.fr3");
+    report.Dataset = &rows;
+    report.Alias = QStringLiteral("Nota");
+    const QString file = m_tmp.filePath(QStringLiteral("label-2kolom.pdf"));
+    QVERIFY(ReportExport::toPdf(report.Render(), file));
+    const QString text = pdfText(file);
+    QVERIFY2(text.contains(QStringLiteral("PT Maju")) && text.contains(QStringLiteral("BUSI-NGK-01")), qPrintable(text));
 }
 
 void TestLaporanBarangWindows::priceList()

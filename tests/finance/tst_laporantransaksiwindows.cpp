@@ -240,9 +240,21 @@ void TestLaporanTransaksiWindows::printed_data()
     QTest::newRow("gross margin") << int(F::lpMarginKotor)
                                   << QStringList{range, "434,00", "270,00", "164,00", "50,00", "38,40", "RJ1", "PP1",
                                                  "114,00"};
+    // Warehouse 1: the margins 70, 54 and 40 of JL1's lines.
+    QTest::newRow("gross margin per group") << int(F::lpMarginKotorPerGrup)
+                                            << QStringList{range, "Aki Kering", "Busi", "70,00", "54,00", "164,00"};
+    QTest::newRow("gross margin without trade-in") << int(F::lpMarginKotorTanpaTukarTambah)
+                                                   << QStringList{range, "Busi", "164,00"};
     QTest::newRow("sales data") << int(F::lpDataPenjualan) << QStringList{range, "Busi", "670,00"};
+    // JL1 with its tax and freight; JL2's service line of 200 less 10.
+    QTest::newRow("sales detail") << int(F::lpDataPenjualanDetail)
+                                  << QStringList{range, "JL1", "JL2", "Jasa Servis", "190,00", "422,40"};
+    // Lines 600, 400 and 300; BL1 1000 - 50 + 95 + 20, BL2 300 - 10.
+    QTest::newRow("purchase data") << int(F::lpDataPembelian)
+                                   << QStringList{range, "BL1", "SUP-1", "PT Maju", "CV Jaya", "Aki Kering",
+                                                  "1.065,00", "290,00", "1.300,00"};
     QTest::newRow("purchase detail") << int(F::lpDataPembelianDetail)
-                                     << QStringList{"BL1", "SUP-1", "1.045,00", "PT Maju", "CV Jaya"};
+                                     << QStringList{range, "BL1", "SUP-1", "1.045,00", "PT Maju", "CV Jaya"};
     QTest::newRow("payables per supplier") << int(F::lpHutang) << QStringList{"PT Maju", "CV Jaya", "700,00"};
     QTest::newRow("receivables per customer") << int(F::lpPiutang) << QStringList{"Sari", "100,00"};
     // (642.4 + 1025) - (285 + 15 + 10 + 38.4)

@@ -149,6 +149,8 @@ void TestBeliWindows::printout(const QString &layout, const TFilterBeli &filter)
     report.Dataset = &rows;
     const bool detail = layout.startsWith(QLatin1String("Lap"));
     report.Alias = detail ? QStringLiteral("CetakDetail") : QStringLiteral("Laporan");
+    if (!detail)
+        report.AddDataset(&rows, QStringLiteral("PembelianBarang"));
     report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("AlamatPerusahaan"),
                          QStringLiteral("TelpPerusahaan"), QStringLiteral("Judul"), detail ? QStringLiteral("tgl1") : QStringLiteral("Tgl1"),
                          detail ? QStringLiteral("tgl2") : QStringLiteral("Tgl2"), QStringLiteral("NamaUser")},

@@ -562,7 +562,7 @@ void TestLayouts::purchaseLists()
         TArReport report;
         report.Dataset = rows.get();
         report.Alias = QLatin1String(layout).startsWith(QLatin1String("Lap")) ? QStringLiteral("CetakDetail")
-                                                                              : QStringLiteral("Laporan");
+                                                                              : QStringLiteral("PembelianBarang");
         report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("Tgl1"), QStringLiteral("Tgl2")},
                             {QStringLiteral("Toko Uji"), QDate(2026, 1, 1), QDate(2026, 1, 31)});
         report.AddCompanyDataset();

@@ -393,6 +393,9 @@ void TfrmDataBeli::prepareReport()
     qryLaporan->close();
     qryLaporan->setSQL(LaporanBeliSQL(filter()));
     qryLaporan->open();
+    // The same lines under the name the transaction reports give them:
+    // both print with one layout.
+    Report()->addDataset(QStringLiteral("PembelianBarang"), qryLaporan);
     SetRangeVariables(Report(), this, true);
     Report()->addCompanyDataset();
 }
