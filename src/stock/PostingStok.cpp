@@ -11,6 +11,7 @@
 #include "ArDBError.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -105,77 +106,141 @@ void PostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPostin
 
 namespace {
 
+// An item and warehouse as the database compares them.
+QString kunciKartu(const QString &kode, int gudang)
+{
+    return KodeBanding(kode) + u'\x1f' + QString::number(gudang);
+}
+
+// A quantity times a factor of up to 8 decimals, rounded half up to 4
+// places as the routine's DECIMAL(19,4) variable takes it.
+TDecimal qtyDasar(const TDecimal &qty, const QString &faktor)
+{
+    const qsizetype titik = faktor.indexOf(u'.');
+    QString pecahan = titik < 0 ? QString() : faktor.mid(titik + 1);
+    pecahan = pecahan.leftJustified(8, u'0', true);
+    const long long f8 = (titik < 0 ? faktor : faktor.left(titik)).toLongLong() * 100000000LL + pecahan.toLongLong();
+    return TDecimal::mulDiv(qty, TDecimal(f8), TDecimal(100000000), TDecimal::Rounding::HalfUp);
+}
+
 TSqlText desimal(const TDecimal &value)
 {
     return SqlFormat("CAST(%1 AS DECIMAL(19,4))", {SqlDec(value)});
 }
 
 // The sale's card rows as sp_kartu_stok_jual writes them, from the values
-// its header and lines are written with, in one read: per line its base
-// quantity and price per base unit (with the routine's roundings: its
-// variables are DECIMAL(19,4), the factor DECIMAL(38,8)), the kept balance
-// of its item and warehouse and the card rows after it (a range of the
-// card's key: the kept balance is a constant of the statement), and whether
-// its barang_stok row exists. Each line's balance is the item's card before
-// the sale. Then the kept balances are brought past the sale's rows and
-// missing barang_stok rows added. The lines' item costs are read again, so
-// that they are the ones under the stock rows' locks. Returns false on a
-// database without kept balances, whose routine sums the whole card.
+// its header and lines are written with. The first read gives, by simple
+// key look-ups, the kept balances of the lines' items and warehouses, their
+// barang_stok rows, the items' base units and costs (read again, so that
+// they are the ones under the stock rows' locks) and the factors of the
+// lines' units; the second the card rows after each kept balance, as ranges
+// of the card's key. Each line's balance is the item's card before the
+// sale. Then the kept balances are brought past the sale's rows and missing
+// barang_stok rows added. Returns false on a database without kept
+// balances, whose routine sums the whole card.
 bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, TPostingJual &posting, TArConnection *c)
 {
-    const TSqlText diskonNota = SqlFormat("(1 - (%1 / 100 + %2 / NULLIF(%3, 0)))",
-                                          {desimal(kartu.diskpersen), desimal(kartu.disknilai),
-                                           desimal(kartu.subtotal)});
-    QList<TSqlText> parts;
-    for (qsizetype i = 0; i < dokumen.baris.size(); ++i) {
-        const TBarisStok &b = dokumen.baris[i];
-        const TKartuJual::TBaris l = kartu.baris.value(b.nourut);
-        const TSqlText kode = SqlStr(b.kodebarang);
-        const TSqlText gudang = SqlInt(b.idgudang);
-        const TSqlText satuan = l.idsatuan.isNull() ? SqlNull() : SqlStr(l.idsatuan.toString());
-        const TSqlText harga = desimal(l.hargajual);
-        const TSqlText ekor = SqlFormat("FROM kartu_stok c WHERE c.kodebarang=%1 AND c.idgudang=%2 "
-                                        "AND c.nourut > COALESCE(s.nourut, 0)", {kode, gudang});
-        parts.append(SqlFormat(
-            "(SELECT %1, CAST(%2 * f.f AS DECIMAL(19,4)), "
-            "CAST(CAST((%3 - %4 / 100 * %3 - %5) * %6 AS DECIMAL(19,4)) / f.f AS DECIMAL(19,4)), "
-            "COALESCE(s.nourut, 0), COALESCE(s.saldo, 0), (SELECT MAX(c.nourut) %7), "
-            "(SELECT COALESCE(SUM(c.stok_in - c.stok_out), 0) %7), t.idgudang IS NOT NULL, f.h "
-            "FROM (SELECT CAST(%8 AS DECIMAL(38,8)) f, IFNULL(g.hargapokok, 0) h FROM (SELECT 1) d "
-            "LEFT JOIN barang g ON g.kodebarang=%9 "
-            "LEFT JOIN barang_satuan bs ON bs.kodebarang=%9 AND bs.idsatuan_konv=%10) f "
-            "LEFT JOIN kartu_stok_saldo s ON s.kodebarang=%9 AND s.idgudang=%11 "
-            "LEFT JOIN barang_stok t ON t.kodebarang=%9 AND t.idgudang=%11 LIMIT 1)",
-            {SqlInt(i), desimal(b.qty), harga, desimal(l.diskpersen), desimal(l.disknilai), diskonNota, ekor,
-             FaktorSatuanSQL(satuan, "g.idsatuan", "bs"), kode, satuan, gudang}));
-    }
-    if (parts.isEmpty())
+    if (dokumen.baris.isEmpty())
         return true;
-    struct TBacaan
-    {
-        TDecimal qty;
-        std::optional<TDecimal> harga;
-        int nourut = 0;
-        TDecimal saldo;
-        bool adaStok = true;
-    };
-    QList<TBacaan> bacaan(dokumen.baris.size());
+    QList<TSqlText> kunci, kode, satuan;
+    QSet<QString> seen;
+    for (const TBarisStok &b : dokumen.baris) {
+        const QVariant unit = kartu.baris.value(b.nourut).idsatuan;
+        kode.append(SqlStr(b.kodebarang));
+        if (!unit.isNull())
+            satuan.append(SqlFormat("(kodebarang=%1 AND idsatuan_konv=%2)", {SqlStr(b.kodebarang), SqlValue(unit)}));
+        if (!seen.contains(kunciKartu(b.kodebarang, b.idgudang))) {
+            seen.insert(kunciKartu(b.kodebarang, b.idgudang));
+            kunci.append(SqlFormat("(kodebarang=%1 AND idgudang=%2)", {SqlStr(b.kodebarang), SqlInt(b.idgudang)}));
+        }
+    }
+    const TSqlText keys = SqlJoin(kunci, " OR ");
+    TSqlText sql = SqlFormat(
+        "SELECT 0, kodebarang, idgudang, nourut, saldo, NULL FROM kartu_stok_saldo WHERE %1 "
+        "UNION ALL SELECT 1, kodebarang, idgudang, NULL, NULL, NULL FROM barang_stok WHERE %1 "
+        "UNION ALL SELECT 2, kodebarang, idsatuan, NULL, hargapokok, NULL FROM barang WHERE kodebarang IN (%2)",
+        {keys, SqlJoin(kode, ",")});
+    if (!satuan.isEmpty())
+        sql += SqlFormat(" UNION ALL SELECT 3, kodebarang, idsatuan_konv, NULL, NULL, jumlahkonv * jumlahasli "
+                         "FROM barang_satuan WHERE %1", {SqlJoin(satuan, " OR ")});
+    QHash<QString, std::pair<int, TDecimal>> kept;
+    QSet<QString> adaStok;
+    QHash<QString, std::pair<QVariant, TDecimal>> barang; // base unit, cost
+    QHash<QString, QString> konversi;                     // jumlahkonv x jumlahasli per item and unit
     try {
-        QSqlQuery q = c->query(SqlJoin(parts, " UNION ALL "));
+        QSqlQuery q = c->query(sql);
         while (q.next()) {
-            TBacaan &r = bacaan[q.value(0).toInt()];
-            r.qty = TDecimal::fromVariant(q.value(1));
-            if (!q.isNull(2))
-                r.harga = TDecimal::fromVariant(q.value(2));
-            r.nourut = q.isNull(5) ? q.value(3).toInt() : q.value(5).toInt();
-            r.saldo = TDecimal::fromVariant(q.value(4)) + TDecimal::fromVariant(q.value(6));
-            r.adaStok = q.value(7).toInt() != 0;
-            dokumen.baris[q.value(0).toInt()].hargapokok = TDecimal::fromVariant(q.value(8));
+            const QString k = q.value(1).toString();
+            switch (q.value(0).toInt()) {
+            case 0:
+                kept.insert(kunciKartu(k, q.value(2).toInt()), {q.value(3).toInt(), TDecimal::fromVariant(q.value(4))});
+                break;
+            case 1:
+                adaStok.insert(kunciKartu(k, q.value(2).toInt()));
+                break;
+            case 2:
+                barang.insert(KodeBanding(k), {q.value(2), TDecimal::fromVariant(q.value(4))});
+                break;
+            default:
+                if (!q.isNull(5))
+                    konversi.insert(kunciKartu(k, q.value(2).toInt()), q.value(5).toString());
+            }
         }
     } catch (const EDatabaseError &e) {
         if (e.code() == 1146)
             return false;
         throw;
+    }
+    // The rows after each kept balance.
+    QList<TSqlText> ranges;
+    for (const TBarisStok &b : dokumen.baris) {
+        const QString key = kunciKartu(b.kodebarang, b.idgudang);
+        if (seen.remove(key))
+            ranges.append(SqlFormat("(kodebarang=%1 AND idgudang=%2 AND nourut>%3)",
+                                    {SqlStr(b.kodebarang), SqlInt(b.idgudang), SqlInt(kept.value(key).first)}));
+    }
+    QSqlQuery q = c->query("SELECT kodebarang, idgudang, MAX(nourut), SUM(stok_in - stok_out) FROM kartu_stok WHERE "
+                           + SqlJoin(ranges, " OR ") + " GROUP BY kodebarang, idgudang");
+    while (q.next()) {
+        std::pair<int, TDecimal> &k = kept[kunciKartu(q.value(0).toString(), q.value(1).toInt())];
+        k.first = q.value(2).toInt();
+        k.second += TDecimal::fromVariant(q.value(3));
+    }
+
+    const TSqlText diskonNota = SqlFormat("(1 - (%1 / 100 + %2 / NULLIF(%3, 0)))",
+                                          {desimal(kartu.diskpersen), desimal(kartu.disknilai),
+                                           desimal(kartu.subtotal)});
+    struct TBacaan
+    {
+        TDecimal qty;
+        TSqlText harga;
+        int nourut = 0;
+        TDecimal saldo;
+        bool adaStok = true;
+    };
+    QList<TBacaan> bacaan;
+    for (TBarisStok &b : dokumen.baris) {
+        const TKartuJual::TBaris l = kartu.baris.value(b.nourut);
+        const auto item = barang.value(KodeBanding(b.kodebarang));
+        b.hargapokok = item.second;
+        // The routine's factor (DECIMAL(38,8)): the unit's conversion when
+        // the unit is not the item's base unit and the product is above 0.
+        QString faktor = QStringLiteral("1");
+        if (!l.idsatuan.isNull() && !item.first.isNull() && l.idsatuan.toInt() != item.first.toInt()) {
+            const QString f = konversi.value(kunciKartu(b.kodebarang, l.idsatuan.toInt()));
+            if (!f.isEmpty() && TDecimal::fromString(f) > TDecimal())
+                faktor = f;
+        }
+        TBacaan r;
+        r.qty = qtyDasar(b.qty, faktor);
+        const TSqlText f = SqlFormat("CAST(%1 AS DECIMAL(38,8))", {TSqlText::Raw(faktor)});
+        r.harga = SqlFormat("CAST(CAST((%1 - %2 / 100 * %1 - %3) * %4 AS DECIMAL(19,4)) / %5 AS DECIMAL(19,4))",
+                            {desimal(l.hargajual), desimal(l.diskpersen), desimal(l.disknilai), diskonNota, f});
+        const auto k = kept.value(kunciKartu(b.kodebarang, b.idgudang));
+        r.nourut = k.first;
+        r.saldo = k.second;
+        r.adaStok = adaStok.contains(kunciKartu(b.kodebarang, b.idgudang));
+        bacaan.append(r);
     }
 
     // Each line the next number of its item's card; every line's balance is
@@ -193,7 +258,7 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, TPostingJua
     for (qsizetype i = 0; i < dokumen.baris.size(); ++i) {
         const TBarisStok &b = dokumen.baris[i];
         const TBacaan &r = bacaan[i];
-        const QString key = KodeBanding(b.kodebarang) + u'\x1f' + QString::number(b.idgudang);
+        const QString key = kunciKartu(b.kodebarang, b.idgudang);
         auto it = index.constFind(key);
         if (it == index.cend()) {
             it = index.insert(key, akhir.size());
@@ -207,9 +272,8 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, TPostingJua
         k.idgudang = b.idgudang;
         k.nourut = ++s.nourut;
         k.qty = r.qty;
+        k.saldo = r.saldo;
         k.harga = r.harga;
-        if (r.harga)
-            k.hargaSaldo = (r.saldo - r.qty) * *r.harga;
         s.saldo -= r.qty;
         posting.kartu.append(k);
     }
@@ -291,10 +355,9 @@ void SelesaikanPostingJual(const TPostingJual &posting, const QString &nomor, TA
         const TSqlText user = SqlValue(posting.iduser);
         QList<TSqlText> rows;
         for (const TPostingJual::TBarisKartu &k : posting.kartu)
-            rows.append(SqlFormat("(%1,%2,%3,%4,%5,0,0,%6,%7,1,%8,%9)",
+            rows.append(SqlFormat("(%1,%2,%3,%4,%5,0,0,%6,%7,1,(%8 - %6) * %7,%9)",
                                   {SqlStr(k.kodebarang), SqlInt(k.idgudang), SqlInt(k.nourut), no, tanggal,
-                                   SqlDec(k.qty), k.harga ? SqlDec(*k.harga) : SqlNull(),
-                                   k.hargaSaldo ? SqlDec(*k.hargaSaldo) : SqlNull(), user}));
+                                   SqlDec(k.qty), k.harga, SqlDec(k.saldo), user}));
         c->exec("INSERT INTO kartu_stok (kodebarang, idgudang, nourut, kodetransaksi, tanggal, stok_in, harga_in, "
                 "stok_out, harga_out, jenistransaksi, harga_saldo, iduser) VALUES " + SqlJoin(rows, ","));
     }

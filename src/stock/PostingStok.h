@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DokumenStok.h"
+#include "ArSqlText.h"
 #include "HargaPokok.h"
 
 #include <QDate>
@@ -8,8 +9,6 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
-
-#include <optional>
 
 class TArConnection;
 
@@ -101,9 +100,11 @@ struct TPostingJual
         QString kodebarang;
         int idgudang = 0;
         int nourut = 0;
-        TDecimal qty;               // out, in base units
-        std::optional<TDecimal> harga; // per base unit; none when the header's subtotal is 0
-        std::optional<TDecimal> hargaSaldo;
+        TDecimal qty;    // out, in base units
+        TDecimal saldo;  // the item's card before the sale
+        // The price per base unit, an expression of constants with the
+        // routine's roundings (NULL when the header's subtotal is 0).
+        TSqlText harga;
     };
     bool kartuSiap = false;
     QDateTime tanggal;
