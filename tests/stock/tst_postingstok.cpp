@@ -292,7 +292,8 @@ void TestPostingStok::saleNumberedLateIsTheSameSale()
 // The card rows a sale computes before its number carry what the card
 // routine writes for the stored sale, to the last digit: line and header
 // discounts, a box, a header subtotal of 0 (no price), one item on two
-// lines, an item without a card, and the kept balances after them.
+// lines, an item without a card, a factor of 5 decimals, and the kept
+// balances after them; the stock on hand agrees with the card.
 void TestPostingStok::cardRowsBeforeTheNumberAreTheRoutines()
 {
     struct TBaris
@@ -315,6 +316,9 @@ void TestPostingStok::cardRowsBeforeTheNumberAreTheRoutines()
         // The routine rounds the price to 4 places before dividing it by the
         // factor: 0.00055 -> 0.0006 -> 0.0001 a piece, not 0.0000.
         {"a box at a fraction of a rupiah", "1", "50", "0", {{"B", "1", 2, "0.0011", "0", "0"}}},
+        // A pack of 1.5 x 1.2345: the factor has 5 decimals, 3 packs are
+        // 5.55525 pieces, 5.5553 on the card and off the stock on hand.
+        {"a pack with a factor of 5 decimals", "3000", "0", "0", {{"C", "3", 3, "1000", "0", "0"}}},
         {"header subtotal 0", "0", "0", "0", {{"A", "1", 1, "0", "0", "0"}, {"C", "2", 1, "0", "0", "0"}}},
         {"one item on two lines, a service", "700", "0", "1",
          {{"A", "1", 1, "300", "0", "0"}, {"S", "1", 1, "100", "0", "0"}, {"a ", "2", 2, "150", "5", "0"}}},
@@ -335,6 +339,9 @@ void TestPostingStok::cardRowsBeforeTheNumberAreTheRoutines()
         }
         return r;
     };
+    m_con.exec(QStringLiteral("INSERT IGNORE INTO satuan (idsatuan, kode, satuan) VALUES (3,'PAK','Pak')"));
+    m_con.exec(QStringLiteral("INSERT IGNORE INTO barang_satuan (kodebarang, jumlahkonv, idsatuan_konv, jumlahasli, "
+                              "idsatuan_asli) VALUES ('C',1.5,3,1.2345,1)"));
     struct TBatal
     {
     };
