@@ -155,10 +155,18 @@ bool run(const QString &database, int saves, int hot)
             fase[3].append((end - sent.at(commit)) / 1e6);
         }
         trips.append(int(statements.size()));
-        // The same statements alone, under another number, rolled back.
+        // The same statements alone, under another number, rolled back. The
+        // card rows a save numbers before it writes them take the places of
+        // the sale's own, which the replay frees first, untimed.
         const QString lain = QStringLiteral("RPL") + h.nonota.right(8);
+        qsizetype mulai = 0;
+        if (statements.value(0).startsWith(QStringLiteral("START TRANSACTION"))) {
+            con.exec(statements.at(0));
+            con.exec(SqlFormat("DELETE FROM kartu_stok WHERE kodetransaksi=%1", {SqlStr(h.nonota)}));
+            mulai = 1;
+        }
         t.restart();
-        for (qsizetype i = 0; i + 1 < statements.size(); ++i)
+        for (qsizetype i = mulai; i + 1 < statements.size(); ++i)
             con.exec(QString(statements.at(i)).replace(h.nonota, lain));
         con.exec(QStringLiteral("ROLLBACK"));
         ulang.append(t.nsecsElapsed() / 1e6);

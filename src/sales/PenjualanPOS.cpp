@@ -325,18 +325,38 @@ void sisipDokumen(TArConnection *c, const TSqlText &sql)
     }
 }
 
-// The consignment flag of the lines' items, by code as compared.
-QHash<QString, int> bacaKonsinyasi(const TPenjualanPOS &p, TArConnection *c)
+// What the save reads first, in one statement: the server's time, the
+// consignment flag of the lines' items (by code as compared) and the
+// customer's points setting and balance.
+struct TAwal
+{
+    QDateTime tanggal;
+    QHash<QString, int> konsinyasi;
+    bool adaPelanggan = false;
+    bool hitungPoin = false;
+    qint64 saldo = 0;
+};
+
+TAwal bacaAwal(const TPenjualanPOS &p, TArConnection *c)
 {
     QList<TSqlText> kode;
     for (const TBarisKeranjang &b : p.baris)
         kode.append(SqlStr(b.kodebarang));
-    QHash<QString, int> konsinyasi;
-    QSqlQuery q = c->query(SqlFormat("SELECT kodebarang, konsinyasi FROM barang WHERE kodebarang IN (%1)",
-                                     {SqlJoin(kode, ",")}));
-    while (q.next())
-        konsinyasi.insert(KodeBanding(q.value(0).toString()), q.value(1).toInt());
-    return konsinyasi;
+    TAwal a;
+    QSqlQuery q = c->query(SqlFormat("SELECT NOW(), p.idpelanggan, p.hitungpoin, p.totalpoin, b.kodebarang, "
+                                     "b.konsinyasi FROM (SELECT 1) d "
+                                     "LEFT JOIN pelanggan p ON p.idpelanggan=%1 "
+                                     "LEFT JOIN barang b ON b.kodebarang IN (%2)",
+                                     {SqlInt(p.idpelanggan), SqlJoin(kode, ",")}));
+    while (q.next()) {
+        a.tanggal = q.value(0).toDateTime();
+        a.adaPelanggan = !q.isNull(1);
+        a.hitungPoin = q.value(2).toInt() == 1;
+        a.saldo = q.value(3).toLongLong();
+        if (!q.isNull(4))
+            a.konsinyasi.insert(KodeBanding(q.value(4).toString()), q.value(5).toInt());
+    }
+    return a;
 }
 
 // One adjustment line per barter item: the sold line's quantity and unit;
@@ -396,9 +416,10 @@ QList<TBarisPenyesuaian> barisBarter(const TPenjualanPOS &p, TArConnection *c)
 void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THasilSimpanPOS &h, TArConnection *c)
 {
     h = THasilSimpanPOS();
-    h.tanggal = nilaiPertama(c, TSqlText("SELECT NOW()")).toDateTime();
+    const TAwal awal = bacaAwal(p, c);
+    h.tanggal = awal.tanggal;
     const QDate hari = h.tanggal.date();
-    const QHash<QString, int> konsinyasi = bacaKonsinyasi(p, c);
+    const QHash<QString, int> &konsinyasi = awal.konsinyasi;
 
     // Every cash-register save holds the number's row from taking it to its
     // COMMIT, so all that needs no number comes first: the waits on other
@@ -406,31 +427,47 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
     // order, then the customer), the stock on hand, the layers taken and
     // each line's cost, the points.
     // The lines' costs are read under the stock rows' locks: a purchase
-    // posted meanwhile changes an item's cost while holding its row.
-    QList<std::pair<QString, int>> stok;
-    for (const TBarisKeranjang &b : p.baris) {
-        stok.append({b.kodebarang, p.idgudang});
-        if (!b.barter().isEmpty())
-            stok.append({b.barter(), p.idgudang});
+    // posted meanwhile changes an item's cost while holding its row. A sale
+    // without barter takes them with its change of the stock on hand, and
+    // its card read gives the costs again under them.
+    if (p.adaBarter()) {
+        QList<std::pair<QString, int>> stok;
+        for (const TBarisKeranjang &b : p.baris) {
+            stok.append({b.kodebarang, p.idgudang});
+            if (!b.barter().isEmpty())
+                stok.append({b.barter(), p.idgudang});
+        }
+        KunciStokAkhir(stok, c);
     }
-    KunciStokAkhir(stok, c);
     QList<TBarisStokBaru> barisStok;
-    for (const TBarisKeranjang &b : p.baris)
+    TKartuJual kartu;
+    kartu.tanggal = h.tanggal;
+    kartu.iduser = p.iduser;
+    kartu.diskpersen = p.bayar.persen;
+    kartu.disknilai = p.bayar.nilai;
+    kartu.subtotal = p.subtotal();
+    for (const TBarisKeranjang &b : p.baris) {
         barisStok.append({b.nourut, b.kodebarang, p.idgudang, b.qty, b.idsatuan});
+        kartu.baris.insert(b.nourut, {b.hargajual, b.diskon.persen, b.diskon.nilai, b.idsatuan});
+    }
     TOpsiPosting opsiPosting;
     opsiPosting.tulisHargaPokok = true;
     opsiPosting.metode = opsi.metode;
     opsiPosting.tanggal = hari;
     const TPostingJual posting =
-        SiapkanPostingJual(BarisDokumenStokBaru(dsPenjualan, hari, barisStok, c), opsiPosting, c);
+        SiapkanPostingJual(BarisDokumenStokBaru(dsPenjualan, hari, barisStok, c), kartu, opsiPosting, c);
 
     const qint64 ditukar = p.poinDitukar();
-    // The balance that redeemed points come off is read under lock.
-    QSqlQuery pel = c->query("SELECT hitungpoin, totalpoin FROM pelanggan WHERE idpelanggan=" + SqlInt(p.idpelanggan)
-                             + (p.reward.isEmpty() ? TSqlText() : TSqlText(" FOR UPDATE")));
-    const bool adaPelanggan = pel.next();
-    const bool hitungPoin = adaPelanggan && pel.value(0).toInt() == 1;
-    const qint64 saldo = adaPelanggan ? pel.value(1).toLongLong() : 0;
+    bool hitungPoin = awal.adaPelanggan && awal.hitungPoin;
+    qint64 saldo = awal.adaPelanggan ? awal.saldo : 0;
+    if (!p.reward.isEmpty()) {
+        // The balance that redeemed points come off is read under lock.
+        QSqlQuery pel = c->query("SELECT hitungpoin, totalpoin FROM pelanggan WHERE idpelanggan="
+                                 + SqlInt(p.idpelanggan) + TSqlText(" FOR UPDATE"));
+        const bool adaPelanggan = pel.next();
+        hitungPoin = adaPelanggan && pel.value(0).toInt() == 1;
+        saldo = adaPelanggan ? pel.value(1).toLongLong() : 0;
+    }
     h.poin = PoinPenjualan(hitungPoin, p.subtotal(), opsi.batasPoin, opsi.pengali);
     if (!p.reward.isEmpty() && saldo + h.poin - ditukar < 0)
         throw EPoinKurang(saldo, h.poin, ditukar);

@@ -96,7 +96,8 @@ TDokumenStok bacaBaris(NDokumenStok jenis, const QString &nomor, TArConnection *
     dok.nomor = nomor;
     const TSqlText sql = SqlFormat(
         "SELECT %1, d.kodebarang, IFNULL(%2,0), IFNULL(%3,0), IFNULL(d.qty,0), %4, IFNULL(b.hargapokok,0), "
-        "IFNULL(b.grup='Barang',0), DATE(h.tanggal) "
+        "IFNULL(b.grup='Barang',0), DATE(h.tanggal), "
+        "CAST(IFNULL(d.qty,0) * CAST(%4 AS DECIMAL(38,8)) AS DECIMAL(19,4)) "
         "FROM `%5` d JOIN `%6` h ON h.`%7`=d.`%7` "
         "LEFT JOIN barang b ON b.kodebarang=d.kodebarang "
         "LEFT JOIN barang_satuan bs ON bs.kodebarang=d.kodebarang AND bs.idsatuan_konv=d.idsatuan "
@@ -110,7 +111,7 @@ TDokumenStok bacaBaris(NDokumenStok jenis, const QString &nomor, TArConnection *
         b.idgudangTujuan = q.value(3).toInt();
         b.qty = TDecimal::fromVariant(q.value(4));
         b.faktor = TDecimal::fromVariant(q.value(5));
-        b.qtyDasar = b.qty * b.faktor;
+        b.qtyDasar = TDecimal::fromVariant(q.value(9));
         b.hargapokok = TDecimal::fromVariant(q.value(6));
         b.berstok = q.value(7).toInt() != 0;
         dok.tanggal = q.value(8).toDate();
@@ -202,13 +203,20 @@ namespace {
 
 // An item's row with the factor of `unit` against its base unit, and the
 // item's cost and stock flag.
-TSqlText barisSatuanSQL(const TSqlText &lead, const QString &kodebarang, const QVariant &idsatuan)
+// With a quantity, also that quantity in base units as the stock-card
+// routines take it: times the factor as DECIMAL(38,8), to 4 places.
+TSqlText barisSatuanSQL(const TSqlText &lead, const QString &kodebarang, const QVariant &idsatuan,
+                        const TSqlText &qty = {})
 {
     const TSqlText unit = idsatuan.isNull() ? SqlNull() : SqlStr(idsatuan.toString());
+    const TSqlText faktor = FaktorSatuanSQL(unit, "b.idsatuan", "bs");
+    const TSqlText dasar = qty.isEmpty() ? TSqlText()
+                                         : SqlFormat(", CAST(%1 * CAST(%2 AS DECIMAL(38,8)) AS DECIMAL(19,4))",
+                                                     {qty, faktor});
     return SqlFormat("SELECT %1 %4, IFNULL(b.hargapokok,0), "
-                     "IFNULL(b.grup='Barang',0) FROM barang b "
+                     "IFNULL(b.grup='Barang',0)%5 FROM barang b "
                      "LEFT JOIN barang_satuan bs ON bs.kodebarang=b.kodebarang AND bs.idsatuan_konv=%2 "
-                     "WHERE b.kodebarang=%3", {lead, unit, SqlStr(kodebarang), FaktorSatuanSQL(unit, "b.idsatuan", "bs")});
+                     "WHERE b.kodebarang=%3", {lead, unit, SqlStr(kodebarang), faktor, dasar});
 }
 
 } // namespace
@@ -245,7 +253,7 @@ TDokumenStok BarisDokumenStokBaru(NDokumenStok jenis, const QDate &tanggal, cons
         s.qtyDasar = b.qty;
         s.berstok = false;
         dok.baris.append(s);
-        parts.append("(" + barisSatuanSQL(SqlInt(i) + TSqlText(","), b.kodebarang, b.idsatuan) + ")");
+        parts.append("(" + barisSatuanSQL(SqlInt(i) + TSqlText(","), b.kodebarang, b.idsatuan, SqlDec(b.qty)) + ")");
     }
     if (parts.isEmpty())
         return dok;
@@ -253,7 +261,7 @@ TDokumenStok BarisDokumenStokBaru(NDokumenStok jenis, const QDate &tanggal, cons
     while (q.next()) {
         TBarisStok &s = dok.baris[q.value(0).toInt()];
         s.faktor = TDecimal::fromVariant(q.value(1));
-        s.qtyDasar = s.qty * s.faktor;
+        s.qtyDasar = TDecimal::fromVariant(q.value(4));
         s.hargapokok = TDecimal::fromVariant(q.value(2));
         s.berstok = q.value(3).toInt() != 0;
     }

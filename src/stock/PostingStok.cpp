@@ -8,6 +8,12 @@
 #include "ArTransaction.h"
 #include "StokBarang.h"
 
+#include "ArDBError.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+
 namespace {
 
 QString rutinKartuStok(NDokumenStok jenis)
@@ -98,26 +104,263 @@ void PostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPostin
     }
 }
 
-TPostingJual SiapkanPostingJual(const TDokumenStok &dokumen, const TOpsiPosting &opsi, TArConnection *connection)
+namespace {
+
+// An item and warehouse as the database compares them.
+QString kunciKartu(const QString &kode, int gudang)
+{
+    return KodeBanding(kode) + u'\x1f' + QString::number(gudang);
+}
+
+// A quantity times a factor of up to 8 decimals, rounded half up to 4
+// places as the routine's DECIMAL(19,4) variable takes it.
+TDecimal qtyDasar(const TDecimal &qty, const QString &faktor)
+{
+    const qsizetype titik = faktor.indexOf(u'.');
+    QString pecahan = titik < 0 ? QString() : faktor.mid(titik + 1);
+    pecahan = pecahan.leftJustified(8, u'0', true);
+    const long long f8 = (titik < 0 ? faktor : faktor.left(titik)).toLongLong() * 100000000LL + pecahan.toLongLong();
+    return TDecimal::mulDiv(qty, TDecimal(f8), TDecimal(100000000), TDecimal::Rounding::HalfUp);
+}
+
+TSqlText desimal(const TDecimal &value)
+{
+    return SqlFormat("CAST(%1 AS DECIMAL(19,4))", {SqlDec(value)});
+}
+
+// The sale's card rows as sp_kartu_stok_jual writes them, from the values
+// its header and lines are written with. The first read gives, by simple
+// key look-ups, the kept balances of the lines' items and warehouses, their
+// barang_stok rows, the items' base units and costs (read again, so that
+// they are the ones under the stock rows' locks) and the factors of the
+// lines' units; the second the card rows after each kept balance, as ranges
+// of the card's key. Each line's balance is the item's card before the
+// sale. Then the kept balances are brought past the sale's rows and missing
+// barang_stok rows added. Returns false on a database without kept
+// balances, whose routine sums the whole card.
+bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, TPostingJual &posting, TArConnection *c)
+{
+    if (dokumen.baris.isEmpty())
+        return true;
+    QList<TSqlText> kunci, kode, satuan;
+    QSet<QString> seen;
+    for (const TBarisStok &b : dokumen.baris) {
+        const QVariant unit = kartu.baris.value(b.nourut).idsatuan;
+        kode.append(SqlStr(b.kodebarang));
+        if (!unit.isNull())
+            satuan.append(SqlFormat("(kodebarang=%1 AND idsatuan_konv=%2)", {SqlStr(b.kodebarang), SqlValue(unit)}));
+        if (!seen.contains(kunciKartu(b.kodebarang, b.idgudang))) {
+            seen.insert(kunciKartu(b.kodebarang, b.idgudang));
+            kunci.append(SqlFormat("(kodebarang=%1 AND idgudang=%2)", {SqlStr(b.kodebarang), SqlInt(b.idgudang)}));
+        }
+    }
+    const TSqlText keys = SqlJoin(kunci, " OR ");
+    TSqlText sql = SqlFormat(
+        "SELECT 0, kodebarang, idgudang, nourut, saldo, NULL FROM kartu_stok_saldo WHERE %1 "
+        "UNION ALL SELECT 1, kodebarang, idgudang, NULL, NULL, NULL FROM barang_stok WHERE %1 "
+        "UNION ALL SELECT 2, kodebarang, idsatuan, NULL, hargapokok, NULL FROM barang WHERE kodebarang IN (%2)",
+        {keys, SqlJoin(kode, ",")});
+    if (!satuan.isEmpty())
+        sql += SqlFormat(" UNION ALL SELECT 3, kodebarang, idsatuan_konv, NULL, NULL, jumlahkonv * jumlahasli "
+                         "FROM barang_satuan WHERE %1", {SqlJoin(satuan, " OR ")});
+    QHash<QString, std::pair<int, TDecimal>> kept;
+    QSet<QString> adaStok;
+    QHash<QString, std::pair<QVariant, TDecimal>> barang; // base unit, cost
+    QHash<QString, QString> konversi;                     // jumlahkonv x jumlahasli per item and unit
+    try {
+        QSqlQuery q = c->query(sql);
+        while (q.next()) {
+            const QString k = q.value(1).toString();
+            switch (q.value(0).toInt()) {
+            case 0:
+                kept.insert(kunciKartu(k, q.value(2).toInt()), {q.value(3).toInt(), TDecimal::fromVariant(q.value(4))});
+                break;
+            case 1:
+                adaStok.insert(kunciKartu(k, q.value(2).toInt()));
+                break;
+            case 2:
+                barang.insert(KodeBanding(k), {q.value(2), TDecimal::fromVariant(q.value(4))});
+                break;
+            default:
+                if (!q.isNull(5))
+                    konversi.insert(kunciKartu(k, q.value(2).toInt()), q.value(5).toString());
+            }
+        }
+    } catch (const EDatabaseError &e) {
+        if (e.code() == 1146)
+            return false;
+        throw;
+    }
+    // The rows after each kept balance.
+    QList<TSqlText> ranges;
+    for (const TBarisStok &b : dokumen.baris) {
+        const QString key = kunciKartu(b.kodebarang, b.idgudang);
+        if (seen.remove(key))
+            ranges.append(SqlFormat("(kodebarang=%1 AND idgudang=%2 AND nourut>%3)",
+                                    {SqlStr(b.kodebarang), SqlInt(b.idgudang), SqlInt(kept.value(key).first)}));
+    }
+    QSqlQuery q = c->query("SELECT kodebarang, idgudang, MAX(nourut), SUM(stok_in - stok_out) FROM kartu_stok WHERE "
+                           + SqlJoin(ranges, " OR ") + " GROUP BY kodebarang, idgudang");
+    while (q.next()) {
+        std::pair<int, TDecimal> &k = kept[kunciKartu(q.value(0).toString(), q.value(1).toInt())];
+        k.first = q.value(2).toInt();
+        k.second += TDecimal::fromVariant(q.value(3));
+    }
+
+    const TSqlText diskonNota = SqlFormat("(1 - (%1 / 100 + %2 / NULLIF(%3, 0)))",
+                                          {desimal(kartu.diskpersen), desimal(kartu.disknilai),
+                                           desimal(kartu.subtotal)});
+    struct TBacaan
+    {
+        TDecimal qty;
+        TSqlText harga;
+        int nourut = 0;
+        TDecimal saldo;
+        bool adaStok = true;
+    };
+    QList<TBacaan> bacaan;
+    for (TBarisStok &b : dokumen.baris) {
+        const TKartuJual::TBaris l = kartu.baris.value(b.nourut);
+        const auto item = barang.value(KodeBanding(b.kodebarang));
+        b.hargapokok = item.second;
+        // The routine's factor (DECIMAL(38,8)): the unit's conversion when
+        // the unit is not the item's base unit and the product is above 0.
+        QString faktor = QStringLiteral("1");
+        if (!l.idsatuan.isNull() && !item.first.isNull() && l.idsatuan.toInt() != item.first.toInt()) {
+            const QString f = konversi.value(kunciKartu(b.kodebarang, l.idsatuan.toInt()));
+            if (!f.isEmpty() && TDecimal::fromString(f) > TDecimal())
+                faktor = f;
+        }
+        TBacaan r;
+        r.qty = qtyDasar(b.qty, faktor);
+        const TSqlText f = SqlFormat("CAST(%1 AS DECIMAL(38,8))", {TSqlText::Raw(faktor)});
+        r.harga = SqlFormat("CAST(CAST((%1 - %2 / 100 * %1 - %3) * %4 AS DECIMAL(19,4)) / %5 AS DECIMAL(19,4))",
+                            {desimal(l.hargajual), desimal(l.diskpersen), desimal(l.disknilai), diskonNota, f});
+        const auto k = kept.value(kunciKartu(b.kodebarang, b.idgudang));
+        r.nourut = k.first;
+        r.saldo = k.second;
+        r.adaStok = adaStok.contains(kunciKartu(b.kodebarang, b.idgudang));
+        bacaan.append(r);
+    }
+
+    // Each line the next number of its item's card; every line's balance is
+    // the card before the sale.
+    struct TSaldo
+    {
+        QString kode;
+        int gudang = 0;
+        int nourut = 0;
+        TDecimal saldo;
+    };
+    QList<TSaldo> akhir;
+    QHash<QString, qsizetype> index;
+    QList<TSqlText> stokBaru;
+    for (qsizetype i = 0; i < dokumen.baris.size(); ++i) {
+        const TBarisStok &b = dokumen.baris[i];
+        const TBacaan &r = bacaan[i];
+        const QString key = kunciKartu(b.kodebarang, b.idgudang);
+        auto it = index.constFind(key);
+        if (it == index.cend()) {
+            it = index.insert(key, akhir.size());
+            akhir.append({b.kodebarang, b.idgudang, r.nourut, r.saldo});
+            if (!r.adaStok)
+                stokBaru.append(SqlFormat("(%1,%2)", {SqlStr(b.kodebarang), SqlInt(b.idgudang)}));
+        }
+        TSaldo &s = akhir[*it];
+        TPostingJual::TBarisKartu k;
+        k.kodebarang = b.kodebarang;
+        k.idgudang = b.idgudang;
+        k.nourut = ++s.nourut;
+        k.qty = r.qty;
+        k.saldo = r.saldo;
+        k.harga = r.harga;
+        s.saldo -= r.qty;
+        posting.kartu.append(k);
+    }
+    QList<TSqlText> saldo;
+    for (const TSaldo &s : akhir)
+        saldo.append(SqlFormat("(%1,%2,%3,%4)", {SqlStr(s.kode), SqlInt(s.gudang), SqlInt(s.nourut), SqlDec(s.saldo)}));
+    c->exec("INSERT INTO kartu_stok_saldo (kodebarang, idgudang, nourut, saldo) VALUES " + SqlJoin(saldo, ",")
+            + " ON DUPLICATE KEY UPDATE nourut=VALUES(nourut), saldo=VALUES(saldo)");
+    if (!stokBaru.isEmpty())
+        c->exec("INSERT INTO barang_stok (kodebarang, idgudang) VALUES " + SqlJoin(stokBaru, ",")
+                + " ON DUPLICATE KEY UPDATE idgudang=idgudang");
+    return true;
+}
+
+// The items' costs read again under the stock rows' locks.
+void bacaHargaPokok(TDokumenStok &dokumen, TArConnection *c)
+{
+    QList<TSqlText> kode;
+    for (const TBarisStok &b : dokumen.baris)
+        kode.append(SqlStr(b.kodebarang));
+    if (kode.isEmpty())
+        return;
+    QHash<QString, TDecimal> harga;
+    QSqlQuery q = c->query(SqlFormat("SELECT kodebarang, IFNULL(hargapokok, 0) FROM barang WHERE kodebarang IN (%1)",
+                                     {SqlJoin(kode, ",")}));
+    while (q.next())
+        harga.insert(KodeBanding(q.value(0).toString()), TDecimal::fromVariant(q.value(1)));
+    for (TBarisStok &b : dokumen.baris)
+        b.hargapokok = harga.value(KodeBanding(b.kodebarang));
+}
+
+TPostingJual siapkanJual(TDokumenStok dokumen, const TKartuJual *kartu, const TOpsiPosting &opsi,
+                         TArConnection *connection)
 {
     TArConnection *c = dalamTransaksi(connection);
     if (dokumen.jenis != dsPenjualan)
         throw EArError(QStringLiteral("Posting sebelum nomor hanya untuk penjualan"));
     TPostingJual posting;
     PostStokAkhir(dokumen, c);
-    QList<std::pair<QString, int>> items;
-    for (const TBarisStok &b : dokumen.baris)
-        items.append({b.kodebarang, b.idgudang});
-    PerbaruiSaldoKartuStok(items, c);
+    if (kartu) {
+        posting.tanggal = kartu->tanggal;
+        posting.iduser = kartu->iduser;
+        posting.kartuSiap = hitungKartuJual(dokumen, *kartu, posting, c);
+        if (!posting.kartuSiap)
+            bacaHargaPokok(dokumen, c);
+    }
+    if (!posting.kartuSiap) {
+        QList<std::pair<QString, int>> items;
+        for (const TBarisStok &b : dokumen.baris)
+            items.append({b.kodebarang, b.idgudang});
+        PerbaruiSaldoKartuStok(items, c);
+    }
     posting.pakai = AmbilLayerHargaPokok(
         dokumen, TOpsiPakai(jenisKartu(dsPenjualan, opsi), opsi.tulisHargaPokok, opsi.metode, opsi.tanggal), c);
     return posting;
 }
 
+} // namespace
+
+TPostingJual SiapkanPostingJual(const TDokumenStok &dokumen, const TOpsiPosting &opsi, TArConnection *connection)
+{
+    return siapkanJual(dokumen, nullptr, opsi, connection);
+}
+
+TPostingJual SiapkanPostingJual(const TDokumenStok &dokumen, const TKartuJual &kartu, const TOpsiPosting &opsi,
+                                TArConnection *connection)
+{
+    return siapkanJual(dokumen, &kartu, opsi, connection);
+}
+
 void SelesaikanPostingJual(const TPostingJual &posting, const QString &nomor, TArConnection *connection)
 {
     TArConnection *c = dalamTransaksi(connection);
-    c->exec(SqlFormat("CALL %1(%2)", {SqlName(rutinKartuStok(dsPenjualan)), SqlStr(nomor)}));
+    if (!posting.kartuSiap) {
+        c->exec(SqlFormat("CALL %1(%2)", {SqlName(rutinKartuStok(dsPenjualan)), SqlStr(nomor)}));
+    } else if (!posting.kartu.isEmpty()) {
+        const TSqlText no = SqlStr(nomor);
+        const TSqlText tanggal = SqlDateTime(posting.tanggal);
+        const TSqlText user = SqlValue(posting.iduser);
+        QList<TSqlText> rows;
+        for (const TPostingJual::TBarisKartu &k : posting.kartu)
+            rows.append(SqlFormat("(%1,%2,%3,%4,%5,0,0,%6,%7,1,(%8 - %6) * %7,%9)",
+                                  {SqlStr(k.kodebarang), SqlInt(k.idgudang), SqlInt(k.nourut), no, tanggal,
+                                   SqlDec(k.qty), k.harga, SqlDec(k.saldo), user}));
+        c->exec("INSERT INTO kartu_stok (kodebarang, idgudang, nourut, kodetransaksi, tanggal, stok_in, harga_in, "
+                "stok_out, harga_out, jenistransaksi, harga_saldo, iduser) VALUES " + SqlJoin(rows, ","));
+    }
     TulisPakaiHargaPokok(posting.pakai, nomor, c);
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "DokumenStok.h"
+#include "ArSqlText.h"
 #include "HargaPokok.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QMap>
 #include <QString>
+#include <QVariant>
 
 class TArConnection;
 
@@ -61,11 +65,55 @@ void PostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPostin
 // header with posting 1 and the lines with those costs;
 // SelesaikanPostingJual writes the stock card (sp_kartu_stok_jual) and the
 // slices and shortfalls under the number. Inside the caller's transaction.
+//
+// Given the values the sale's header and lines are written with (TKartuJual),
+// SiapkanPostingJual also computes the stock-card rows, as
+// sp_kartu_stok_jual would, with their running balances (one read over the
+// kept balances and the rows after them), brings the kept balances past
+// those rows and adds missing barang_stok rows; SelesaikanPostingJual then
+// writes the card rows in one INSERT, so that the number's row is held for
+// writes alone. Without it the routine writes them under the number. The
+// lines' item costs are read again under the stock rows' locks, so the
+// caller may read the lines before it holds them.
+struct TKartuJual
+{
+    QDateTime tanggal;     // the header's time
+    QVariant iduser;       // NULL: none
+    TDecimal diskpersen;   // the header's discount in percent
+    TDecimal disknilai;    // and as an amount
+    TDecimal subtotal;
+    struct TBaris
+    {
+        TDecimal hargajual;
+        TDecimal diskpersen;
+        TDecimal disknilai;
+        QVariant idsatuan;
+    };
+    QMap<int, TBaris> baris; // by line number
+};
 struct TPostingJual
 {
     TPakaiTertunda pakai;
+    // The card rows computed before the number (kartuSiap), in line order.
+    struct TBarisKartu
+    {
+        QString kodebarang;
+        int idgudang = 0;
+        int nourut = 0;
+        TDecimal qty;    // out, in base units
+        TDecimal saldo;  // the item's card before the sale
+        // The price per base unit, an expression of constants with the
+        // routine's roundings (NULL when the header's subtotal is 0).
+        TSqlText harga;
+    };
+    bool kartuSiap = false;
+    QDateTime tanggal;
+    QVariant iduser;       // NULL: none
+    QList<TBarisKartu> kartu;
 };
 TPostingJual SiapkanPostingJual(const TDokumenStok &dokumen, const TOpsiPosting &opsi,
+                                TArConnection *connection = nullptr);
+TPostingJual SiapkanPostingJual(const TDokumenStok &dokumen, const TKartuJual &kartu, const TOpsiPosting &opsi,
                                 TArConnection *connection = nullptr);
 void SelesaikanPostingJual(const TPostingJual &posting, const QString &nomor, TArConnection *connection = nullptr);
 

@@ -217,10 +217,17 @@ QString StockDocs::saleNumberedLate(const QDate &date, int gudang, const QList<L
     opsi.metode = metode;
     RunTransaction([&] {
         QList<TBarisStokBaru> baris;
+        TKartuJual kartu;
+        kartu.tanggal = QDateTime(date, QTime(10, 15));
         int nourut = 0;
-        for (const Line &l : lines)
+        for (const Line &l : lines) {
+            const TDecimal harga = l.harga.isEmpty() ? TDecimal() : TDecimal::fromString(l.harga);
             baris.append({++nourut, l.item, gudang, TDecimal::fromString(l.qty), l.satuan});
-        const TPostingJual posting = SiapkanPostingJual(BarisDokumenStokBaru(dsPenjualan, date, baris, m_c), opsi, m_c);
+            kartu.baris.insert(nourut, {harga, {}, {}, l.satuan});
+            kartu.subtotal += TDecimal::fromString(l.qty) * harga;
+        }
+        const TPostingJual posting =
+            SiapkanPostingJual(BarisDokumenStokBaru(dsPenjualan, date, baris, m_c), kartu, opsi, m_c);
         m_c->exec(QStringLiteral("INSERT INTO jual (nonota, tanggal, idgudang, subtotal, posting) VALUES (")
                   + QuoteSQL(no) + u',' + QuoteSQL(date.toString(Qt::ISODate) + QStringLiteral(" 10:15:00")) + u','
                   + QString::number(gudang) + u',' + subtotal(lines) + QStringLiteral(",1)"));

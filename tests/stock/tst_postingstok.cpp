@@ -1,5 +1,6 @@
 #include "ArConnection.h"
 #include "ArFunctions.h"
+#include "ArSqlText.h"
 #include "ArTransaction.h"
 #include "PostingStok.h"
 #include "ScratchDatabase.h"
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void roundTripsOfAFiveLineDocument();
     void oneItemUnderTwoSpellings();
     void saleNumberedLateIsTheSameSale();
+    void cardRowsBeforeTheNumberAreTheRoutines();
     void databaseWithoutKeptBalances();
 
 private:
@@ -283,6 +285,130 @@ void TestPostingStok::saleNumberedLateIsTheSameSale()
         run(&StockDocs::saleNumberedLate);
         QVERIFY2(m_db.value(QStringLiteral("SELECT COUNT(*) FROM kartu_stok_saldo")).toInt() > 0, name);
         QCOMPARE(m_docs.state() << cardWithValues(), stored);
+        expectConsistent();
+    }
+}
+
+// The card rows a sale computes before its number carry what the card
+// routine writes for the stored sale, to the last digit: line and header
+// discounts, a box, a header subtotal of 0 (no price), one item on two
+// lines, an item without a card, a factor of 5 decimals, and the kept
+// balances after them; the stock on hand agrees with the card.
+void TestPostingStok::cardRowsBeforeTheNumberAreTheRoutines()
+{
+    struct TBaris
+    {
+        const char *item;
+        const char *qty;
+        int satuan;
+        const char *harga, *diskpersen, *disknilai;
+    };
+    struct TKasus
+    {
+        const char *name;
+        const char *subtotal, *diskpersen, *disknilai;
+        QList<TBaris> baris;
+    };
+    const QList<TKasus> cases{
+        {"discounts on line and header", "50000", "7.5", "333",
+         {{"A", "3", 1, "12345", "12.5", "100"}, {"B", "1", 1, "9999.9999", "33.3333", "0.0001"}}},
+        {"a box, a third off the header", "199999", "33.3333", "1000", {{"B", "2", 2, "100000", "0", "7"}}},
+        // The routine rounds the price to 4 places before dividing it by the
+        // factor: 0.00055 -> 0.0006 -> 0.0001 a piece, not 0.0000.
+        {"a box at a fraction of a rupiah", "1", "50", "0", {{"B", "1", 2, "0.0011", "0", "0"}}},
+        // A pack of 1.5 x 1.2345: the factor has 5 decimals, 3 packs are
+        // 5.55525 pieces, 5.5553 on the card and off the stock on hand.
+        {"a pack with a factor of 5 decimals", "3000", "0", "0", {{"C", "3", 3, "1000", "0", "0"}}},
+        {"header subtotal 0", "0", "0", "0", {{"A", "1", 1, "0", "0", "0"}, {"C", "2", 1, "0", "0", "0"}}},
+        {"one item on two lines, a service", "700", "0", "1",
+         {{"A", "1", 1, "300", "0", "0"}, {"S", "1", 1, "100", "0", "0"}, {"a ", "2", 2, "150", "5", "0"}}},
+    };
+    const TSqlText no = SqlStr(QStringLiteral("JX1"));
+    const auto rows = [&] {
+        QStringList r;
+        for (const TSqlText &sql : {
+                 TSqlText("SELECT CONCAT_WS('|',kodebarang,idgudang,nourut,kodetransaksi,tanggal,stok_in,harga_in,"
+                          "stok_out,IFNULL(harga_out,'-'),jenistransaksi,IFNULL(harga_saldo,'-'),iduser) "
+                          "FROM kartu_stok ORDER BY kodebarang, idgudang, nourut"),
+                 TSqlText("SELECT CONCAT_WS('|',kodebarang,idgudang,nourut,saldo) FROM kartu_stok_saldo "
+                          "ORDER BY kodebarang, idgudang"),
+                 TSqlText("SELECT CONCAT_WS('|',kodebarang,idgudang) FROM barang_stok ORDER BY 1")}) {
+            QSqlQuery q = m_con.query(sql);
+            while (q.next())
+                r.append(q.value(0).toString());
+        }
+        return r;
+    };
+    m_con.exec(QStringLiteral("INSERT IGNORE INTO satuan (idsatuan, kode, satuan) VALUES (3,'PAK','Pak')"));
+    m_con.exec(QStringLiteral("INSERT IGNORE INTO barang_satuan (kodebarang, jumlahkonv, idsatuan_konv, jumlahasli, "
+                              "idsatuan_asli) VALUES ('C',1.5,3,1.2345,1)"));
+    struct TBatal
+    {
+    };
+    const auto dec = [](const char *text) { return TDecimal::fromString(QString::fromLatin1(text)); };
+    for (const TKasus &k : cases) {
+        m_docs.clear();
+        m_docs.purchase(d(1), 1, {L{"A", "10", "5"}, L{"B", "30", "9"}});
+        m_docs.sale(d(2), 1, {L{"A", "1", "8"}});
+        const auto header = [&](int posting) {
+            return SqlFormat("INSERT INTO jual (nonota, tanggal, idgudang, subtotal, diskpersen, disknilai, iduser, "
+                             "posting) VALUES (%1,'2026-01-03 11:12:13',1,%2,%3,%4,NULL,%5)",
+                             {no, TSqlText::Raw(QString::fromLatin1(k.subtotal)),
+                              TSqlText::Raw(QString::fromLatin1(k.diskpersen)),
+                              TSqlText::Raw(QString::fromLatin1(k.disknilai)), SqlInt(posting)});
+        };
+        QList<TSqlText> lines;
+        int nourut = 0;
+        for (const TBaris &b : k.baris)
+            lines.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7,%8)",
+                                   {no, SqlInt(++nourut), SqlStr(QString::fromLatin1(b.item)),
+                                    TSqlText::Raw(QString::fromLatin1(b.qty)), SqlInt(b.satuan),
+                                    TSqlText::Raw(QString::fromLatin1(b.harga)),
+                                    TSqlText::Raw(QString::fromLatin1(b.diskpersen)),
+                                    TSqlText::Raw(QString::fromLatin1(b.disknilai))}));
+        const TSqlText detail = "INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan, hargajual, "
+                                "diskpersen, disknilai) VALUES " + SqlJoin(lines, ",");
+        TOpsiPosting opsi;
+        opsi.tulisHargaPokok = true;
+
+        QStringList routine;
+        try {
+            RunTransaction([&] {
+                m_con.exec(header(0));
+                m_con.exec(detail);
+                PostDokumenStok(dsPenjualan, QStringLiteral("JX1"), opsi, &m_con);
+                routine = rows();
+                throw TBatal();
+            }, &m_con);
+        } catch (const TBatal &) {
+        }
+
+        RunTransaction([&] {
+            TKartuJual kartu;
+            kartu.tanggal = QDateTime(d(3), QTime(11, 12, 13));
+            kartu.subtotal = dec(k.subtotal);
+            kartu.diskpersen = dec(k.diskpersen);
+            kartu.disknilai = dec(k.disknilai);
+            QList<TBarisStokBaru> baris;
+            int n = 0;
+            for (const TBaris &b : k.baris) {
+                baris.append({++n, QString::fromLatin1(b.item), 1, dec(b.qty),
+                              b.satuan});
+                kartu.baris.insert(n, {dec(b.harga),
+                                       dec(b.diskpersen),
+                                       dec(b.disknilai), b.satuan});
+            }
+            const TPostingJual posting =
+                SiapkanPostingJual(BarisDokumenStokBaru(dsPenjualan, d(3), baris, &m_con), kartu, opsi, &m_con);
+            m_con.exec(header(1));
+            m_con.exec(detail);
+            SelesaikanPostingJual(posting, QStringLiteral("JX1"), &m_con);
+        }, &m_con);
+        const QStringList written = rows();
+        QVERIFY2(routine.join(u' ').contains(QStringLiteral("JX1")), k.name);
+        QVERIFY2(written == routine, qPrintable(QString::fromLatin1(k.name) + QStringLiteral(":\n  ")
+                                                 + written.join(QStringLiteral("\n  ")) + QStringLiteral("\nrather than\n  ")
+                                                 + routine.join(QStringLiteral("\n  "))));
         expectConsistent();
     }
 }
