@@ -12,8 +12,11 @@
 //                                         one register alone, timed first;
 //                                         --nodes 9470,9471,9472 spreads the
 //                                         registers over a cluster's nodes
-//   bench_penjualanpos worker [--gudang 1]  one register (load starts them);
-//                                         its server is KALVONTE_TEST_DB_PORT
+//   bench_penjualanpos worker [--gudang 1] [--pause 0]
+//                                         one register (load starts them),
+//                                         pausing ms between sales as a
+//                                         cashier scans; its server is
+//                                         KALVONTE_TEST_DB_PORT
 //
 // Both add the cashier, customer and term the sales need, and check the
 // stock invariants at the end. The server comes from KALVONTE_TEST_DB_*; the
@@ -194,7 +197,7 @@ bool run(const QString &database, int saves, int hot)
 // One register: saves until the time is up and prints three lines:
 // "saves retries errors first-error", each save's milliseconds, and the
 // numbers of the saved sales.
-int worker(const QString &database, double seconds, int hot, int id, int gudang)
+int worker(const QString &database, double seconds, int hot, int id, int gudang, int pause)
 {
     TArConnection con;
     connectTo(con, database);
@@ -215,6 +218,8 @@ int worker(const QString &database, double seconds, int hot, int id, int gudang)
             ++saves;
             numbers.append(h.nonota);
             ms.append(QString::number(t.nsecsElapsed() / 1e6, 'f', 2));
+            if (pause > 0)
+                QThread::msleep(quint32(random.bounded(pause / 2, pause + pause / 2 + 1)));
         } catch (const std::exception &e) {
             if (errors++ == 0)
                 first = QString::fromUtf8(e.what()).simplified();
@@ -341,7 +346,9 @@ int main(int argc, char **argv)
                                    QStringLiteral("Ports of a cluster's nodes; register i saves on node i mod their "
                                                   "number (load)"),
                                    QStringLiteral("list"));
-    parser.addOptions({database, saves, seconds, registers, hot, id, gudang, nodes});
+    const QCommandLineOption pause(QStringLiteral("pause"), QStringLiteral("About this many ms between sales (worker)"),
+                                   QStringLiteral("ms"), QStringLiteral("0"));
+    parser.addOptions({database, saves, seconds, registers, hot, id, gudang, nodes, pause});
     parser.process(app);
     const QString command = parser.positionalArguments().value(0);
     try {
@@ -351,7 +358,8 @@ int main(int argc, char **argv)
                        ? 0 : 2;
         if (command == u"worker")
             return worker(parser.value(database), parser.value(seconds).toDouble(), parser.value(hot).toInt(),
-                          parser.value(id).toInt(), parser.value(gudang).toInt());
+                          parser.value(id).toInt(), parser.value(gudang).toInt(),
+                          parser.value(pause).toInt());
         if (command == u"load") {
             QList<int> cases;
             for (const QString &c : parser.value(registers).split(u','))
