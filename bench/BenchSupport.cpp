@@ -9,6 +9,7 @@
 #include "SqlScript.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,14 +20,29 @@ void say(const QString &text)
     std::fflush(stdout);
 }
 
-void connectTo(TArConnection &con, const QString &database)
+void connectTo(TArConnection &con, const QString &database, int port)
 {
     con.setHostName(ScratchDatabase::host());
-    con.setPort(ScratchDatabase::port());
+    con.setPort(port > 0 ? port : ScratchDatabase::port());
     con.setUserName(ScratchDatabase::user());
     con.setPassword(ScratchDatabase::password());
     con.setDatabaseName(database);
     con.connect();
+}
+
+void readAfterCluster(TArConnection &con)
+{
+    QSqlQuery q = con.query(TSqlText("SELECT @@wsrep_on"));
+    if (q.next() && q.value(0).toInt() == 1)
+        con.exec(TSqlText("SET SESSION wsrep_sync_wait=15"));
+}
+
+QList<int> portList(const QString &text)
+{
+    QList<int> ports;
+    for (const QString &p : text.split(u',', Qt::SkipEmptyParts))
+        ports.append(p.trimmed().toInt());
+    return ports;
 }
 
 QString createSchema(TArConnection &con, const QString &database)

@@ -12,9 +12,14 @@ class TSqlText;
 
 // Prints a line at once.
 void say(const QString &text);
-// Connects to a database of the test server (KALVONTE_TEST_DB_*); an empty
-// name connects to none.
-void connectTo(TArConnection &con, const QString &database);
+// Connects to a database of the test server (KALVONTE_TEST_DB_*), or of
+// the server on `port` of the same host; an empty name connects to none.
+void connectTo(TArConnection &con, const QString &database, int port = 0);
+// On a cluster node: this connection's reads wait until the node applied
+// what the other nodes committed before them. Nothing on a single server.
+void readAfterCluster(TArConnection &con);
+// Ports given as "9470,9471,9472" (none for an empty text).
+QList<int> portList(const QString &text);
 // Drops and creates `database` on the test server, connects `con` to it and
 // builds the schema. Returns what failed, or nothing.
 QString createSchema(TArConnection &con, const QString &database);

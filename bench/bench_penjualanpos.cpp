@@ -9,7 +9,14 @@
 //                                         registers as processes of their own,
 //                                         each saving continuously on items of
 //                                         a shared hot set; every case beside
-//                                         one register alone, timed first
+//                                         one register alone, timed first;
+//                                         --nodes 9470,9471,9472 spreads the
+//                                         registers over a cluster's nodes
+//   bench_penjualanpos worker [--gudang 1] [--pause 0]
+//                                         one register (load starts them),
+//                                         pausing ms between sales as a
+//                                         cashier scans; its server is
+//                                         KALVONTE_TEST_DB_PORT
 //
 // Both add the cashier, customer and term the sales need, and check the
 // stock invariants at the end. The server comes from KALVONTE_TEST_DB_*; the
@@ -31,6 +38,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -73,9 +81,10 @@ int itemCount(TArConnection &con)
 }
 
 // Five distinct items of the first `items`, one to three PCS each, paid in cash.
-TPenjualanPOS penjualanAcak(QRandomGenerator &random, int items)
+TPenjualanPOS penjualanAcak(QRandomGenerator &random, int items, int gudang = 1)
 {
     TPenjualanPOS p;
+    p.idgudang = gudang;
     p.idkaryawan = 1;
     p.iduser = 1;
     QStringList kode;
@@ -193,9 +202,10 @@ bool run(const QString &database, int saves, int hot)
     return invariants(con) && a / b <= 1.5;
 }
 
-// One register: saves until the time is up and prints one line:
-// "saves retries errors" then each save's milliseconds.
-int worker(const QString &database, double seconds, int hot, int id)
+// One register: saves until the time is up and prints three lines:
+// "saves retries errors first-error", each save's milliseconds, and the
+// numbers of the saved sales.
+int worker(const QString &database, double seconds, int hot, int id, int gudang, int pause)
 {
     TArConnection con;
     connectTo(con, database);
@@ -205,31 +215,37 @@ int worker(const QString &database, double seconds, int hot, int id)
     clock.start();
     int saves = 0, retries = 0, errors = 0;
     QString first;
-    QStringList ms;
+    QStringList ms, numbers;
     while (clock.elapsed() < seconds * 1000) {
-        const TPenjualanPOS p = penjualanAcak(random, items);
+        const TPenjualanPOS p = penjualanAcak(random, items, gudang);
         QElapsedTimer t;
         t.start();
         try {
             const THasilSimpanPOS h = SimpanPenjualanPOS(p, TOpsiSimpanPOS(), &con);
             retries += h.ulang;
             ++saves;
+            numbers.append(h.nonota);
             ms.append(QString::number(t.nsecsElapsed() / 1e6, 'f', 2));
+            if (pause > 0)
+                QThread::msleep(quint32(random.bounded(pause / 2, pause + pause / 2 + 1)));
         } catch (const std::exception &e) {
             if (errors++ == 0)
                 first = QString::fromUtf8(e.what()).simplified();
+            // A cashier reads the message before trying again.
+            QThread::msleep(200);
         }
     }
-    std::fprintf(stdout, "%d %d %d %s\n%s\n", saves, retries, errors, qPrintable(first.left(200)),
-                 qPrintable(ms.join(u',')));
+    std::fprintf(stdout, "%d %d %d %s\n%s\n%s\n", saves, retries, errors, qPrintable(first.left(200)),
+                 qPrintable(ms.join(u',')), qPrintable(numbers.join(u',')));
     return 0;
 }
 
-bool load(const QString &database, double seconds, const QList<int> &registers, int hot)
+bool load(const QString &database, double seconds, const QList<int> &registers, int hot, const QList<int> &nodes)
 {
     TArConnection con;
-    connectTo(con, database);
+    connectTo(con, database, nodes.value(0));
     siapkan(con);
+    readAfterCluster(con);
     bool ok = true;
     say(QStringLiteral("Registers saving %1-line sales for %2 s each, items from a hot set of %3")
             .arg(kLines).arg(seconds).arg(hot));
@@ -244,6 +260,11 @@ bool load(const QString &database, double seconds, const QList<int> &registers, 
         std::vector<std::unique_ptr<QProcess>> procs;
         for (int i = 0; i < n; ++i) {
             auto p = std::make_unique<QProcess>();
+            if (!nodes.isEmpty()) {
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert(QStringLiteral("KALVONTE_TEST_DB_PORT"), QString::number(nodes.at(i % nodes.size())));
+                p->setProcessEnvironment(env);
+            }
             p->start(QCoreApplication::applicationFilePath(),
                      {QStringLiteral("worker"), QStringLiteral("--database"), database, QStringLiteral("--seconds"),
                       QString::number(seconds), QStringLiteral("--hot"), QString::number(hot), QStringLiteral("--id"),
@@ -300,7 +321,8 @@ bool load(const QString &database, double seconds, const QList<int> &registers, 
                     .arg(p99, 0, 'f', 1).arg(oneP99, 0, 'f', 1)
                     .arg(oneP99 > 0 ? p99 / oneP99 : 0, 0, 'f', 2));
         }
-        ok = ok && whole && errors == 0 && (n < 8 || p99 <= 100);
+        // A cluster's retries wait: the time bound holds on one server.
+        ok = ok && whole && errors == 0 && (n < 8 || p99 <= 100 || !nodes.isEmpty());
     }
     return invariants(con) && ok;
 }
@@ -326,7 +348,15 @@ int main(int argc, char **argv)
                                  QStringLiteral("n"), QStringLiteral("200"));
     const QCommandLineOption id(QStringLiteral("id"), QStringLiteral("Register (worker)"), QStringLiteral("n"),
                                 QStringLiteral("0"));
-    parser.addOptions({database, saves, seconds, registers, hot, id});
+    const QCommandLineOption gudang(QStringLiteral("gudang"), QStringLiteral("Warehouse of the register (worker)"),
+                                    QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption nodes(QStringLiteral("nodes"),
+                                   QStringLiteral("Ports of a cluster's nodes; register i saves on node i mod their "
+                                                  "number (load)"),
+                                   QStringLiteral("list"));
+    const QCommandLineOption pause(QStringLiteral("pause"), QStringLiteral("About this many ms between sales (worker)"),
+                                   QStringLiteral("ms"), QStringLiteral("0"));
+    parser.addOptions({database, saves, seconds, registers, hot, id, gudang, nodes, pause});
     parser.process(app);
     const QString command = parser.positionalArguments().value(0);
     try {
@@ -336,12 +366,14 @@ int main(int argc, char **argv)
                        ? 0 : 2;
         if (command == u"worker")
             return worker(parser.value(database), parser.value(seconds).toDouble(), parser.value(hot).toInt(),
-                          parser.value(id).toInt());
+                          parser.value(id).toInt(), parser.value(gudang).toInt(),
+                          parser.value(pause).toInt());
         if (command == u"load") {
             QList<int> cases;
             for (const QString &c : parser.value(registers).split(u','))
                 cases.append(c.toInt());
-            return load(parser.value(database), parser.value(seconds).toDouble(), cases, parser.value(hot).toInt())
+            return load(parser.value(database), parser.value(seconds).toDouble(), cases, parser.value(hot).toInt(),
+                        portList(parser.value(nodes)))
                        ? 0 : 2;
         }
         parser.showHelp(1);

@@ -10,6 +10,12 @@
 //   bench_stock concurrency  saves 5-line sales on 1, 2, 4 and 8 connections
 //                            at once, on distinct and on shared items, each
 //                            case beside the one connection's
+//     --nodes 9470,9471,9472 on a cluster's nodes, connection i on node
+//                            i mod their number (generate: on the first)
+//     --beside-server        with --nodes: each case also on the test
+//                            server first, the cluster's figures beside it
+//                            (generate: on both)
+//     --connections 1,2,4,8  --items-kind shared|distinct|both
 //
 // run and concurrency check the invariants again afterwards and fail when
 // they do not hold. The server comes from KALVONTE_TEST_DB_HOST/PORT/USER/
@@ -78,9 +84,11 @@ bool checkInvariants(TArConnection &con, const QString &when)
 // that layer settled. The stock card holds each layer's arrival, what its
 // sales took and the settled sale; stock on hand is the rest of the open
 // layers. So the invariants hold before any run.
-void generate(const QString &database, int items, int daysApart)
+void generate(const QString &database, int items, int daysApart, int port)
 {
     TArConnection con;
+    if (port > 0)
+        qputenv("KALVONTE_TEST_DB_PORT", QByteArray::number(port));
     const QString error = createSchema(con, database);
     if (!error.isEmpty())
         throw EArError(error);
@@ -500,7 +508,8 @@ struct TJalur
 // Runs work on its own connection in each of n threads, started together
 // once all are connected, and waits for all.
 // Returns the threads whose connection failed outside the work's own handling.
-int parallel(int n, const QString &database, const std::function<void(int, TArConnection &)> &work)
+int parallel(int n, const QString &database, const QList<int> &nodes,
+             const std::function<void(int, TArConnection &)> &work)
 {
     std::atomic_int failures{0}, connected{0};
     std::vector<std::unique_ptr<QThread>> threads;
@@ -508,7 +517,7 @@ int parallel(int n, const QString &database, const std::function<void(int, TArCo
         threads.emplace_back(QThread::create([&, t] {
             try {
                 TArConnection con;
-                connectTo(con, database);
+                connectTo(con, database, nodes.isEmpty() ? 0 : nodes.at(t % nodes.size()));
                 ++connected;
                 while (connected + failures < n)
                     QThread::yieldCurrentThread();
@@ -530,18 +539,20 @@ struct THasil
     double perSecond = 0;
     double median = 0;
     double p99 = 0;
+    int saved = 0;
+    int retries = 0;
     bool holds = false;
 };
 
-THasil concurrentCase(TArConnection &con, const QString &database, int items, bool shared, int hot, int n,
-                      double seconds)
+THasil concurrentCase(TArConnection &con, const QString &database, const QList<int> &nodes, int items, bool shared,
+                      int hot, int n, double seconds)
 {
     const TOpsiPosting opsi = [] { TOpsiPosting o; o.tulisHargaPokok = true; return o; }();
     std::vector<TJalur> jalur(n);
     std::atomic<qint64> start{0};
     QElapsedTimer clock;
     clock.start();
-    const int lost = parallel(n, database, [&](int t, TArConnection &c) {
+    const int lost = parallel(n, database, nodes, [&](int t, TArConnection &c) {
         TJalur &j = jalur[t];
         QRandomGenerator random(1000 * n + t + (shared ? 500 : 0));
         // Distinct: item i belongs to connection (i-1) mod n. Shared: all
@@ -562,8 +573,8 @@ THasil concurrentCase(TArConnection &con, const QString &database, int items, bo
                 j.waktu.ms.append(timer.nsecsElapsed() / 1e6);
             } catch (const std::exception &e) {
                 const auto *db = dynamic_cast<const EDatabaseError *>(&e);
-                if (db && db->isLockConflict())
-                    j.retries += 4;
+                if (db && db->runAgain())
+                    j.retries += RunTransactionAttempts - 1;
                 if (j.errors++ == 0)
                     j.firstError = QString::fromUtf8(e.what());
             }
@@ -586,6 +597,8 @@ THasil concurrentCase(TArConnection &con, const QString &database, int items, bo
     hasil.perSecond = saved / elapsed;
     hasil.median = all.at(0.5);
     hasil.p99 = all.at(0.99);
+    hasil.saved = saved;
+    hasil.retries = retries;
     const QStringList faults = CheckStockInvariants(con.database());
     errors += lost;
     hasil.holds = faults.isEmpty() && errors == 0;
@@ -604,7 +617,7 @@ THasil concurrentCase(TArConnection &con, const QString &database, int items, bo
     // Give the sales back, each connection its own, so that every case
     // starts from the same shop.
     std::atomic_int failed{0};
-    failed += parallel(n, database, [&](int t, TArConnection &c) {
+    failed += parallel(n, database, nodes, [&](int t, TArConnection &c) {
         for (auto it = jalur[t].nomor.crbegin(); it != jalur[t].nomor.crend(); ++it) {
             try {
                 unpost(*it, opsi, &c);
@@ -621,36 +634,74 @@ THasil concurrentCase(TArConnection &con, const QString &database, int items, bo
     return hasil;
 }
 
-bool concurrency(const QString &database, double seconds, int hot)
+// Where the connections of a case save: one server, or a cluster's nodes.
+struct TTempat
 {
-    TArConnection con;
-    connectTo(con, database);
-    const int items = itemCount(con);
-    if (!checkInvariants(con, QStringLiteral("before the run")))
-        return false;
+    QString nama;
+    QList<int> nodes;
+    std::unique_ptr<TArConnection> con;
+    int items = 0;
+    THasil one;   // the case of one connection
+};
+
+bool concurrency(const QString &database, double seconds, int hot, const QList<int> &connections,
+                 const QList<bool> &kinds, const QList<int> &nodes, bool besideServer)
+{
+    std::vector<TTempat> tempat;
+    if (nodes.isEmpty() || besideServer)
+        tempat.push_back({QStringLiteral("1 server"), {}, nullptr, 0, {}});
+    if (!nodes.isEmpty())
+        tempat.push_back({QStringLiteral("%1 nodes").arg(nodes.size()), nodes, nullptr, 0, {}});
+    for (TTempat &t : tempat) {
+        t.con = std::make_unique<TArConnection>();
+        connectTo(*t.con, database, t.nodes.value(0));
+        readAfterCluster(*t.con);
+        t.items = itemCount(*t.con);
+        if (!checkInvariants(*t.con, QStringLiteral("before the run on ") + t.nama))
+            return false;
+    }
     bool ok = true;
     say(QStringLiteral("Sales of %1 lines saved for %2 s per case on %3 items; shared: the first %4")
-            .arg(kLines).arg(seconds).arg(items).arg(hot));
-    for (const bool shared : {false, true}) {
-        // One connection alone is the floor of n.
-        THasil one;
-        for (const int n : {1, 2, 4, 8}) {
-            const THasil h = concurrentCase(con, database, items, shared, hot, n, seconds);
-            ok = ok && h.holds;
-            if (n == 1) {
-                one = h;
-                continue;
+            .arg(kLines).arg(seconds).arg(tempat.front().items).arg(hot));
+    for (const bool shared : kinds) {
+        for (const int n : connections) {
+            std::vector<THasil> hasil;
+            for (TTempat &t : tempat) {
+                if (tempat.size() > 1)
+                    say(QStringLiteral(" on ") + t.nama + u':');
+                const THasil h = concurrentCase(*t.con, database, t.nodes, t.items, shared, hot, n, seconds);
+                hasil.push_back(h);
+                ok = ok && h.holds;
+                if (n == 1) {
+                    // One connection alone is the floor of n.
+                    t.one = h;
+                    continue;
+                }
+                say(QStringLiteral("    beside 1 connection (floor): median %1 / %2 ms, ratio %3; p99 %4 / %5 ms, "
+                                   "ratio %6; %7 × its saves per second")
+                        .arg(h.median, 0, 'f', 2).arg(t.one.median, 0, 'f', 2)
+                        .arg(t.one.median > 0 ? h.median / t.one.median : 0, 0, 'f', 2)
+                        .arg(h.p99, 0, 'f', 2).arg(t.one.p99, 0, 'f', 2)
+                        .arg(t.one.p99 > 0 ? h.p99 / t.one.p99 : 0, 0, 'f', 2)
+                        .arg(t.one.perSecond > 0 ? h.perSecond / t.one.perSecond : 0, 0, 'f', 2));
             }
-            say(QStringLiteral("    beside 1 connection (floor): median %1 / %2 ms, ratio %3; p99 %4 / %5 ms, ratio %6; "
-                               "%7 × its saves per second")
-                    .arg(h.median, 0, 'f', 2).arg(one.median, 0, 'f', 2)
-                    .arg(one.median > 0 ? h.median / one.median : 0, 0, 'f', 2)
-                    .arg(h.p99, 0, 'f', 2).arg(one.p99, 0, 'f', 2)
-                    .arg(one.p99 > 0 ? h.p99 / one.p99 : 0, 0, 'f', 2)
-                    .arg(one.perSecond > 0 ? h.perSecond / one.perSecond : 0, 0, 'f', 2));
+            if (hasil.size() == 2) {
+                const THasil &a = hasil.front(), &b = hasil.back();
+                auto perSave = [](const THasil &h) { return h.saved > 0 ? double(h.retries) / h.saved : 0; };
+                say(QStringLiteral("  %1 beside 1 server (floor): %2 / %3 saves/s, ratio %4; median %5 / %6 ms, "
+                                   "ratio %7; retries per save %8 / %9")
+                        .arg(tempat.back().nama)
+                        .arg(b.perSecond, 0, 'f', 1).arg(a.perSecond, 0, 'f', 1)
+                        .arg(a.perSecond > 0 ? b.perSecond / a.perSecond : 0, 0, 'f', 2)
+                        .arg(b.median, 0, 'f', 2).arg(a.median, 0, 'f', 2)
+                        .arg(a.median > 0 ? b.median / a.median : 0, 0, 'f', 2)
+                        .arg(perSave(b), 0, 'f', 3).arg(perSave(a), 0, 'f', 3));
+            }
         }
     }
-    return checkInvariants(con, QStringLiteral("after the run")) && ok;
+    for (TTempat &t : tempat)
+        ok = checkInvariants(*t.con, QStringLiteral("after the run on ") + t.nama) && ok;
+    return ok;
 }
 
 } // namespace
@@ -682,19 +733,47 @@ int main(int argc, char **argv)
                             QStringLiteral("Days between the layers of an item in a warehouse (generate): 30 spreads "
                                            "the documents over about seven months, 52 over a year"),
                             QStringLiteral("n"), QStringLiteral("30"));
-    parser.addOptions({database, items, documents, withoutIndexes, seconds, hot, daysApart});
+    const QCommandLineOption nodes(QStringLiteral("nodes"), QStringLiteral("Ports of a cluster's nodes"),
+                                   QStringLiteral("list"));
+    const QCommandLineOption besideServer(QStringLiteral("beside-server"),
+                                          QStringLiteral("With --nodes: also on the test server, the floor"));
+    const QCommandLineOption connections(QStringLiteral("connections"), QStringLiteral("Cases (concurrency)"),
+                                         QStringLiteral("list"), QStringLiteral("1,2,4,8"));
+    const QCommandLineOption itemsKind(QStringLiteral("items-kind"),
+                                       QStringLiteral("shared, distinct or both (concurrency)"),
+                                       QStringLiteral("kind"), QStringLiteral("both"));
+    parser.addOptions({database, items, documents, withoutIndexes, seconds, hot, daysApart, nodes, besideServer,
+                       connections, itemsKind});
     parser.process(app);
     const QStringList args = parser.positionalArguments();
     try {
         bool ok = true;
-        if (args == QStringList{QStringLiteral("generate")})
-            generate(parser.value(database), qMax(1, parser.value(items).toInt()),
-                     qMax(21, parser.value(daysApart).toInt()));
+        const QList<int> ports = portList(parser.value(nodes));
+        if (args == QStringList{QStringLiteral("generate")}) {
+            QList<int> targets;
+            if (ports.isEmpty() || parser.isSet(besideServer))
+                targets.append(0);
+            if (!ports.isEmpty())
+                targets.append(ports.first());
+            for (const int port : targets)
+                generate(parser.value(database), qMax(1, parser.value(items).toInt()),
+                         qMax(21, parser.value(daysApart).toInt()), port);
+        }
         else if (args == QStringList{QStringLiteral("run")})
             ok = run(parser.value(database), qMax(1, parser.value(documents).toInt()), parser.isSet(withoutIndexes));
-        else if (args == QStringList{QStringLiteral("concurrency")})
-            ok = concurrency(parser.value(database), parser.value(seconds).toDouble(), qMax(kLines, parser.value(hot).toInt()));
-        else
+        else if (args == QStringList{QStringLiteral("concurrency")}) {
+            const QString kind = parser.value(itemsKind);
+            QList<bool> kinds;
+            if (kind != u"shared")
+                kinds.append(false);
+            if (kind != u"distinct")
+                kinds.append(true);
+            QList<int> cases = portList(parser.value(connections));
+            cases.removeAll(1);
+            cases.prepend(1);
+            ok = concurrency(parser.value(database), parser.value(seconds).toDouble(),
+                             qMax(kLines, parser.value(hot).toInt()), cases, kinds, ports, parser.isSet(besideServer));
+        } else
             parser.showHelp(1);
         return ok ? 0 : 2;
     } catch (const std::exception &e) {

@@ -154,6 +154,11 @@ bool HandleDBError(QObject *sender, const std::exception &error)
     case 1451:
         text = QStringLiteral("Data tidak dapat dihapus karena sudah digunakan dalam proses");
         break;
+    case 1047:
+        // A cluster node that left the others (stopped, cut off) refuses
+        // every statement until it has joined them again.
+        text = QStringLiteral("Server database sedang tidak tergabung dengan server lain.\r\n") + kNotSaved;
+        break;
     case 1317:
         // KILL QUERY stops the statement only: the session and its temporary
         // tables stay. A connection that no longer answers is a lost one.

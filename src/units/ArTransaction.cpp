@@ -105,7 +105,8 @@ int RunTransaction(const std::function<void()> &save, TArConnection *connection)
             }
         }
         // The other save holds its locks a little longer; both must not
-        // come back at the same moment.
-        QThread::msleep(quint32(QRandomGenerator::global()->bounded(10, 40 * attempt)));
+        // come back at the same moment. The pause stops growing: on a
+        // cluster a save keeps contending with fresh saves of other nodes.
+        QThread::msleep(quint32(QRandomGenerator::global()->bounded(10, 40 * qMin(attempt, 5))));
     }
 }

@@ -49,7 +49,10 @@ private:
 // attempts it took.
 int RunTransaction(const std::function<void()> &save, TArConnection *connection = nullptr);
 
-constexpr int RunTransactionAttempts = 10;
+// On three cluster nodes saving one number series at once a save wins its
+// number about one time in three: 30 attempts leave about one save in
+// 200,000 unsaved.
+constexpr int RunTransactionAttempts = 30;
 
 // A document number drawn inside the running save on this connection: a
 // duplicate key naming it means another workstation or node committed the

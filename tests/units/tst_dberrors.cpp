@@ -27,6 +27,7 @@ private Q_SLOTS:
     void initTestCase();
     void fixedMessages_data();
     void fixedMessages();
+    void nodeOutOfCluster();
     void noServer();
     void otherExceptions();
     void lostConnectionDuringSave();
@@ -118,6 +119,15 @@ void TestDbErrors::fixedMessages()
     QCOMPARE(prompter.texts(), QStringList{message});
     QCOMPARE(prompter.messages().first().kind, mkWarning);
     QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kode = 'B1'")).toInt(), 1);
+}
+
+void TestDbErrors::nodeOutOfCluster()
+{
+    // What a cluster node answers while it is not joined to the others.
+    RecordingPrompter prompter;
+    ShowDBError(nullptr, EDatabaseError(1047, QStringLiteral("WSREP has not yet prepared node for application use")));
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Server database sedang tidak tergabung dengan server lain.\r\n"
+                                                          "Data belum tersimpan, silakan ulangi.")});
 }
 
 void TestDbErrors::noServer()
