@@ -9,6 +9,8 @@
 #include "ReturJualUnit.h"
 #include "RewardUnit.h"
 #include "TransBarterUnit.h"
+#include "DataPenukaranBarangUnit.h"
+#include "PenukaranBarangUnit.h"
 
 void RegisterSalesModules()
 {
@@ -34,5 +36,16 @@ void RegisterSalesModules()
     });
     SetShowReturJual([](const QString &nonota, const std::function<void()> &afterSave) {
         ShowReturJual(QVariant(), nonota, afterSave);
+    });
+    // The customer exchange picks its sale in the sale picker.
+    RegisterModule(QStringLiteral("_PenukaranBarangPembeli"), [] { ShowDataPenukaranBarang(ppPelanggan); });
+    SetPilihReferensiPenukaran(ppPelanggan, [](const QString &keyword, TPenukaranBarang &d) {
+        TDataJual jual;
+        if (!CariJual(keyword, QString(), QString(), jual))
+            return false;
+        d.noreferensi = d.notaTampil = jual.nonota;
+        d.idpihak = jual.idpelanggan;
+        d.namapihak = jual.namapelanggan;
+        return true;
     });
 }

@@ -1,0 +1,252 @@
+#include "DataPenukaranBarangUnit.h"
+
+#include "ArAction.h"
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArDBGrid.h"
+#include "ArErrors.h"
+#include "ArFormServices.h"
+#include "ArForms.h"
+#include "ArFunctions.h"
+#include "ArQuery.h"
+#include "HakAkses.h"
+#include "PenukaranBarang.h"
+#include "PenukaranBarangUnit.h"
+
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void labels(TArDataset *dataset, std::initializer_list<std::pair<const char *, const char *>> list)
+{
+    for (const auto &[field, label] : list) {
+        if (const int i = dataset->fieldIndex(QString::fromLatin1(field)); i >= 0)
+            dataset->field(i).DisplayLabel = QString::fromLatin1(label);
+    }
+}
+
+void aturDetail(TArDBGrid *grid, TArDataset *dataset, const char *name)
+{
+    grid->setObjectName(QLatin1String(name));
+    grid->setDataset(dataset);
+    grid->setColumns({QStringLiteral("kode"), QStringLiteral("nama"), QStringLiteral("qty"), QStringLiteral("satuan"),
+                      QStringLiteral("harga")});
+    grid->setFooterVisible(true);
+    grid->setFooterValue(QStringLiteral("qty"), TArDBGrid::fvSum);
+    grid->setFooterValue(QStringLiteral("satuan"), TArDBGrid::fvText, QStringLiteral("Total"), Qt::AlignLeft);
+    grid->setFooterValue(QStringLiteral("harga"), TArDBGrid::fvSum);
+    QObject::connect(dataset, &TArDataset::resetDone, grid, [dataset] {
+        labels(dataset, {{"kode", "Kode"}, {"nama", "Nama Barang"}, {"qty", "Qty"}, {"satuan", "Satuan"},
+                         {"harga", "Harga"}});
+        for (const char *f : {"qty", "harga"}) {
+            if (const int i = dataset->fieldIndex(QString::fromLatin1(f)); i >= 0)
+                dataset->field(i).DisplayFormat = QStringLiteral(",0.00");
+        }
+    });
+}
+
+QPushButton *tombol(TfrmDataPenukaranBarang *form, QFrame *panel, QPushButton *after, TArAction *action,
+                    const char *name)
+{
+    auto *button = new QPushButton(panel);
+    button->setObjectName(QLatin1String(name));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoDefault(false);
+    BindActionButton(button, action);
+    if (auto *buttons = qobject_cast<QVBoxLayout *>(panel->layout()))
+        buttons->insertWidget(buttons->indexOf(after) + 1, button);
+    (void)form;
+    return button;
+}
+
+} // namespace
+
+TfrmDataPenukaranBarang::TfrmDataPenukaranBarang(NPihakPenukaran pihak, QWidget *parent)
+    : TfrmDataDtlOpt(parent)
+    , dbgDtl(new TArDBGrid(pnlGrid))
+    , dbgDtlPenukaran(new TArDBGrid(pnlGrid))
+    , qryDtl(new TArDataset(this))
+    , qryDtlPenukaran(new TArDataset(this))
+    , _Tukar(new TArAction(QStringLiteral("_Tukar"), QStringLiteral("P&ENUKARAN"), this))
+    , _Posting(new TArAction(QStringLiteral("_Posting"), QStringLiteral("&Posting"), this))
+    , m_pihak(pihak)
+{
+    const bool pelanggan = pihak == ppPelanggan;
+    setObjectName(pelanggan ? QStringLiteral("frmDataPenukaranBarangPembeli")
+                            : QStringLiteral("frmDataPenukaranBarangSupplier"));
+    setWindowTitle(pelanggan ? QStringLiteral("Data Penukaran Barang Pembeli")
+                             : QStringLiteral("Data Penukaran Barang Supplier"));
+    SetTitle(pnlTitle, windowTitle(),
+             FormActionIcon(pelanggan ? QStringLiteral("_PenukaranBarangPembeli")
+                                      : QStringLiteral("_PenukaranBarangSupplier")));
+    SetDetailVisible(false);
+    _Insert->setText(QStringLiteral("&PENGEMBALIAN"));
+    _Insert->setShortcuts({QKeySequence(Qt::Key_Insert)});
+    _Lihat->setVisible(false);
+    _Tukar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
+    _Edit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F2)});
+    _Delete->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F3)});
+    _Posting->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
+    addFormAction(_Tukar);
+    addFormAction(_Posting);
+    btnOptTukar = tombol(this, pnlOptButton, btnOptTambah, _Tukar, "btnOptTukar");
+    btnOptPosting = tombol(this, pnlOptButton, btnOptHapus, _Posting, "btnOptPosting");
+
+    for (TArDataset *d : {qryDaftar, qryDtl, qryDtlPenukaran})
+        d->setConnection(RetailConnection());
+    const TTabelPenukaran t = TabelPenukaran(pihak);
+    const QString kunci = QString::fromLatin1(t.kunci);
+    const QString referensi = QString::fromLatin1(t.referensi);
+    dbgDaftar->setColumns({kunci, referensi, QStringLiteral("tglpengembalian"), QStringLiteral("tglpenukaran"),
+                           QStringLiteral("nama"), QStringLiteral("gudangbs"), QStringLiteral("gudangstandard"),
+                           QStringLiteral("posting")});
+    dbgDaftar->setCheckBoxFields({QStringLiteral("posting")});
+    dbgDaftar->setFooterVisible(true);
+    dbgDaftar->setFooterValue(kunci, TArDBGrid::fvCount);
+    dbgDaftar->setFooterValue(referensi, TArDBGrid::fvText, QStringLiteral("DATA"), Qt::AlignLeft);
+    connect(qryDaftar, &TArDataset::resetDone, this, [this, kunci, referensi, pelanggan] {
+        const QByteArray k = kunci.toLatin1();
+        const QByteArray r = referensi.toLatin1();
+        labels(qryDaftar, {{k.constData(), "Nomor|Penukaran"},
+                           {r.constData(), pelanggan ? "Nomor|Penjualan" : "Nomor|Pembelian"},
+                           {"tglpengembalian", "Tanggal|Pengembalian"}, {"tglpenukaran", "Tanggal|Penukaran"},
+                           {"nama", pelanggan ? "Nama Pelanggan" : "Nama Supplier"}, {"gudangbs", "Gudang|BS"},
+                           {"gudangstandard", "Gudang|Standard"}, {"posting", "Posting"}});
+    });
+
+    // The returned lines beside the replacement lines, under the list.
+    aturDetail(dbgDtl, qryDtl, "dbgDtl");
+    aturDetail(dbgDtlPenukaran, qryDtlPenukaran, "dbgDtlPenukaran");
+    auto *detail = new QHBoxLayout;
+    for (const auto &[grid, judul] : {std::pair{dbgDtl, QStringLiteral("Pengembalian")},
+                                      {dbgDtlPenukaran, QStringLiteral("Penukaran")}}) {
+        auto *kolom = new QVBoxLayout;
+        kolom->addWidget(new QLabel(judul, pnlGrid));
+        kolom->addWidget(grid);
+        kolom->addWidget(grid->footer());
+        detail->addLayout(kolom, 1);
+    }
+    if (auto *layout = qobject_cast<QVBoxLayout *>(pnlGrid->layout()))
+        layout->addLayout(detail);
+    dbgDtl->setMaximumHeight(200);
+    dbgDtlPenukaran->setMaximumHeight(200);
+    connect(qryDaftar, &TArDataset::currentChanged, this, [this] { muatDetail(); });
+    connect(qryDaftar, &TArDataset::resetDone, this, [this] { muatDetail(); });
+
+    SetHakAkses(pelanggan ? 28 : 29);
+    SetNota(t.jenisNomor, kunci);
+    _Reprint->setVisible(true);
+
+    const auto reload = [this] { _Filter->execute(); };
+    _Filter->setOnExecute([this] { FilterExecute(); });
+    _Insert->setOnExecute([this, reload] { ShowPenukaranBarang(m_pihak, QVariant(), mpPenerimaan, reload); });
+    _Tukar->setOnExecute([this, reload] {
+        if (!nomor().isEmpty() && !flag("penukaran"))
+            ShowPenukaranBarang(m_pihak, nomor(), mpPenukaran, reload);
+    });
+    _Edit->setOnExecute([this, reload] {
+        if (!nomor().isEmpty() && !flag("posting"))
+            ShowPenukaranBarang(m_pihak, nomor(), mpUbah, reload);
+    });
+    _Delete->setOnExecute([this] { HapusExecute(); });
+    _Posting->setOnExecute([this] { PostingExecute(); });
+    UpdateActions();
+}
+
+QString TfrmDataPenukaranBarang::nomor() const
+{
+    const QString kunci = QString::fromLatin1(TabelPenukaran(m_pihak).kunci);
+    if (!HasRows() || qryDaftar->fieldIndex(kunci) < 0)
+        return {};
+    return qryDaftar->value(kunci).toString();
+}
+
+bool TfrmDataPenukaranBarang::flag(const char *field) const
+{
+    return HasRows() && qryDaftar->value(QString::fromLatin1(field)).toInt() == 1;
+}
+
+void TfrmDataPenukaranBarang::FilterExecute()
+{
+    qryDaftar->close();
+    qryDaftar->setSQL(DataPenukaranSQL(m_pihak, dtp1->date(), dtp2->date()));
+    RefreshDataset(qryDaftar, rmNone);
+}
+
+void TfrmDataPenukaranBarang::muatDetail()
+{
+    const QString no = nomor();
+    for (const auto &[dataset, bs] : {std::pair{qryDtl, true}, {qryDtlPenukaran, false}}) {
+        dataset->close();
+        dataset->setSQL(DetailPenukaranSQL(m_pihak, no, bs));
+        RefreshDataset(dataset, rmFirst);
+    }
+    UpdateActions();
+}
+
+// Posted: no change or delete; "P&ENUKARAN" while the replacement is missing.
+void TfrmDataPenukaranBarang::UpdateActions()
+{
+    TfrmDataDtlOpt::UpdateActions();
+    if (!_Posting)
+        return;
+    const bool row = !nomor().isEmpty();
+    const bool open = row && !flag("posting");
+    _Insert->setEnabled(true);
+    _Insert->setDeniedByRight(false);
+    for (TArAction *a : {_Edit, _Delete}) {
+        a->setEnabled(open);
+        a->setDeniedByRight(false);
+    }
+    _Tukar->setEnabled(row && !flag("penukaran"));
+    _Posting->setEnabled(row);
+    _Posting->setText(row && flag("posting") ? QStringLiteral("&Unposting") : QStringLiteral("&Posting"));
+}
+
+void TfrmDataPenukaranBarang::HapusExecute()
+{
+    const QString no = nomor();
+    if (no.isEmpty() || flag("posting"))
+        return;
+    if (!ShowConfirm(QStringLiteral("Yakin ingin menghapus data?")))
+        return;
+    try {
+        HapusPenukaran(m_pihak, no, RetailConnection());
+    } catch (...) {
+        _Filter->execute();
+        throw;
+    }
+    qryDaftar->close();
+    qryDaftar->setSQL(DataPenukaranSQL(m_pihak, dtp1->date(), dtp2->date()));
+    RefreshDataset(qryDaftar, rmFirst);
+}
+
+void TfrmDataPenukaranBarang::PostingExecute()
+{
+    const QString no = nomor();
+    if (no.isEmpty())
+        return;
+    try {
+        TogglePostingPenukaran(m_pihak, no, flag("posting"), RetailConnection());
+    } catch (const EArError &e) {
+        // What another workstation did shows with the list read again.
+        _Filter->execute();
+        ShowWarning(e.message(), true);
+    }
+    _Filter->execute();
+}
+
+void ShowDataPenukaranBarang(NPihakPenukaran pihak)
+{
+    if (!FormHakAkses(pihak == ppPelanggan ? 28 : 29, haStatus))
+        RefuseAccess();
+    if (pihak == ppPelanggan)
+        ShowDocumentList<TfrmDataPenukaranBarangPembeli>();
+    else
+        ShowDocumentList<TfrmDataPenukaranBarangSupplier>();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "DataDtlOptForm.h"
+#include "PenukaranStok.h"
+
+class QPushButton;
+
+// "Data Penukaran Barang Pembeli" / "Data Penukaran Barang Supplier": the
+// exchanges of a range of return dates with their returned and replacement
+// lines; a new exchange, the replacement of a received one, change and
+// delete of unposted ones, the posting toggle and the receipt.
+class TfrmDataPenukaranBarang : public TfrmDataDtlOpt
+{
+    Q_OBJECT
+
+public:
+    TfrmDataPenukaranBarang(NPihakPenukaran pihak, QWidget *parent = nullptr);
+
+    TArDBGrid *dbgDtl;
+    TArDBGrid *dbgDtlPenukaran;
+    TArDataset *qryDtl;
+    TArDataset *qryDtlPenukaran;
+    TArAction *_Tukar;
+    TArAction *_Posting;
+    QPushButton *btnOptTukar;
+    QPushButton *btnOptPosting;
+
+    NPihakPenukaran pihak() const { return m_pihak; }
+    void FilterExecute();
+    void HapusExecute();
+    void PostingExecute();
+    void UpdateActions() override;
+
+private:
+    QString nomor() const;
+    bool flag(const char *field) const;
+    void muatDetail();
+
+    NPihakPenukaran m_pihak;
+};
+
+// The list of each party, one window class each.
+class TfrmDataPenukaranBarangPembeli : public TfrmDataPenukaranBarang
+{
+    Q_OBJECT
+public:
+    explicit TfrmDataPenukaranBarangPembeli(QWidget *parent = nullptr)
+        : TfrmDataPenukaranBarang(ppPelanggan, parent)
+    {
+    }
+};
+
+class TfrmDataPenukaranBarangSupplier : public TfrmDataPenukaranBarang
+{
+    Q_OBJECT
+public:
+    explicit TfrmDataPenukaranBarangSupplier(QWidget *parent = nullptr)
+        : TfrmDataPenukaranBarang(ppSupplier, parent)
+    {
+    }
+};
+
+// Opens (or brings up) a party's exchange list: the right of menu 28
+// (customers) or 29 (suppliers) needed.
+void ShowDataPenukaranBarang(NPihakPenukaran pihak);
