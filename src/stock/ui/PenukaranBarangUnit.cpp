@@ -204,7 +204,7 @@ TfrmPenukaranBarang::TfrmPenukaranBarang(NPihakPenukaran pihak, QWidget *parent)
     grids->addWidget(pnlGudangStandard, 1);
 
     auto *ringkas = new QHBoxLayout;
-    auto *hint = new QLabel(QStringLiteral("* CTRL + ENTER untuk pindah ke baris bawahnya "), pnlTrans);
+    auto *hint = new QLabel(QStringLiteral("* ENTER: kolom berikutnya, F3: cari barang, DELETE: hapus baris"), pnlTrans);
     ringkas->addWidget(hint);
     ringkas->addStretch(1);
     for (const auto &[caption, edit] : {std::pair{QStringLiteral("Total BS"), edtTotalBS},
