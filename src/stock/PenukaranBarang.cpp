@@ -282,3 +282,23 @@ TSqlText DetailPenukaranSQL(NPihakPenukaran pihak, const QString &nomor, bool bs
                      {SqlName(n.header + (bs ? QStringLiteral("_bs") : QStringLiteral("_standart"))),
                       SqlName(n.kunci), SqlStr(nomor)});
 }
+
+TSqlText LaporanPenukaranSQL(NPihakPenukaran pihak, const QDate &dari, const QDate &sampai)
+{
+    const TNama n = nama(pihak);
+    const auto bagian = [&](const char *akhiran, const char *judul, int urut) {
+        return SqlFormat("SELECT pp.%1 nomor, pp.%2 referensi, pp.tglpengembalian, pp.tglpenukaran, pp.posting, "
+                         "pp.catatan, p.nama namapihak, gb.asalgudang gudangbs, gs.asalgudang gudangstandard, "
+                         "%3 bagian, %4 urut, d.nourut, b.kode, b.nama namabarang, d.qty, s.satuan, d.harga, "
+                         "d.qty*d.harga total FROM %5 pp JOIN %6 d ON d.%1=pp.%1 "
+                         "LEFT JOIN barang b ON b.kodebarang=d.kodebarang LEFT JOIN satuan s ON s.idsatuan=d.idsatuan "
+                         "LEFT JOIN %7 p ON p.%8=pp.%8 LEFT JOIN gudang gb ON gb.idgudang=pp.idgudangbs "
+                         "LEFT JOIN gudang gs ON gs.idgudang=pp.idgudangstandart "
+                         "WHERE pp.tglpengembalian BETWEEN %9 AND %10",
+                         {SqlName(n.kunci), SqlName(n.referensi), SqlStr(QLatin1String(judul)), SqlInt(urut),
+                          SqlName(n.header), SqlName(n.header + QLatin1String(akhiran)), SqlName(n.tabelPihak),
+                          SqlName(n.pihak), tanggal(dari), tanggal(sampai)});
+    };
+    return bagian("_bs", "Pengembalian", 1) + " UNION ALL " + bagian("_standart", "Penukaran", 2)
+           + " ORDER BY tglpengembalian, nomor, urut, nourut";
+}

@@ -98,3 +98,8 @@ TSqlText DataPenukaranSQL(NPihakPenukaran pihak, const QDate &dari, const QDate 
 // The returned (`bs`) or replacement lines of an exchange, in their order,
 // with the item's `kode` and `nama` and the unit's `satuan`.
 TSqlText DetailPenukaranSQL(NPihakPenukaran pihak, const QString &nomor, bool bs);
+// The list print: one row per line of the exchanges returned between the
+// dates, the returned lines ("Pengembalian") before the replacement lines
+// ("Penukaran") of each, with the header, the party's name as `namapihak`
+// and the warehouses' names.
+TSqlText LaporanPenukaranSQL(NPihakPenukaran pihak, const QDate &dari, const QDate &sampai);

@@ -317,6 +317,10 @@ void TestPenukaranWindows::listRecordsTheReplacementTogglesAndDeletes()
     QCoreApplication::processEvents();
     QVERIFY(SaveShot(&list, QStringLiteral("data-penukaran-pembeli.png")));
 
+    // The list print: the returned line before the replacement.
+    QCOMPARE(rows(SqlFormat("SELECT CONCAT_WS('|',nomor,bagian,kode,CAST(total AS DOUBLE)) FROM (%1) x",
+                            {LaporanPenukaranSQL(ppPelanggan, QDate::currentDate(), QDate::currentDate())})),
+             (QStringList{nomor + "|Pengembalian|GULA|30000", nomor + "|Penukaran|TEH|0"}));
     QTest::mouseClick(list.btnOptReprint, Qt::LeftButton);
     QCOMPARE(m_printed, QStringList{"12 " + nomor});
 

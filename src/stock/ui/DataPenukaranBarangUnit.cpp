@@ -8,10 +8,12 @@
 #include "ArFormServices.h"
 #include "ArForms.h"
 #include "ArFunctions.h"
+#include "ArListReport.h"
 #include "ArQuery.h"
 #include "HakAkses.h"
 #include "PenukaranBarang.h"
 #include "PenukaranBarangUnit.h"
+#include "TypeUnit.h"
 
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
@@ -72,6 +74,7 @@ TfrmDataPenukaranBarang::TfrmDataPenukaranBarang(NPihakPenukaran pihak, QWidget 
     , dbgDtlPenukaran(new TArDBGrid(pnlGrid))
     , qryDtl(new TArDataset(this))
     , qryDtlPenukaran(new TArDataset(this))
+    , qryLaporan(new TArDataset(this))
     , _Tukar(new TArAction(QStringLiteral("_Tukar"), QStringLiteral("P&ENUKARAN"), this))
     , _Posting(new TArAction(QStringLiteral("_Posting"), QStringLiteral("&Posting"), this))
     , m_pihak(pihak)
@@ -97,7 +100,7 @@ TfrmDataPenukaranBarang::TfrmDataPenukaranBarang(NPihakPenukaran pihak, QWidget 
     btnOptTukar = tombol(this, pnlOptButton, btnOptTambah, _Tukar, "btnOptTukar");
     btnOptPosting = tombol(this, pnlOptButton, btnOptHapus, _Posting, "btnOptPosting");
 
-    for (TArDataset *d : {qryDaftar, qryDtl, qryDtlPenukaran})
+    for (TArDataset *d : {qryDaftar, qryDtl, qryDtlPenukaran, qryLaporan})
         d->setConnection(RetailConnection());
     const TTabelPenukaran t = TabelPenukaran(pihak);
     const QString kunci = QString::fromLatin1(t.kunci);
@@ -139,6 +142,10 @@ TfrmDataPenukaranBarang::TfrmDataPenukaranBarang(NPihakPenukaran pihak, QWidget 
     connect(qryDaftar, &TArDataset::resetDone, this, [this] { muatDetail(); });
 
     SetHakAkses(pelanggan ? 28 : 29);
+    SetReport(ReportPath + (pelanggan ? QStringLiteral("DataPenukaranBarangPelanggan.fr3")
+                                      : QStringLiteral("DataPenukaranBarangSupplier.fr3")),
+              QStringLiteral("Laporan"));
+    _OnPrepareReport->setOnExecute([this] { prepareReport(); });
     SetNota(t.jenisNomor, kunci);
     _Reprint->setVisible(true);
 
@@ -239,6 +246,21 @@ void TfrmDataPenukaranBarang::PostingExecute()
         ShowWarning(e.message(), true);
     }
     _Filter->execute();
+}
+
+// The layout gets the list ("Laporan"), the lines of the range and the company.
+void TfrmDataPenukaranBarang::prepareReport()
+{
+    if (!Report())
+        return;
+    qryLaporan->close();
+    qryLaporan->setSQL(LaporanPenukaranSQL(m_pihak, dtp1->date(), dtp2->date()));
+    qryLaporan->open();
+    SetRangeVariables(Report(), this, true);
+    Report()->addDataset(m_pihak == ppPelanggan ? QStringLiteral("PenukaranBarangPelanggan")
+                                                : QStringLiteral("PenukaranBarangSupplier"),
+                         qryLaporan);
+    Report()->addCompanyDataset();
 }
 
 void ShowDataPenukaranBarang(NPihakPenukaran pihak)

@@ -20,6 +20,7 @@ public:
     TArDBGrid *dbgDtlPenukaran;
     TArDataset *qryDtl;
     TArDataset *qryDtlPenukaran;
+    TArDataset *qryLaporan; // one row per line of the range, for the layout
     TArAction *_Tukar;
     TArAction *_Posting;
     QPushButton *btnOptTukar;
@@ -35,6 +36,7 @@ private:
     QString nomor() const;
     bool flag(const char *field) const;
     void muatDetail();
+    void prepareReport();
 
     NPihakPenukaran m_pihak;
 };
