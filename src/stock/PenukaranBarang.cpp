@@ -262,16 +262,34 @@ void HapusPenukaran(NPihakPenukaran pihak, const QString &nomor, TArConnection *
     }, c);
 }
 
-TSqlText DataPenukaranSQL(NPihakPenukaran pihak, const QDate &dari, const QDate &sampai)
+TSqlText DataPenukaranSQL(NPihakPenukaran pihak, const QDate &dari, const QDate &sampai,
+                          const TSaringPenukaran &saring)
 {
     const TNama n = nama(pihak);
+    TSqlText syarat;
+    if (!kosong(saring.idgudangstandart))
+        syarat += SqlFormat(" AND pp.idgudangstandart=%1", {SqlInt(saring.idgudangstandart.toInt())});
+    if (!kosong(saring.idpihak))
+        syarat += SqlFormat(" AND pp.%1=%2", {SqlName(n.pihak), SqlInt(saring.idpihak.toInt())});
+    TSqlText baris;
+    if (!kosong(saring.idmerk))
+        baris += SqlFormat(" AND b.idmerk=%1", {SqlStr(saring.idmerk.toString())});
+    if (!kosong(saring.idtipe))
+        baris += SqlFormat(" AND b.idtipe=%1", {SqlStr(saring.idtipe.toString())});
+    if (!saring.kodebarang.isEmpty())
+        baris += SqlFormat(" AND pps.kodebarang=%1", {SqlStr(saring.kodebarang)});
+    if (!baris.text().isEmpty())
+        syarat += SqlFormat(" AND EXISTS (SELECT 1 FROM %1 pps JOIN barang b ON b.kodebarang=pps.kodebarang "
+                            "WHERE pps.%2=pp.%2",
+                            {SqlName(n.header + QStringLiteral("_standart")), SqlName(n.kunci)})
+                  + baris + ")";
     return SqlFormat("SELECT pp.*, p.nama, gs.asalgudang gudangstandard, gb.asalgudang gudangbs FROM %1 pp "
                      "LEFT JOIN %2 p ON p.%3=pp.%3 LEFT JOIN gudang gs ON gs.idgudang=pp.idgudangstandart "
                      "LEFT JOIN gudang gb ON gb.idgudang=pp.idgudangbs "
-                     "WHERE pp.tglpengembalian BETWEEN %4 AND %5 "
-                     "ORDER BY pp.tglpengembalian DESC, pp.tglpenukaran DESC, pp.%6 DESC",
+                     "WHERE pp.tglpengembalian BETWEEN %4 AND %5%6 "
+                     "ORDER BY pp.tglpengembalian DESC, pp.tglpenukaran DESC, pp.%7 DESC",
                      {SqlName(n.header), SqlName(n.tabelPihak), SqlName(n.pihak), tanggal(dari), tanggal(sampai),
-                      SqlName(n.kunci)});
+                      syarat, SqlName(n.kunci)});
 }
 
 TSqlText DetailPenukaranSQL(NPihakPenukaran pihak, const QString &nomor, bool bs)

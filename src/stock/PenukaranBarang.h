@@ -91,10 +91,22 @@ bool TogglePostingPenukaran(NPihakPenukaran pihak, const QString &nomor, bool po
 // Deletes an exchange with its lines and its card rows, in one transaction.
 void HapusPenukaran(NPihakPenukaran pihak, const QString &nomor, TArConnection *connection = nullptr);
 
+// The list's category filter; Null or empty: not filtered by it. Brand,
+// type and item select exchanges by their replacement lines.
+struct TSaringPenukaran
+{
+    QVariant idgudangstandart;
+    QVariant idmerk;
+    QVariant idtipe;
+    QVariant idpihak;
+    QString kodebarang;
+};
+
 // The list of a party's exchanges returned between the dates, newest first:
 // the header with the party's name as `nama` and the warehouses' names as
 // `gudangbs` and `gudangstandard`.
-TSqlText DataPenukaranSQL(NPihakPenukaran pihak, const QDate &dari, const QDate &sampai);
+TSqlText DataPenukaranSQL(NPihakPenukaran pihak, const QDate &dari, const QDate &sampai,
+                          const TSaringPenukaran &saring = {});
 // The returned (`bs`) or replacement lines of an exchange, in their order,
 // with the item's `kode` and `nama` and the unit's `satuan`.
 TSqlText DetailPenukaranSQL(NPihakPenukaran pihak, const QString &nomor, bool bs);

@@ -16,6 +16,7 @@
 #include "RetailSchema.h"
 #include "SalesModules.h"
 #include "ScratchDatabase.h"
+#include "SortirBarangPanel.h"
 #include "SqlRows.h"
 #include "SqlScript.h"
 #include "StockDocs.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 Q_DECLARE_METATYPE(NPihakPenukaran)
 
@@ -321,6 +323,18 @@ void TestPenukaranWindows::listRecordsTheReplacementTogglesAndDeletes()
     QCOMPARE(rows(SqlFormat("SELECT CONCAT_WS('|',nomor,bagian,kode,CAST(total AS DOUBLE)) FROM (%1) x",
                             {LaporanPenukaranSQL(ppPelanggan, QDate::currentDate(), QDate::currentDate())})),
              (QStringList{nomor + "|Pengembalian|GULA|30000", nomor + "|Penukaran|TEH|0"}));
+    // "Per Barang" selects by the replacement lines; the plain reload drops it.
+    QTest::mouseClick(list.Sortir->btnSortir, Qt::LeftButton);
+    QVERIFY(press(list.Sortir->chkBarang));
+    QVERIFY(TypeInto(list.Sortir->edtBarang, QStringLiteral("GULA")));
+    QVERIFY(PressEnter());
+    QCOMPARE(list.qryDaftar->recordCount(), 0);
+    QVERIFY(TypeInto(list.Sortir->edtBarang, QStringLiteral("TEH")));
+    QVERIFY(PressEnter());
+    QCOMPARE(list.qryDaftar->recordCount(), 1);
+    QVERIFY(press(list.Sortir->chkBarang));
+    QTest::mouseClick(list.btnFilter, Qt::LeftButton);
+    QCOMPARE(list.qryDaftar->recordCount(), 1);
     QTest::mouseClick(list.btnOptReprint, Qt::LeftButton);
     QCOMPARE(m_printed, QStringList{"12 " + nomor});
 

@@ -30,6 +30,8 @@ private Q_SLOTS:
     void replacementOfAnUnpostedExchangeWritesBothPhases();
     void toggleRestoresTheCardAndRefusesAStaleFlag_data();
     void toggleRestoresTheCardAndRefusesAStaleFlag();
+    void listFiltersByHeaderAndReplacementLines_data();
+    void listFiltersByHeaderAndReplacementLines();
     void deleteTakesTheCardRowsWithIt_data() { pihak(); }
     void deleteTakesTheCardRowsWithIt();
 
@@ -272,6 +274,48 @@ void TestPenukaranBarang::toggleRestoresTheCardAndRefusesAStaleFlag()
     QVERIFY_THROWS_EXCEPTION(EArError, TogglePostingPenukaran(pihak, nomor, false, &m_con));
     QCOMPARE(kartu(nomor), rows);
     VERIFY_STOCK_INVARIANTS(m_db.db());
+}
+
+void TestPenukaranBarang::listFiltersByHeaderAndReplacementLines_data()
+{
+    QTest::addColumn<NPihakPenukaran>("pihak");
+    QTest::addColumn<QString>("opsi");
+    QTest::addColumn<QVariant>("nilai");
+    QTest::addColumn<int>("baris");
+    QTest::newRow("none") << ppPelanggan << "" << QVariant() << 2;
+    QTest::newRow("standard warehouse") << ppSupplier << "gudang" << QVariant(1) << 1;
+    QTest::newRow("other warehouse") << ppPelanggan << "gudang" << QVariant(2) << 0;
+    QTest::newRow("party") << ppSupplier << "pihak" << QVariant(1) << 2;
+    QTest::newRow("other party") << ppPelanggan << "pihak" << QVariant(2) << 0;
+    // Items select by the replacement lines, not the returned ones.
+    QTest::newRow("replacement item") << ppPelanggan << "barang" << QVariant(QStringLiteral("B")) << 1;
+    QTest::newRow("returned item") << ppSupplier << "barang" << QVariant(QStringLiteral("A")) << 0;
+    QTest::newRow("brand") << ppPelanggan << "merk" << QVariant(QStringLiteral("7")) << 1;
+}
+
+void TestPenukaranBarang::listFiltersByHeaderAndReplacementLines()
+{
+    QFETCH(NPihakPenukaran, pihak);
+    QFETCH(QString, opsi);
+    QFETCH(QVariant, nilai);
+    QFETCH(int, baris);
+    m_con.exec(QStringLiteral("INSERT IGNORE INTO merk (idmerk, merk) VALUES (7,'Sosro')"));
+    m_con.exec(QStringLiteral("UPDATE barang SET idmerk=IF(kodebarang='B',7,NULL)"));
+    SimpanPenukaran(dokumen(pihak, true), mpPenerimaan, &m_con);
+    SimpanPenukaran(dokumen(pihak, false), mpPenerimaan, &m_con);
+    TSaringPenukaran f;
+    if (opsi == QLatin1String("gudang"))
+        f.idgudangstandart = nilai;
+    else if (opsi == QLatin1String("pihak"))
+        f.idpihak = nilai;
+    else if (opsi == QLatin1String("barang"))
+        f.kodebarang = nilai.toString();
+    else if (opsi == QLatin1String("merk"))
+        f.idmerk = nilai;
+    QSqlQuery q = m_con.query(SqlFormat("SELECT COUNT(*) FROM (%1) x",
+                                        {DataPenukaranSQL(pihak, QDate(2026, 1, 1), QDate(2026, 1, 31), f)}));
+    q.next();
+    QCOMPARE(q.value(0).toInt(), baris);
 }
 
 void TestPenukaranBarang::deleteTakesTheCardRowsWithIt()

@@ -8,14 +8,22 @@
 #include "ArFormServices.h"
 #include "ArForms.h"
 #include "ArFunctions.h"
+#include "ArGuard.h"
 #include "ArListReport.h"
 #include "ArQuery.h"
 #include "HakAkses.h"
 #include "PenukaranBarang.h"
+#include "PelangganUnit.h"
 #include "PenukaranBarangUnit.h"
+#include "SortirBarangPanel.h"
+#include "SupplierUnit.h"
 #include "TypeUnit.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -141,6 +149,59 @@ TfrmDataPenukaranBarang::TfrmDataPenukaranBarang(NPihakPenukaran pihak, QWidget 
     connect(qryDaftar, &TArDataset::currentChanged, this, [this] { muatDetail(); });
     connect(qryDaftar, &TArDataset::resetDone, this, [this] { muatDetail(); });
 
+    // The sort panel of the stock lists without its category and own rows;
+    // the party takes the place of the latter.
+    Sortir = new TSortirBarangPanel(this, qobject_cast<QVBoxLayout *>(pnlData->layout()),
+                                    {QString(), "chkJenis", "cbxJenis", [this] { btnFilterLapClick(); }, {}});
+    for (QWidget *w : {static_cast<QWidget *>(Sortir->chkKategori), static_cast<QWidget *>(Sortir->edtKategori),
+                       static_cast<QWidget *>(Sortir->btnSortirKategori), static_cast<QWidget *>(Sortir->chkJenis),
+                       static_cast<QWidget *>(Sortir->cbxJenis)})
+        w->hide();
+    Sortir->chkGudang->setText(QStringLiteral("Per Gudang Standard"));
+    Sortir->chkBarang->setText(QStringLiteral("Per Barang"));
+    chkPihak = new QCheckBox(pelanggan ? QStringLiteral("Per Pelanggan") : QStringLiteral("Per Supplier"),
+                             Sortir->pnlSort);
+    chkPihak->setObjectName(QStringLiteral("chkPihak"));
+    edtPihak = new QLineEdit(Sortir->pnlSort);
+    edtPihak->setObjectName(QStringLiteral("edtPihak"));
+    edtPihak->setReadOnly(true);
+    edtPihak->setEnabled(false);
+    btnSortirPerPihak = new QPushButton(QStringLiteral("..."), Sortir->pnlSort);
+    btnSortirPerPihak->setObjectName(QStringLiteral("btnSortirPerPihak"));
+    btnSortirPerPihak->setFixedWidth(28);
+    btnSortirPerPihak->setEnabled(false);
+    if (auto *sortGrid = qobject_cast<QGridLayout *>(Sortir->pnlSort->layout())) {
+        sortGrid->addWidget(chkPihak, 1, 3);
+        sortGrid->addWidget(edtPihak, 1, 4);
+        sortGrid->addWidget(btnSortirPerPihak, 1, 5);
+    }
+    ConnectGuarded(chkPihak, &QCheckBox::clicked, this, [this] {
+        const bool on = chkPihak->isChecked();
+        edtPihak->setEnabled(on);
+        btnSortirPerPihak->setEnabled(on);
+        if (!on) {
+            edtPihak->clear();
+            m_idpihak = QVariant();
+            btnFilterLapClick();
+        }
+    });
+    ConnectGuarded(btnSortirPerPihak, &QPushButton::clicked, this, [this] {
+        if (m_pihak == ppPelanggan) {
+            const TDataPelanggan p = CariPelanggan(edtPihak->text());
+            if (!p.idpelanggan.isNull()) {
+                m_idpihak = p.idpelanggan;
+                edtPihak->setText(p.nama);
+            }
+        } else {
+            const TDataSupplier p = CariSupplier(edtPihak->text());
+            if (!p.idsupplier.isNull()) {
+                m_idpihak = p.idsupplier;
+                edtPihak->setText(p.nama);
+            }
+        }
+        btnFilterLapClick();
+    });
+
     SetHakAkses(pelanggan ? 28 : 29);
     SetReport(ReportPath + (pelanggan ? QStringLiteral("DataPenukaranBarangPelanggan.fr3")
                                       : QStringLiteral("DataPenukaranBarangSupplier.fr3")),
@@ -178,10 +239,25 @@ bool TfrmDataPenukaranBarang::flag(const char *field) const
     return HasRows() && qryDaftar->value(QString::fromLatin1(field)).toInt() == 1;
 }
 
+// The plain reload drops the options' conditions again.
 void TfrmDataPenukaranBarang::FilterExecute()
 {
     qryDaftar->close();
     qryDaftar->setSQL(DataPenukaranSQL(m_pihak, dtp1->date(), dtp2->date()));
+    RefreshDataset(qryDaftar, rmNone);
+}
+
+void TfrmDataPenukaranBarang::btnFilterLapClick()
+{
+    TSaringPenukaran f;
+    f.idgudangstandart = Sortir->idgudang();
+    f.idmerk = Sortir->idmerk();
+    f.idtipe = Sortir->idtipe();
+    f.kodebarang = Sortir->kodebarang();
+    if (chkPihak->isChecked() && !edtPihak->text().isEmpty())
+        f.idpihak = m_idpihak;
+    qryDaftar->close();
+    qryDaftar->setSQL(DataPenukaranSQL(m_pihak, dtp1->date(), dtp2->date(), f));
     RefreshDataset(qryDaftar, rmNone);
 }
 

@@ -3,7 +3,10 @@
 #include "DataDtlOptForm.h"
 #include "PenukaranStok.h"
 
+class QCheckBox;
+class QLineEdit;
 class QPushButton;
+class TSortirBarangPanel;
 
 // "Data Penukaran Barang Pembeli" / "Data Penukaran Barang Supplier": the
 // exchanges of a range of return dates with their returned and replacement
@@ -25,9 +28,16 @@ public:
     TArAction *_Posting;
     QPushButton *btnOptTukar;
     QPushButton *btnOptPosting;
+    // "Sortir >>": per standard warehouse, brand, type, party and item.
+    TSortirBarangPanel *Sortir;
+    QCheckBox *chkPihak;
+    QLineEdit *edtPihak;
+    QPushButton *btnSortirPerPihak;
 
     NPihakPenukaran pihak() const { return m_pihak; }
     void FilterExecute();
+    // The list read again with the ticked options of "Sortir".
+    void btnFilterLapClick();
     void HapusExecute();
     void PostingExecute();
     void UpdateActions() override;
@@ -39,6 +49,7 @@ private:
     void prepareReport();
 
     NPihakPenukaran m_pihak;
+    QVariant m_idpihak;
 };
 
 // The list of each party, one window class each.
