@@ -95,15 +95,13 @@ TSqlText gudang(const QVariant &idgudang)
     return ok ? SqlInt(n) : SqlStr(id);
 }
 
-class TfrmCariBarang : public TfrmData
+class TfrmCariBarang : public TfrmPilihBarang
 {
 public:
     TfrmCariBarang(const TSqlText &sql, const QList<std::pair<QString, QString>> &kolom, bool tambah,
                    QWidget *parent = nullptr)
-        : TfrmData(parent)
+        : TfrmPilihBarang(parent)
     {
-        setWindowTitle(QStringLiteral("Cari Barang"));
-        setMinimumSize(600, 400);
         SetTitle(pnlTitle, QStringLiteral("Cari Barang"), FormActionIcon(QStringLiteral("_Barang")));
         SetHakAkses(15);
         SetBaseSQL(sql.text());
@@ -120,7 +118,6 @@ public:
                     qryDaftar->field(i).DisplayLabel = title;
             }
         });
-        edtKeyword->installEventFilter(this);
         if (!tambah)
             return;
 
@@ -171,28 +168,36 @@ protected:
         qryDaftar->mergeRows(key, shown, std::move(rows));
         return true;
     }
-
-    // The framework's button panel is not part of this window.
-    void showEvent(QShowEvent *event) override
-    {
-        TfrmData::showEvent(event);
-        pnlButton->hide();
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const bool handled = TfrmData::eventFilter(watched, event);
-        // A typed "(" goes on into the grid.
-        if (watched == edtKeyword && event->type() == QEvent::KeyPress
-            && static_cast<QKeyEvent *>(event)->text() == QLatin1String("(")) {
-            dbgDaftar->setFocus();
-            return true;
-        }
-        return handled;
-    }
 };
 
 } // namespace
+
+TfrmPilihBarang::TfrmPilihBarang(QWidget *parent)
+    : TfrmData(parent)
+{
+    setWindowTitle(QStringLiteral("Cari Barang"));
+    setMinimumSize(600, 400);
+    edtKeyword->installEventFilter(this);
+}
+
+// The framework's button panel is not part of this window.
+void TfrmPilihBarang::showEvent(QShowEvent *event)
+{
+    TfrmData::showEvent(event);
+    pnlButton->hide();
+}
+
+bool TfrmPilihBarang::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool handled = TfrmData::eventFilter(watched, event);
+    // A typed "(" goes on into the grid.
+    if (watched == edtKeyword && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->text() == QLatin1String("(")) {
+        dbgDaftar->setFocus();
+        return true;
+    }
+    return handled;
+}
 
 TSqlText CariBarangSQL()
 {

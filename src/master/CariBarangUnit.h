@@ -2,6 +2,7 @@
 
 #include "ArDecimal.h"
 #include "ArSqlText.h"
+#include "DataForm.h"
 
 #include <QList>
 #include <QSet>
@@ -88,3 +89,15 @@ TDataBarang GetBarangByKode(const QString &text, const QVariant &idgudang = {}, 
                             TArConnection *connection = nullptr);
 // Its statement, for a benchmark beside the bare select.
 TSqlText GetBarangByKodeSQL(const QString &text, const QVariant &idgudang, int idharga);
+
+// The window of the item pickers: the framework's button panel hidden, and a
+// "(" typed in the search moves into the grid.
+class TfrmPilihBarang : public TfrmData
+{
+public:
+    explicit TfrmPilihBarang(QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};

@@ -13,20 +13,6 @@
 
 namespace {
 
-struct TTabelPenukaran
-{
-    const char *header;
-    const char *kunci;
-    const char *rutin;
-};
-
-TTabelPenukaran tabel(NPihakPenukaran pihak)
-{
-    if (pihak == ppPelanggan)
-        return {"penukaran_pelanggan", "nopenukaranpelanggan", "sp_kartu_stok_penukaran_pelanggan"};
-    return {"penukaran_supplier", "nopenukaransupplier", "sp_kartu_stok_penukaran_supplier"};
-}
-
 TArConnection *dalamTransaksi(TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
@@ -38,7 +24,7 @@ TArConnection *dalamTransaksi(TArConnection *connection)
 // Locks the stock rows of the exchange's lines of the phases, in key order.
 void kunci(NPihakPenukaran pihak, const QString &nomor, int fase, TArConnection *c)
 {
-    const TTabelPenukaran t = tabel(pihak);
+    const TTabelPenukaran t = TabelPenukaran(pihak);
     const QString h = QString::fromLatin1(t.header);
     const QString k = QString::fromLatin1(t.kunci);
     QList<TSqlText> bagian;
@@ -60,6 +46,15 @@ void kunci(NPihakPenukaran pihak, const QString &nomor, int fase, TArConnection 
 }
 
 } // namespace
+
+TTabelPenukaran TabelPenukaran(NPihakPenukaran pihak)
+{
+    if (pihak == ppPelanggan)
+        return {"penukaran_pelanggan", "nopenukaranpelanggan", "nopenjualan", "idpelanggan", "pelanggan",
+                "sp_kartu_stok_penukaran_pelanggan", 12};
+    return {"penukaran_supplier", "nopenukaransupplier", "nopembelian", "idsupplier", "supplier",
+            "sp_kartu_stok_penukaran_supplier", 13};
+}
 
 int JenisKartuPenukaran(NPihakPenukaran pihak, NFasePenukaran fase)
 {
@@ -89,7 +84,7 @@ void TulisKartuPenukaran(NPihakPenukaran pihak, const QString &nomor, int fase, 
                           : fase == fpPengembalian ? QStringLiteral("pengembalian")
                                                    : QStringLiteral("penukaran");
     c->exec(SqlFormat("CALL %1(%2,%3)",
-                      {SqlName(QString::fromLatin1(tabel(pihak).rutin)), SqlStr(nomor), SqlStr(jenis)}));
+                      {SqlName(QString::fromLatin1(TabelPenukaran(pihak).rutin)), SqlStr(nomor), SqlStr(jenis)}));
 }
 
 void HapusKartuPenukaran(NPihakPenukaran pihak, const QString &nomor, int fase, TArConnection *connection)

@@ -12,6 +12,19 @@ class TArConnection;
 // hand, layers or cost.
 enum NPihakPenukaran { ppPelanggan, ppSupplier };
 
+// The tables and names of a party's exchange.
+struct TTabelPenukaran
+{
+    const char *header;     // lines: header + "_bs", header + "_standart"
+    const char *kunci;      // the document number
+    const char *referensi;  // the sale's or purchase's number
+    const char *pihak;      // idpelanggan / idsupplier
+    const char *tabelPihak; // pelanggan / supplier
+    const char *rutin;      // the stock-card routine
+    int jenisNomor;         // kind of GetNomorTransaksi
+};
+TTabelPenukaran TabelPenukaran(NPihakPenukaran pihak);
+
 // Phases, as flags: fpSemua is both.
 enum NFasePenukaran { fpPengembalian = 1, fpPenukaran = 2, fpSemua = 3 };
 

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void stockReports();
     void transactionReports_data();
     void transactionReports();
+    void exchangeLists();
     void everyLayoutIsCovered();
     void saleTotalsComeFromTheSale();
     void cashRegisterWithoutPrices();
@@ -515,6 +516,44 @@ void TestLayouts::returnLists()
     QCOMPARE(text.count(QStringLiteral("Belum diposting")), 1);
     if (const QString dir = qEnvironmentVariable("KALVONTE_SHOTS"); !dir.isEmpty())
         QVERIFY(ReportExport::toPdf(rendered, QDir(dir).filePath(layout + QStringLiteral(".pdf"))));
+}
+
+// The exchange lists of both parties print each exchange with its returned
+// and replacement lines.
+void TestLayouts::exchangeLists()
+{
+    auto laporan = rows({txt("nomor")}, {"PBB1", "PBB2"});
+    auto lines = rows({txt("nomor"), txt("referensi"), TArField(QStringLiteral("tglpengembalian"), fkDateTime),
+                       TArField(QStringLiteral("posting"), fkInteger, 4), txt("catatan"), txt("namapihak"),
+                       txt("gudangbs"), txt("gudangstandard"), txt("bagian"), txt("kode"), txt("namabarang"),
+                       num("qty"), txt("satuan"), num("harga"), num("total")},
+                      {"PBB1|JL1|2026-03-05T00:00:00|1|sobek|Budi|Gudang BS|Etalase|Pengembalian|A-01|Gula|2|Pcs|15000|30000",
+                       "PBB1|JL1|2026-03-05T00:00:00|1|sobek|Budi|Gudang BS|Etalase|Penukaran|B-02|Teh|3|Pcs|1251|3753",
+                       "PBB2||2026-03-06T00:00:00|0||Budi|Gudang BS||Pengembalian|A-01|Gula|1|Pcs|15000|15000"});
+    for (const auto &[layout, alias, judul] :
+         {std::tuple{"DataPenukaranBarangPelanggan", "PenukaranBarangPelanggan", "DATA PENUKARAN BARANG PEMBELI"},
+          std::tuple{"DataPenukaranBarangSupplier", "PenukaranBarangSupplier", "DATA PENUKARAN BARANG SUPPLIER"}}) {
+        TArReport report;
+        report.Dataset = laporan.get();
+        report.Alias = QStringLiteral("Laporan");
+        report.AddDataset(lines.get(), QLatin1String(alias));
+        report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("Tgl1"), QStringLiteral("Tgl2")},
+                            {QStringLiteral("Toko Uji"), QDate(2026, 3, 1), QDate(2026, 3, 31)});
+        report.AddCompanyDataset();
+        TRenderedReport rendered;
+        try {
+            rendered = render(report, QLatin1String(layout));
+        } catch (const EArError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        const QString text = pageTexts(rendered).join(u'\n');
+        for (const char *shown : {judul, "Budi JL1", "Gudang Standard: Etalase", "Penukaran", "3.753,00",
+                                  "Jumlah 2 baris", "Belum diposting", "Jumlah penukaran: 2"})
+            QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("Belum diposting")), 1);
+        if (const QString dir = qEnvironmentVariable("KALVONTE_SHOTS"); !dir.isEmpty())
+            QVERIFY(ReportExport::toPdf(rendered, QDir(dir).filePath(QLatin1String(layout) + QStringLiteral(".pdf"))));
+    }
 }
 
 // The cash-book list with its totals, and the bank list.

@@ -13,6 +13,8 @@
 #include "DataPenukaranPoinUnit.h"
 #include "KeranjangPOS.h"
 #include "TransTukarPoinUnit.h"
+#include "DataPenukaranBarangUnit.h"
+#include "PenukaranBarangUnit.h"
 
 void RegisterSalesModules()
 {
@@ -48,4 +50,15 @@ void RegisterSalesModules()
         ShowReturJual(QVariant(), nonota, afterSave);
     });
     RegisterModule(QStringLiteral("_DataPOJual"), ShowDataOrderPelanggan);
+    // The customer exchange picks its sale in the sale picker.
+    RegisterModule(QStringLiteral("_PenukaranBarangPembeli"), [] { ShowDataPenukaranBarang(ppPelanggan); });
+    SetPilihReferensiPenukaran(ppPelanggan, [](const QString &keyword, TPenukaranBarang &d) {
+        TDataJual jual;
+        if (!CariJual(keyword, QString(), QString(), jual))
+            return false;
+        d.noreferensi = d.notaTampil = jual.nonota;
+        d.idpihak = jual.idpelanggan;
+        d.namapihak = jual.namapelanggan;
+        return true;
+    });
 }
