@@ -23,12 +23,10 @@
 #include <QVBoxLayout>
 
 TfrmDataPelunasan::TfrmDataPelunasan(NPelunasan jenis, QWidget *parent)
-    : TfrmDataDtlOpt(parent)
+    : TfrmDataPostingOpt(parent)
     , dbgDtl(new TArDBGrid(pnlGrid))
     , qryDtl(new TArDataset(this))
     , qryTerbayar(new TArDataset(this))
-    , _Posting(new TArAction(QStringLiteral("_Posting"), QStringLiteral("&Posting"), this))
-    , btnOptPosting(new QPushButton(pnlOptButton))
     , m_jenis(jenis)
 {
     const bool h = jenis == NPelunasan::Hutang;
@@ -43,13 +41,8 @@ TfrmDataPelunasan::TfrmDataPelunasan(NPelunasan jenis, QWidget *parent)
     _Delete->setText(QStringLiteral("&Hapus"));
     _Lihat->setVisible(false);
 
-    addFormAction(_Posting);
-    btnOptPosting->setObjectName(QStringLiteral("btnOptPosting"));
-    btnOptPosting->setFocusPolicy(Qt::NoFocus);
-    btnOptPosting->setAutoDefault(false);
-    BindActionButton(btnOptPosting, _Posting);
-    if (auto *buttons = qobject_cast<QVBoxLayout *>(pnlOptButton->layout()))
-        buttons->insertWidget(buttons->indexOf(btnOptHapus) + 1, btnOptPosting);
+    SetNomorField(m_kunci);
+    SetPesanHapusGagal([](int code, const QString &text) { return PesanHapusGagal(code, text); });
 
     qryDaftar->setConnection(RetailConnection());
     qryDtl->setConnection(RetailConnection());
@@ -100,35 +93,18 @@ TfrmDataPelunasan::TfrmDataPelunasan(NPelunasan jenis, QWidget *parent)
     _Reprint->setVisible(true);
 
     const auto reload = [this] { _Filter->execute(); };
-    _Filter->setOnExecute([this] { FilterExecute(); });
     _Insert->setOnExecute([this, reload] { ShowPelunasanDetail(m_jenis, QVariant(), reload); });
     _Edit->setOnExecute([this, reload] {
         if (!nomor().isEmpty() && !posted())
             ShowPelunasanDetail(m_jenis, nomor(), reload);
     });
-    _Delete->setOnExecute([this] { HapusExecute(); });
-    _Posting->setOnExecute([this] { PostingExecute(); });
     _OnPrepareReport->setOnExecute([this] { prepareReport(); });
     UpdateActions();
 }
 
-QString TfrmDataPelunasan::nomor() const
+QString TfrmDataPelunasan::DaftarSQL() const
 {
-    if (!HasRows() || qryDaftar->fieldIndex(m_kunci) < 0)
-        return {};
-    return qryDaftar->value(m_kunci).toString();
-}
-
-bool TfrmDataPelunasan::posted() const
-{
-    return HasRows() && qryDaftar->value(QStringLiteral("posting")).toInt() == 1;
-}
-
-void TfrmDataPelunasan::FilterExecute()
-{
-    qryDaftar->close();
-    qryDaftar->setSQL(SqlDaftarPelunasan(m_jenis, dtp1->date(), dtp2->date()).text());
-    RefreshDataset(qryDaftar, rmNone);
+    return SqlDaftarPelunasan(m_jenis, dtp1->date(), dtp2->date()).text();
 }
 
 void TfrmDataPelunasan::muatDetail()
@@ -145,59 +121,14 @@ void TfrmDataPelunasan::muatDetail()
     UpdateActions();
 }
 
-void TfrmDataPelunasan::UpdateActions()
+void TfrmDataPelunasan::HapusDokumen(const QString &nomor)
 {
-    TfrmDataDtlOpt::UpdateActions();
-    if (!_Posting)
-        return;
-    const bool row = !nomor().isEmpty();
-    const bool open = row && !posted();
-    _Insert->setEnabled(true);
-    _Insert->setDeniedByRight(false);
-    for (TArAction *a : {_Edit, _Delete}) {
-        a->setEnabled(open);
-        a->setDeniedByRight(false);
-    }
-    _Posting->setEnabled(row);
-    _Posting->setText(row && posted() ? QStringLiteral("&Unposting") : QStringLiteral("&Posting"));
+    HapusPelunasan(m_jenis, nomor, RetailConnection());
 }
 
-void TfrmDataPelunasan::HapusExecute()
+void TfrmDataPelunasan::UbahPosting(const QString &nomor, bool)
 {
-    const QString no = nomor();
-    if (no.isEmpty() || posted())
-        return;
-    if (!ShowConfirm(QStringLiteral("Yakin ingin menghapus data?")))
-        return;
-    try {
-        HapusPelunasan(m_jenis, no, RetailConnection());
-    } catch (const EDatabaseError &e) {
-        if (e.isLostConnection())
-            throw;
-        _Filter->execute();
-        ShowWarning(PesanHapusGagal(e.code(), e.message()), true);
-    } catch (const EArError &e) {
-        _Filter->execute();
-        ShowWarning(e.message(), true);
-    }
-    qryDaftar->close();
-    qryDaftar->setSQL(SqlDaftarPelunasan(m_jenis, dtp1->date(), dtp2->date()).text());
-    RefreshDataset(qryDaftar, rmFirst);
-}
-
-void TfrmDataPelunasan::PostingExecute()
-{
-    const QString no = nomor();
-    if (no.isEmpty())
-        return;
-    try {
-        TogglePostingPelunasan(m_jenis, no, RetailConnection());
-    } catch (...) {
-        // What another workstation did shows with the message.
-        _Filter->execute();
-        throw;
-    }
-    _Filter->execute();
+    TogglePostingPelunasan(m_jenis, nomor, RetailConnection());
 }
 
 // The layout gets the list, the current document's means ("DetailTerbayar")
@@ -215,7 +146,7 @@ void TfrmDataPelunasan::prepareReport()
 
 void TfrmDataPelunasan::showEvent(QShowEvent *event)
 {
-    TfrmDataDtlOpt::showEvent(event);
+    TfrmDataPostingOpt::showEvent(event);
     if (m_akunDiperiksa)
         return;
     m_akunDiperiksa = true;

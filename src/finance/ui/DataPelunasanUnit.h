@@ -1,14 +1,12 @@
 #pragma once
 
-#include "DataDtlOptForm.h"
+#include "DataPostingOptForm.h"
 #include "Pelunasan.h"
-
-class QPushButton;
 
 // The payments (or receipts) of a date range with the invoices the current
 // one settles: new, change and delete of unposted documents, the posting
 // toggle, the receipt and the list report.
-class TfrmDataPelunasan : public TfrmDataDtlOpt
+class TfrmDataPelunasan : public TfrmDataPostingOpt
 {
     Q_OBJECT
 
@@ -18,21 +16,16 @@ public:
     TArDBGrid *dbgDtl;
     TArDataset *qryDtl;
     TArDataset *qryTerbayar; // the current document's means ("DetailTerbayar")
-    TArAction *_Posting;
-    QPushButton *btnOptPosting;
 
     NPelunasan jenis() const { return m_jenis; }
-    void FilterExecute();
-    void HapusExecute();
-    void PostingExecute();
-    void UpdateActions() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    QString DaftarSQL() const override;
+    void HapusDokumen(const QString &nomor) override;
+    void UbahPosting(const QString &nomor, bool posting) override;
 
 private:
-    QString nomor() const;
-    bool posted() const;
     void muatDetail();
     void prepareReport();
 

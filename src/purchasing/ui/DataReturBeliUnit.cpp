@@ -34,12 +34,10 @@ void labels(TArDataset *dataset, std::initializer_list<std::pair<const char *, c
 } // namespace
 
 TfrmDataReturBeli::TfrmDataReturBeli(QWidget *parent)
-    : TfrmDataDtlOpt(parent)
+    : TfrmDataPostingOpt(parent)
     , dbgDtl(new TArDBGrid(pnlGrid))
     , qryDtl(new TArDataset(this))
     , qryLaporan(new TArDataset(this))
-    , _Posting(new TArAction(QStringLiteral("_Posting"), QStringLiteral("&Posting"), this))
-    , btnOptPosting(new QPushButton(pnlOptButton))
 {
     setObjectName(QStringLiteral("frmDataReturBeli"));
     setWindowTitle(QStringLiteral("Data Retur Beli"));
@@ -50,13 +48,8 @@ TfrmDataReturBeli::TfrmDataReturBeli(QWidget *parent)
     _Delete->setText(QStringLiteral("&Hapus"));
     _Lihat->setVisible(false);
 
-    addFormAction(_Posting);
-    btnOptPosting->setObjectName(QStringLiteral("btnOptPosting"));
-    btnOptPosting->setFocusPolicy(Qt::NoFocus);
-    btnOptPosting->setAutoDefault(false);
-    BindActionButton(btnOptPosting, _Posting);
-    if (auto *buttons = qobject_cast<QVBoxLayout *>(pnlOptButton->layout()))
-        buttons->insertWidget(buttons->indexOf(btnOptHapus) + 1, btnOptPosting);
+    SetNomorField(QStringLiteral("noreturbeli"));
+    SetPesanHapusGagal([](int code, const QString &text) { return PesanHapusGagal(code, text); });
 
     qryDaftar->setConnection(RetailConnection());
     qryDtl->setConnection(RetailConnection());
@@ -100,35 +93,18 @@ TfrmDataReturBeli::TfrmDataReturBeli(QWidget *parent)
     _Reprint->setVisible(true);
 
     const auto reload = [this] { _Filter->execute(); };
-    _Filter->setOnExecute([this] { FilterExecute(); });
     _Insert->setOnExecute([reload] { ShowReturBeli(QVariant(), {}, reload); });
     _Edit->setOnExecute([this, reload] {
         if (!nomor().isEmpty() && !posted())
             ShowReturBeli(nomor(), {}, reload);
     });
-    _Delete->setOnExecute([this] { HapusExecute(); });
-    _Posting->setOnExecute([this] { PostingExecute(); });
     _OnPrepareReport->setOnExecute([this] { prepareReport(); });
     UpdateActions();
 }
 
-QString TfrmDataReturBeli::nomor() const
+QString TfrmDataReturBeli::DaftarSQL() const
 {
-    if (!HasRows() || qryDaftar->fieldIndex(QStringLiteral("noreturbeli")) < 0)
-        return {};
-    return qryDaftar->value(QStringLiteral("noreturbeli")).toString();
-}
-
-bool TfrmDataReturBeli::posted() const
-{
-    return HasRows() && qryDaftar->value(QStringLiteral("posting")).toInt() == 1;
-}
-
-void TfrmDataReturBeli::FilterExecute()
-{
-    qryDaftar->close();
-    qryDaftar->setSQL(DataReturBeliSQL(dtp1->date(), dtp2->date()));
-    RefreshDataset(qryDaftar, rmNone);
+    return DataReturBeliSQL(dtp1->date(), dtp2->date());
 }
 
 void TfrmDataReturBeli::muatDetail()
@@ -139,60 +115,14 @@ void TfrmDataReturBeli::muatDetail()
     UpdateActions();
 }
 
-void TfrmDataReturBeli::UpdateActions()
+void TfrmDataReturBeli::HapusDokumen(const QString &nomor)
 {
-    TfrmDataDtlOpt::UpdateActions();
-    if (!_Posting)
-        return;
-    // The list's own actions ask no right beyond the menu's.
-    const bool row = !nomor().isEmpty();
-    const bool open = row && !posted();
-    _Insert->setEnabled(true);
-    _Insert->setDeniedByRight(false);
-    for (TArAction *a : {_Edit, _Delete}) {
-        a->setEnabled(open);
-        a->setDeniedByRight(false);
-    }
-    _Posting->setEnabled(row);
-    _Posting->setText(row && posted() ? QStringLiteral("&Unposting") : QStringLiteral("&Posting"));
+    HapusReturBeli(nomor, RetailConnection());
 }
 
-void TfrmDataReturBeli::HapusExecute()
+void TfrmDataReturBeli::UbahPosting(const QString &nomor, bool posting)
 {
-    const QString no = nomor();
-    if (no.isEmpty() || posted())
-        return;
-    if (!ShowConfirm(QStringLiteral("Yakin ingin menghapus data?")))
-        return;
-    try {
-        HapusReturBeli(no, RetailConnection());
-    } catch (const EDatabaseError &e) {
-        if (e.isLostConnection())
-            throw;
-        _Filter->execute();
-        ShowWarning(PesanHapusGagal(e.code(), e.message()), true);
-    } catch (const EArError &e) {
-        _Filter->execute();
-        ShowWarning(e.message(), true);
-    }
-    qryDaftar->close();
-    qryDaftar->setSQL(DataReturBeliSQL(dtp1->date(), dtp2->date()));
-    RefreshDataset(qryDaftar, rmFirst);
-}
-
-void TfrmDataReturBeli::PostingExecute()
-{
-    const QString no = nomor();
-    if (no.isEmpty())
-        return;
-    try {
-        UbahPostingReturBeli(no, !posted(), RetailConnection());
-    } catch (...) {
-        // What another workstation did shows with the message.
-        _Filter->execute();
-        throw;
-    }
-    _Filter->execute();
+    UbahPostingReturBeli(nomor, posting, RetailConnection());
 }
 
 // The layout gets the list ("Laporan"), the lines of the range ("ReturBeli")

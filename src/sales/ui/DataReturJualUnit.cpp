@@ -34,12 +34,10 @@ void labels(TArDataset *dataset, std::initializer_list<std::pair<const char *, c
 } // namespace
 
 TfrmDataReturJual::TfrmDataReturJual(QWidget *parent)
-    : TfrmDataDtlOpt(parent)
+    : TfrmDataPostingOpt(parent)
     , dbgDtl(new TArDBGrid(pnlGrid))
     , qryDtl(new TArDataset(this))
     , qryLaporan(new TArDataset(this))
-    , _Posting(new TArAction(QStringLiteral("_Posting"), QStringLiteral("&Posting"), this))
-    , btnOptPosting(new QPushButton(pnlOptButton))
 {
     setObjectName(QStringLiteral("frmDataReturJual"));
     setWindowTitle(QStringLiteral("Data Retur Jual"));
@@ -48,15 +46,8 @@ TfrmDataReturJual::TfrmDataReturJual(QWidget *parent)
     _Insert->setText(QStringLiteral("&Retur Jual"));
     _Lihat->setVisible(false);
 
-    // The toggle sits under Hapus in the option panel.
     _Posting->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
-    addFormAction(_Posting);
-    btnOptPosting->setObjectName(QStringLiteral("btnOptPosting"));
-    btnOptPosting->setFocusPolicy(Qt::NoFocus);
-    btnOptPosting->setAutoDefault(false);
-    BindActionButton(btnOptPosting, _Posting);
-    if (auto *buttons = qobject_cast<QVBoxLayout *>(pnlOptButton->layout()))
-        buttons->insertWidget(buttons->indexOf(btnOptHapus) + 1, btnOptPosting);
+    SetNomorField(QStringLiteral("noreturjual"));
 
     qryDaftar->setConnection(RetailConnection());
     qryDtl->setConnection(RetailConnection());
@@ -100,35 +91,18 @@ TfrmDataReturJual::TfrmDataReturJual(QWidget *parent)
     _Reprint->setVisible(true);
 
     const auto reload = [this] { _Filter->execute(); };
-    _Filter->setOnExecute([this] { FilterExecute(); });
     _Insert->setOnExecute([reload] { ShowReturJual(QVariant(), QVariant(), reload); });
     _Edit->setOnExecute([this, reload] {
         if (!nomor().isEmpty() && !posted())
             ShowReturJual(nomor(), QVariant(), reload);
     });
-    _Delete->setOnExecute([this] { HapusExecute(); });
-    _Posting->setOnExecute([this] { PostingExecute(); });
     _OnPrepareReport->setOnExecute([this] { prepareReport(); });
     UpdateActions();
 }
 
-QString TfrmDataReturJual::nomor() const
+QString TfrmDataReturJual::DaftarSQL() const
 {
-    if (!HasRows() || qryDaftar->fieldIndex(QStringLiteral("noreturjual")) < 0)
-        return {};
-    return qryDaftar->value(QStringLiteral("noreturjual")).toString();
-}
-
-bool TfrmDataReturJual::posted() const
-{
-    return HasRows() && qryDaftar->value(QStringLiteral("posting")).toInt() == 1;
-}
-
-void TfrmDataReturJual::FilterExecute()
-{
-    qryDaftar->close();
-    qryDaftar->setSQL(DataReturJualSQL(dtp1->date(), dtp2->date()));
-    RefreshDataset(qryDaftar, rmNone);
+    return DataReturJualSQL(dtp1->date(), dtp2->date());
 }
 
 void TfrmDataReturJual::muatDetail()
@@ -140,61 +114,21 @@ void TfrmDataReturJual::muatDetail()
     UpdateActions();
 }
 
-void TfrmDataReturJual::UpdateActions()
+void TfrmDataReturJual::HapusDokumen(const QString &nomor)
 {
-    TfrmDataDtlOpt::UpdateActions();
-    if (!_Posting)
-        return;
-    // The list's own actions ask no right beyond the menu's.
-    const bool row = !nomor().isEmpty();
-    const bool open = row && !posted();
-    _Insert->setEnabled(true);
-    _Insert->setDeniedByRight(false);
-    for (TArAction *a : {_Edit, _Delete}) {
-        a->setEnabled(open);
-        a->setDeniedByRight(false);
-    }
-    _Posting->setEnabled(row);
-    _Posting->setText(row && posted() ? QStringLiteral("&Unposting") : QStringLiteral("&Posting"));
+    HapusReturJual(nomor, RetailConnection());
 }
 
-void TfrmDataReturJual::HapusExecute()
+void TfrmDataReturJual::UbahPosting(const QString &nomor, bool posting)
 {
-    const QString no = nomor();
-    if (no.isEmpty() || posted())
-        return;
-    if (!ShowConfirm(QStringLiteral("Yakin ingin menghapus data?")))
-        return;
-    try {
-        HapusReturJual(no, RetailConnection());
-    } catch (...) {
-        _Filter->execute();
-        throw;
-    }
-    qryDaftar->close();
-    qryDaftar->setSQL(DataReturJualSQL(dtp1->date(), dtp2->date()));
-    RefreshDataset(qryDaftar, rmFirst);
-}
-
-void TfrmDataReturJual::PostingExecute()
-{
-    const QString no = nomor();
-    if (no.isEmpty())
-        return;
-    const bool posting = !posted();
     try {
         if (posting)
-            PostingReturJual(no, HariIniServer(), RetailConnection());
+            PostingReturJual(nomor, HariIniServer(), RetailConnection());
         else
-            UnpostingReturJual(no, RetailConnection());
+            UnpostingReturJual(nomor, RetailConnection());
     } catch (const EUnpostingDitolak &e) {
         ShowWarning(e.message(), true);
-    } catch (...) {
-        // What another workstation did shows with the message.
-        _Filter->execute();
-        throw;
     }
-    _Filter->execute();
 }
 
 // The layout gets the list ("Laporan"), the lines of the range

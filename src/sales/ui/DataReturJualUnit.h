@@ -1,13 +1,11 @@
 #pragma once
 
-#include "DataDtlOptForm.h"
-
-class QPushButton;
+#include "DataPostingOptForm.h"
 
 // "Data Retur Jual": the sales returns of a date range with the lines of the
 // current one; new, change and delete of unposted returns, the posting
 // toggle, the receipt and the list report.
-class TfrmDataReturJual : public TfrmDataDtlOpt
+class TfrmDataReturJual : public TfrmDataPostingOpt
 {
     Q_OBJECT
 
@@ -17,17 +15,13 @@ public:
     TArDBGrid *dbgDtl;
     TArDataset *qryDtl;
     TArDataset *qryLaporan; // one row per line of the range, for the layout
-    TArAction *_Posting;
-    QPushButton *btnOptPosting;
 
-    void FilterExecute();
-    void HapusExecute();
-    void PostingExecute();
-    void UpdateActions() override;
+protected:
+    QString DaftarSQL() const override;
+    void HapusDokumen(const QString &nomor) override;
+    void UbahPosting(const QString &nomor, bool posting) override;
 
 private:
-    QString nomor() const;
-    bool posted() const;
     void muatDetail();
     void prepareReport();
 };

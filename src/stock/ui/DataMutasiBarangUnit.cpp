@@ -34,12 +34,10 @@ void labels(TArDataset *dataset, std::initializer_list<std::pair<const char *, c
 } // namespace
 
 TfrmDataMutasiBarang::TfrmDataMutasiBarang(QWidget *parent)
-    : TfrmDataDtlOpt(parent)
+    : TfrmDataPostingOpt(parent)
     , dbgDtl(new TArDBGrid(pnlGrid))
     , qryDtl(new TArDataset(this))
     , qryLaporan(new TArDataset(this))
-    , _Posting(new TArAction(QStringLiteral("_Posting"), QStringLiteral("&Posting"), this))
-    , btnOptPosting(new QPushButton(pnlOptButton))
 {
     setObjectName(QStringLiteral("frmDataMutasiBarang"));
     setWindowTitle(QStringLiteral("Data Mutasi Barang"));
@@ -48,14 +46,7 @@ TfrmDataMutasiBarang::TfrmDataMutasiBarang(QWidget *parent)
     _Insert->setText(QStringLiteral("&MUTASI"));
     _Lihat->setVisible(false);
 
-    // The toggle sits under Hapus in the option panel.
-    addFormAction(_Posting);
-    btnOptPosting->setObjectName(QStringLiteral("btnOptPosting"));
-    btnOptPosting->setFocusPolicy(Qt::NoFocus);
-    btnOptPosting->setAutoDefault(false);
-    BindActionButton(btnOptPosting, _Posting);
-    if (auto *buttons = qobject_cast<QVBoxLayout *>(pnlOptButton->layout()))
-        buttons->insertWidget(buttons->indexOf(btnOptHapus) + 1, btnOptPosting);
+    SetNomorField(QStringLiteral("nomutasistok"));
 
     qryDaftar->setConnection(RetailConnection());
     qryDtl->setConnection(RetailConnection());
@@ -99,35 +90,18 @@ TfrmDataMutasiBarang::TfrmDataMutasiBarang(QWidget *parent)
     _Reprint->setVisible(true);
 
     const auto reload = [this] { _Filter->execute(); };
-    _Filter->setOnExecute([this] { FilterExecute(); });
     _Insert->setOnExecute([reload] { ShowMutasiBarang(QVariant(), reload); });
     _Edit->setOnExecute([this, reload] {
         if (!nomor().isEmpty() && !posted())
             ShowMutasiBarang(nomor(), reload);
     });
-    _Delete->setOnExecute([this] { HapusExecute(); });
-    _Posting->setOnExecute([this] { PostingExecute(); });
     _OnPrepareReport->setOnExecute([this] { prepareReport(); });
     UpdateActions();
 }
 
-QString TfrmDataMutasiBarang::nomor() const
+QString TfrmDataMutasiBarang::DaftarSQL() const
 {
-    if (!HasRows() || qryDaftar->fieldIndex(QStringLiteral("nomutasistok")) < 0)
-        return {};
-    return qryDaftar->value(QStringLiteral("nomutasistok")).toString();
-}
-
-bool TfrmDataMutasiBarang::posted() const
-{
-    return HasRows() && qryDaftar->value(QStringLiteral("posting")).toInt() == 1;
-}
-
-void TfrmDataMutasiBarang::FilterExecute()
-{
-    qryDaftar->close();
-    qryDaftar->setSQL(SqlDaftarMutasi(dtp1->date(), dtp2->date()));
-    RefreshDataset(qryDaftar, rmNone);
+    return SqlDaftarMutasi(dtp1->date(), dtp2->date()).text();
 }
 
 void TfrmDataMutasiBarang::muatDetail()
@@ -139,58 +113,18 @@ void TfrmDataMutasiBarang::muatDetail()
     UpdateActions();
 }
 
-void TfrmDataMutasiBarang::UpdateActions()
+void TfrmDataMutasiBarang::HapusDokumen(const QString &nomor)
 {
-    TfrmDataDtlOpt::UpdateActions();
-    if (!_Posting)
-        return;
-    // The list's own actions ask no right beyond the menu's.
-    const bool row = !nomor().isEmpty();
-    const bool open = row && !posted();
-    _Insert->setEnabled(true);
-    _Insert->setDeniedByRight(false);
-    for (TArAction *a : {_Edit, _Delete}) {
-        a->setEnabled(open);
-        a->setDeniedByRight(false);
-    }
-    _Posting->setEnabled(row);
-    _Posting->setText(row && posted() ? QStringLiteral("&Unposting") : QStringLiteral("&Posting"));
+    HapusMutasi(nomor, RetailConnection());
 }
 
-void TfrmDataMutasiBarang::HapusExecute()
+void TfrmDataMutasiBarang::UbahPosting(const QString &nomor, bool posting)
 {
-    const QString no = nomor();
-    if (no.isEmpty() || posted())
-        return;
-    if (!ShowConfirm(QStringLiteral("Yakin ingin menghapus data?")))
-        return;
     try {
-        HapusMutasi(no, RetailConnection());
-    } catch (...) {
-        _Filter->execute();
-        throw;
-    }
-    qryDaftar->close();
-    qryDaftar->setSQL(SqlDaftarMutasi(dtp1->date(), dtp2->date()));
-    RefreshDataset(qryDaftar, rmFirst);
-}
-
-void TfrmDataMutasiBarang::PostingExecute()
-{
-    const QString no = nomor();
-    if (no.isEmpty())
-        return;
-    const bool posting = !posted();
-    try {
-        UbahPostingMutasi(no, posting, RetailConnection());
+        UbahPostingMutasi(nomor, posting, RetailConnection());
     } catch (const EUnpostingDitolak &e) {
         ShowWarning(e.message(), true);
-    } catch (...) {
-        // What another workstation did shows with the message.
-        _Filter->execute();
-        throw;
     }
-    _Filter->execute();
 }
 
 // The layout gets the list ("Laporan"), the lines of the range

@@ -77,14 +77,13 @@ QPushButton *tombol(TfrmDataPenukaranBarang *form, QFrame *panel, QPushButton *a
 } // namespace
 
 TfrmDataPenukaranBarang::TfrmDataPenukaranBarang(NPihakPenukaran pihak, QWidget *parent)
-    : TfrmDataDtlOpt(parent)
+    : TfrmDataPostingOpt(parent)
     , dbgDtl(new TArDBGrid(pnlGrid))
     , dbgDtlPenukaran(new TArDBGrid(pnlGrid))
     , qryDtl(new TArDataset(this))
     , qryDtlPenukaran(new TArDataset(this))
     , qryLaporan(new TArDataset(this))
     , _Tukar(new TArAction(QStringLiteral("_Tukar"), QStringLiteral("P&ENUKARAN"), this))
-    , _Posting(new TArAction(QStringLiteral("_Posting"), QStringLiteral("&Posting"), this))
     , m_pihak(pihak)
 {
     const bool pelanggan = pihak == ppPelanggan;
@@ -104,14 +103,13 @@ TfrmDataPenukaranBarang::TfrmDataPenukaranBarang(NPihakPenukaran pihak, QWidget 
     _Delete->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F3)});
     _Posting->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
     addFormAction(_Tukar);
-    addFormAction(_Posting);
     btnOptTukar = tombol(this, pnlOptButton, btnOptTambah, _Tukar, "btnOptTukar");
-    btnOptPosting = tombol(this, pnlOptButton, btnOptHapus, _Posting, "btnOptPosting");
 
     for (TArDataset *d : {qryDaftar, qryDtl, qryDtlPenukaran, qryLaporan})
         d->setConnection(RetailConnection());
     const TTabelPenukaran t = TabelPenukaran(pihak);
     const QString kunci = QString::fromLatin1(t.kunci);
+    SetNomorField(kunci);
     const QString referensi = QString::fromLatin1(t.referensi);
     dbgDaftar->setColumns({kunci, referensi, QStringLiteral("tglpengembalian"), QStringLiteral("tglpenukaran"),
                            QStringLiteral("nama"), QStringLiteral("gudangbs"), QStringLiteral("gudangstandard"),
@@ -211,27 +209,16 @@ TfrmDataPenukaranBarang::TfrmDataPenukaranBarang(NPihakPenukaran pihak, QWidget 
     _Reprint->setVisible(true);
 
     const auto reload = [this] { _Filter->execute(); };
-    _Filter->setOnExecute([this] { FilterExecute(); });
     _Insert->setOnExecute([this, reload] { ShowPenukaranBarang(m_pihak, QVariant(), mpPenerimaan, reload); });
     _Tukar->setOnExecute([this, reload] {
         if (!nomor().isEmpty() && !flag("penukaran"))
             ShowPenukaranBarang(m_pihak, nomor(), mpPenukaran, reload);
     });
     _Edit->setOnExecute([this, reload] {
-        if (!nomor().isEmpty() && !flag("posting"))
+        if (!nomor().isEmpty() && !posted())
             ShowPenukaranBarang(m_pihak, nomor(), mpUbah, reload);
     });
-    _Delete->setOnExecute([this] { HapusExecute(); });
-    _Posting->setOnExecute([this] { PostingExecute(); });
     UpdateActions();
-}
-
-QString TfrmDataPenukaranBarang::nomor() const
-{
-    const QString kunci = QString::fromLatin1(TabelPenukaran(m_pihak).kunci);
-    if (!HasRows() || qryDaftar->fieldIndex(kunci) < 0)
-        return {};
-    return qryDaftar->value(kunci).toString();
 }
 
 bool TfrmDataPenukaranBarang::flag(const char *field) const
@@ -240,11 +227,9 @@ bool TfrmDataPenukaranBarang::flag(const char *field) const
 }
 
 // The plain reload drops the options' conditions again.
-void TfrmDataPenukaranBarang::FilterExecute()
+QString TfrmDataPenukaranBarang::DaftarSQL() const
 {
-    qryDaftar->close();
-    qryDaftar->setSQL(DataPenukaranSQL(m_pihak, dtp1->date(), dtp2->date()));
-    RefreshDataset(qryDaftar, rmNone);
+    return DataPenukaranSQL(m_pihak, dtp1->date(), dtp2->date()).text();
 }
 
 void TfrmDataPenukaranBarang::btnFilterLapClick()
@@ -272,56 +257,28 @@ void TfrmDataPenukaranBarang::muatDetail()
     UpdateActions();
 }
 
-// Posted: no change or delete; "P&ENUKARAN" while the replacement is missing.
+// "P&ENUKARAN" while the replacement is missing.
 void TfrmDataPenukaranBarang::UpdateActions()
 {
-    TfrmDataDtlOpt::UpdateActions();
-    if (!_Posting)
-        return;
-    const bool row = !nomor().isEmpty();
-    const bool open = row && !flag("posting");
-    _Insert->setEnabled(true);
-    _Insert->setDeniedByRight(false);
-    for (TArAction *a : {_Edit, _Delete}) {
-        a->setEnabled(open);
-        a->setDeniedByRight(false);
-    }
-    _Tukar->setEnabled(row && !flag("penukaran"));
-    _Posting->setEnabled(row);
-    _Posting->setText(row && flag("posting") ? QStringLiteral("&Unposting") : QStringLiteral("&Posting"));
+    TfrmDataPostingOpt::UpdateActions();
+    if (_Tukar)
+        _Tukar->setEnabled(!nomor().isEmpty() && !flag("penukaran"));
 }
 
-void TfrmDataPenukaranBarang::HapusExecute()
+void TfrmDataPenukaranBarang::HapusDokumen(const QString &nomor)
 {
-    const QString no = nomor();
-    if (no.isEmpty() || flag("posting"))
-        return;
-    if (!ShowConfirm(QStringLiteral("Yakin ingin menghapus data?")))
-        return;
-    try {
-        HapusPenukaran(m_pihak, no, RetailConnection());
-    } catch (...) {
-        _Filter->execute();
-        throw;
-    }
-    qryDaftar->close();
-    qryDaftar->setSQL(DataPenukaranSQL(m_pihak, dtp1->date(), dtp2->date()));
-    RefreshDataset(qryDaftar, rmFirst);
+    HapusPenukaran(m_pihak, nomor, RetailConnection());
 }
 
-void TfrmDataPenukaranBarang::PostingExecute()
+void TfrmDataPenukaranBarang::UbahPosting(const QString &nomor, bool posting)
 {
-    const QString no = nomor();
-    if (no.isEmpty())
-        return;
     try {
-        TogglePostingPenukaran(m_pihak, no, flag("posting"), RetailConnection());
+        TogglePostingPenukaran(m_pihak, nomor, !posting, RetailConnection());
     } catch (const EArError &e) {
         // What another workstation did shows with the list read again.
         _Filter->execute();
         ShowWarning(e.message(), true);
     }
-    _Filter->execute();
 }
 
 // The layout gets the list ("Laporan"), the lines of the range and the company.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataDtlOptForm.h"
+#include "DataPostingOptForm.h"
 #include "PenukaranStok.h"
 
 class QCheckBox;
@@ -12,7 +12,7 @@ class TSortirBarangPanel;
 // exchanges of a range of return dates with their returned and replacement
 // lines; a new exchange, the replacement of a received one, change and
 // delete of unposted ones, the posting toggle and the receipt.
-class TfrmDataPenukaranBarang : public TfrmDataDtlOpt
+class TfrmDataPenukaranBarang : public TfrmDataPostingOpt
 {
     Q_OBJECT
 
@@ -25,9 +25,7 @@ public:
     TArDataset *qryDtlPenukaran;
     TArDataset *qryLaporan; // one row per line of the range, for the layout
     TArAction *_Tukar;
-    TArAction *_Posting;
     QPushButton *btnOptTukar;
-    QPushButton *btnOptPosting;
     // "Sortir >>": per standard warehouse, brand, type, party and item.
     TSortirBarangPanel *Sortir;
     QCheckBox *chkPihak;
@@ -35,15 +33,16 @@ public:
     QPushButton *btnSortirPerPihak;
 
     NPihakPenukaran pihak() const { return m_pihak; }
-    void FilterExecute();
     // The list read again with the ticked options of "Sortir".
     void btnFilterLapClick();
-    void HapusExecute();
-    void PostingExecute();
     void UpdateActions() override;
 
+protected:
+    QString DaftarSQL() const override;
+    void HapusDokumen(const QString &nomor) override;
+    void UbahPosting(const QString &nomor, bool posting) override;
+
 private:
-    QString nomor() const;
     bool flag(const char *field) const;
     void muatDetail();
     void prepareReport();
