@@ -64,6 +64,7 @@ public:
         checkXml();
         resolveLooks(*report);
         report->usesTotalPages = m_usesTotalPages;
+        report->usesTotalPagesOutsidePageFooter = m_totalPagesOutsidePageFooter;
         return report;
     }
 
@@ -220,11 +221,17 @@ private:
         return c;
     }
 
+    void noteTotalPages(bool used)
+    {
+        m_usesTotalPages = m_usesTotalPages || used;
+        m_totalPagesOutsidePageFooter = m_totalPagesOutsidePageFooter || (used && !m_inPageFooter);
+    }
+
     TReportExpression expression(const char *name)
     {
         try {
             const TReportExpression e = TReportExpression::parse(text(name));
-            m_usesTotalPages = m_usesTotalPages || e.usesName(QStringLiteral("TotalPages"));
+            noteTotalPages(e.usesName(QStringLiteral("TotalPages")));
             return e;
         } catch (const EArError &e) {
             fail(QStringLiteral("ekspresi %1=\"%2\" salah: %3").arg(QLatin1String(name), text(name), e.message()));
@@ -387,6 +394,7 @@ private:
         Band band;
         band.kind = kind;
         band.line = int(m_xml.lineNumber());
+        m_inPageFooter = kind == BandKind::PageFooter;
         extra << QStringLiteral("height") << QStringLiteral("print-if");
         if (kind == BandKind::GroupHeader)
             extra << QStringLiteral("new-page");
@@ -399,6 +407,7 @@ private:
                 continue;
             readObject(band);
         }
+        m_inPageFooter = false;
         return band;
     }
 
@@ -538,7 +547,7 @@ private:
             } catch (const EArError &e) {
                 fail(QStringLiteral("teks \"%1\" salah: %2").arg(content, e.message()));
             }
-            m_usesTotalPages = m_usesTotalPages || o.text.usesName(QStringLiteral("TotalPages"));
+            noteTotalPages(o.text.usesName(QStringLiteral("TotalPages")));
         } else {
             m_xml.skipCurrentElement();
         }
@@ -550,6 +559,8 @@ private:
     Look m_defaults;
     QHash<QString, Look> m_styles, m_fileStyles;
     bool m_usesTotalPages = false;
+    bool m_totalPagesOutsidePageFooter = false;
+    bool m_inPageFooter = false;
 };
 
 } // namespace

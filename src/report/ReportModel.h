@@ -117,6 +117,8 @@ struct Report
     std::optional<Band> title, pageHeader, pageFooter, summary;
     std::vector<DataBand> data;
     bool usesTotalPages = false;
+    // TotalPages is printed somewhere else than in the page footer.
+    bool usesTotalPagesOutsidePageFooter = false;
 };
 
 } // namespace ReportModel

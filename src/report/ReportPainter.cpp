@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <optional>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 template<class... F>
@@ -192,6 +196,32 @@ private:
     QHash<std::pair<qsizetype, QString>, Shaped> texts;
 };
 
+// The PDF engine (behind PDF files and the printer) takes two 10 MB buffers
+// for every page. With the allocator's defaults they go back to the system
+// and are faulted in again on each page, which costs more than drawing it:
+// freed memory stays in the heap while pages are written, handed back after.
+class HeapKeptWhilePainting
+{
+public:
+    HeapKeptWhilePainting()
+    {
+#ifdef __GLIBC__
+        static const bool set = [] {
+            mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+            mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+            return true;
+        }();
+        Q_UNUSED(set);
+#endif
+    }
+    ~HeapKeptWhilePainting()
+    {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
+};
+
 } // namespace
 
 void PaintReportPage(QPainter &p, const TRenderedPage &page, double k)
@@ -208,6 +238,7 @@ bool PaintReport(QPagedPaintDevice &device, const TRenderedReport &report, const
     }
     if (numbers.isEmpty())
         return true;
+    const HeapKeptWhilePainting heap;
     device.setPageLayout(layoutFor(report.pages.value(numbers.first())));
     QPainter painter;
     if (!painter.begin(&device))

@@ -64,8 +64,10 @@ struct BandOut
 class Renderer final : public TReportEvalContext
 {
 public:
-    Renderer(const Report &report, const TReportData &data, int totalPages)
-        : m_r(report), m_d(data), m_totalPages(totalPages)
+    // With `footersLast` the page footers are built once every page is laid
+    // out, with the number of pages known.
+    Renderer(const Report &report, const TReportData &data, int totalPages, bool footersLast = false)
+        : m_r(report), m_d(data), m_totalPages(totalPages), m_footersLast(footersLast)
     {
     }
 
@@ -89,6 +91,7 @@ public:
             emitBand(*m_r.summary, all);
         }
         endPage();
+        printFootersLast();
         return std::move(m_out);
     }
 
@@ -113,7 +116,7 @@ public:
     {
         const QString n = name.toLower();
         if (n == QLatin1String("page"))
-            return int(m_out.pages.size());
+            return m_page > 0 ? m_page : int(m_out.pages.size());
         if (n == QLatin1String("totalpages"))
             return m_totalPages;
         if (n == QLatin1String("line"))
@@ -303,16 +306,43 @@ private:
     {
         flushColumns();
         const Page &p = m_r.page;
+        if (m_footersLast && m_r.pageFooter) {
+            m_footers.append(FooterState{m_cursor, std::move(m_pageRows), m_line});
+            m_pageRows.clear();
+        } else {
+            printPageFooter();
+        }
+        if (p.roll)
+            m_out.pages.last().size.setHeight(m_y + p.margins.bottom());
+    }
+
+    void printPageFooter()
+    {
+        const Page &p = m_r.page;
         Scope page;
         page.page = true;
         if (m_r.pageFooter && printable(*m_r.pageFooter, page)) {
             BandOut out = build(*m_r.pageFooter, page, m_left);
             if (!p.roll)
                 m_y = p.size.height() - p.margins.bottom() - m_r.pageFooter->height;
-            put(std::move(out));
+            put(std::move(out), 0, m_page > 0 ? m_page - 1 : m_out.pages.size() - 1);
         }
-        if (p.roll)
-            m_out.pages.last().size.setHeight(m_y + p.margins.bottom());
+    }
+
+    // Each page's footer as endPage would have printed it, with the pages counted.
+    void printFootersLast()
+    {
+        m_totalPages = int(m_out.pages.size());
+        for (qsizetype i = 0; i < m_footers.size(); ++i) {
+            FooterState &f = m_footers[i];
+            m_cursor = std::move(f.cursor);
+            m_pageRows = std::move(f.pageRows);
+            m_line = f.line;
+            m_page = int(i) + 1;
+            printPageFooter();
+        }
+        m_footers.clear();
+        m_page = 0;
     }
 
     void newPage()
@@ -324,9 +354,9 @@ private:
 
     bool atPageTop() const { return m_y <= m_bodyTop + Epsilon; }
 
-    void put(BandOut out, double x = 0)
+    void put(BandOut out, double x = 0, qsizetype pageIndex = -1)
     {
-        TRenderedPage &page = m_out.pages.last();
+        TRenderedPage &page = pageIndex >= 0 ? m_out.pages[pageIndex] : m_out.pages.last();
         for (TReportItem &item : out.items) {
             translate(item, x, m_y);
             page.items.append(std::move(item));
@@ -686,8 +716,18 @@ private:
 
     const Report &m_r;
     const TReportData &m_d;
-    const int m_totalPages;
+    int m_totalPages;
+    const bool m_footersLast;
     TRenderedReport m_out;
+    // What a page footer sees, kept for printFootersLast.
+    struct FooterState
+    {
+        QHash<QString, int> cursor;
+        QHash<QString, QList<int>> pageRows;
+        int line = 0;
+    };
+    QList<FooterState> m_footers;
+    int m_page = 0;     // the page whose footer is printed last
 
     double m_left = 0, m_width = 0, m_y = 0, m_bodyTop = 0, m_bottom = 0;
     int m_column = 0;
@@ -718,8 +758,10 @@ TRenderedReport RenderReport(const TReportLayout &layout, const TReportData &dat
     if (layout.isNull())
         throw EArError(QStringLiteral("Layout laporan belum dibaca."));
     const Report &report = layout.model();
-    TRenderedReport out = Renderer(report, data, 0).run();
-    if (report.usesTotalPages) {
+    // Total pages only in the page footer of cut pages: one pass, footers last.
+    const bool footersLast = report.usesTotalPages && !report.usesTotalPagesOutsidePageFooter && !report.page.roll;
+    TRenderedReport out = Renderer(report, data, 0, footersLast).run();
+    if (report.usesTotalPages && !footersLast) {
         // The first run only counts the pages: freed before the second.
         const int pages = out.pageCount();
         out = {};

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void rollPaper_data();
     void rollPaper();
     void pagesRepeatHeaderAndCountPages();
+    void pageCountWhereverPrinted_data();
+    void pageCountWhereverPrinted();
     void groupsWithSubtotals();
     void detailRowsFollowTheirMaster();
     void printIfAndHideZero();
@@ -131,6 +134,41 @@ void TestRender::pagesRepeatHeaderAndCountPages()
     QVERIFY(last.contains(QStringLiteral("Jumlah 120 barang")));
     QVERIFY(last.contains(QStringLiteral("Total 7.260.000")));
     QVERIFY(pageLines(report.pages.last()).contains(QStringLiteral("120")));   // [Line]
+}
+
+void TestRender::pageCountWhereverPrinted_data()
+{
+    QTest::addColumn<QString>("band");
+    QTest::addColumn<bool>("everyRow");
+    QTest::newRow("page header") << QStringLiteral("pageheader") << false;
+    QTest::newRow("page footer") << QStringLiteral("pagefooter") << false;
+    QTest::newRow("data row") << QStringLiteral("masterdata") << true;
+}
+
+// Each page (or row) shows its page and the number of pages, whichever band prints them.
+void TestRender::pageCountWhereverPrinted()
+{
+    QFETCH(QString, band);
+    QFETCH(bool, everyRow);
+    ListFixture fixture(90);
+    const QString marker = QStringLiteral("<text left=\"60\" width=\"60\" height=\"5\">[Page]/[TotalPages]</text>");
+    QString xml = QStringLiteral(R"(<report font-size="9"><page size="A5" margin="10"/>
+  <pageheader height="6"></pageheader>
+  <masterdata height="5"><text width="30" height="5">[Barang.kode]</text></masterdata>
+  <pagefooter height="6"><text width="40" height="5">[SUM(Barang.harga)]</text></pagefooter>
+</report>)");
+    xml.replace(QStringLiteral("</%1>").arg(band), marker + QStringLiteral("</%1>").arg(band));
+    const TRenderedReport report = renderXml(xml.toUtf8(), fixture.data);
+    const int pages = report.pageCount();
+    QVERIFY(pages >= 3);
+    int rows = 0;
+    for (int p = 0; p < pages; ++p) {
+        const QStringList lines = pageLines(report.pages[p]);
+        const int printed = int(lines.filter(QRegularExpression(QStringLiteral("^B\\d{4}$"))).size());
+        rows += printed;
+        QCOMPARE(lines.count(QStringLiteral("%1/%2").arg(p + 1).arg(pages)), everyRow ? printed : 1);
+    }
+    QCOMPARE(rows, 90);
 }
 
 void TestRender::groupsWithSubtotals()
