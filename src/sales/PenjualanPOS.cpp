@@ -337,25 +337,36 @@ struct TAwal
     qint64 saldo = 0;
 };
 
-TAwal bacaAwal(const TPenjualanPOS &p, TArConnection *c)
+// The first read; without barter the lines' units and costs come with it
+// into `dokumen` (a barter sale reads them under its stock locks).
+TAwal bacaAwal(const TPenjualanPOS &p, const QList<TBarisStokBaru> &barisStok, TDokumenStok *dokumen,
+               TArConnection *c)
 {
     QList<TSqlText> kode;
     for (const TBarisKeranjang &b : p.baris)
         kode.append(SqlStr(b.kodebarang));
     TAwal a;
-    QSqlQuery q = c->query(SqlFormat("SELECT NOW(), p.idpelanggan, p.hitungpoin, p.totalpoin, b.kodebarang, "
-                                     "b.konsinyasi FROM (SELECT 1) d "
-                                     "LEFT JOIN pelanggan p ON p.idpelanggan=%1 "
-                                     "LEFT JOIN barang b ON b.kodebarang IN (%2)",
-                                     {SqlInt(p.idpelanggan), SqlJoin(kode, ",")}));
-    while (q.next()) {
+    const TSqlText sql = SqlFormat("SELECT NOW(), p.idpelanggan, p.hitungpoin, p.totalpoin, b.kodebarang, "
+                                   "b.konsinyasi FROM (SELECT 1) d "
+                                   "LEFT JOIN pelanggan p ON p.idpelanggan=%1 "
+                                   "LEFT JOIN barang b ON b.kodebarang IN (%2)",
+                                   {SqlInt(p.idpelanggan), SqlJoin(kode, ",")});
+    const auto baca = [&a](const QSqlQuery &q) {
         a.tanggal = q.value(0).toDateTime();
         a.adaPelanggan = !q.isNull(1);
         a.hitungPoin = q.value(2).toInt() == 1;
         a.saldo = q.value(3).toLongLong();
         if (!q.isNull(4))
             a.konsinyasi.insert(KodeBanding(q.value(4).toString()), q.value(5).toInt());
+    };
+    if (dokumen) {
+        *dokumen = BarisDokumenStokBaru(dsPenjualan, QDate(), barisStok, sql, 6, baca, c);
+        dokumen->tanggal = a.tanggal.date();
+        return a;
     }
+    QSqlQuery q = c->query(sql);
+    while (q.next())
+        baca(q);
     return a;
 }
 
@@ -416,7 +427,11 @@ QList<TBarisPenyesuaian> barisBarter(const TPenjualanPOS &p, TArConnection *c)
 void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THasilSimpanPOS &h, TArConnection *c)
 {
     h = THasilSimpanPOS();
-    const TAwal awal = bacaAwal(p, c);
+    QList<TBarisStokBaru> barisStok;
+    for (const TBarisKeranjang &b : p.baris)
+        barisStok.append({b.nourut, b.kodebarang, p.idgudang, b.qty, b.idsatuan});
+    TDokumenStok dokumen;
+    const TAwal awal = bacaAwal(p, barisStok, p.adaBarter() ? nullptr : &dokumen, c);
     h.tanggal = awal.tanggal;
     const QDate hari = h.tanggal.date();
     const QHash<QString, int> &konsinyasi = awal.konsinyasi;
@@ -439,23 +454,22 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
         }
         KunciStokAkhir(stok, c);
     }
-    QList<TBarisStokBaru> barisStok;
+    if (p.adaBarter())
+        dokumen = BarisDokumenStokBaru(dsPenjualan, hari, barisStok, c);
     TKartuJual kartu;
     kartu.tanggal = h.tanggal;
     kartu.iduser = p.iduser;
     kartu.diskpersen = p.bayar.persen;
     kartu.disknilai = p.bayar.nilai;
     kartu.subtotal = p.subtotal();
-    for (const TBarisKeranjang &b : p.baris) {
-        barisStok.append({b.nourut, b.kodebarang, p.idgudang, b.qty, b.idsatuan});
+    for (const TBarisKeranjang &b : p.baris)
         kartu.baris.insert(b.nourut, {b.hargajual, b.diskon.persen, b.diskon.nilai, b.idsatuan});
-    }
     TOpsiPosting opsiPosting;
     opsiPosting.tulisHargaPokok = true;
     opsiPosting.metode = opsi.metode;
     opsiPosting.tanggal = hari;
     const TPostingJual posting =
-        SiapkanPostingJual(BarisDokumenStokBaru(dsPenjualan, hari, barisStok, c), kartu, opsiPosting, c);
+        SiapkanPostingJual(dokumen, kartu, opsiPosting, c);
 
     const qint64 ditukar = p.poinDitukar();
     bool hitungPoin = awal.adaPelanggan && awal.hitungPoin;

@@ -4,9 +4,12 @@
 #include "ArSqlText.h"
 
 #include <QDate>
+#include <QSqlQuery>
 #include <QList>
 #include <QString>
 #include <QVariant>
+
+#include <functional>
 
 class TArConnection;
 
@@ -126,4 +129,11 @@ struct TBarisStokBaru
 // one statement; in line order. An unknown item gives factor 1, cost 0 and
 // no stock.
 TDokumenStok BarisDokumenStokBaru(NDokumenStok jenis, const QDate &tanggal, const QList<TBarisStokBaru> &baris,
+                                  TArConnection *connection = nullptr);
+// The same read with another SELECT's rows in its round trip: `lain` has
+// `kolom` columns and its rows go to `bacaLain`; the lines' rows come after
+// as many NULLs.
+TDokumenStok BarisDokumenStokBaru(NDokumenStok jenis, const QDate &tanggal, const QList<TBarisStokBaru> &baris,
+                                  const TSqlText &lain, int kolom,
+                                  const std::function<void(const QSqlQuery &)> &bacaLain,
                                   TArConnection *connection = nullptr);

@@ -212,7 +212,25 @@ void jalankan(F &&operation)
 // warehouses, all read in one statement, and writes the layers' changes in
 // one statement; the slices, shortfalls and a transfer's target layers are
 // returned to be written under the document's number.
-TPakaiTertunda ambil(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *c)
+// The distinct items and warehouses of the outgoing lines, and each line's
+// index among them (-1: not outgoing).
+TDaftarKunci kunciKeluar(const TDokumenStok &dokumen, QList<qsizetype> &lineKey)
+{
+    TDaftarKunci daftar;
+    for (const TBarisStok &baris : dokumen.baris)
+        lineKey.append(baris.keluar(dokumen.jenis) > TDecimal() ? daftar.tambah(baris.kodebarang, baris.idgudang) : -1);
+    return daftar;
+}
+
+TSqlText layerSQL(const QList<TKunci> &keys)
+{
+    const TSaringan s = saring(keys);
+    return SqlFormat("SELECT %1, notrans, kodebarang, tanggal, qtybrg-qtypakai-qtypakaidulu, hpp FROM `barang_hpp` "
+                     "WHERE habis=0 AND %2", {s.index, s.where});
+}
+
+TPakaiTertunda ambil(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *c,
+                     const QList<TLayerTerbaca> *terbaca = nullptr)
 {
     const bool mutasi = dokumen.jenis == dsMutasi;
     if (opsi.modeJual && dokumen.jenis != dsPenjualan)
@@ -223,19 +241,18 @@ TPakaiTertunda ambil(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArCon
     hasil.tanggalDokumen = dokumen.tanggal;
     hasil.jenis = mutasi ? int(jtPenjualan) : opsi.jenisTransaksi;
 
-    TDaftarKunci daftar;
     QList<qsizetype> lineKey;
-    for (const TBarisStok &baris : dokumen.baris)
-        lineKey.append(baris.keluar(dokumen.jenis) > TDecimal() ? daftar.tambah(baris.kodebarang, baris.idgudang) : -1);
+    const TDaftarKunci daftar = kunciKeluar(dokumen, lineKey);
     QList<QList<TLayer>> layers(daftar.keys().size());
-    if (!daftar.keys().isEmpty()) {
-        const TSaringan s = saring(daftar.keys());
-        QSqlQuery q = c->query(SqlFormat(
-            "SELECT %1, notrans, kodebarang, tanggal, qtybrg-qtypakai-qtypakaidulu, hpp FROM `barang_hpp` "
-            "WHERE habis=0 AND %2 ORDER BY 1, tanggal ASC, notrans", {s.index, s.where}));
-        while (q.next())
-            layers[q.value(0).toInt()].append({q.value(1).toString(), q.value(2).toString(), q.value(3).toDate(),
-                                              TDecimal::fromVariant(q.value(4)), TDecimal::fromVariant(q.value(5))});
+    if (terbaca) {
+        for (const TLayerTerbaca &l : *terbaca)
+            layers[l.kunci].append({l.notrans, l.kode, l.tanggal, l.sisa, l.hpp});
+    } else if (!daftar.keys().isEmpty()) {
+        QSqlQuery q = c->query(layerSQL(daftar.keys()) + TSqlText(" ORDER BY 1, tanggal ASC, notrans"));
+        while (q.next()) {
+            const TLayerTerbaca l = BacaLayerHargaPokok(q, 0);
+            layers[l.kunci].append({l.notrans, l.kode, l.tanggal, l.sisa, l.hpp});
+        }
     }
 
     TUbahBaris layerChanges = ubahLayer();
@@ -378,6 +395,29 @@ TPakaiTertunda AmbilLayerHargaPokok(const TDokumenStok &dokumen, const TOpsiPaka
     TArConnection *c = RequireConnection(connection);
     TPakaiTertunda hasil;
     jalankan([&] { hasil = ambil(dokumen, opsi, c); });
+    return hasil;
+}
+
+TSqlText LayerHargaPokokSQL(const TDokumenStok &dokumen)
+{
+    QList<qsizetype> lineKey;
+    const TDaftarKunci daftar = kunciKeluar(dokumen, lineKey);
+    return daftar.keys().isEmpty() ? TSqlText() : layerSQL(daftar.keys());
+}
+
+TLayerTerbaca BacaLayerHargaPokok(const QSqlQuery &q, int kolom)
+{
+    return {q.value(kolom).toInt(), q.value(kolom + 1).toString(), q.value(kolom + 2).toString(),
+            q.value(kolom + 3).toDate(), TDecimal::fromVariant(q.value(kolom + 4)),
+            TDecimal::fromVariant(q.value(kolom + 5))};
+}
+
+TPakaiTertunda AmbilLayerHargaPokok(const TDokumenStok &dokumen, const TOpsiPakai &opsi,
+                                    const QList<TLayerTerbaca> &terbaca, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    TPakaiTertunda hasil;
+    jalankan([&] { hasil = ambil(dokumen, opsi, c, &terbaca); });
     return hasil;
 }
 

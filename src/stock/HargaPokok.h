@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QMap>
+#include <QSqlQuery>
 #include <QString>
 
 class TArConnection;
@@ -82,6 +83,24 @@ struct TPakaiTertunda
 };
 TPakaiTertunda AmbilLayerHargaPokok(const TDokumenStok &dokumen, const TOpsiPakai &opsi,
                                     TArConnection *connection = nullptr);
+// The open layers AmbilLayerHargaPokok reads, for a caller that sends the
+// read with its own after the items' stock rows are locked: the SELECT
+// (line key, notrans, kodebarang, tanggal, rest, cost; empty when no line
+// goes out), its rows to be ordered by the first, fourth and second column
+// and read from column `kolom` on, and the taking from them.
+TSqlText LayerHargaPokokSQL(const TDokumenStok &dokumen);
+struct TLayerTerbaca
+{
+    int kunci = 0;
+    QString notrans;
+    QString kode;
+    QDate tanggal;
+    TDecimal sisa;
+    TDecimal hpp;
+};
+TLayerTerbaca BacaLayerHargaPokok(const QSqlQuery &q, int kolom);
+TPakaiTertunda AmbilLayerHargaPokok(const TDokumenStok &dokumen, const TOpsiPakai &opsi,
+                                    const QList<TLayerTerbaca> &terbaca, TArConnection *connection = nullptr);
 void TulisPakaiHargaPokok(const TPakaiTertunda &pakai, const QString &nomor, TArConnection *connection = nullptr);
 
 // A transfer: takes its lines at the source (slices of kind 1) and builds the

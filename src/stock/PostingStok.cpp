@@ -132,17 +132,19 @@ TSqlText desimal(const TDecimal &value)
 // its header and lines are written with. The first read gives, by simple
 // key look-ups, the kept balances of the lines' items and warehouses, their
 // barang_stok rows, the items' base units and costs (read again, so that
-// they are the ones under the stock rows' locks) and the factors of the
-// lines' units; the second the card rows after each kept balance, as ranges
-// of the card's key. Each line's balance is the item's card before the
+// they are the ones under the stock rows' locks), the factors of the lines'
+// units and the card rows after each kept balance, as ranges of the card's
+// key from the kept row's number. Each line's balance is the item's card before the
 // sale. Then the kept balances are brought past the sale's rows and missing
 // barang_stok rows added. Returns false on a database without kept
 // balances, whose routine sums the whole card.
-bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, TPostingJual &posting, TArConnection *c)
+bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, TPostingJual &posting,
+                     QList<TLayerTerbaca> &layer, TArConnection *c)
 {
+    const TSqlText layerSQL = LayerHargaPokokSQL(dokumen);
     if (dokumen.baris.isEmpty())
         return true;
-    QList<TSqlText> kunci, kode, satuan;
+    QList<TSqlText> kunci, kode, satuan, ranges;
     QSet<QString> seen;
     for (const TBarisStok &b : dokumen.baris) {
         const QVariant unit = kartu.baris.value(b.nourut).idsatuan;
@@ -151,22 +153,35 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, TPostingJua
             satuan.append(SqlFormat("(kodebarang=%1 AND idsatuan_konv=%2)", {SqlStr(b.kodebarang), SqlValue(unit)}));
         if (!seen.contains(kunciKartu(b.kodebarang, b.idgudang))) {
             seen.insert(kunciKartu(b.kodebarang, b.idgudang));
-            kunci.append(SqlFormat("(kodebarang=%1 AND idgudang=%2)", {SqlStr(b.kodebarang), SqlInt(b.idgudang)}));
+            const TSqlText item = SqlStr(b.kodebarang), gudang = SqlInt(b.idgudang);
+            kunci.append(SqlFormat("(kodebarang=%1 AND idgudang=%2)", {item, gudang}));
+            // The kept row's number is a constant to the server: the card
+            // is read from it on, by its key.
+            ranges.append(SqlFormat("(kodebarang=%1 AND idgudang=%2 AND nourut>IFNULL((SELECT s.nourut FROM "
+                                    "kartu_stok_saldo s WHERE s.kodebarang=%1 AND s.idgudang=%2), 0))",
+                                    {item, gudang}));
         }
     }
     const TSqlText keys = SqlJoin(kunci, " OR ");
+    // The open layers' columns follow the others' (which leave them NULL).
+    const TSqlText kosong("NULL, NULL, NULL, NULL, NULL, NULL");
     TSqlText sql = SqlFormat(
-        "SELECT 0, kodebarang, idgudang, nourut, saldo, NULL FROM kartu_stok_saldo WHERE %1 "
-        "UNION ALL SELECT 1, kodebarang, idgudang, NULL, NULL, NULL FROM barang_stok WHERE %1 "
-        "UNION ALL SELECT 2, kodebarang, idsatuan, NULL, hargapokok, NULL FROM barang WHERE kodebarang IN (%2)",
-        {keys, SqlJoin(kode, ",")});
+        "SELECT 0, kodebarang, idgudang, nourut, saldo, NULL, %4 FROM kartu_stok_saldo WHERE %1 "
+        "UNION ALL SELECT 1, kodebarang, idgudang, NULL, NULL, NULL, %4 FROM barang_stok WHERE %1 "
+        "UNION ALL SELECT 2, kodebarang, idsatuan, NULL, hargapokok, NULL, %4 FROM barang WHERE kodebarang IN (%2) "
+        "UNION ALL SELECT 4, kodebarang, idgudang, MAX(nourut), SUM(stok_in - stok_out), NULL, %4 FROM kartu_stok "
+        "WHERE %3 GROUP BY kodebarang, idgudang",
+        {keys, SqlJoin(kode, ","), SqlJoin(ranges, " OR "), kosong});
     if (!satuan.isEmpty())
-        sql += SqlFormat(" UNION ALL SELECT 3, kodebarang, idsatuan_konv, NULL, NULL, jumlahkonv * jumlahasli "
-                         "FROM barang_satuan WHERE %1", {SqlJoin(satuan, " OR ")});
+        sql += SqlFormat(" UNION ALL SELECT 3, kodebarang, idsatuan_konv, NULL, NULL, jumlahkonv * jumlahasli, %2 "
+                         "FROM barang_satuan WHERE %1", {SqlJoin(satuan, " OR "), kosong});
+    if (!layerSQL.isEmpty())
+        sql += " UNION ALL SELECT 5, NULL, NULL, NULL, NULL, NULL, x.* FROM (" + layerSQL + ") x ORDER BY 1, 7, 10, 8";
     QHash<QString, std::pair<int, TDecimal>> kept;
     QSet<QString> adaStok;
     QHash<QString, std::pair<QVariant, TDecimal>> barang; // base unit, cost
     QHash<QString, QString> konversi;                     // jumlahkonv x jumlahasli per item and unit
+    QHash<QString, std::pair<int, TDecimal>> sesudah;     // the card after the kept balance
     try {
         QSqlQuery q = c->query(sql);
         while (q.next()) {
@@ -181,6 +196,12 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, TPostingJua
             case 2:
                 barang.insert(KodeBanding(k), {q.value(2), TDecimal::fromVariant(q.value(4))});
                 break;
+            case 4:
+                sesudah.insert(kunciKartu(k, q.value(2).toInt()), {q.value(3).toInt(), TDecimal::fromVariant(q.value(4))});
+                break;
+            case 5:
+                layer.append(BacaLayerHargaPokok(q, 6));
+                break;
             default:
                 if (!q.isNull(5))
                     konversi.insert(kunciKartu(k, q.value(2).toInt()), q.value(5).toString());
@@ -191,20 +212,10 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, TPostingJua
             return false;
         throw;
     }
-    // The rows after each kept balance.
-    QList<TSqlText> ranges;
-    for (const TBarisStok &b : dokumen.baris) {
-        const QString key = kunciKartu(b.kodebarang, b.idgudang);
-        if (seen.remove(key))
-            ranges.append(SqlFormat("(kodebarang=%1 AND idgudang=%2 AND nourut>%3)",
-                                    {SqlStr(b.kodebarang), SqlInt(b.idgudang), SqlInt(kept.value(key).first)}));
-    }
-    QSqlQuery q = c->query("SELECT kodebarang, idgudang, MAX(nourut), SUM(stok_in - stok_out) FROM kartu_stok WHERE "
-                           + SqlJoin(ranges, " OR ") + " GROUP BY kodebarang, idgudang");
-    while (q.next()) {
-        std::pair<int, TDecimal> &k = kept[kunciKartu(q.value(0).toString(), q.value(1).toInt())];
-        k.first = q.value(2).toInt();
-        k.second += TDecimal::fromVariant(q.value(3));
+    for (auto it = sesudah.cbegin(); it != sesudah.cend(); ++it) {
+        std::pair<int, TDecimal> &k = kept[it.key()];
+        k.first = it.value().first;
+        k.second += it.value().second;
     }
 
     const TSqlText diskonNota = SqlFormat("(1 - (%1 / 100 + %2 / NULLIF(%3, 0)))",
@@ -313,10 +324,11 @@ TPostingJual siapkanJual(TDokumenStok dokumen, const TKartuJual *kartu, const TO
         throw EArError(QStringLiteral("Posting sebelum nomor hanya untuk penjualan"));
     TPostingJual posting;
     PostStokAkhir(dokumen, c);
+    QList<TLayerTerbaca> layer;
     if (kartu) {
         posting.tanggal = kartu->tanggal;
         posting.iduser = kartu->iduser;
-        posting.kartuSiap = hitungKartuJual(dokumen, *kartu, posting, c);
+        posting.kartuSiap = hitungKartuJual(dokumen, *kartu, posting, layer, c);
         if (!posting.kartuSiap)
             bacaHargaPokok(dokumen, c);
     }
@@ -326,8 +338,10 @@ TPostingJual siapkanJual(TDokumenStok dokumen, const TKartuJual *kartu, const TO
             items.append({b.kodebarang, b.idgudang});
         PerbaruiSaldoKartuStok(items, c);
     }
-    posting.pakai = AmbilLayerHargaPokok(
-        dokumen, TOpsiPakai(jenisKartu(dsPenjualan, opsi), opsi.tulisHargaPokok, opsi.metode, opsi.tanggal), c);
+    const TOpsiPakai pakai(jenisKartu(dsPenjualan, opsi), opsi.tulisHargaPokok, opsi.metode, opsi.tanggal);
+    // The card read brought the open layers along.
+    posting.pakai = posting.kartuSiap ? AmbilLayerHargaPokok(dokumen, pakai, layer, c)
+                                      : AmbilLayerHargaPokok(dokumen, pakai, c);
     return posting;
 }
 
