@@ -317,6 +317,11 @@ void TestPoinWindows::redemptionMadeFromTheList()
             QCOMPARE(grid->item(0, TfrmTransTukarPoin::colQty)->text(), QStringLiteral("3"));
         }
         QVERIFY(SaveShot(form, QStringLiteral("penukaran-poin.png")));
+        // Closing with rows not saved asks first; Cancel keeps the window.
+        m_prompter->clear();
+        QVERIFY(!form->close());
+        QCOMPARE(m_prompter->texts(), QStringList{"Simpan perubahan data?"});
+        QVERIFY(form->isVisible());
         for (int i = 0; i < 2; ++i) {
             m_prompter->clear();
             QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));

@@ -132,6 +132,8 @@ void TfrmTransTukarPoin::SetPelangganJual(const QVariant &idpelanggan)
     btnSimpan->setVisible(!m_jual);
     btnBatal->setText(m_jual ? QStringLiteral("OK") : QStringLiteral("Batal"));
     btnCariPelanggan->setEnabled(!m_jual);
+    // Rows of a redemption of its own are lost on closing without Simpan.
+    SetAskOnClose(!m_jual);
 }
 
 QString TfrmTransTukarPoin::jenis() const
