@@ -7,6 +7,7 @@
 #include "ReportFileWriter.h"
 #include "ReportPages.h"
 #include "ReportPainter.h"
+#include "ReportPdf.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +19,22 @@
 namespace ReportExport {
 
 bool toPdf(const TRenderedReport &report, const QString &path)
+{
+    if (report.mainEmpty)
+        return false;
+    {
+        QSaveFile file(path);
+        ReportFileWriter::open(file);
+        if (WriteReportPdf(report, file, report.name)) {
+            ReportFileWriter::commit(file);
+            return true;
+        }
+        file.cancelWriting();
+    }
+    return toPaintedPdf(report, path);
+}
+
+bool toPaintedPdf(const TRenderedReport &report, const QString &path)
 {
     if (report.mainEmpty)
         return false;

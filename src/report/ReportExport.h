@@ -12,6 +12,9 @@ struct TRenderedReport;
 namespace ReportExport {
 
 bool toPdf(const TRenderedReport &report, const QString &path);
+// The PDF as Qt's PDF engine paints it, as a printer prints the report;
+// toPdf falls back to it for texts its own writer cannot place.
+bool toPaintedPdf(const TRenderedReport &report, const QString &path);
 // One picture per page: the first at `path`, the next ones at
 // "<name>_2.jpg", "<name>_3.jpg", ...
 bool toJpeg(const TRenderedReport &report, const QString &path, int dpi = 200);

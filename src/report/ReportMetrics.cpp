@@ -148,4 +148,9 @@ QStringList wrap(const TReportFont &font, const QString &text, double width)
     return out;
 }
 
+const QPaintDevice *measuringDevice()
+{
+    return &device();
+}
+
 } // namespace ReportMetrics

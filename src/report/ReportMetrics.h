@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPaintDevice;
 struct TReportFont;
 
 // Text measurement in millimetres, at a fixed high resolution so that the
@@ -14,5 +15,7 @@ double textWidth(const TReportFont &font, const QString &text);
 // Breaks at line breaks and word boundaries (inside a word when it alone is
 // too wide) so that each line fits `width`.
 QStringList wrap(const TReportFont &font, const QString &text, double width);
+// The resolution texts are measured at (1200 dpi), as a paint device.
+const QPaintDevice *measuringDevice();
 
 } // namespace ReportMetrics

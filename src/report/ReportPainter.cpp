@@ -40,16 +40,6 @@ bool plain(const QString &text)
     return true;
 }
 
-QPageLayout layoutFor(const TRenderedPage &page)
-{
-    const QSizeF size = page.size;
-    const bool landscape = size.width() > size.height();
-    const QSizeF portrait = landscape ? size.transposed() : size;
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
-                       QPageLayout::Millimeter, QMarginsF());
-}
-
 // Draws the pages of one report. Fonts and texts met on one page serve the
 // next: a text drawn again (a warehouse, a unit, a figure) is drawn from the
 // glyphs it was shaped into the first time it came back.
@@ -147,7 +137,9 @@ private:
             QTextLine line = layout.createLine();
             line.setPosition(QPointF(0, 0));
             layout.endLayout();
-            s.width = line.naturalTextWidth();
+            // The advance, as the text's first drawing was placed by: the
+            // natural width also holds the last glyph's overhang.
+            s.width = line.horizontalAdvance();
             s.runs = layout.glyphRuns();
         }
         return s;
@@ -224,6 +216,16 @@ public:
 
 } // namespace
 
+QPageLayout ReportPageLayout(const TRenderedPage &page)
+{
+    const QSizeF size = page.size;
+    const bool landscape = size.width() > size.height();
+    const QSizeF portrait = landscape ? size.transposed() : size;
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+                       QPageLayout::Millimeter, QMarginsF());
+}
+
 void PaintReportPage(QPainter &p, const TRenderedPage &page, double k)
 {
     PagePainter(p, k).paint(page);
@@ -239,7 +241,7 @@ bool PaintReport(QPagedPaintDevice &device, const TRenderedReport &report, const
     if (numbers.isEmpty())
         return true;
     const HeapKeptWhilePainting heap;
-    device.setPageLayout(layoutFor(report.pages.value(numbers.first())));
+    device.setPageLayout(ReportPageLayout(report.pages.value(numbers.first())));
     QPainter painter;
     if (!painter.begin(&device))
         return false;
@@ -250,7 +252,7 @@ bool PaintReport(QPagedPaintDevice &device, const TRenderedReport &report, const
             continue;
         const TRenderedPage &page = report.pages[n];
         if (!first) {
-            device.setPageLayout(layoutFor(page));
+            device.setPageLayout(ReportPageLayout(page));
             if (!device.newPage())
                 return false;
         }

@@ -10,7 +10,9 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPointF>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
 
@@ -67,6 +69,113 @@ QString pdfText(const QString &pdf, int page)
         args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
     args << pdf << QStringLiteral("-");
     return runTool(QStringLiteral("pdftotext"), args);
+}
+
+QImage pdfPicture(const QString &pdf, int dpi, const QString &png)
+{
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                         QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, png});
+    return QImage(png + QStringLiteral(".png"));
+}
+
+QString pdfProblems(const QString &pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(60000);
+    QString problems = QString::fromUtf8(info.readAllStandardError());
+    QFile f(pdf);
+    if (!f.open(QIODevice::ReadOnly))
+        return pdf + QStringLiteral(" cannot be read");
+    const QByteArray bytes = f.readAll();
+    const qsizetype start = bytes.lastIndexOf("startxref");
+    qsizetype at = bytes.mid(start + 10).trimmed().split('\n').value(0).toLongLong();
+    if (start < 0 || !bytes.mid(at).startsWith("xref\n"))
+        return problems + QStringLiteral("no cross-reference table");
+    at += 5;
+    while (at < bytes.size() && !bytes.mid(at).startsWith("trailer")) {
+        const qsizetype eol = bytes.indexOf('\n', at);
+        const QList<QByteArray> head = bytes.mid(at, eol - at).split(' ');
+        const int first = head.value(0).toInt(), count = head.value(1).toInt();
+        at = eol + 1;
+        for (int n = first; n < first + count; ++n, at += 20) {
+            const QByteArray entry = bytes.mid(at, 20);
+            if (entry.size() != 20 || !entry.endsWith(" \n"))
+                return problems + QStringLiteral("entry %1 is not 20 bytes").arg(n);
+            if (entry[17] == 'n' && !bytes.mid(entry.left(10).toLongLong()).startsWith(QByteArray::number(n) + " 0 obj"))
+                problems += QStringLiteral("object %1 is not where the table says\n").arg(n);
+        }
+    }
+    return problems;
+}
+
+namespace {
+
+// Page count and each page's paper as pdfinfo tells them.
+QStringList pdfPapers(const QString &pdf)
+{
+    const QString pages = QRegularExpression(QStringLiteral("Pages: +(\\d+)")).match(runTool(QStringLiteral("pdfinfo"), {pdf})).captured(1);
+    const QString info = runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                             QStringLiteral("-l"), pages, pdf});
+    QStringList papers{pages};
+    static const QRegularExpression size(QStringLiteral("Page +\\d+ size: .*"));
+    for (auto it = size.globalMatch(info); it.hasNext();)
+        papers.append(it.next().captured());
+    return papers;
+}
+
+QList<std::pair<QString, QPointF>> wordPlaces(const QString &pdf)
+{
+    const QString html = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QList<std::pair<QString, QPointF>> words;
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.append({m.captured(3), QPointF(m.captured(1).toDouble(), m.captured(2).toDouble())});
+    }
+    return words;
+}
+
+} // namespace
+
+QString pdfDifferences(const QString &pdf, const QString &reference)
+{
+    const QString problems = pdfProblems(pdf);
+    if (!problems.isEmpty())
+        return problems;
+    const QStringList papers = pdfPapers(pdf), referencePapers = pdfPapers(reference);
+    if (papers != referencePapers || papers.size() != papers.value(0).toInt() + 1)
+        return QStringLiteral("pages: %1 against %2").arg(papers.join(u'|'), referencePapers.join(u'|'));
+    if (pdfText(pdf) != pdfText(reference))
+        return QStringLiteral("text:\n%1\nagainst\n%2").arg(pdfText(pdf), pdfText(reference));
+    const auto words = wordPlaces(pdf), referenceWords = wordPlaces(reference);
+    if (words.size() != referenceWords.size())
+        return QStringLiteral("%1 words against %2").arg(words.size()).arg(referenceWords.size());
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QPointF d = words[i].second - referenceWords[i].second;
+        if (words[i].first != referenceWords[i].first || qAbs(d.x()) > 0.03 || qAbs(d.y()) > 0.03)
+            return QStringLiteral("word %1 \"%2\" at %3,%4 pt, \"%5\" at %6,%7")
+                .arg(i).arg(words[i].first).arg(words[i].second.x()).arg(words[i].second.y())
+                .arg(referenceWords[i].first).arg(referenceWords[i].second.x()).arg(referenceWords[i].second.y());
+    }
+    // Pictures, bars, lines and text look the same.
+    const QImage page = pdfPicture(pdf, 80, pdf + QStringLiteral("-1"));
+    const QImage referencePage = pdfPicture(reference, 80, reference + QStringLiteral("-1"));
+    if (page.isNull() || page.size() != referencePage.size())
+        return QStringLiteral("page 1 as a picture: %1x%2").arg(page.width()).arg(page.height());
+    int differ = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb a = page.pixel(x, y), b = referencePage.pixel(x, y);
+            // Smoothing of an edge a fraction of a dot away is not a difference.
+            if (qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) > 384)
+                ++differ;
+        }
+    }
+    if (differ > page.width() * page.height() / 10000)
+        return QStringLiteral("%1 pixels of page 1 differ").arg(differ);
+    return {};
 }
 
 namespace {

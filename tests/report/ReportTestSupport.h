@@ -4,6 +4,7 @@
 #include "ReportPages.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -20,6 +21,15 @@ const TReportTextItem *findText(const TRenderedPage &page, const QString &text);
 // Runs a tool and returns its standard output; fails the test when it cannot run.
 QString runTool(const QString &program, const QStringList &arguments, int *exitCode = nullptr);
 QString pdfText(const QString &pdf, int page = 0);   // page from 1; 0 for all
+// The first page as a picture at `dpi`, written to `png` + ".png".
+QImage pdfPicture(const QString &pdf, int dpi, const QString &png);
+// What a reader finds wrong in a PDF: pdfinfo's complaints and every
+// cross-reference entry that does not point at its object. Empty when none.
+QString pdfProblems(const QString &pdf);
+// How a PDF differs from another of the same pages: problems, page count and
+// papers, text, where each word starts (a hundredth of a millimetre) and the
+// first page at 80 dpi (pictures beside `pdf`). Empty when they agree.
+QString pdfDifferences(const QString &pdf, const QString &reference);
 
 // One entry of a ZIP archive (stored or deflated); empty when missing.
 QByteArray zipEntry(const QString &archive, const QString &name);

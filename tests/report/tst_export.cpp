@@ -16,6 +16,9 @@ class TestExport : public QObject
 
 private Q_SLOTS:
     void receiptPdf();
+    void drawnAsPainted();
+    void textsOnlyPaintedGoThePaintedWay_data();
+    void textsOnlyPaintedGoThePaintedWay();
     void listPdfPages();
     void barcodesDecode_data();
     void barcodesDecode();
@@ -70,6 +73,55 @@ void TestExport::receiptPdf()
                                                                       QStringLiteral("Kembali 7.000")}) {
         QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" in ") + text));
     }
+}
+
+void TestExport::drawnAsPainted()
+{
+    // What the shipped layouts hardly use: underlines, dots, colours, faces.
+    TMemoryDataSource rows({QStringLiteral("nama")}, {{QStringLiteral("Kopi Kapal")}, {QStringLiteral("Teh Wangi")}});
+    TReportData data;
+    data.setMain(QStringLiteral("B"), &rows);
+    const TRenderedReport report = renderXml(R"(<report font="DejaVu Sans" font-size="9">
+  <page size="A6" orientation="landscape" margin="5"/>
+  <masterdata height="32">
+    <text width="60" height="5" underline="true" color="#c00000">[B.nama] garis bawah</text>
+    <text top="6" width="60" height="5" bold="true" italic="true" align="right">Total [B.nama]</text>
+    <text top="12" width="60" height="6" font-size="12" italic="true" align="center" background="#e0e0ff">Tengah</text>
+    <line top="20" width="60" pattern="dash" line-width="0.5"/>
+    <line top="23" width="60" pattern="dot" line-width="0.3" color="#008000"/>
+    <frame left="65" width="20" height="15" line-width="0.4" fill="#ffe0a0"/>
+  </masterdata>
+</report>)", data);
+    const QString pdf = path("drawn.pdf"), painted = path("drawn-painted.pdf");
+    QVERIFY(ReportExport::toPdf(report, pdf));
+    QVERIFY(ReportExport::toPaintedPdf(report, painted));
+    QVERIFY(runTool(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("Kalvonte")));
+    QCOMPARE(pdfDifferences(pdf, painted), QString());
+}
+
+void TestExport::textsOnlyPaintedGoThePaintedWay_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("producer");
+    QTest::newRow("font has every glyph") << QStringLiteral("Kopi Kapal Rp 12.500") << QStringLiteral("Kalvonte");
+    // The font system draws it from another font rather than as a box.
+    QTest::newRow("no glyph in the font") << QStringLiteral("Kopi \u4E00 Kapal") << QStringLiteral("Qt");
+    QTest::newRow("tab") << QStringLiteral("Kopi\tKapal") << QStringLiteral("Qt");
+}
+
+void TestExport::textsOnlyPaintedGoThePaintedWay()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, producer);
+    TMemoryDataSource rows({QStringLiteral("nama")}, {{text}});
+    TReportData data;
+    data.setMain(QStringLiteral("B"), &rows);
+    const QString pdf = path("fallback.pdf");
+    QVERIFY(ReportExport::toPdf(renderXml("<report><masterdata height=\"5\"><text width=\"80\" height=\"5\">"
+                                          "[B.nama]</text></masterdata></report>", data), pdf));
+    const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Producer:\\s+") + producer)), qPrintable(info));
+    QVERIFY(pdfText(pdf).contains(QStringLiteral("Kapal")));
 }
 
 void TestExport::listPdfPages()

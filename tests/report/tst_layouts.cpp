@@ -6,10 +6,16 @@
 #include "ReportPages.h"
 #include "ReportTestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 // The default layouts beside the program, each fed with a small dataset of
 // the fields its document's query gives.
@@ -40,6 +46,8 @@ private Q_SLOTS:
     void saleTotalsComeFromTheSale();
     void cashRegisterWithoutPrices();
     void listFallback();
+    void ownPdfAsPainted_data();
+    void ownPdfAsPainted();
 
 private:
     // Renders the report with the layout of that name and counts the layout
@@ -898,6 +906,108 @@ void TestLayouts::listFallback()
     QVERIFY(pageLines(rendered.pages.last()).contains(QStringLiteral("60 data")));
     QVERIFY(std::any_of(rendered.pages.first().items.cbegin(), rendered.pages.first().items.cend(),
                         [](const TReportItem &i) { return std::holds_alternative<TReportImageItem>(i); }));
+}
+
+namespace {
+
+QStringList barcodes(const QString &png)
+{
+    QStringList decoded = runTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png}).split(u'\n', Qt::SkipEmptyParts);
+    decoded.sort();
+    return decoded;
+}
+
+} // namespace
+
+// The PDF written page by page holds what Qt's PDF engine paints: the same
+// text in the same places, the same pages and papers, pictures and barcodes.
+void TestLayouts::ownPdfAsPainted_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("pages of items, logo on each") << "DataBarang" << "Barang"
+                                                  << "kode nama kategori satuan hargajual:n totalstok:n asalgudang"
+                                                  << 140 << QString();
+    QTest::newRow("landscape") << "AktifitasBarang" << "Aktifitas"
+                               << "kodebarang kode nama asalgudang tanggal:d notrans qtymasuk:n qtykeluar:n "
+                                  "hargamasuk:n hargakeluar:n"
+                               << 30 << QString();
+    QTest::newRow("receipt on roll paper, dashed lines") << "NotaPenjualanPOS80" << "Nota" << CashRegisterFields << 3
+                                                         << "nonota";
+    QTest::newRow("labels") << "NotaBarcode2kolom" << "Nota" << "barcode kode nama supplier harga:n" << 5 << "kode";
+    QTest::newRow("card, picture with transparency")
+        << "CardMember" << "Nota"
+        << "idpelanggan:i noktp nama jeniskelamin alamat telp pekerjaan idharga:i maxpiutang:n tgledit:t member:i "
+           "diskon_persen:n hitungpoin:i totalpoin:i nocard"
+        << 1 << "nocard";
+}
+
+void TestLayouts::ownPdfAsPainted()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, alias);
+    QFETCH(QString, columns);
+    QFETCH(int, rows);
+    QFETCH(QString, key);
+    // A logo half transparent, half blue: the transparent half shows the paper.
+    SetReportCompanySource([] {
+        QImage logo(40, 20, QImage::Format_ARGB32);
+        logo.fill(Qt::transparent);
+        QPainter(&logo).fillRect(0, 0, 20, 20, QColor(20, 40, 160));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        logo.save(&buffer, "PNG");
+        return TReportCompany{QStringLiteral("Toko Uji"), QStringLiteral("Jl. Merdeka 1"), {}, {}, png};
+    });
+    // Documents as the program prints them, reports over generated rows.
+    std::optional<Receipt> receipt;
+    std::unique_ptr<TArDataset> data;
+    TArReport listReport;
+    TArReport *report = &listReport;
+    if (alias == QLatin1String("Nota")) {
+        receipt.emplace(QString(), columns, rows, key);
+        report = &receipt->report;
+    } else {
+        data = dataset(columns, rows, key);
+        listReport.Dataset = data.get();
+        listReport.Alias = alias;
+        listReport.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("Tgl1"), QStringLiteral("Tgl2")},
+                                {QStringLiteral("Toko Uji"), QStringLiteral("01/07/2019"), QStringLiteral("31/07/2019")});
+        listReport.AddCompanyDataset();
+    }
+    const TRenderedReport rendered = render(*report, layout);
+    const int pages = rendered.pageCount();
+    QVERIFY(pages > 0);
+
+    QTemporaryDir dir;
+    const QString shots = qEnvironmentVariable("KALVONTE_SHOTS");
+    const QDir out(shots.isEmpty() ? dir.path() : shots);
+    const QString own = out.filePath(layout + QStringLiteral("-own.pdf"));
+    const QString painted = out.filePath(layout + QStringLiteral("-painted.pdf"));
+    QVERIFY(ReportExport::toPdf(rendered, own));
+    QVERIFY(ReportExport::toPaintedPdf(rendered, painted));
+
+    const QString info = runTool(QStringLiteral("pdfinfo"), {own});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Producer:\\s+Kalvonte\\n"))), qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("Pages:           %1\n").arg(pages)), qPrintable(info));
+    const QString sizes = runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), own});
+    if (rendered.pages[0].size.width() > rendered.pages[0].size.height()) {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("size: +([\\d.]+) x ([\\d.]+)")).match(sizes);
+        QVERIFY2(m.captured(1).toDouble() > m.captured(2).toDouble(), qPrintable(sizes));
+    }
+    QCOMPARE(pdfDifferences(own, painted), QString());
+    // Bars stay readable.
+    if (layout.contains(QLatin1String("Barcode")) || layout == QLatin1String("CardMember")) {
+        pdfPicture(own, 300, out.filePath(layout + QStringLiteral("-own300")));
+        pdfPicture(painted, 300, out.filePath(layout + QStringLiteral("-painted300")));
+        const QStringList decoded = barcodes(out.filePath(layout + QStringLiteral("-own300.png")));
+        QCOMPARE(decoded.size(), rows);
+        QCOMPARE(decoded, barcodes(out.filePath(layout + QStringLiteral("-painted300.png"))));
+    }
 }
 
 QTEST_MAIN(TestLayouts)
