@@ -520,8 +520,9 @@ private:
         layout.endLayout();
         const QList<QGlyphRun> runs = layout.glyphRuns();
         font.raw = runs.isEmpty() ? QRawFont() : runs.first().rawFont();
-        if (!font.raw.isValid())
-            throw Unsupported();
+        const Face &inFile = m_faces[size_t(font.face)];
+        if (!font.raw.isValid() || font.raw.fontTable("head") != inFile.head)
+            throw Unsupported();   // drawn from another font
         font.advances.assign(size_t(m_faces[size_t(font.face)].glyphCount), -1.f);
         font.size = font.raw.pixelSize() * pt;
         const QFontMetricsF metrics(qfont, ReportMetrics::measuringDevice());
