@@ -469,16 +469,18 @@ private:
     int writeImage(const QImage &source)
     {
         const QImage img = source.convertToFormat(QImage::Format_ARGB32);
-        QByteArray rgb, alpha;
-        rgb.reserve(img.width() * img.height() * 3);
-        alpha.reserve(img.width() * img.height());
+        QByteArray rgb(qsizetype(img.width()) * img.height() * 3, Qt::Uninitialized);
+        QByteArray alpha(qsizetype(img.width()) * img.height(), Qt::Uninitialized);
+        char *c = rgb.data(), *a = alpha.data();
         bool opaque = true;
         for (int r = 0; r < img.height(); ++r) {
             const QRgb *row = reinterpret_cast<const QRgb *>(img.constScanLine(r));
-            for (int c = 0; c < img.width(); ++c) {
-                const QRgb p = row[c];
-                rgb.append(char(qRed(p))).append(char(qGreen(p))).append(char(qBlue(p)));
-                alpha.append(char(qAlpha(p)));
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb p = row[x];
+                *c++ = char(qRed(p));
+                *c++ = char(qGreen(p));
+                *c++ = char(qBlue(p));
+                *a++ = char(qAlpha(p));
                 opaque = opaque && qAlpha(p) == 255;
             }
         }
