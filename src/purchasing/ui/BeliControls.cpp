@@ -4,9 +4,7 @@
 #include "ArDB.h"
 #include "ArDBError.h"
 #include "Pembelian.h"
-#include "ArAction.h"
 #include "ArFunctions.h"
-#include "TransaksiForm.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -87,16 +85,6 @@ QString PesanHapusGagal(const EDatabaseError &e)
     return e.code() == 1451 ? PesanBeli::Dipakai
                             : QStringLiteral("Terjadi kesalahan\r\n") + e.message() + QStringLiteral("\r\nError Code : ")
                                   + QString::number(e.code());
-}
-
-void BatalStatusWindow(TfrmTransaksi *form)
-{
-    if (!form->Entered() || !form->IsChanged()) {
-        form->reject();
-        return;
-    }
-    if (ShowConfirm(QStringLiteral("Anda yakin ingin membatalkan transaksi?")))
-        form->_OnClearForm->execute();
 }
 
 QDateTime BulanServer(QDateEdit *dari, QDateEdit *sampai)

@@ -11,7 +11,6 @@ class QFrame;
 class QLineEdit;
 class QPushButton;
 class QWidget;
-class TfrmTransaksi;
 struct TBarisBeli;
 
 // Small pieces shared by the purchasing windows.
@@ -46,8 +45,5 @@ bool PilihSatuanBaris(QWidget *parent, TBarisBeli &baris);
 // The text of a refused delete: "Data sudah digunakan..." for a row still
 // referred to, else the error with its code.
 QString PesanHapusGagal(const EDatabaseError &error);
-// Batal of a status window: closes it when nothing was entered or changed,
-// else asks "Anda yakin ingin membatalkan transaksi?" and clears it.
-void BatalStatusWindow(TfrmTransaksi *form);
 // The server's month into a range's two dates; returns the server's time.
 QDateTime BulanServer(QDateEdit *dari, QDateEdit *sampai);

@@ -137,6 +137,9 @@ TfrmStatusBarangOrderSupplier::TfrmStatusBarangOrderSupplier(QWidget *parent)
     setTabOrder(dtpTglDiterima, btnCariPenyimpanan);
 
     _OnClearForm->setOnExecute([this] { OnClearFormExecute(); });
+    SetAskOnClose(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{dtpDari, dtpSampai, cbxFilter})
+        IgnoreChanges(w);
     _OnValidasiInput->setOnExecute([this] {
         ShowCheck(CheckPenerimaan(penerimaan()), {{QStringLiteral("idkaryawan"), btnCariKaryawan},
                                                  {QStringLiteral("idgudang"), btnCariPenyimpanan}});
@@ -176,9 +179,13 @@ void TfrmStatusBarangOrderSupplier::OnClearFormExecute()
 
 void TfrmStatusBarangOrderSupplier::btnFilterClick()
 {
+    // Another range shown in an unchanged window is no change to ask about.
+    const bool changed = IsChanged();
     m_baris = MuatStatusOrder(dtpDari->date(), dtpSampai->date(), NStatusDatang(cbxFilter->currentIndex()),
                               RetailConnection());
     tampilkan();
+    if (!changed)
+        MarkUnchanged();
     if (!m_baris.isEmpty())
         dbgItemBarangOrder->setCurrentCell(0, colDatang);
 }
@@ -245,12 +252,6 @@ void TfrmStatusBarangOrderSupplier::btnSimpanClick()
     if (hasil.dilewati > 0)
         ShowWarning(QStringLiteral("%1 baris sudah diubah di komputer lain dan tidak disimpan lagi.")
                         .arg(hasil.dilewati));
-}
-
-// Batal closes a window without changes; with changes it asks and clears.
-void TfrmStatusBarangOrderSupplier::btnBatalClick()
-{
-    BatalStatusWindow(this);
 }
 
 void ShowStatusBarangOrderSupplier(const QVariant &key, const std::function<void()> &afterSaved)

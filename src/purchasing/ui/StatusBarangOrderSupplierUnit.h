@@ -17,7 +17,8 @@ class QTableWidget;
 // The arrival of ordered goods: the order lines of a date range not yet
 // arrived, ticked as cancelled ("Batal") or arrived ("Datang"), and the
 // receipt ("Penerimaan Barang"). The save is SimpanStatusOrder; afterwards
-// the window shows the range again, so a line arrives once.
+// the window shows the range again, so a line arrives once. Closing with
+// changes not saved asks first.
 class TfrmStatusBarangOrderSupplier : public TfrmTransaksi
 {
     Q_OBJECT
@@ -46,9 +47,6 @@ public:
     void btnSimpanClick();
     // The last save's purchases.
     const THasilStatusOrder &hasil() const { return m_hasil; }
-
-protected:
-    void btnBatalClick() override;
 
 private:
     void OnClearFormExecute();

@@ -162,6 +162,9 @@ TfrmStatusBarangOrderPelanggan::TfrmStatusBarangOrderPelanggan(QWidget *parent)
     setTabOrder(btnCariPenyimpanan, dtpTglDikirim);
 
     _OnClearForm->setOnExecute([this] { OnClearFormExecute(); });
+    SetAskOnClose(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{dtpDari, dtpSampai, cbxFilter})
+        IgnoreChanges(w);
     _OnValidasiInput->setOnExecute([this] {
         ShowCheck(CheckPengirimanOrder(pengiriman()), {{QStringLiteral("idkaryawan"), btnCariKaryawan},
                                                       {QStringLiteral("idgudang"), btnCariPenyimpanan}});
@@ -204,9 +207,13 @@ void TfrmStatusBarangOrderPelanggan::OnClearFormExecute()
 
 void TfrmStatusBarangOrderPelanggan::btnFilterClick()
 {
+    // Another range shown in an unchanged window is no change to ask about.
+    const bool changed = IsChanged();
     m_baris = MuatStatusOrderPelanggan(dtpDari->date(), dtpSampai->date(), cbxFilter->currentText(),
                                        RetailConnection());
     tampilkan();
+    if (!changed)
+        MarkUnchanged();
     if (!m_baris.isEmpty())
         dbgItemBarangOrder->setCurrentCell(0, colStatus);
 }
@@ -293,11 +300,6 @@ void TfrmStatusBarangOrderPelanggan::btnSimpanClick()
     if (hasil.dilewati > 0)
         ShowWarning(QStringLiteral("%1 baris sudah diubah di komputer lain dan tidak disimpan lagi.")
                         .arg(hasil.dilewati));
-}
-
-void TfrmStatusBarangOrderPelanggan::btnBatalClick()
-{
-    BatalStatusWindow(this);
 }
 
 void ShowStatusBarangOrderPelanggan(const QVariant &key, const std::function<void()> &afterSaved)

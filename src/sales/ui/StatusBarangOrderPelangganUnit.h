@@ -18,7 +18,7 @@ class QTableWidget;
 // still "Belum Siap", each given a new status (and its selling price), with
 // the receipt and delivery ("Penerimaan dan Pengiriman Barang"). The save is
 // SimpanStatusOrderPelanggan; afterwards the window shows the range again,
-// so a line changes once.
+// so a line changes once. Closing with changes not saved asks first.
 class TfrmStatusBarangOrderPelanggan : public TfrmTransaksi
 {
     Q_OBJECT
@@ -50,9 +50,6 @@ public:
     void btnSimpanClick();
     // The last save's documents.
     const THasilStatusOrderPelanggan &hasil() const { return m_hasil; }
-
-protected:
-    void btnBatalClick() override;
 
 private:
     void OnClearFormExecute();
