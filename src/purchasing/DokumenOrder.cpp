@@ -134,6 +134,15 @@ void TandaiBarisOrder(const TJenisOrder &jenis, const QString &kolom, const QStr
                            SqlInt(k.second)}));
 }
 
+TCheckResult CheckPenerima(const QVariant &idkaryawan, const QVariant &idgudang)
+{
+    if (kosong(idkaryawan))
+        return RequiredCheck(QStringLiteral("idkaryawan"), QStringLiteral("Karyawan penerima"));
+    if (kosong(idgudang))
+        return RequiredCheck(QStringLiteral("idgudang"), QStringLiteral("Tempat/Wadah"));
+    return {};
+}
+
 QString SimpanBeliDariOrder(const QVariant &idsupplier, const QList<TBarisBeli> &baris, const TTerimaOrder &terima,
                             const TOpsiSimpanBeli &opsi, TArConnection *c)
 {

@@ -90,6 +90,10 @@ QList<TKunciBaris> KunciBarisOrder(const QList<TBaris> &baris)
 void TandaiBarisOrder(const TJenisOrder &jenis, const QString &kolom, const QString &nomorDokumen,
                       const QList<TKunciBaris> &kunci, TArConnection *c);
 
+// "Karyawan penerima harus diisi" (field "idkaryawan"), then
+// "Tempat/Wadah harus diisi" (field "idgudang").
+TCheckResult CheckPenerima(const QVariant &idkaryawan, const QVariant &idgudang);
+
 // Who received arrived order lines, where and when.
 struct TTerimaOrder
 {

@@ -14,11 +14,6 @@
 
 namespace {
 
-bool kosong(const QVariant &v)
-{
-    return v.isNull() || !v.isValid() || v.toString().isEmpty();
-}
-
 // The order as a purchase without freight, term or warehouse: its figures
 // and line checks are the purchase's.
 TPembelian sebagaiBeli(const TOrderSupplier &o)
@@ -304,11 +299,7 @@ QList<TBarisStatusOrder> MuatStatusOrder(const QDate &dari, const QDate &sampai,
 
 TCheckResult CheckPenerimaan(const TPenerimaanBarang &t)
 {
-    if (kosong(t.idkaryawan))
-        return RequiredCheck(QStringLiteral("idkaryawan"), QStringLiteral("Karyawan penerima"));
-    if (kosong(t.idgudang))
-        return RequiredCheck(QStringLiteral("idgudang"), QStringLiteral("Tempat/Wadah"));
-    return {};
+    return CheckPenerima(t.idkaryawan, t.idgudang);
 }
 
 namespace {

@@ -266,11 +266,7 @@ QList<TBarisStatusOrderPelanggan> MuatStatusOrderPelanggan(const QDate &dari, co
 
 TCheckResult CheckPengirimanOrder(const TPengirimanOrder &k)
 {
-    if (kosong(k.idkaryawan))
-        return RequiredCheck(QStringLiteral("idkaryawan"), QStringLiteral("Karyawan penerima"));
-    if (kosong(k.idgudang))
-        return RequiredCheck(QStringLiteral("idgudang"), QStringLiteral("Tempat/Wadah"));
-    return {};
+    return CheckPenerima(k.idkaryawan, k.idgudang);
 }
 
 namespace {

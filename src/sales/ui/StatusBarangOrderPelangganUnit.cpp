@@ -9,11 +9,7 @@
 #include "ArForms.h"
 #include "ArFunctions.h"
 #include "ArGuard.h"
-#include "ArHeaderView.h"
-#include "BeliControls.h"
-#include "GudangUnit.h"
 #include "HakAkses.h"
-#include "KaryawanUnit.h"
 #include "TypeUnit.h"
 
 #include <QApplication>
@@ -23,7 +19,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,63 +60,30 @@ public:
 } // namespace
 
 TfrmStatusBarangOrderPelanggan::TfrmStatusBarangOrderPelanggan(QWidget *parent)
-    : TfrmTransaksi(parent)
-    , dtpDari(new QDateEdit(pnlTrans))
-    , dtpSampai(new QDateEdit(pnlTrans))
-    , cbxFilter(new QComboBox(pnlTrans))
-    , btnFilter(new QPushButton(QStringLiteral("Tampilkan"), pnlTrans))
-    , dbgItemBarangOrder(new QTableWidget(0, colCount, pnlTrans))
+    : TfrmStatusBarangOrder(parent, colCount)
 {
     setObjectName(QStringLiteral("frmStatusBarangOrderPelanggan"));
     setWindowTitle(QStringLiteral("Status Barang Order"));
     resize(1100, 620);
     SetTitle(pnlTitle, windowTitle(), FormActionIcon(QStringLiteral("_DataPOJual")));
 
-    for (QDateEdit *d : {dtpDari, dtpSampai}) {
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-    }
-    dtpDari->setObjectName(QStringLiteral("dtpDari"));
-    dtpSampai->setObjectName(QStringLiteral("dtpSampai"));
-    cbxFilter->setObjectName(QStringLiteral("cbxFilter"));
     cbxFilter->addItems(StatusOrderPelanggan);
-    // Only the lines not yet ready are offered.
-    cbxFilter->setEnabled(false);
-    btnFilter->setObjectName(QStringLiteral("btnFilter"));
-    auto *filter = new QHBoxLayout;
-    filter->addWidget(new QLabel(QStringLiteral("Dari"), pnlTrans));
-    filter->addWidget(dtpDari);
-    filter->addWidget(new QLabel(QStringLiteral("Sampai"), pnlTrans));
-    filter->addWidget(dtpSampai);
-    filter->addWidget(new QLabel(QStringLiteral("Status datang"), pnlTrans));
-    filter->addWidget(cbxFilter);
-    filter->addWidget(btnFilter);
-    filter->addStretch();
+    auto *filter = barisFilter();
 
-    dbgItemBarangOrder->setObjectName(QStringLiteral("dbgItemBarangOrder"));
-    dbgItemBarangOrder->setHorizontalHeaderLabels(
-        {QStringLiteral("No. Order"), QStringLiteral("No. Urut"), QStringLiteral("Kode Barang"),
-         QStringLiteral("Nama Barang"), QStringLiteral("Qty"), QStringLiteral("Satuan"), QStringLiteral("Supplier"),
-         QStringLiteral("Harga Beli"), QStringLiteral("Harga Jual"), QStringLiteral("Status")});
-    dbgItemBarangOrder->setSelectionMode(QAbstractItemView::SingleSelection);
+    aturGrid({QStringLiteral("No. Order"), QStringLiteral("No. Urut"), QStringLiteral("Kode Barang"),
+              QStringLiteral("Nama Barang"), QStringLiteral("Qty"), QStringLiteral("Satuan"), QStringLiteral("Supplier"),
+              QStringLiteral("Harga Beli"), QStringLiteral("Harga Jual"), QStringLiteral("Status")},
+             {{colNomor, 185}, {colNourut, 60}, {colKode, 90}, {colQty, 65}, {colSatuan, 60}, {colSupplier, 160},
+              {colHargaBeli, 90}, {colHargaJual, 90}, {colStatus, 130}},
+             colNama);
     dbgItemBarangOrder->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
                                         | QAbstractItemView::DoubleClicked);
     dbgItemBarangOrder->setItemDelegateForColumn(colStatus, new TStatusDelegate(dbgItemBarangOrder));
-    dbgItemBarangOrder->horizontalHeader()->setSectionResizeMode(colNama, QHeaderView::Stretch);
-    static const std::pair<int, int> lebar[] = {{colNomor, 185}, {colNourut, 60},    {colKode, 90},
-                                                {colQty, 65},    {colSatuan, 60},    {colSupplier, 160},
-                                                {colHargaBeli, 90}, {colHargaJual, 90}, {colStatus, 130}};
-    for (const auto &[c, w] : lebar)
-        dbgItemBarangOrder->setColumnWidth(c, w);
-    dbgItemBarangOrder->verticalHeader()->setDefaultSectionSize(22);
-    TArHeaderView::install(dbgItemBarangOrder);
 
     auto *group = new QGroupBox(QStringLiteral("Penerimaan dan Pengiriman Barang"), pnlTrans);
     group->setObjectName(QStringLiteral("grpPengiriman"));
-    edtKaryawan = ReadOnlyField(new QLineEdit(group), "edtKaryawan");
-    btnCariKaryawan = PickerButton(group, "btnCariKaryawan");
-    edtPenyimpanan = ReadOnlyField(new QLineEdit(group), "edtPenyimpanan");
-    btnCariPenyimpanan = PickerButton(group, "btnCariPenyimpanan");
+    buatKaryawan(group);
+    buatPenyimpanan(group);
     dtpTglDiterima = new QDateTimeEdit(group);
     dtpTglDiterima->setObjectName(QStringLiteral("dtpTglDiterima"));
     dtpTglDikirim = new QDateTimeEdit(group);
@@ -162,9 +124,6 @@ TfrmStatusBarangOrderPelanggan::TfrmStatusBarangOrderPelanggan(QWidget *parent)
     setTabOrder(btnCariPenyimpanan, dtpTglDikirim);
 
     _OnClearForm->setOnExecute([this] { OnClearFormExecute(); });
-    SetAskOnClose(true);
-    for (QWidget *w : std::initializer_list<QWidget *>{dtpDari, dtpSampai, cbxFilter})
-        IgnoreChanges(w);
     _OnValidasiInput->setOnExecute([this] {
         ShowCheck(CheckPengirimanOrder(pengiriman()), {{QStringLiteral("idkaryawan"), btnCariKaryawan},
                                                       {QStringLiteral("idgudang"), btnCariPenyimpanan}});
@@ -173,47 +132,23 @@ TfrmStatusBarangOrderPelanggan::TfrmStatusBarangOrderPelanggan(QWidget *parent)
         if (column == colHargaJual)
             RunGuarded(this, [this, row] { hargaDiketik(row); });
     });
-    ConnectGuarded(btnFilter, &QPushButton::clicked, this, [this] { btnFilterClick(); });
-    connect(cbxFilter, &QComboBox::activated, this, [this] { RunGuarded(this, [this] { btnFilterClick(); }); });
     ConnectGuarded(btnSimpan, &QPushButton::clicked, this, [this] { btnSimpanClick(); });
-    ConnectGuarded(btnCariKaryawan, &QPushButton::clicked, this, [this] {
-        const TDataKaryawan k = CariKaryawan(edtKaryawan->text());
-        if (!adaKunci(k.idkaryawan))
-            return;
-        m_kirim.idkaryawan = k.idkaryawan;
-        edtKaryawan->setText(k.nama);
-    });
-    ConnectGuarded(btnCariPenyimpanan, &QPushButton::clicked, this, [this] {
-        const TDataGudang g = CariGudang(edtPenyimpanan->text());
-        if (!adaKunci(g.idgudang))
-            return;
-        m_kirim.idgudang = g.idgudang;
-        edtPenyimpanan->setText(g.asalgudang);
-    });
 }
 
 void TfrmStatusBarangOrderPelanggan::OnClearFormExecute()
 {
-    SetKey(QVariant());
-    m_kirim = TPengirimanOrder();
-    edtKaryawan->clear();
-    edtPenyimpanan->clear();
-    const QDateTime saatIni = BulanServer(dtpDari, dtpSampai);
+    const QDateTime saatIni = kosongkan();
     dtpTglDiterima->setDateTime(saatIni);
     dtpTglDikirim->setDateTime(saatIni);
     cbxFilter->setCurrentIndex(0);
     btnFilterClick();
 }
 
-void TfrmStatusBarangOrderPelanggan::btnFilterClick()
+void TfrmStatusBarangOrderPelanggan::muat()
 {
-    // Another range shown in an unchanged window is no change to ask about.
-    const bool changed = IsChanged();
     m_baris = MuatStatusOrderPelanggan(dtpDari->date(), dtpSampai->date(), cbxFilter->currentText(),
                                        RetailConnection());
     tampilkan();
-    if (!changed)
-        MarkUnchanged();
     if (!m_baris.isEmpty())
         dbgItemBarangOrder->setCurrentCell(0, colStatus);
 }
@@ -272,7 +207,9 @@ void TfrmStatusBarangOrderPelanggan::hargaDiketik(int row)
 
 TPengirimanOrder TfrmStatusBarangOrderPelanggan::pengiriman() const
 {
-    TPengirimanOrder k = m_kirim;
+    TPengirimanOrder k;
+    k.idkaryawan = m_idkaryawan;
+    k.idgudang = m_idgudang;
     k.tglditerima = dtpTglDiterima->dateTime();
     k.tgldikirim = dtpTglDikirim->dateTime();
     k.iduser = CurrentUser.iduser ? QVariant(CurrentUser.iduser) : QVariant();
@@ -286,20 +223,12 @@ void TfrmStatusBarangOrderPelanggan::btnSimpanClick()
     const TPengirimanOrder kirim = pengiriman();
     const QDate hariIni = HariIniServer();
     const TOpsiSimpanJual opsi = OpsiSimpanJualDariSetting();
-    TSaveSteps steps;
-    steps.Connection = RetailConnection();
-    steps.Message = QStringLiteral("Berhasil disimpan");
-    steps.After = asStay;
     THasilStatusOrderPelanggan hasil;
-    if (!Save([&] { hasil = SimpanStatusOrderPelanggan(baris, kirim, hariIni, opsi, RetailConnection()); }, steps))
-        return;
-    m_hasil = hasil;
-    // The saved lines leave the list: a second Simpan has nothing to do.
-    btnFilterClick();
-    MarkUnchanged();
-    if (hasil.dilewati > 0)
-        ShowWarning(QStringLiteral("%1 baris sudah diubah di komputer lain dan tidak disimpan lagi.")
-                        .arg(hasil.dilewati));
+    if (simpanStatus([&] {
+            hasil = SimpanStatusOrderPelanggan(baris, kirim, hariIni, opsi, RetailConnection());
+            return hasil.dilewati;
+        }))
+        m_hasil = hasil;
 }
 
 void ShowStatusBarangOrderPelanggan(const QVariant &key, const std::function<void()> &afterSaved)
