@@ -4,9 +4,13 @@
 #include "ArDB.h"
 #include "ArDBError.h"
 #include "Pembelian.h"
+#include "ArAction.h"
 #include "ArFunctions.h"
+#include "DataDtlOptForm.h"
 
+#include <QBoxLayout>
 #include <QDateEdit>
+#include <QKeySequence>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -85,6 +89,31 @@ QString PesanHapusGagal(const EDatabaseError &e)
     return e.code() == 1451 ? PesanBeli::Dipakai
                             : QStringLiteral("Terjadi kesalahan\r\n") + e.message() + QStringLiteral("\r\nError Code : ")
                                   + QString::number(e.code());
+}
+
+void AksiDaftarDokumen(TfrmDataDtlOpt *list, const QString &baru, TArAction *posting)
+{
+    list->_Insert->setText(baru);
+    list->_Insert->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F1), QKeySequence(Qt::Key_Insert)});
+    list->_Edit->setText(QStringLiteral("&Ubah"));
+    list->_Edit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F2), QKeySequence(Qt::Key_F2)});
+    list->_Delete->setText(QStringLiteral("&Hapus"));
+    list->_Delete->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_Delete)});
+    posting->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
+}
+
+void SisipTombolOpsi(QWidget *panel, QWidget *after, std::initializer_list<TTombolOpsi> tombol)
+{
+    auto *buttons = qobject_cast<QBoxLayout *>(panel->layout());
+    int at = buttons ? buttons->indexOf(after) + 1 : 0;
+    for (const TTombolOpsi &t : tombol) {
+        t.button->setObjectName(QLatin1String(t.name));
+        t.button->setFocusPolicy(Qt::NoFocus);
+        if (t.action)
+            BindActionButton(t.button, t.action);
+        if (buttons)
+            buttons->insertWidget(at++, t.button);
+    }
 }
 
 QDateTime BulanServer(QDateEdit *dari, QDateEdit *sampai)

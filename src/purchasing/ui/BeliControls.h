@@ -4,13 +4,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 class EDatabaseError;
 class QDateEdit;
 class QDateTime;
 class QFrame;
 class QLineEdit;
 class QPushButton;
+class QAction;
 class QWidget;
+class TArAction;
+class TfrmDataDtlOpt;
 struct TBarisBeli;
 
 // Small pieces shared by the purchasing windows.
@@ -45,5 +50,19 @@ bool PilihSatuanBaris(QWidget *parent, TBarisBeli &baris);
 // The text of a refused delete: "Data sudah digunakan..." for a row still
 // referred to, else the error with its code.
 QString PesanHapusGagal(const EDatabaseError &error);
+// The captions and keys of a document list's own actions: new as `baru`
+// (Ctrl+F1, Insert), "&Ubah" (Ctrl+F2, F2), "&Hapus" (Ctrl+F3, Ctrl+Delete)
+// and the posting toggle (Ctrl+F5).
+void AksiDaftarDokumen(TfrmDataDtlOpt *list, const QString &baru, TArAction *posting);
+// A button of a list's option panel: named, out of the tab chain and bound
+// to its action (none: a plain button).
+struct TTombolOpsi
+{
+    QPushButton *button;
+    const char *name;
+    QAction *action;
+};
+// The buttons put into the option panel's column after `after`, in order.
+void SisipTombolOpsi(QWidget *panel, QWidget *after, std::initializer_list<TTombolOpsi> tombol);
 // The server's month into a range's two dates; returns the server's time.
 QDateTime BulanServer(QDateEdit *dari, QDateEdit *sampai);
