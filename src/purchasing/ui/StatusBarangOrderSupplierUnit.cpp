@@ -72,26 +72,11 @@ TfrmStatusBarangOrderSupplier::TfrmStatusBarangOrderSupplier(QWidget *parent)
     terima->setColumnStretch(1, 1);
     terima->setColumnStretch(4, 1);
 
-    auto *hint = new QLabel(QStringLiteral("* Spasi atau klik pada kolom Batal / Datang: centang"), pnlTrans);
-    auto *layout = new QVBoxLayout(pnlTrans);
-    layout->addLayout(filter);
-    layout->addWidget(dbgItemBarangOrder, 1);
-    layout->addWidget(hint);
-    layout->addWidget(group);
-
-    setTabOrder(dtpDari, dtpSampai);
-    setTabOrder(dtpSampai, btnFilter);
-    setTabOrder(btnFilter, dbgItemBarangOrder);
-    setTabOrder(dbgItemBarangOrder, btnCariKaryawan);
-    setTabOrder(btnCariKaryawan, edtPengirim);
-    setTabOrder(edtPengirim, dtpTglDiterima);
-    setTabOrder(dtpTglDiterima, btnCariPenyimpanan);
+    susunPanel(filter, QStringLiteral("* Spasi atau klik pada kolom Batal / Datang: centang"), group,
+               {btnCariKaryawan, edtPengirim, dtpTglDiterima, btnCariPenyimpanan});
 
     _OnClearForm->setOnExecute([this] { OnClearFormExecute(); });
-    _OnValidasiInput->setOnExecute([this] {
-        ShowCheck(CheckPenerimaan(penerimaan()), {{QStringLiteral("idkaryawan"), btnCariKaryawan},
-                                                 {QStringLiteral("idgudang"), btnCariPenyimpanan}});
-    });
+    _OnValidasiInput->setOnExecute([this] { tampilkanCekPenerima(CheckPenerimaan(penerimaan())); });
     ConnectGuarded(btnSimpan, &QPushButton::clicked, this, [this] { btnSimpanClick(); });
 }
 

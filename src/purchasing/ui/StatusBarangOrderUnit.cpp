@@ -1,6 +1,7 @@
 #include "StatusBarangOrderUnit.h"
 
 #include "ArAction.h"
+#include "ArCheck.h"
 #include "ArDB.h"
 #include "ArErrors.h"
 #include "ArFunctions.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -107,6 +109,33 @@ void TfrmStatusBarangOrder::buatPenyimpanan(QWidget *group)
         m_asalgudang = g.asalgudang;
         edtPenyimpanan->setText(g.asalgudang);
     });
+}
+
+void TfrmStatusBarangOrder::susunPanel(QHBoxLayout *filter, const QString &hint, QWidget *group,
+                                       std::initializer_list<QWidget *> penerima)
+{
+    auto *label = new QLabel(hint, pnlTrans);
+    auto *layout = new QVBoxLayout(pnlTrans);
+    layout->addLayout(filter);
+    layout->addWidget(dbgItemBarangOrder, 1);
+    layout->addWidget(label);
+    layout->addWidget(group);
+
+    QWidget *last = dtpDari;
+    for (QWidget *next : {static_cast<QWidget *>(dtpSampai), static_cast<QWidget *>(btnFilter),
+                          static_cast<QWidget *>(dbgItemBarangOrder)}) {
+        setTabOrder(last, next);
+        last = next;
+    }
+    for (QWidget *next : penerima) {
+        setTabOrder(last, next);
+        last = next;
+    }
+}
+
+void TfrmStatusBarangOrder::tampilkanCekPenerima(const TCheckResult &check)
+{
+    ShowCheck(check, {{QStringLiteral("idkaryawan"), btnCariKaryawan}, {QStringLiteral("idgudang"), btnCariPenyimpanan}});
 }
 
 QDateTime TfrmStatusBarangOrder::kosongkan()

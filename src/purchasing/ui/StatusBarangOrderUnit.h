@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+struct TCheckResult;
 class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
@@ -46,6 +47,13 @@ protected:
     // The receiving employee, and the place, each with its picker, in `group`.
     void buatKaryawan(QWidget *group);
     void buatPenyimpanan(QWidget *group);
+    // The panel: the filter row, the grid, the hint under it and the
+    // receiver's group; the tab order from the dates through the grid on
+    // into `penerima`.
+    void susunPanel(QHBoxLayout *filter, const QString &hint, QWidget *group,
+                    std::initializer_list<QWidget *> penerima);
+    // A refusal of the receiver shown with the focus on its picker.
+    void tampilkanCekPenerima(const TCheckResult &check);
     // Clears the key and the receiver; the server's month into the range.
     // Returns the server's time.
     QDateTime kosongkan();

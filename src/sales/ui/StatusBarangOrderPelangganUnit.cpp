@@ -106,28 +106,13 @@ TfrmStatusBarangOrderPelanggan::TfrmStatusBarangOrderPelanggan(QWidget *parent)
     kirim->setColumnStretch(1, 1);
     kirim->setColumnStretch(4, 1);
 
-    auto *hint = new QLabel(QStringLiteral("* Kolom Status: ketik huruf awal status (B, Da, Dikirim, Dikirim L, Ba) "
-                                           "lalu Enter; kolom Harga Jual: ketik harga lalu Enter"),
-                            pnlTrans);
-    auto *layout = new QVBoxLayout(pnlTrans);
-    layout->addLayout(filter);
-    layout->addWidget(dbgItemBarangOrder, 1);
-    layout->addWidget(hint);
-    layout->addWidget(group);
-
-    setTabOrder(dtpDari, dtpSampai);
-    setTabOrder(dtpSampai, btnFilter);
-    setTabOrder(btnFilter, dbgItemBarangOrder);
-    setTabOrder(dbgItemBarangOrder, btnCariKaryawan);
-    setTabOrder(btnCariKaryawan, dtpTglDiterima);
-    setTabOrder(dtpTglDiterima, btnCariPenyimpanan);
-    setTabOrder(btnCariPenyimpanan, dtpTglDikirim);
+    susunPanel(filter,
+               QStringLiteral("* Kolom Status: ketik huruf awal status (B, Da, Dikirim, Dikirim L, Ba) "
+                              "lalu Enter; kolom Harga Jual: ketik harga lalu Enter"),
+               group, {btnCariKaryawan, dtpTglDiterima, btnCariPenyimpanan, dtpTglDikirim});
 
     _OnClearForm->setOnExecute([this] { OnClearFormExecute(); });
-    _OnValidasiInput->setOnExecute([this] {
-        ShowCheck(CheckPengirimanOrder(pengiriman()), {{QStringLiteral("idkaryawan"), btnCariKaryawan},
-                                                      {QStringLiteral("idgudang"), btnCariPenyimpanan}});
-    });
+    _OnValidasiInput->setOnExecute([this] { tampilkanCekPenerima(CheckPengirimanOrder(pengiriman())); });
     connect(dbgItemBarangOrder, &QTableWidget::cellChanged, this, [this](int row, int column) {
         if (column == colHargaJual)
             RunGuarded(this, [this, row] { hargaDiketik(row); });
