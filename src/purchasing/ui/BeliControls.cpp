@@ -5,6 +5,7 @@
 #include "ArDBError.h"
 #include "Pembelian.h"
 #include "ArAction.h"
+#include "ArDataset.h"
 #include "ArFunctions.h"
 #include "DataDtlOptForm.h"
 
@@ -114,6 +115,19 @@ void SisipTombolOpsi(QWidget *panel, QWidget *after, std::initializer_list<TTomb
         if (buttons)
             buttons->insertWidget(at++, t.button);
     }
+}
+
+bool MuatDetailDokumen(TArDataset *daftar, bool rows, const QString &field, TArDataset *detail, QString &detailOf,
+                       const std::function<QString(const QString &nomor)> &sql)
+{
+    const QString nomor = rows ? daftar->asString(field) : QString();
+    if (nomor == detailOf && detail->isActive())
+        return false;
+    detailOf = nomor;
+    detail->close();
+    detail->setSQL(sql(nomor));
+    detail->open();
+    return true;
 }
 
 QDateTime BulanServer(QDateEdit *dari, QDateEdit *sampai)

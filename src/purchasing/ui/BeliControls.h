@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 
 class EDatabaseError;
@@ -15,6 +16,7 @@ class QPushButton;
 class QAction;
 class QWidget;
 class TArAction;
+class TArDataset;
 class TfrmDataDtlOpt;
 struct TBarisBeli;
 
@@ -64,5 +66,10 @@ struct TTombolOpsi
 };
 // The buttons put into the option panel's column after `after`, in order.
 void SisipTombolOpsi(QWidget *panel, QWidget *after, std::initializer_list<TTombolOpsi> tombol);
+// The lines of a document list's current row (its number in `field`, none
+// without rows) opened with `sql` unless they are open already for it; true
+// when they were opened again.
+bool MuatDetailDokumen(TArDataset *daftar, bool rows, const QString &field, TArDataset *detail, QString &detailOf,
+                       const std::function<QString(const QString &nomor)> &sql);
 // The server's month into a range's two dates; returns the server's time.
 QDateTime BulanServer(QDateEdit *dari, QDateEdit *sampai);

@@ -401,14 +401,8 @@ void TfrmDataBeli::SetPicker(const QString &sql, const QString &mode)
 
 void TfrmDataBeli::muatDetail()
 {
-    const QString nofaktur = HasRows() ? qryDaftar->asString(u"nofaktur") : QString();
-    if (nofaktur == m_detailOf && qryDtl->isActive())
-        return;
-    m_detailOf = nofaktur;
-    qryDtl->close();
-    qryDtl->setSQL(DetailBeliSQL(nofaktur));
-    qryDtl->open();
-    UpdateActions();
+    if (MuatDetailDokumen(qryDaftar, HasRows(), QStringLiteral("nofaktur"), qryDtl, m_detailOf, DetailBeliSQL))
+        UpdateActions();
 }
 
 void TfrmDataBeli::UpdateActions()

@@ -153,14 +153,8 @@ void TfrmDataOrder::prepareReport()
 
 void TfrmDataOrder::muatDetail()
 {
-    const QString nomor = HasRows() ? qryDaftar->asString(u"nomor") : QString();
-    if (nomor == m_detailOf && qryDtl->isActive())
-        return;
-    m_detailOf = nomor;
-    qryDtl->close();
-    qryDtl->setSQL(m_jenis.detailSQL(nomor));
-    qryDtl->open();
-    UpdateActions();
+    if (MuatDetailDokumen(qryDaftar, HasRows(), QStringLiteral("nomor"), qryDtl, m_detailOf, m_jenis.detailSQL))
+        UpdateActions();
 }
 
 void TfrmDataOrder::UpdateActions()

@@ -459,15 +459,8 @@ void TfrmDataJual::SetPicker(const QString &sql, const QString &mode)
 
 void TfrmDataJual::muatDetail()
 {
-    const QString nonota = HasRows() ? qryDaftar->asString(u"nonota") : QString();
-    if (nonota == m_detailOf && qryDtl->isActive()) {
-        UpdateActions();
-        return;
-    }
-    m_detailOf = nonota;
-    qryDtl->close();
-    qryDtl->setSQL(SqlDetailJual(nonota).text());
-    qryDtl->open();
+    MuatDetailDokumen(qryDaftar, HasRows(), QStringLiteral("nonota"), qryDtl, m_detailOf,
+                      [](const QString &nonota) { return SqlDetailJual(nonota).text(); });
     UpdateActions();
 }
 
