@@ -17,7 +17,9 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QTableWidget>
 
 QLineEdit *ReadOnlyField(QLineEdit *edit, const char *name)
 {
@@ -128,6 +130,24 @@ bool MuatDetailDokumen(TArDataset *daftar, bool rows, const QString &field, TArD
     detail->setSQL(sql(nomor));
     detail->open();
     return true;
+}
+
+bool TombolBarisFaktur(QTableWidget *grid, const QKeyEvent *key, int colStatus, int line,
+                       const std::function<void(int line)> &gantiStatus, const std::function<void()> &tampilkan)
+{
+    const int row = grid->currentRow();
+    const int col = grid->currentColumn();
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
+        grid->setCurrentCell(qMin(row + 1, grid->rowCount() - 1), col);
+        return true;
+    }
+    if (key->key() == Qt::Key_Space && col == colStatus && line >= 0) {
+        gantiStatus(line);
+        tampilkan();
+        grid->setCurrentCell(row, col);
+        return true;
+    }
+    return false;
 }
 
 QDateTime BulanServer(QDateEdit *dari, QDateEdit *sampai)

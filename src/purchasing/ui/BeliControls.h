@@ -14,6 +14,8 @@ class QFrame;
 class QLineEdit;
 class QPushButton;
 class QAction;
+class QKeyEvent;
+class QTableWidget;
 class QWidget;
 class TArAction;
 class TArDataset;
@@ -71,5 +73,10 @@ void SisipTombolOpsi(QWidget *panel, QWidget *after, std::initializer_list<TTomb
 // when they were opened again.
 bool MuatDetailDokumen(TArDataset *daftar, bool rows, const QString &field, TArDataset *detail, QString &detailOf,
                        const std::function<QString(const QString &nomor)> &sql);
+// Keys of an invoice's line grid: Ctrl+Enter moves one row down in the same
+// column; Space on the status column of a line (`line` >= 0) runs
+// `gantiStatus(line)` and `tampilkan`, the cursor staying. True when taken.
+bool TombolBarisFaktur(QTableWidget *grid, const QKeyEvent *key, int colStatus, int line,
+                       const std::function<void(int line)> &gantiStatus, const std::function<void()> &tampilkan);
 // The server's month into a range's two dates; returns the server's time.
 QDateTime BulanServer(QDateEdit *dari, QDateEdit *sampai);
