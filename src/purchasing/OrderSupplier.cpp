@@ -14,11 +14,6 @@
 
 namespace {
 
-bool kosong(const QVariant &v)
-{
-    return v.isNull() || !v.isValid() || v.toString().isEmpty();
-}
-
 // The order as a purchase without freight, term or warehouse: its figures
 // and line checks are the purchase's.
 TPembelian sebagaiBeli(const TOrderSupplier &o)
@@ -37,24 +32,12 @@ TPembelian sebagaiBeli(const TOrderSupplier &o)
     return d;
 }
 
-TSqlText kunciAtauNol(const QVariant &v)
+[[noreturn]] void tolakBeli(const QString &pesan)
 {
-    return kosong(v) ? SqlInt(0) : SqlKey(v);
+    throw EBeliDitolak(pesan);
 }
 
-// The order's posting flag read under lock; -1 when it does not exist.
-int postingTerkunci(const QString &nomor, TArConnection *c)
-{
-    QSqlQuery q = c->query(SqlFormat("SELECT COALESCE(posting,0) FROM ordersupplier WHERE nomor=%1 FOR UPDATE",
-                                     {SqlStr(nomor)}));
-    return q.next() ? q.value(0).toInt() : -1;
-}
-
-[[noreturn]] void orderTidakAda(const QString &nomor)
-{
-    throw EBeliDitolak(
-        QStringLiteral("Order %1 tidak ditemukan, mungkin sudah dihapus di komputer lain.").arg(nomor));
-}
+const TJenisOrder jenisOrder{QStringLiteral("ordersupplier"), QStringLiteral("idsupplier"), false, tolakBeli};
 
 // The credit limit of a purchase, for every order whatever its payment.
 void cekBatasHutang(const TOrderSupplier &o, const TDecimal &total, TArConnection *c)
@@ -107,38 +90,14 @@ QString SimpanOrderSupplier(const TOrderSupplier &order, TArConnection *connecti
     QString hasil;
     RunTransaction([&] {
         const bool baru = o.nomor.isEmpty();
-        if (!baru) {
-            const int posting = postingTerkunci(o.nomor, c);
-            if (posting < 0)
-                orderTidakAda(o.nomor);
-            if (posting == 1)
-                throw EBeliDitolak(QStringLiteral("Order %1 sudah diposting di komputer lain.\r\n"
-                                                  "Lakukan unposting di daftar order dulu sebelum mengubahnya.")
-                                       .arg(o.nomor));
-        }
+        if (!baru)
+            CekOrderBolehDiubah(jenisOrder, o.nomor, c);
         cekBatasHutang(o, t.total, c);
         const QString nomor = baru ? GetNomorTransaksi(21, QStringLiteral("ordersupplier"), QStringLiteral("nomor"),
                                                        o.tanggal.date(), QStringLiteral("tanggal"), c)
                                    : o.nomor;
-        c->exec(SqlFormat(
-            "INSERT INTO ordersupplier (nomor, tanggal, perkiraantglsiap, idkaryawan, idsupplier, subtotal, "
-            "diskpersen, disknominal, disknilai, diskabc, diskabcnominal, pajakpersen, pajaknominal, bayar, "
-            "kembalian, jenisbayar, nokartu, idbank, idjenisbayar, memo, posting, posting_ak, iduser) VALUES "
-            "(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15,%16,%17,%18,%19,%20,1,0,%21) "
-            "ON DUPLICATE KEY UPDATE tanggal=VALUES(tanggal), perkiraantglsiap=VALUES(perkiraantglsiap), "
-            "idkaryawan=VALUES(idkaryawan), idsupplier=VALUES(idsupplier), subtotal=VALUES(subtotal), "
-            "diskpersen=VALUES(diskpersen), disknominal=VALUES(disknominal), disknilai=VALUES(disknilai), "
-            "diskabc=VALUES(diskabc), diskabcnominal=VALUES(diskabcnominal), pajakpersen=VALUES(pajakpersen), "
-            "pajaknominal=VALUES(pajaknominal), bayar=VALUES(bayar), kembalian=VALUES(kembalian), "
-            "jenisbayar=VALUES(jenisbayar), nokartu=VALUES(nokartu), idbank=VALUES(idbank), "
-            "idjenisbayar=VALUES(idjenisbayar), memo=VALUES(memo), posting=1, posting_ak=0, iduser=VALUES(iduser)",
-            {SqlStr(nomor), SqlDateTime(o.tanggal), SqlDateTime(o.perkiraantglsiap), SqlKey(o.idkaryawan),
-             SqlKey(o.idsupplier), SqlDec(t.subtotal), SqlDec(o.diskpersen), SqlDec(t.disknominal),
-             SqlDec(o.disknilai), SqlStr(o.diskabc.trimmed()), SqlDec(o.diskabcnominal), SqlDec(o.pajakpersen),
-             SqlDec(t.pajaknominal), SqlDec(o.bayar), SqlDec(t.kembalian),
-             SqlStr(o.nonCash ? QStringLiteral("non cash") : QStringLiteral("cash")),
-             SqlStr(o.nonCash ? o.nokartu : QString()), o.nonCash ? kunciAtauNol(o.idbank) : SqlInt(0),
-             kunciAtauNol(o.idjenisbayar), SqlStr(o.memo), SqlKey(o.iduser)}));
+        TulisKepalaOrder(jenisOrder, nomor, o, o.idsupplier, {t.subtotal, t.disknominal, t.pajaknominal, t.kembalian},
+                         c);
 
         // The arrival state per item, written back after the lines are replaced.
         QMap<QString, TSqlText> status;
@@ -209,18 +168,7 @@ TOrderSupplier MuatOrderSupplier(const QString &nomor, TArConnection *connection
     o.alamat = h.value(5).toString();
     o.idkaryawan = h.value(6);
     o.namakaryawan = h.value(7).toString();
-    o.diskpersen = TDecimal::fromVariant(h.value(8));
-    o.disknilai = TDecimal::fromVariant(h.value(9));
-    o.diskabc = h.value(10).toString();
-    o.diskabcnominal = TDecimal::fromVariant(h.value(11));
-    o.pajakpersen = TDecimal::fromVariant(h.value(12));
-    o.bayar = TDecimal::fromVariant(h.value(13));
-    o.nonCash = h.value(14).toString().toLower() != QLatin1String("cash");
-    o.nokartu = h.value(15).toString();
-    o.idbank = h.value(16);
-    o.idjenisbayar = h.value(17);
-    o.memo = h.value(18).toString();
-    o.iduser = h.value(19);
+    BacaKepalaOrder(h, 8, o);
     QSqlQuery q = c->query(SqlFormat(
         "SELECT d.kodebarang, br.kode, d.namabarang, d.qty, d.idsatuan, st.satuan, "
         "IF(d.idsatuan <=> br.idsatuan, 1, COALESCE(bs.jumlahasli, 1)), d.hargabeli, d.diskpersen, d.disknilai, "
@@ -239,31 +187,12 @@ TOrderSupplier MuatOrderSupplier(const QString &nomor, TArConnection *connection
 
 void PostingOrderSupplier(const QString &nomor, bool posting, TArConnection *connection)
 {
-    TArConnection *c = RequireConnection(connection);
-    RunTransaction([&] {
-        const int sekarang = postingTerkunci(nomor, c);
-        if (sekarang < 0)
-            orderTidakAda(nomor);
-        if ((sekarang == 1) == posting)
-            throw EBeliDitolak(posting ? QStringLiteral("Order %1 sudah diposting di komputer lain.").arg(nomor)
-                                       : QStringLiteral("Order %1 sudah di unposting di komputer lain.").arg(nomor));
-        c->exec(SqlFormat("UPDATE ordersupplier SET posting=%1 WHERE nomor=%2", {SqlBool(posting), SqlStr(nomor)}));
-    }, c);
+    PostingOrder(jenisOrder, nomor, posting, connection);
 }
 
 void HapusOrderSupplier(const QString &nomor, TArConnection *connection)
 {
-    TArConnection *c = RequireConnection(connection);
-    RunTransaction([&] {
-        const int posting = postingTerkunci(nomor, c);
-        if (posting < 0)
-            orderTidakAda(nomor);
-        if (posting == 1)
-            throw EBeliDitolak(QStringLiteral(
-                "Order yang sudah diposting tidak dapat dihapus, lakukan unposting terlebih dahulu"));
-        c->exec(SqlFormat("DELETE FROM ordersupplierdetail WHERE nomor=%1", {SqlStr(nomor)}));
-        c->exec(SqlFormat("DELETE FROM ordersupplier WHERE nomor=%1", {SqlStr(nomor)}));
-    }, c);
+    HapusOrder(jenisOrder, nomor, connection);
 }
 
 namespace {
@@ -370,11 +299,7 @@ QList<TBarisStatusOrder> MuatStatusOrder(const QDate &dari, const QDate &sampai,
 
 TCheckResult CheckPenerimaan(const TPenerimaanBarang &t)
 {
-    if (kosong(t.idkaryawan))
-        return RequiredCheck(QStringLiteral("idkaryawan"), QStringLiteral("Karyawan penerima"));
-    if (kosong(t.idgudang))
-        return RequiredCheck(QStringLiteral("idgudang"), QStringLiteral("Tempat/Wadah"));
-    return {};
+    return CheckPenerima(t.idkaryawan, t.idgudang);
 }
 
 namespace {
@@ -393,22 +318,18 @@ struct TBarisTerkunci
     QString nofakturbeli;
 };
 
-using TKunciBaris = std::pair<QString, int>;
-
 QMap<TKunciBaris, TBarisTerkunci> kunciBaris(const QList<TBarisStatusOrder> &baris, TArConnection *c)
 {
-    QList<TSqlText> kunci;
-    for (const TBarisStatusOrder &b : baris)
-        kunci.append(SqlFormat("(%1,%2)", {SqlStr(b.nomor), SqlInt(b.nourut)}));
     QMap<TKunciBaris, TBarisTerkunci> hasil;
-    if (kunci.isEmpty())
+    if (baris.isEmpty())
         return hasil;
     QSqlQuery q = c->query(
         TSqlText("SELECT osd.nomor, osd.nourut, os.idsupplier, osd.kodebarang, osd.namabarang, osd.qty, "
                  "osd.idsatuan, osd.hargabeli, COALESCE(osd.batal,0), COALESCE(osd.datang,0), "
                  "COALESCE(osd.nofakturbeli,'') FROM ordersupplierdetail osd "
-                 "JOIN ordersupplier os ON os.nomor=osd.nomor WHERE (osd.nomor, osd.nourut) IN (")
-        + SqlJoin(kunci, TSqlText(",")) + TSqlText(") ORDER BY osd.nomor, osd.nourut FOR UPDATE"));
+                 "JOIN ordersupplier os ON os.nomor=osd.nomor WHERE ")
+        + SyaratKunciBaris(KunciBarisOrder(baris), QStringLiteral("osd"))
+        + TSqlText(" ORDER BY osd.nomor, osd.nourut FOR UPDATE"));
     while (q.next()) {
         TBarisTerkunci b;
         b.idsupplier = q.value(2).toInt();
@@ -485,26 +406,15 @@ THasilStatusOrder SimpanStatusOrder(const QList<TBarisStatusOrder> &baris, const
             if (b.datang && !b.batal && !it->datang && it->nofakturbeli.isEmpty())
                 datang[it->idsupplier].append(kunci);
         }
+        const TTerimaOrder diterima{terima.idkaryawan, terima.idgudang, terima.tanggal.date(), terima.iduser};
         for (auto g = datang.constBegin(); g != datang.constEnd(); ++g) {
-            TPembelian d;
-            d.adaNoNota = false;
-            d.tanggal = terima.tanggal.date();
-            d.jatuhtempo = d.tanggal;
-            d.idsupplier = g.key();
-            d.idkaryawan = terima.idkaryawan;
-            d.idgudang = terima.idgudang;
-            d.idtermin = 1;
-            d.memo = MemoBeliDariOrder;
-            d.iduser = terima.iduser;
-            for (const TKunciBaris &k : g.value())
-                {
+            QList<TBarisBeli> beli;
+            for (const TKunciBaris &k : g.value()) {
                 const TBarisTerkunci &o = tersimpan.value(k);
-                d.baris.append(BarisBeliDariOrder(o.kodebarang, o.namabarang, o.qty, o.idsatuan, o.hargabeli, c));
+                beli.append(BarisBeliDariOrder(o.kodebarang, o.namabarang, o.qty, o.idsatuan, o.hargabeli, c));
             }
-            const QString nofaktur = SimpanBeli(d, {true, tanggalSesuai}, c);
-            for (const TKunciBaris &k : g.value())
-                c->exec(SqlFormat("UPDATE ordersupplierdetail SET nofakturbeli=%1 WHERE nomor=%2 AND nourut=%3",
-                                  {SqlStr(nofaktur), SqlStr(k.first), SqlInt(k.second)}));
+            const QString nofaktur = SimpanBeliDariOrder(g.key(), beli, diterima, {true, tanggalSesuai}, c);
+            TandaiBarisOrder(jenisOrder, QStringLiteral("nofakturbeli"), nofaktur, g.value(), c);
             hasil.nofaktur.append(nofaktur);
         }
     }, c);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DokumenOrder.h"
 #include "Pembelian.h"
 
 #include <QDateTime>
@@ -7,28 +8,10 @@
 // Supplier orders: what the shop asked a supplier to deliver. An order has
 // no stock effect; its lines are priced and discounted like a purchase's
 // (TBarisBeli, HitungBarisBeli), its totals are a purchase's without freight.
-struct TOrderSupplier
+struct TOrderSupplier : TKepalaOrder
 {
-    QString nomor;           // empty until the first save
-    QDateTime tanggal;
-    QDateTime perkiraantglsiap;
     QVariant idsupplier;
     QString namasupplier;
-    QString alamat;
-    QVariant idkaryawan;
-    QString namakaryawan;
-    TDecimal diskpersen;
-    TDecimal disknilai;
-    QString diskabc;
-    TDecimal diskabcnominal;
-    TDecimal pajakpersen;
-    TDecimal bayar;
-    bool nonCash = false;
-    QString nokartu;
-    QVariant idbank;         // Null: none
-    QVariant idjenisbayar;   // Null: none
-    QString memo;
-    QVariant iduser;
     QList<TBarisBeli> baris;
 };
 

@@ -17,10 +17,12 @@ bool kosong(const QVariant &v)
     return v.isNull() || !v.isValid() || v.toString().isEmpty();
 }
 
-TSqlText kunciAtauNol(const QVariant &v)
+[[noreturn]] void tolakJual(const QString &pesan)
 {
-    return kosong(v) ? SqlInt(0) : SqlKey(v);
+    throw EJualDitolak(pesan);
 }
+
+const TJenisOrder jenisOrder{QStringLiteral("orderpelanggan"), QStringLiteral("idpelanggan"), true, tolakJual};
 
 // The order as a sale without invoice number, term or warehouse.
 TPenjualanBarang sebagaiJual(const TOrderPelanggan &o)
@@ -41,17 +43,9 @@ TPenjualanBarang sebagaiJual(const TOrderPelanggan &o)
     return d;
 }
 
-int postingTerkunci(const QString &nomor, TArConnection *c)
-{
-    QSqlQuery q = c->query(SqlFormat("SELECT COALESCE(posting,0) FROM orderpelanggan WHERE nomor=%1 FOR UPDATE",
-                                     {SqlStr(nomor)}));
-    return q.next() ? q.value(0).toInt() : -1;
-}
-
 [[noreturn]] void orderTidakAda(const QString &nomor)
 {
-    throw EJualDitolak(
-        QStringLiteral("Order %1 tidak ditemukan, mungkin sudah dihapus di komputer lain.").arg(nomor));
+    tolakJual(QStringLiteral("Order %1 tidak ditemukan, mungkin sudah dihapus di komputer lain.").arg(nomor));
 }
 
 void cekBatasPiutang(const TOrderPelanggan &o, const TDecimal &total, TArConnection *c)
@@ -118,40 +112,14 @@ QString SimpanOrderPelanggan(const TOrderPelanggan &order, TArConnection *connec
     QString hasil;
     RunTransaction([&] {
         const bool baru = o.nomor.isEmpty();
-        if (!baru) {
-            const int posting = postingTerkunci(o.nomor, c);
-            if (posting < 0)
-                orderTidakAda(o.nomor);
-            if (posting == 1)
-                throw EJualDitolak(QStringLiteral("Order %1 sudah diposting di komputer lain.\r\n"
-                                                  "Lakukan unposting di daftar order dulu sebelum mengubahnya.")
-                                       .arg(o.nomor));
-        }
+        if (!baru)
+            CekOrderBolehDiubah(jenisOrder, o.nomor, c);
         cekBatasPiutang(o, t.total, c);
         const QString nomor = baru ? GetNomorTransaksi(22, QStringLiteral("orderpelanggan"), QStringLiteral("nomor"),
                                                        o.tanggal.date(), QStringLiteral("tanggal"), c)
                                    : o.nomor;
-        c->exec(SqlFormat(
-            "INSERT INTO orderpelanggan (nomor, tanggal, perkiraantglsiap, idkaryawan, idpelanggan, subtotal, "
-            "diskpersen, disknominal, disknilai, diskabc, diskabcnominal, pajakpersen, pajaknominal, bayar, "
-            "kembalian, jenisbayar, nokartu, idbank, idjenisbayar, memo, posting, posting_ak, iduser, brgsiap, "
-            "brgdijual) VALUES "
-            "(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15,%16,%17,%18,%19,%20,1,0,%21,0,0) "
-            "ON DUPLICATE KEY UPDATE tanggal=VALUES(tanggal), perkiraantglsiap=VALUES(perkiraantglsiap), "
-            "idkaryawan=VALUES(idkaryawan), idpelanggan=VALUES(idpelanggan), subtotal=VALUES(subtotal), "
-            "diskpersen=VALUES(diskpersen), disknominal=VALUES(disknominal), disknilai=VALUES(disknilai), "
-            "diskabc=VALUES(diskabc), diskabcnominal=VALUES(diskabcnominal), pajakpersen=VALUES(pajakpersen), "
-            "pajaknominal=VALUES(pajaknominal), bayar=VALUES(bayar), kembalian=VALUES(kembalian), "
-            "jenisbayar=VALUES(jenisbayar), nokartu=VALUES(nokartu), idbank=VALUES(idbank), "
-            "idjenisbayar=VALUES(idjenisbayar), memo=VALUES(memo), posting=1, posting_ak=0, iduser=VALUES(iduser), "
-            "brgsiap=0, brgdijual=0",
-            {SqlStr(nomor), SqlDateTime(o.tanggal), SqlDateTime(o.perkiraantglsiap), SqlKey(o.idkaryawan),
-             SqlKey(o.idpelanggan), SqlDec(t.subtotal), SqlDec(o.diskpersen), SqlDec(t.disknominal),
-             SqlDec(o.disknilai), SqlStr(o.diskabc.trimmed()), SqlDec(o.diskabcnominal), SqlDec(o.pajakpersen),
-             SqlDec(t.pajaknominal), SqlDec(o.bayar), SqlDec(t.kembalian),
-             SqlStr(o.nonCash ? QStringLiteral("non cash") : QStringLiteral("cash")),
-             SqlStr(o.nonCash ? o.nokartu : QString()), o.nonCash ? kunciAtauNol(o.idbank) : SqlInt(0),
-             kunciAtauNol(o.idjenisbayar), SqlStr(o.memo), SqlKey(o.iduser)}));
+        TulisKepalaOrder(jenisOrder, nomor, o, o.idpelanggan, {t.subtotal, t.disknominal, t.pajaknominal, t.kembalian},
+                         c);
 
         // The status of each item's line, written back after the lines are replaced.
         QMap<QString, TSqlText> status;
@@ -218,18 +186,7 @@ TOrderPelanggan MuatOrderPelanggan(const QString &nomor, TArConnection *connecti
     o.idharga = h.value(5);
     o.idkaryawan = h.value(6);
     o.namakaryawan = h.value(7).toString();
-    o.diskpersen = TDecimal::fromVariant(h.value(8));
-    o.disknilai = TDecimal::fromVariant(h.value(9));
-    o.diskabc = h.value(10).toString();
-    o.diskabcnominal = TDecimal::fromVariant(h.value(11));
-    o.pajakpersen = TDecimal::fromVariant(h.value(12));
-    o.bayar = TDecimal::fromVariant(h.value(13));
-    o.nonCash = h.value(14).toString().toLower() != QLatin1String("cash");
-    o.nokartu = h.value(15).toString();
-    o.idbank = h.value(16);
-    o.idjenisbayar = h.value(17);
-    o.memo = h.value(18).toString();
-    o.iduser = h.value(19);
+    BacaKepalaOrder(h, 8, o);
     QSqlQuery q = c->query(SqlFormat(
         "SELECT d.kodebarang, br.kode, d.namabarang, d.qty, d.idsatuan, st.satuan, "
         "IF(d.idsatuan <=> br.idsatuan, 1, COALESCE(bs.jumlahasli, 1)), d.hargajual, d.diskpersen, d.disknilai, "
@@ -266,31 +223,12 @@ TOrderPelanggan MuatOrderPelanggan(const QString &nomor, TArConnection *connecti
 
 void PostingOrderPelanggan(const QString &nomor, bool posting, TArConnection *connection)
 {
-    TArConnection *c = RequireConnection(connection);
-    RunTransaction([&] {
-        const int sekarang = postingTerkunci(nomor, c);
-        if (sekarang < 0)
-            orderTidakAda(nomor);
-        if ((sekarang == 1) == posting)
-            throw EJualDitolak(posting ? QStringLiteral("Order %1 sudah diposting di komputer lain.").arg(nomor)
-                                       : QStringLiteral("Order %1 sudah di unposting di komputer lain.").arg(nomor));
-        c->exec(SqlFormat("UPDATE orderpelanggan SET posting=%1 WHERE nomor=%2", {SqlBool(posting), SqlStr(nomor)}));
-    }, c);
+    PostingOrder(jenisOrder, nomor, posting, connection);
 }
 
 void HapusOrderPelanggan(const QString &nomor, TArConnection *connection)
 {
-    TArConnection *c = RequireConnection(connection);
-    RunTransaction([&] {
-        const int posting = postingTerkunci(nomor, c);
-        if (posting < 0)
-            orderTidakAda(nomor);
-        if (posting == 1)
-            throw EJualDitolak(QStringLiteral(
-                "Order yang sudah diposting tidak dapat dihapus, lakukan unposting terlebih dahulu"));
-        c->exec(SqlFormat("DELETE FROM orderpelanggandetail WHERE nomor=%1", {SqlStr(nomor)}));
-        c->exec(SqlFormat("DELETE FROM orderpelanggan WHERE nomor=%1", {SqlStr(nomor)}));
-    }, c);
+    HapusOrder(jenisOrder, nomor, connection);
 }
 
 QList<TBarisStatusOrderPelanggan> MuatStatusOrderPelanggan(const QDate &dari, const QDate &sampai,
@@ -328,11 +266,7 @@ QList<TBarisStatusOrderPelanggan> MuatStatusOrderPelanggan(const QDate &dari, co
 
 TCheckResult CheckPengirimanOrder(const TPengirimanOrder &k)
 {
-    if (kosong(k.idkaryawan))
-        return RequiredCheck(QStringLiteral("idkaryawan"), QStringLiteral("Karyawan penerima"));
-    if (kosong(k.idgudang))
-        return RequiredCheck(QStringLiteral("idgudang"), QStringLiteral("Tempat/Wadah"));
-    return {};
+    return CheckPenerima(k.idkaryawan, k.idgudang);
 }
 
 namespace {
@@ -352,22 +286,18 @@ struct TBarisOrderTerkunci
     QString nonotajual;
 };
 
-using TKunciBaris = std::pair<QString, int>;
-
 QMap<TKunciBaris, TBarisOrderTerkunci> kunciBaris(const QList<TBarisStatusOrderPelanggan> &baris, TArConnection *c)
 {
-    QList<TSqlText> kunci;
-    for (const TBarisStatusOrderPelanggan &b : baris)
-        kunci.append(SqlFormat("(%1,%2)", {SqlStr(b.nomor), SqlInt(b.nourut)}));
     QMap<TKunciBaris, TBarisOrderTerkunci> hasil;
-    if (kunci.isEmpty())
+    if (baris.isEmpty())
         return hasil;
     QSqlQuery q = c->query(
         TSqlText("SELECT otd.nomor, otd.nourut, ot.idpelanggan, otd.idsupplier, otd.kodebarang, otd.namabarang, "
                  "otd.qty, otd.idsatuan, otd.hargapokok, otd.status, COALESCE(otd.nofakturbeli,''), "
                  "COALESCE(otd.nonotajual,'') FROM orderpelanggandetail otd "
-                 "JOIN orderpelanggan ot ON ot.nomor=otd.nomor WHERE (otd.nomor, otd.nourut) IN (")
-        + SqlJoin(kunci, TSqlText(",")) + TSqlText(") ORDER BY otd.nomor, otd.nourut FOR UPDATE"));
+                 "JOIN orderpelanggan ot ON ot.nomor=otd.nomor WHERE ")
+        + SyaratKunciBaris(KunciBarisOrder(baris), QStringLiteral("otd"))
+        + TSqlText(" ORDER BY otd.nomor, otd.nourut FOR UPDATE"));
     while (q.next()) {
         TBarisOrderTerkunci b;
         b.idpelanggan = q.value(2).toInt();
@@ -461,25 +391,15 @@ THasilStatusOrderPelanggan SimpanStatusOrderPelanggan(const QList<TBarisStatusOr
             if (kirimBarang && it->nonotajual.isEmpty())
                 jual[it->idpelanggan].append({kunci, b.hargajual});
         }
+        const TTerimaOrder diterima{kirim.idkaryawan, kirim.idgudang, kirim.tglditerima.date(), kirim.iduser};
         for (auto g = beli.constBegin(); g != beli.constEnd(); ++g) {
-            TPembelian d;
-            d.adaNoNota = false;
-            d.tanggal = kirim.tglditerima.date();
-            d.jatuhtempo = d.tanggal;
-            d.idsupplier = g.key();
-            d.idkaryawan = kirim.idkaryawan;
-            d.idgudang = kirim.idgudang;
-            d.idtermin = 1;
-            d.memo = MemoBeliDariOrder;
-            d.iduser = kirim.iduser;
+            QList<TBarisBeli> barisBeli;
             for (const TKunciBaris &k : g.value()) {
                 const TBarisOrderTerkunci &o = tersimpan.value(k);
-                d.baris.append(BarisBeliDariOrder(o.kodebarang, o.namabarang, o.qty, o.idsatuan, o.hargapokok, c));
+                barisBeli.append(BarisBeliDariOrder(o.kodebarang, o.namabarang, o.qty, o.idsatuan, o.hargapokok, c));
             }
-            const QString nofaktur = SimpanBeli(d, {false, tanggalSesuai}, c);
-            for (const TKunciBaris &k : g.value())
-                c->exec(SqlFormat("UPDATE orderpelanggandetail SET nofakturbeli=%1 WHERE nomor=%2 AND nourut=%3",
-                                  {SqlStr(nofaktur), SqlStr(k.first), SqlInt(k.second)}));
+            const QString nofaktur = SimpanBeliDariOrder(g.key(), barisBeli, diterima, {false, tanggalSesuai}, c);
+            TandaiBarisOrder(jenisOrder, QStringLiteral("nofakturbeli"), nofaktur, g.value(), c);
             hasil.nofakturbeli.append(nofaktur);
         }
         for (auto g = jual.constBegin(); g != jual.constEnd(); ++g) {
@@ -493,14 +413,15 @@ THasilStatusOrderPelanggan SimpanStatusOrderPelanggan(const QList<TBarisStatusOr
             d.idgudang = kirim.idgudang;
             d.memo = MemoJualDariOrder;
             d.iduser = kirim.iduser;
-            for (const auto &[k, harga] : g.value())
+            QList<TKunciBaris> kunci;
+            for (const auto &[k, harga] : g.value()) {
                 d.baris.append(barisJual(tersimpan.value(k), harga, c));
+                kunci.append(k);
+            }
             TOpsiSimpanJual o = opsi;
             o.tanggalSesuai = tanggalSesuai;
             const QString nonota = SimpanJual(d, o, c).nonota;
-            for (const auto &[k, harga] : g.value())
-                c->exec(SqlFormat("UPDATE orderpelanggandetail SET nonotajual=%1 WHERE nomor=%2 AND nourut=%3",
-                                  {SqlStr(nonota), SqlStr(k.first), SqlInt(k.second)}));
+            TandaiBarisOrder(jenisOrder, QStringLiteral("nonotajual"), nonota, kunci, c);
             hasil.nonotajual.append(nonota);
         }
     }, c);

@@ -13,29 +13,13 @@ struct TBarisOrderJual : TBarisJual
     QString supplier;
 };
 
-struct TOrderPelanggan
+struct TOrderPelanggan : TKepalaOrder
 {
-    QString nomor;           // empty until the first save
-    QDateTime tanggal;
-    QDateTime perkiraantglsiap;
+    TOrderPelanggan() { diskabc = QStringLiteral("0"); }
+
     QVariant idpelanggan;
     QString namapelanggan;
-    QString alamat;
     QVariant idharga;        // the customer's price level, for the item searches
-    QVariant idkaryawan;
-    QString namakaryawan;
-    TDecimal diskpersen;
-    TDecimal disknilai;
-    QString diskabc = QStringLiteral("0");
-    TDecimal diskabcnominal;
-    TDecimal pajakpersen;
-    TDecimal bayar;
-    bool nonCash = false;
-    QString nokartu;
-    QVariant idbank;         // Null: none
-    QVariant idjenisbayar;   // Null: none
-    QString memo;
-    QVariant iduser;
     QList<TBarisOrderJual> baris;
 };
 

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void listWithoutAmountsForRestrictedUsers();
     void pickerSkipsTradeIns();
     void enterWalksTheLine();
+    void spaceTogglesBonusCtrlEnterMovesDown();
     void listWidthsFollowASave();
     void cetakPrintsTheListReport();
     void listReprintsAndOpensLayouts();
@@ -567,6 +568,33 @@ void TestBeliWindows::enterWalksTheLine()
     SetModalRunner({});
     QCOMPARE(pickers, 1);
     QCOMPARE(form.dbgTemp->rowCount(), 1);
+}
+
+// Space on a line's status makes it a bonus and back; Ctrl+Enter goes one
+// row down in the same column and stops at the last.
+void TestBeliWindows::spaceTogglesBonusCtrlEnterMovesDown()
+{
+    TfrmBeliBarang form;
+    form._OnClearForm->execute();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("GULA")));
+    ClickCell(form.dbgTemp, 1, TfrmBeliBarang::colStatus);
+    QStringList shown;
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(PressKey(Qt::Key_Space));
+        QCOMPARE(QApplication::focusWidget(), form.dbgTemp);
+        QCOMPARE(form.dbgTemp->currentRow(), 1);
+        shown << form.dbgTemp->item(1, TfrmBeliBarang::colStatus)->text() << form.record().baris.at(0).status;
+    }
+    QCOMPARE(shown, (QStringList{"Bonus", "Bonus", "-", "-"}));
+    ClickCell(form.dbgTemp, 0, TfrmBeliBarang::colStatus);
+    QList<int> rows;
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(PressKey(Qt::Key_Return, Qt::ControlModifier));
+        rows << form.dbgTemp->currentRow() << form.dbgTemp->currentColumn();
+    }
+    QCOMPARE(rows, (QList<int>{1, TfrmBeliBarang::colStatus, 1, TfrmBeliBarang::colStatus}));
 }
 
 bool TestBeliWindows::showMarch(TfrmDataBeli &list)

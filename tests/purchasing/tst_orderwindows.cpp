@@ -30,7 +30,8 @@
 #include <QTest>
 
 // The supplier-order windows at the keyboard: an order typed and saved, the
-// list's toggle and delete, the arrival of goods ticked and saved.
+// list's toggle and delete, the arrival of goods ticked and saved, and
+// closing with ticks not saved.
 // With KALVONTE_SHOTS set, each window is saved as a picture there.
 class TestOrderWindows : public QObject
 {
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void quickListTakesAnItem();
     void listTogglesAndDeletes();
     void arrivalTickedAndSavedOnce();
+    void closingAsksAboutTicks_data();
+    void closingAsksAboutTicks();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -315,6 +318,69 @@ void TestOrderWindows::arrivalTickedAndSavedOnce()
     QCOMPARE(form.dbgItemBarangOrder->item(0, TfrmStatusBarangOrderSupplier::colNomor)->text(), dua);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM beli")), QStringLiteral("1"));
+}
+
+void TestOrderWindows::closingAsksAboutTicks_data()
+{
+    QTest::addColumn<bool>("ticked");     // the receipt chosen and the line ticked as arrived
+    QTest::addColumn<bool>("titleBar");   // closed from the title bar, else Esc
+    QTest::addColumn<int>("answer");      // to the close question; -1: none expected
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("stays");
+
+    const QString ask = QStringLiteral("Simpan perubahan data?");
+    const QString saved = QStringLiteral("Berhasil disimpan");
+    QTest::newRow("other range shown") << false << false << -1 << QStringList{} << false;
+    QTest::newRow("Cancel keeps the tick") << true << false << int(chCancel) << QStringList{ask} << true;
+    QTest::newRow("No discards") << true << false << int(chNo) << QStringList{ask} << false;
+    QTest::newRow("Yes saves") << true << false << int(chYes) << QStringList{ask, saved} << false;
+    QTest::newRow("title bar, Yes saves") << true << true << int(chYes) << QStringList{ask, saved} << false;
+}
+
+// A tick not saved is not lost to a stray Esc: the window asks, Yes saves
+// through its own save, No closes without it, Cancel keeps it. Another
+// range shown is no change.
+void TestOrderWindows::closingAsksAboutTicks()
+{
+    QFETCH(bool, ticked);
+    QFETCH(bool, titleBar);
+    QFETCH(int, answer);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, stays);
+    const QString satu = order(QStringLiteral("GULA"), QStringLiteral("5"));
+    TfrmStatusBarangOrderSupplier form;
+    form._OnClearForm->execute();
+    form.resize(1366, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(form.dbgItemBarangOrder->rowCount(), 1);
+    using F = TfrmStatusBarangOrderSupplier;
+    if (ticked) {
+        QVERIFY(PickWithButton(form.btnCariKaryawan, QStringLiteral("Sari")));
+        QVERIFY(PickWithButton(form.btnCariPenyimpanan, QStringLiteral("Etalase")));
+        ClickCell(form.dbgItemBarangOrder, 0, F::colDatang);
+        QVERIFY(PressKey(Qt::Key_Space));
+        QCOMPARE(form.dbgItemBarangOrder->item(0, F::colDatang)->checkState(), Qt::Checked);
+    } else {
+        // Last month: the order of today leaves the list.
+        const QDate dari = form.dtpDari->date();
+        QVERIFY(TypeDate(form.dtpSampai, dari.addDays(-1)));
+        QVERIFY(TypeDate(form.dtpDari, dari.addMonths(-1)));
+        QTest::mouseClick(form.btnFilter, Qt::LeftButton);
+        QCOMPARE(form.dbgItemBarangOrder->rowCount(), 0);
+        form.dbgItemBarangOrder->setFocus();
+    }
+    QVERIFY(form.isAncestorOf(QApplication::focusWidget()));
+
+    QCOMPARE(CloseWindow(&form, *m_prompter, answer, titleBar), shown);
+    QCOMPARE(form.isVisible(), stays);
+    const bool saved = shown.size() > 1;
+    QCOMPARE(value(QStringLiteral("SELECT datang FROM ordersupplierdetail WHERE nomor=") + QuoteSQL(satu)),
+             saved ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM beli")), saved ? QStringLiteral("1") : QStringLiteral("0"));
+    if (stays)
+        QCOMPARE(form.dbgItemBarangOrder->item(0, F::colDatang)->checkState(), Qt::Checked);
 }
 
 QTEST_MAIN(TestOrderWindows)

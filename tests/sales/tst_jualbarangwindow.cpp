@@ -51,6 +51,7 @@ private Q_SLOTS:
     void unitCascadeAndStockCap();
     void staffPaymentAndPreviewsAfterCommit();
     void redemptionBecomesARewardLine();
+    void spaceCyclesStatusCtrlEnterMovesDown();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -482,6 +483,34 @@ void TestJualBarangWindow::redemptionBecomesARewardLine()
     QCOMPARE(SqlRows(m_db.db(), redeemed), QStringList{QStringLiteral("Gratis|4|1|B")});
     QCOMPARE(SqlValue(m_db.db(), balance), QStringLiteral("10"));
     VERIFY_STOCK_INVARIANTS(con()->database());
+}
+
+// Space on a line's status goes ordinary, bonus, trade-in, ordinary again;
+// Ctrl+Enter goes one row down in the same column and stops at the last.
+void TestJualBarangWindow::spaceCyclesStatusCtrlEnterMovesDown()
+{
+    TfrmJualBarang form;
+    form._OnClearForm->execute();
+    form.resize(1366, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(typeLines(form));
+    QCOMPARE(form.dbgTemp->rowCount(), 3);
+    ClickCell(form.dbgTemp, 1, TfrmJualBarang::colStatus);
+    QStringList shown;
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(PressKey(Qt::Key_Space));
+        QCOMPARE(form.dbgTemp->currentRow(), 1);
+        shown << form.dbgTemp->item(1, TfrmJualBarang::colStatus)->text();
+    }
+    QCOMPARE(shown, (QStringList{"Bonus", "TT", "-"}));
+    QList<int> rows;
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(PressKey(Qt::Key_Return, Qt::ControlModifier));
+        rows << form.dbgTemp->currentRow() << form.dbgTemp->currentColumn();
+    }
+    QCOMPARE(rows, (QList<int>{2, TfrmJualBarang::colStatus, 2, TfrmJualBarang::colStatus}));
 }
 
 QTEST_MAIN(TestJualBarangWindow)

@@ -31,7 +31,8 @@
 
 // The customer-order windows at the keyboard: an order typed at the
 // customer's prices and saved, the list's toggle and its way to the status
-// window, and the status of ordered goods turned into purchases and sales.
+// window, and the status of ordered goods turned into purchases and sales,
+// or asked about when the window closes before they are saved.
 // With KALVONTE_SHOTS set, each window is saved as a picture there.
 class TestOrderPelangganWindows : public QObject
 {
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void entryByKeyboard();
     void listTogglesAndOpensStatus();
     void statusTypedAndSavedOnce();
+    void closingAsksAboutStatus_data();
+    void closingAsksAboutStatus();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -309,6 +312,70 @@ void TestOrderPelangganWindows::statusTypedAndSavedOnce()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM beli),'/',(SELECT COUNT(*) FROM jual))")),
              QStringLiteral("4/1"));
+}
+
+void TestOrderPelangganWindows::closingAsksAboutStatus_data()
+{
+    QTest::addColumn<bool>("typed");      // the receipt chosen and "Datang" typed for A
+    QTest::addColumn<bool>("titleBar");   // closed from the title bar, else Esc
+    QTest::addColumn<int>("answer");      // to the close question; -1: none expected
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("stays");
+
+    const QString ask = QStringLiteral("Simpan perubahan data?");
+    const QString saved = QStringLiteral("Berhasil disimpan");
+    QTest::newRow("other range shown") << false << false << -1 << QStringList{} << false;
+    QTest::newRow("Cancel keeps the status") << true << false << int(chCancel) << QStringList{ask} << true;
+    QTest::newRow("No discards") << true << false << int(chNo) << QStringList{ask} << false;
+    QTest::newRow("Yes saves") << true << false << int(chYes) << QStringList{ask, saved} << false;
+    QTest::newRow("title bar, No discards") << true << true << int(chNo) << QStringList{ask} << false;
+}
+
+// A status typed and not saved is not lost to a stray Esc: the window asks,
+// Yes saves through its own save, No closes without it, Cancel keeps it.
+// Another range shown is no change.
+void TestOrderPelangganWindows::closingAsksAboutStatus()
+{
+    QFETCH(bool, typed);
+    QFETCH(bool, titleBar);
+    QFETCH(int, answer);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, stays);
+    const QString nomor = order({QStringLiteral("A"), QStringLiteral("B")});
+    const QString statusA = QStringLiteral("SELECT status FROM orderpelanggandetail WHERE kodebarang='A' AND nomor=")
+                            + QuoteSQL(nomor);
+    TfrmStatusBarangOrderPelanggan form;
+    form._OnClearForm->execute();
+    form.resize(1366, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(form.dbgItemBarangOrder->rowCount(), 2);
+    using F = TfrmStatusBarangOrderPelanggan;
+    if (typed) {
+        QVERIFY(PickWithButton(form.btnCariKaryawan, QStringLiteral("Sari")));
+        QVERIFY(PickWithButton(form.btnCariPenyimpanan, QStringLiteral("Etalase")));
+        QVERIFY(TypeCell(form.dbgItemBarangOrder, 0, F::colStatus, QStringLiteral("Da")));
+        QCOMPARE(form.dbgItemBarangOrder->item(0, F::colStatus)->text(), QStringLiteral("Datang"));
+    } else {
+        // Last month: the order of today leaves the list.
+        const QDate dari = form.dtpDari->date();
+        QVERIFY(TypeDate(form.dtpSampai, dari.addDays(-1)));
+        QVERIFY(TypeDate(form.dtpDari, dari.addMonths(-1)));
+        QTest::mouseClick(form.btnFilter, Qt::LeftButton);
+        QCOMPARE(form.dbgItemBarangOrder->rowCount(), 0);
+        form.dbgItemBarangOrder->setFocus();
+    }
+    QVERIFY(form.isAncestorOf(QApplication::focusWidget()));
+
+    QCOMPARE(CloseWindow(&form, *m_prompter, answer, titleBar), shown);
+    QCOMPARE(form.isVisible(), stays);
+    const bool saved = shown.size() > 1;
+    QCOMPARE(value(statusA), saved ? QStringLiteral("Datang") : QStringLiteral("Belum Siap"));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM beli WHERE memo<>''")),
+             saved ? QStringLiteral("1") : QStringLiteral("0"));
+    if (stays)
+        QCOMPARE(form.dbgItemBarangOrder->item(0, F::colStatus)->text(), QStringLiteral("Datang"));
 }
 
 QTEST_MAIN(TestOrderPelangganWindows)

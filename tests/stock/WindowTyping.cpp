@@ -172,6 +172,17 @@ QStringList PressEscape(RecordingPrompter &prompter, int answer)
     return prompter.texts();
 }
 
+QStringList CloseWindow(QWidget *window, RecordingPrompter &prompter, int answer, bool titleBar)
+{
+    if (!titleBar)
+        return PressEscape(prompter, answer);
+    prompter.clear();
+    if (answer >= 0)
+        prompter.answerChoice(NChoice(answer));
+    window->close();
+    return prompter.texts();
+}
+
 bool SaveShot(QWidget *widget, const QString &name)
 {
     const QString dir = qEnvironmentVariable("KALVONTE_SHOTS");

@@ -70,6 +70,10 @@ QString ChooseInInputDialog(const std::function<void()> &open, const QString &ke
 // Esc to the focused widget with the answer queued for the close question
 // (-1: none queued); what the prompter showed meanwhile.
 QStringList PressEscape(RecordingPrompter &prompter, int answer);
+// The window closed from its title bar, else with Esc, with the answer
+// queued for the close question (-1: none queued); what the prompter
+// showed meanwhile.
+QStringList CloseWindow(QWidget *window, RecordingPrompter &prompter, int answer, bool titleBar);
 
 // With KALVONTE_SHOTS set, saves the widget as a picture of that name in
 // that folder (on an X server the whole screen). False when it could not be

@@ -600,23 +600,17 @@ void TfrmBeliBarang::hapusBaris(int row)
 
 bool TfrmBeliBarang::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == dbgTemp && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const int row = dbgTemp->currentRow();
-        const int col = dbgTemp->currentColumn();
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
-            dbgTemp->setCurrentCell(qMin(row + 1, dbgTemp->rowCount() - 1), col);
-            return true;
-        }
-        if (key->key() == Qt::Key_Space && col == colStatus && indexOfRow(row) >= 0) {
-            TBarisBeli &b = m_dok.baris[indexOfRow(row)];
-            if (b.status != QLatin1String("TT"))
-                b.status = b.status == QLatin1String("Bonus") ? QStringLiteral("-") : QStringLiteral("Bonus");
-            tampilkan();
-            dbgTemp->setCurrentCell(row, col);
-            return true;
-        }
-    }
+    // Space on Status: ordinary and bonus in turn; a trade-in line stays.
+    if (watched == dbgTemp && event->type() == QEvent::KeyPress
+        && TombolBarisFaktur(
+            dbgTemp, static_cast<QKeyEvent *>(event), colStatus, indexOfRow(dbgTemp->currentRow()),
+            [this](int i) {
+                TBarisBeli &b = m_dok.baris[i];
+                if (b.status != QLatin1String("TT"))
+                    b.status = b.status == QLatin1String("Bonus") ? QStringLiteral("-") : QStringLiteral("Bonus");
+            },
+            [this] { tampilkan(); }))
+        return true;
     return TfrmTransaksi::eventFilter(watched, event);
 }
 

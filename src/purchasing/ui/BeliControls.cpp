@@ -5,16 +5,21 @@
 #include "ArDBError.h"
 #include "Pembelian.h"
 #include "ArAction.h"
+#include "ArDataset.h"
 #include "ArFunctions.h"
-#include "TransaksiForm.h"
+#include "DataDtlOptForm.h"
 
+#include <QBoxLayout>
 #include <QDateEdit>
+#include <QKeySequence>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QTableWidget>
 
 QLineEdit *ReadOnlyField(QLineEdit *edit, const char *name)
 {
@@ -89,14 +94,60 @@ QString PesanHapusGagal(const EDatabaseError &e)
                                   + QString::number(e.code());
 }
 
-void BatalStatusWindow(TfrmTransaksi *form)
+void AksiDaftarDokumen(TfrmDataDtlOpt *list, const QString &baru, TArAction *posting)
 {
-    if (!form->Entered() || !form->IsChanged()) {
-        form->reject();
-        return;
+    list->_Insert->setText(baru);
+    list->_Insert->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F1), QKeySequence(Qt::Key_Insert)});
+    list->_Edit->setText(QStringLiteral("&Ubah"));
+    list->_Edit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F2), QKeySequence(Qt::Key_F2)});
+    list->_Delete->setText(QStringLiteral("&Hapus"));
+    list->_Delete->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_Delete)});
+    posting->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
+}
+
+void SisipTombolOpsi(QWidget *panel, QWidget *after, std::initializer_list<TTombolOpsi> tombol)
+{
+    auto *buttons = qobject_cast<QBoxLayout *>(panel->layout());
+    int at = buttons ? buttons->indexOf(after) + 1 : 0;
+    for (const TTombolOpsi &t : tombol) {
+        t.button->setObjectName(QLatin1String(t.name));
+        t.button->setFocusPolicy(Qt::NoFocus);
+        if (t.action)
+            BindActionButton(t.button, t.action);
+        if (buttons)
+            buttons->insertWidget(at++, t.button);
     }
-    if (ShowConfirm(QStringLiteral("Anda yakin ingin membatalkan transaksi?")))
-        form->_OnClearForm->execute();
+}
+
+bool MuatDetailDokumen(TArDataset *daftar, bool rows, const QString &field, TArDataset *detail, QString &detailOf,
+                       const std::function<QString(const QString &nomor)> &sql)
+{
+    const QString nomor = rows ? daftar->asString(field) : QString();
+    if (nomor == detailOf && detail->isActive())
+        return false;
+    detailOf = nomor;
+    detail->close();
+    detail->setSQL(sql(nomor));
+    detail->open();
+    return true;
+}
+
+bool TombolBarisFaktur(QTableWidget *grid, const QKeyEvent *key, int colStatus, int line,
+                       const std::function<void(int line)> &gantiStatus, const std::function<void()> &tampilkan)
+{
+    const int row = grid->currentRow();
+    const int col = grid->currentColumn();
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
+        grid->setCurrentCell(qMin(row + 1, grid->rowCount() - 1), col);
+        return true;
+    }
+    if (key->key() == Qt::Key_Space && col == colStatus && line >= 0) {
+        gantiStatus(line);
+        tampilkan();
+        grid->setCurrentCell(row, col);
+        return true;
+    }
+    return false;
 }
 
 QDateTime BulanServer(QDateEdit *dari, QDateEdit *sampai)

@@ -4,14 +4,22 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <initializer_list>
+
 class EDatabaseError;
 class QDateEdit;
 class QDateTime;
 class QFrame;
 class QLineEdit;
 class QPushButton;
+class QAction;
+class QKeyEvent;
+class QTableWidget;
 class QWidget;
-class TfrmTransaksi;
+class TArAction;
+class TArDataset;
+class TfrmDataDtlOpt;
 struct TBarisBeli;
 
 // Small pieces shared by the purchasing windows.
@@ -46,8 +54,29 @@ bool PilihSatuanBaris(QWidget *parent, TBarisBeli &baris);
 // The text of a refused delete: "Data sudah digunakan..." for a row still
 // referred to, else the error with its code.
 QString PesanHapusGagal(const EDatabaseError &error);
-// Batal of a status window: closes it when nothing was entered or changed,
-// else asks "Anda yakin ingin membatalkan transaksi?" and clears it.
-void BatalStatusWindow(TfrmTransaksi *form);
+// The captions and keys of a document list's own actions: new as `baru`
+// (Ctrl+F1, Insert), "&Ubah" (Ctrl+F2, F2), "&Hapus" (Ctrl+F3, Ctrl+Delete)
+// and the posting toggle (Ctrl+F5).
+void AksiDaftarDokumen(TfrmDataDtlOpt *list, const QString &baru, TArAction *posting);
+// A button of a list's option panel: named, out of the tab chain and bound
+// to its action (none: a plain button).
+struct TTombolOpsi
+{
+    QPushButton *button;
+    const char *name;
+    QAction *action;
+};
+// The buttons put into the option panel's column after `after`, in order.
+void SisipTombolOpsi(QWidget *panel, QWidget *after, std::initializer_list<TTombolOpsi> tombol);
+// The lines of a document list's current row (its number in `field`, none
+// without rows) opened with `sql` unless they are open already for it; true
+// when they were opened again.
+bool MuatDetailDokumen(TArDataset *daftar, bool rows, const QString &field, TArDataset *detail, QString &detailOf,
+                       const std::function<QString(const QString &nomor)> &sql);
+// Keys of an invoice's line grid: Ctrl+Enter moves one row down in the same
+// column; Space on the status column of a line (`line` >= 0) runs
+// `gantiStatus(line)` and `tampilkan`, the cursor staying. True when taken.
+bool TombolBarisFaktur(QTableWidget *grid, const QKeyEvent *key, int colStatus, int line,
+                       const std::function<void(int line)> &gantiStatus, const std::function<void()> &tampilkan);
 // The server's month into a range's two dates; returns the server's time.
 QDateTime BulanServer(QDateEdit *dari, QDateEdit *sampai);

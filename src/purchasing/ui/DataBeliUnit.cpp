@@ -78,26 +78,11 @@ TfrmDataBeli::TfrmDataBeli(QWidget *parent)
     SetDetailVisible(false);
     _Lihat->setVisible(false);
 
-    _Insert->setText(QStringLiteral("PEM&BELIAN"));
-    _Insert->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F1), QKeySequence(Qt::Key_Insert)});
-    _Edit->setText(QStringLiteral("&Ubah"));
-    _Edit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F2), QKeySequence(Qt::Key_F2)});
-    _Delete->setText(QStringLiteral("&Hapus"));
-    _Delete->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_Delete)});
-    _Posting->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
+    AksiDaftarDokumen(this, QStringLiteral("PEM&BELIAN"), _Posting);
     addFormAction(_Posting);
     addFormAction(_Retur);
     _Retur->setOnExecute([this] { ReturExecute(); });
-    btnPosting->setObjectName(QStringLiteral("btnPosting"));
-    btnPosting->setFocusPolicy(Qt::NoFocus);
-    BindActionButton(btnPosting, _Posting);
-    if (auto *buttons = qobject_cast<QBoxLayout *>(pnlOptButton->layout()))
-        buttons->insertWidget(buttons->indexOf(btnOptHapus) + 1, btnPosting);
-    btnRetur->setObjectName(QStringLiteral("btnRetur"));
-    btnRetur->setFocusPolicy(Qt::NoFocus);
-    BindActionButton(btnRetur, _Retur);
-    if (auto *buttons = qobject_cast<QBoxLayout *>(pnlOptButton->layout()))
-        buttons->insertWidget(buttons->indexOf(btnPosting) + 1, btnRetur);
+    SisipTombolOpsi(pnlOptButton, btnOptHapus, {{btnPosting, "btnPosting", _Posting}, {btnRetur, "btnRetur", _Retur}});
 
     _Insert->setOnExecute([this] {
         if (!FormHakAkses(22, haTambah) && !FormHakAkses(23, haTambah))
@@ -117,11 +102,7 @@ TfrmDataBeli::TfrmDataBeli(QWidget *parent)
     _LayoutCetakDetail->setOnExecute([this] { CetakDetailExecute(true); });
     addFormAction(_CetakDetail);
     addFormAction(_LayoutCetakDetail);
-    btnCetakDetail->setObjectName(QStringLiteral("btnCetakDetail"));
-    btnCetakDetail->setFocusPolicy(Qt::NoFocus);
-    BindActionButton(btnCetakDetail, _CetakDetail);
-    if (auto *buttons = qobject_cast<QBoxLayout *>(pnlOptButton->layout()))
-        buttons->insertWidget(buttons->indexOf(btnOptCetak) + 1, btnCetakDetail);
+    SisipTombolOpsi(pnlOptButton, btnOptCetak, {{btnCetakDetail, "btnCetakDetail", _CetakDetail}});
     _Posting->setOnExecute([this] { PostingExecute(); });
     _Filter->setOnExecute([this] { FilterExecute(); });
 
@@ -420,14 +401,8 @@ void TfrmDataBeli::SetPicker(const QString &sql, const QString &mode)
 
 void TfrmDataBeli::muatDetail()
 {
-    const QString nofaktur = HasRows() ? qryDaftar->asString(u"nofaktur") : QString();
-    if (nofaktur == m_detailOf && qryDtl->isActive())
-        return;
-    m_detailOf = nofaktur;
-    qryDtl->close();
-    qryDtl->setSQL(DetailBeliSQL(nofaktur));
-    qryDtl->open();
-    UpdateActions();
+    if (MuatDetailDokumen(qryDaftar, HasRows(), QStringLiteral("nofaktur"), qryDtl, m_detailOf, DetailBeliSQL))
+        UpdateActions();
 }
 
 void TfrmDataBeli::UpdateActions()

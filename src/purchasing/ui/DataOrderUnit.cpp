@@ -37,26 +37,12 @@ TfrmDataOrder::TfrmDataOrder(const TJenisDataOrder &jenis, QWidget *parent)
     SetDetailVisible(false);
     _Lihat->setVisible(false);
 
-    _Insert->setText(QStringLiteral("&Order"));
-    _Insert->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F1), QKeySequence(Qt::Key_Insert)});
-    _Edit->setText(QStringLiteral("&Ubah"));
-    _Edit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F2), QKeySequence(Qt::Key_F2)});
-    _Delete->setText(QStringLiteral("&Hapus"));
-    _Delete->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_Delete)});
-    _Posting->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
+    AksiDaftarDokumen(this, QStringLiteral("&Order"), _Posting);
     _StatusBarang->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
     addFormAction(_Posting);
     addFormAction(_StatusBarang);
-    for (const auto &[button, action, name] :
-         {std::tuple{btnPosting, _Posting, "btnPosting"}, std::tuple{btnStatusBarang, _StatusBarang, "btnStatusBarang"}}) {
-        button->setObjectName(QLatin1String(name));
-        button->setFocusPolicy(Qt::NoFocus);
-        BindActionButton(button, action);
-    }
-    if (auto *buttons = qobject_cast<QBoxLayout *>(pnlOptButton->layout())) {
-        buttons->insertWidget(buttons->indexOf(btnOptHapus) + 1, btnPosting);
-        buttons->insertWidget(buttons->indexOf(btnPosting) + 1, btnStatusBarang);
-    }
+    SisipTombolOpsi(pnlOptButton, btnOptHapus,
+                    {{btnPosting, "btnPosting", _Posting}, {btnStatusBarang, "btnStatusBarang", _StatusBarang}});
 
     _Insert->setOnExecute([this] {
         if (!FormHakAkses(m_jenis.menu, haTambah))
@@ -167,14 +153,8 @@ void TfrmDataOrder::prepareReport()
 
 void TfrmDataOrder::muatDetail()
 {
-    const QString nomor = HasRows() ? qryDaftar->asString(u"nomor") : QString();
-    if (nomor == m_detailOf && qryDtl->isActive())
-        return;
-    m_detailOf = nomor;
-    qryDtl->close();
-    qryDtl->setSQL(m_jenis.detailSQL(nomor));
-    qryDtl->open();
-    UpdateActions();
+    if (MuatDetailDokumen(qryDaftar, HasRows(), QStringLiteral("nomor"), qryDtl, m_detailOf, m_jenis.detailSQL))
+        UpdateActions();
 }
 
 void TfrmDataOrder::UpdateActions()

@@ -759,13 +759,18 @@ void TfrmOrderSupplier::btnSimpanClick()
                       {QStringLiteral("idkaryawan"), btnCariKaryawan},
                       {QStringLiteral("baris"), dbgTemp},
                       {QStringLiteral("diskpersen"), edtDiskPersen}});
+    simpanOrder(21, [&] { return SimpanOrderSupplier(o, RetailConnection()); });
+}
+
+void TfrmOrderSupplier::simpanOrder(int nota, const std::function<QString()> &simpan)
+{
     QString nomor;
     TSaveSteps steps;
     steps.Connection = RetailConnection();
     steps.Message = QStringLiteral("Data berhasil disimpan");
     if (chkCetakNota->isChecked())
-        steps.Print = [&nomor] { PrintNota(21, nomor, srPreview); };
-    if (!Save([&] { nomor = SimpanOrderSupplier(o, RetailConnection()); }, steps))
+        steps.Print = [&nomor, nota] { PrintNota(nota, nomor, srPreview); };
+    if (!Save([&] { nomor = simpan(); }, steps))
         return;
     m_saved = nomor;
 }

@@ -106,6 +106,10 @@ protected:
     virtual TSqlText syaratCariBarang();
     // A line the entry panel added (not an item already on a line).
     virtual void barisDitambah(const TBarisBeli &) {}
+    // The save through Save(): `simpan` runs in the transaction and returns
+    // the number; the order's receipt of kind `nota` previewed after the
+    // commit when Cetak Nota is ticked.
+    void simpanOrder(int nota, const std::function<QString()> &simpan);
 
     // The record the window edits; its supplier fields hold the partner.
     TOrderSupplier m_dok;

@@ -2,6 +2,7 @@
 
 #include "ArAction.h"
 #include "ArAmountEdit.h"
+#include "BarisDokumen.h"
 #include "ArConnection.h"
 #include "ArDateEdit.h"
 #include "ArDB.h"
@@ -36,18 +37,6 @@ namespace {
 QString qty(const TDecimal &d)
 {
     return TAmountEdit::format(d, 2);
-}
-
-QHBoxLayout *denganTombol(QLineEdit *edit, QPushButton *button, const char *editName, const char *buttonName)
-{
-    edit->setObjectName(QLatin1String(editName));
-    edit->setReadOnly(true);
-    button->setObjectName(QLatin1String(buttonName));
-    button->setFixedWidth(28);
-    auto *row = new QHBoxLayout;
-    row->addWidget(edit);
-    row->addWidget(button);
-    return row;
 }
 
 QLineEdit *bacaSaja(QLineEdit *edit, const char *name)
@@ -85,7 +74,7 @@ TfrmReturBeli::TfrmReturBeli(QWidget *parent)
     auto *faktur = new QGroupBox(QStringLiteral("Data Pembelian"), pnlTrans);
     auto *kiri = new QFormLayout;
     kiri->addRow(QStringLiteral("No. Faktur Beli"),
-                 denganTombol(edtNoFaktur, btnCariFaktur, "edtNoFaktur", "btnCariFaktur"));
+                 FieldAndButton(edtNoFaktur, btnCariFaktur, "edtNoFaktur", "btnCariFaktur"));
     kiri->addRow(QStringLiteral("Tanggal Beli"), bacaSaja(edtTglBeli, "edtTglBeli"));
     kiri->addRow(QStringLiteral("Supplier"), bacaSaja(edtSupplier, "edtSupplier"));
     kiri->addRow(QStringLiteral("Alamat"), bacaSaja(edtAlamat, "edtAlamat"));
@@ -98,8 +87,8 @@ TfrmReturBeli::TfrmReturBeli(QWidget *parent)
     dtpTglRetur->setCalendarPopup(true);
     kanan->addRow(QStringLiteral("Tanggal Retur"), dtpTglRetur);
     kanan->addRow(QStringLiteral("Karyawan"),
-                  denganTombol(edtKaryawan, btnCariKaryawan, "edtKaryawan", "btnCariKaryawan"));
-    kanan->addRow(QStringLiteral("Gudang"), denganTombol(edtGudang, btnCariGudang, "edtGudang", "btnCariGudang"));
+                  FieldAndButton(edtKaryawan, btnCariKaryawan, "edtKaryawan", "btnCariKaryawan"));
+    kanan->addRow(QStringLiteral("Gudang"), FieldAndButton(edtGudang, btnCariGudang, "edtGudang", "btnCariGudang"));
     edtMemo->setObjectName(QStringLiteral("edtMemo"));
     edtMemo->setMaxLength(100);
     kanan->addRow(QStringLiteral("Memo"), edtMemo);
@@ -370,26 +359,12 @@ void TfrmReturBeli::cellChanged(int row, int column)
 // Enter moves from the code to the quantity, then to the next row's code.
 void TfrmReturBeli::nextCell()
 {
-    const int row = dbgTemp->currentRow();
-    if (row < 0)
-        return;
-    if (row >= m_dok.baris.size()) {
-        PilihBarang(row);
-        return;
-    }
-    if (dbgTemp->currentColumn() == colKode)
-        dbgTemp->setCurrentCell(row, colQty);
-    else
-        dbgTemp->setCurrentCell(row + 1, colKode);
+    LanjutSelBaris(dbgTemp, int(m_dok.baris.size()), {colKode, colQty}, [this](int row) { PilihBarang(row); });
 }
 
 void TfrmReturBeli::hapusBaris(int row)
 {
-    if (row < 0 || row >= m_dok.baris.size())
-        return;
-    m_dok.baris.removeAt(row);
-    tampilkan();
-    dbgTemp->setCurrentCell(qMin(row, int(m_dok.baris.size())), colKode);
+    HapusBarisDokumen(dbgTemp, m_dok.baris, row, colKode, [this] { tampilkan(); });
 }
 
 void TfrmReturBeli::btnSimpanClick()
@@ -404,18 +379,8 @@ void TfrmReturBeli::btnSimpanClick()
                       {QStringLiteral("idgudang"), btnCariGudang},
                       {QStringLiteral("tanggal"), dtpTglRetur},
                       {QStringLiteral("baris"), dbgTemp}});
-    QString nomor;
-    TSaveSteps steps;
-    steps.Connection = RetailConnection();
-    steps.After = asClear;
-    steps.Message = PesanReturBeli::Tersimpan;
-    if (chkCetakNota->isChecked())
-        steps.Print = [&nomor] { FormPrintNota(6, nomor, srPreview); };
-    if (!Save([&] { nomor = SimpanReturBeli(d, RetailConnection()); }, steps))
-        return;
-    m_saved = nomor;
-    if (_OnAfterSaved->onExecute())
-        RunGuarded(this, [this] { _OnAfterSaved->execute(); });
+    SimpanDokumenBaris(this, PesanReturBeli::Tersimpan, chkCetakNota, 6,
+                       [&] { return SimpanReturBeli(d, RetailConnection()); }, m_saved);
 }
 
 void ShowReturBeli(const QVariant &key, const QString &nofaktur, const std::function<void()> &afterSaved)

@@ -9,10 +9,7 @@
 #include "ArFormServices.h"
 #include "ArForms.h"
 #include "ArGuard.h"
-#include "ArHeaderView.h"
-#include "GudangUnit.h"
 #include "HakAkses.h"
-#include "KaryawanUnit.h"
 #include "TypeUnit.h"
 
 #include <QApplication>
@@ -22,82 +19,37 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-bool adaKunci(const QVariant &v)
-{
-    return !v.isNull() && v.isValid() && !v.toString().isEmpty();
-}
-
-} // namespace
-
 TfrmStatusBarangOrderSupplier::TfrmStatusBarangOrderSupplier(QWidget *parent)
-    : TfrmTransaksi(parent)
-    , dtpDari(new QDateEdit(pnlTrans))
-    , dtpSampai(new QDateEdit(pnlTrans))
-    , cbxFilter(new QComboBox(pnlTrans))
-    , btnFilter(new QPushButton(QStringLiteral("Tampilkan"), pnlTrans))
-    , dbgItemBarangOrder(new QTableWidget(0, colCount, pnlTrans))
-    , edtKaryawan(nullptr)
-    , btnCariKaryawan(nullptr)
+    : TfrmStatusBarangOrder(parent, colCount)
     , edtPengirim(nullptr)
     , dtpTglDiterima(nullptr)
-    , edtPenyimpanan(nullptr)
-    , btnCariPenyimpanan(nullptr)
 {
     setObjectName(QStringLiteral("frmStatusBarangOrderSupplier"));
     setWindowTitle(QStringLiteral("Status Barang Order Supplier"));
     resize(1000, 620);
     SetTitle(pnlTitle, windowTitle(), FormActionIcon(QStringLiteral("_DataPOBeli")));
 
-    for (QDateEdit *d : {dtpDari, dtpSampai}) {
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-    }
-    dtpDari->setObjectName(QStringLiteral("dtpDari"));
-    dtpSampai->setObjectName(QStringLiteral("dtpSampai"));
-    cbxFilter->setObjectName(QStringLiteral("cbxFilter"));
     cbxFilter->addItems({QStringLiteral("Semua"), QStringLiteral("Belum Datang"), QStringLiteral("Datang"),
                          QStringLiteral("Batal")});
-    // Only the lines not yet arrived are offered.
-    cbxFilter->setEnabled(false);
-    btnFilter->setObjectName(QStringLiteral("btnFilter"));
-    auto *filter = new QHBoxLayout;
-    filter->addWidget(new QLabel(QStringLiteral("Dari"), pnlTrans));
-    filter->addWidget(dtpDari);
-    filter->addWidget(new QLabel(QStringLiteral("Sampai"), pnlTrans));
-    filter->addWidget(dtpSampai);
-    filter->addWidget(new QLabel(QStringLiteral("Status datang"), pnlTrans));
-    filter->addWidget(cbxFilter);
-    filter->addWidget(btnFilter);
-    filter->addStretch();
+    auto *filter = barisFilter();
 
-    dbgItemBarangOrder->setObjectName(QStringLiteral("dbgItemBarangOrder"));
-    dbgItemBarangOrder->setHorizontalHeaderLabels(
-        {QStringLiteral("No. Order"), QStringLiteral("No. Urut"), QStringLiteral("Kode Barang"),
-         QStringLiteral("Nama Barang"), QStringLiteral("Qty"), QStringLiteral("Satuan"), QStringLiteral("Harga"),
-         QStringLiteral("Status|Batal"), QStringLiteral("Status|Datang")});
-    dbgItemBarangOrder->setSelectionMode(QAbstractItemView::SingleSelection);
+    aturGrid({QStringLiteral("No. Order"), QStringLiteral("No. Urut"), QStringLiteral("Kode Barang"),
+              QStringLiteral("Nama Barang"), QStringLiteral("Qty"), QStringLiteral("Satuan"), QStringLiteral("Harga"),
+              QStringLiteral("Status|Batal"), QStringLiteral("Status|Datang")},
+             {{colNomor, 150}, {colNourut, 60}, {colKode, 90}, {colQty, 70}, {colSatuan, 60}, {colHarga, 90},
+              {colBatal, 55}, {colDatang, 55}},
+             colNama);
     dbgItemBarangOrder->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgItemBarangOrder->horizontalHeader()->setSectionResizeMode(colNama, QHeaderView::Stretch);
-    static const std::pair<int, int> lebar[] = {{colNomor, 150}, {colNourut, 60}, {colKode, 90}, {colQty, 70},
-                                                {colSatuan, 60}, {colHarga, 90}, {colBatal, 55}, {colDatang, 55}};
-    for (const auto &[c, w] : lebar)
-        dbgItemBarangOrder->setColumnWidth(c, w);
-    dbgItemBarangOrder->verticalHeader()->setDefaultSectionSize(22);
-    TArHeaderView::install(dbgItemBarangOrder);
 
     auto *group = new QGroupBox(QStringLiteral("Penerimaan Barang"), pnlTrans);
     group->setObjectName(QStringLiteral("grpPenerimaan"));
-    edtKaryawan = ReadOnlyField(new QLineEdit(group), "edtKaryawan");
-    btnCariKaryawan = PickerButton(group, "btnCariKaryawan");
+    buatKaryawan(group);
     edtPengirim = new QLineEdit(group);
     edtPengirim->setObjectName(QStringLiteral("edtPengirim"));
     edtPengirim->setMaxLength(50);
@@ -105,8 +57,7 @@ TfrmStatusBarangOrderSupplier::TfrmStatusBarangOrderSupplier(QWidget *parent)
     dtpTglDiterima->setObjectName(QStringLiteral("dtpTglDiterima"));
     dtpTglDiterima->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
     dtpTglDiterima->setCalendarPopup(true);
-    edtPenyimpanan = ReadOnlyField(new QLineEdit(group), "edtPenyimpanan");
-    btnCariPenyimpanan = PickerButton(group, "btnCariPenyimpanan");
+    buatPenyimpanan(group);
     auto *terima = new QGridLayout(group);
     terima->addWidget(new QLabel(QStringLiteral("Karyawan Penerima"), group), 0, 0);
     terima->addWidget(edtKaryawan, 0, 1);
@@ -121,60 +72,24 @@ TfrmStatusBarangOrderSupplier::TfrmStatusBarangOrderSupplier(QWidget *parent)
     terima->setColumnStretch(1, 1);
     terima->setColumnStretch(4, 1);
 
-    auto *hint = new QLabel(QStringLiteral("* Spasi atau klik pada kolom Batal / Datang: centang"), pnlTrans);
-    auto *layout = new QVBoxLayout(pnlTrans);
-    layout->addLayout(filter);
-    layout->addWidget(dbgItemBarangOrder, 1);
-    layout->addWidget(hint);
-    layout->addWidget(group);
-
-    setTabOrder(dtpDari, dtpSampai);
-    setTabOrder(dtpSampai, btnFilter);
-    setTabOrder(btnFilter, dbgItemBarangOrder);
-    setTabOrder(dbgItemBarangOrder, btnCariKaryawan);
-    setTabOrder(btnCariKaryawan, edtPengirim);
-    setTabOrder(edtPengirim, dtpTglDiterima);
-    setTabOrder(dtpTglDiterima, btnCariPenyimpanan);
+    susunPanel(filter, QStringLiteral("* Spasi atau klik pada kolom Batal / Datang: centang"), group,
+               {btnCariKaryawan, edtPengirim, dtpTglDiterima, btnCariPenyimpanan});
 
     _OnClearForm->setOnExecute([this] { OnClearFormExecute(); });
-    _OnValidasiInput->setOnExecute([this] {
-        ShowCheck(CheckPenerimaan(penerimaan()), {{QStringLiteral("idkaryawan"), btnCariKaryawan},
-                                                 {QStringLiteral("idgudang"), btnCariPenyimpanan}});
-    });
-    ConnectGuarded(btnFilter, &QPushButton::clicked, this, [this] { btnFilterClick(); });
-    connect(cbxFilter, &QComboBox::activated, this, [this] { RunGuarded(this, [this] { btnFilterClick(); }); });
+    _OnValidasiInput->setOnExecute([this] { tampilkanCekPenerima(CheckPenerimaan(penerimaan())); });
     ConnectGuarded(btnSimpan, &QPushButton::clicked, this, [this] { btnSimpanClick(); });
-    ConnectGuarded(btnCariKaryawan, &QPushButton::clicked, this, [this] {
-        const TDataKaryawan k = CariKaryawan(edtKaryawan->text());
-        if (!adaKunci(k.idkaryawan))
-            return;
-        m_terima.idkaryawan = k.idkaryawan;
-        m_terima.namakaryawan = k.nama;
-        edtKaryawan->setText(k.nama);
-    });
-    ConnectGuarded(btnCariPenyimpanan, &QPushButton::clicked, this, [this] {
-        const TDataGudang g = CariGudang(edtPenyimpanan->text());
-        if (!adaKunci(g.idgudang))
-            return;
-        m_terima.idgudang = g.idgudang;
-        m_terima.asalgudang = g.asalgudang;
-        edtPenyimpanan->setText(g.asalgudang);
-    });
 }
 
 void TfrmStatusBarangOrderSupplier::OnClearFormExecute()
 {
-    SetKey(QVariant());
-    m_terima = TPenerimaanBarang();
-    edtKaryawan->clear();
+    const QDateTime saatIni = kosongkan();
     edtPengirim->clear();
-    edtPenyimpanan->clear();
-    dtpTglDiterima->setDateTime(BulanServer(dtpDari, dtpSampai));
+    dtpTglDiterima->setDateTime(saatIni);
     cbxFilter->setCurrentIndex(sdBelumDatang);
     btnFilterClick();
 }
 
-void TfrmStatusBarangOrderSupplier::btnFilterClick()
+void TfrmStatusBarangOrderSupplier::muat()
 {
     m_baris = MuatStatusOrder(dtpDari->date(), dtpSampai->date(), NStatusDatang(cbxFilter->currentIndex()),
                               RetailConnection());
@@ -219,7 +134,11 @@ QList<TBarisStatusOrder> TfrmStatusBarangOrderSupplier::lines() const
 
 TPenerimaanBarang TfrmStatusBarangOrderSupplier::penerimaan() const
 {
-    TPenerimaanBarang t = m_terima;
+    TPenerimaanBarang t;
+    t.idkaryawan = m_idkaryawan;
+    t.namakaryawan = m_namakaryawan;
+    t.idgudang = m_idgudang;
+    t.asalgudang = m_asalgudang;
     t.pengirim = edtPengirim->text();
     t.tanggal = dtpTglDiterima->dateTime();
     t.iduser = CurrentUser.iduser ? QVariant(CurrentUser.iduser) : QVariant();
@@ -231,26 +150,12 @@ void TfrmStatusBarangOrderSupplier::btnSimpanClick()
     const QList<TBarisStatusOrder> baris = lines();
     const TPenerimaanBarang terima = penerimaan();
     const QDate hariIni = HariIniServer();
-    TSaveSteps steps;
-    steps.Connection = RetailConnection();
-    steps.Message = QStringLiteral("Berhasil disimpan");
-    steps.After = asStay;
     THasilStatusOrder hasil;
-    if (!Save([&] { hasil = SimpanStatusOrder(baris, terima, hariIni, RetailConnection()); }, steps))
-        return;
-    m_hasil = hasil;
-    // The saved lines leave the list: a second Simpan has nothing to do.
-    btnFilterClick();
-    MarkUnchanged();
-    if (hasil.dilewati > 0)
-        ShowWarning(QStringLiteral("%1 baris sudah diubah di komputer lain dan tidak disimpan lagi.")
-                        .arg(hasil.dilewati));
-}
-
-// Batal closes a window without changes; with changes it asks and clears.
-void TfrmStatusBarangOrderSupplier::btnBatalClick()
-{
-    BatalStatusWindow(this);
+    if (simpanStatus([&] {
+            hasil = SimpanStatusOrder(baris, terima, hariIni, RetailConnection());
+            return hasil.dilewati;
+        }))
+        m_hasil = hasil;
 }
 
 void ShowStatusBarangOrderSupplier(const QVariant &key, const std::function<void()> &afterSaved)

@@ -13,6 +13,7 @@
 #include "ArQuery.h"
 #include "ArReports.h"
 #include "ArSqlText.h"
+#include "BeliControls.h"
 #include "DataJual.h"
 #include "HakAkses.h"
 #include "KoneksiAkuntansi.h"
@@ -114,17 +115,11 @@ TfrmDataJual::TfrmDataJual(QWidget *parent)
     SetDetailVisible(false);
     _Lihat->setVisible(false);
 
-    _Insert->setText(QStringLiteral("PEN&JUALAN"));
-    _Insert->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F1), QKeySequence(Qt::Key_Insert)});
-    _Edit->setText(QStringLiteral("&Ubah"));
-    _Edit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F2), QKeySequence(Qt::Key_F2)});
-    _Delete->setText(QStringLiteral("&Hapus"));
-    _Delete->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_Delete)});
+    AksiDaftarDokumen(this, QStringLiteral("PEN&JUALAN"), _Posting);
     // The invoice entry and the return belong to their modules.
     _Insert->setVisible(bool(entriJual()));
     _Edit->setVisible(bool(entriJual()));
     _Retur->setVisible(bool(returJual()));
-    _Posting->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
     _LayoutSuratJalan->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F10));
     _LayoutCetakDetail->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9));
     _LayoutMarginKotor->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F8));
@@ -137,25 +132,14 @@ TfrmDataJual::TfrmDataJual(QWidget *parent)
         addFormAction(a);
 
     // The option panel's buttons, after the list's own.
-    if (auto *buttons = qobject_cast<QBoxLayout *>(pnlOptButton->layout())) {
-        int at = buttons->indexOf(btnOptHapus) + 1;
-        const auto tombol = [&](QPushButton *b, const char *name, QAction *action) {
-            b->setObjectName(QLatin1String(name));
-            b->setFocusPolicy(Qt::NoFocus);
-            if (action)
-                BindActionButton(b, action);
-            buttons->insertWidget(at++, b);
-        };
-        tombol(btnPosting, "btnPosting", _Posting);
-        tombol(btnRetur, "btnRetur", _Retur);
-        at = buttons->indexOf(btnOptCetak) + 1;
-        tombol(btnCetakDetail, "btnCetakDetail", _CetakDetail);
-        tombol(btnSuratJalan, "btnSuratJalan", _CetakSuratJalan);
-        tombol(btnCetakMarginKotor, "btnCetakMarginKotor", nullptr);
-        btnCetakMarginKotor->setText(QStringLiteral("Cetak Margin Kotor"));
-        tombol(btnRating, "btnRating", _CetakRating);
-        tombol(btnLayout, "btnLayout", _LayoutMilih);
-    }
+    SisipTombolOpsi(pnlOptButton, btnOptHapus, {{btnPosting, "btnPosting", _Posting}, {btnRetur, "btnRetur", _Retur}});
+    btnCetakMarginKotor->setText(QStringLiteral("Cetak Margin Kotor"));
+    SisipTombolOpsi(pnlOptButton, btnOptCetak,
+                    {{btnCetakDetail, "btnCetakDetail", _CetakDetail},
+                     {btnSuratJalan, "btnSuratJalan", _CetakSuratJalan},
+                     {btnCetakMarginKotor, "btnCetakMarginKotor", nullptr},
+                     {btnRating, "btnRating", _CetakRating},
+                     {btnLayout, "btnLayout", _LayoutMilih}});
     pmMarginKotor->addAction(_CetakMarginKotor);
     pmMarginKotor->addAction(_CetakMarginKotorPerGrup);
     pmMarginKotor->addAction(_CetakMKTanpaTT);
@@ -475,15 +459,8 @@ void TfrmDataJual::SetPicker(const QString &sql, const QString &mode)
 
 void TfrmDataJual::muatDetail()
 {
-    const QString nonota = HasRows() ? qryDaftar->asString(u"nonota") : QString();
-    if (nonota == m_detailOf && qryDtl->isActive()) {
-        UpdateActions();
-        return;
-    }
-    m_detailOf = nonota;
-    qryDtl->close();
-    qryDtl->setSQL(SqlDetailJual(nonota).text());
-    qryDtl->open();
+    MuatDetailDokumen(qryDaftar, HasRows(), QStringLiteral("nonota"), qryDtl, m_detailOf,
+                      [](const QString &nonota) { return SqlDetailJual(nonota).text(); });
     UpdateActions();
 }
 

@@ -832,25 +832,18 @@ bool TfrmJualBarang::eventFilter(QObject *watched, QEvent *event)
         }
         return true;
     }
-    if (watched == dbgTemp && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const int row = dbgTemp->currentRow();
-        const int col = dbgTemp->currentColumn();
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
-            dbgTemp->setCurrentCell(qMin(row + 1, dbgTemp->rowCount() - 1), col);
-            return true;
-        }
-        // Space on Status: ordinary, bonus, trade-in, ordinary again.
-        if (key->key() == Qt::Key_Space && col == colStatus && indexOfRow(row) >= 0) {
-            TBarisJual &b = m_dok.baris[indexOfRow(row)];
-            b.status = b.status == QLatin1String("-")       ? QStringLiteral("Bonus")
-                       : b.status == QLatin1String("Bonus") ? QStringLiteral("TT")
-                                                            : QStringLiteral("-");
-            tampilkan();
-            dbgTemp->setCurrentCell(row, col);
-            return true;
-        }
-    }
+    // Space on Status: ordinary, bonus, trade-in, ordinary again.
+    if (watched == dbgTemp && event->type() == QEvent::KeyPress
+        && TombolBarisFaktur(
+            dbgTemp, static_cast<QKeyEvent *>(event), colStatus, indexOfRow(dbgTemp->currentRow()),
+            [this](int i) {
+                TBarisJual &b = m_dok.baris[i];
+                b.status = b.status == QLatin1String("-")       ? QStringLiteral("Bonus")
+                           : b.status == QLatin1String("Bonus") ? QStringLiteral("TT")
+                                                                : QStringLiteral("-");
+            },
+            [this] { tampilkan(); }))
+        return true;
     return TfrmTransaksi::eventFilter(watched, event);
 }
 

@@ -198,15 +198,7 @@ void TfrmOrderPelanggan::btnSimpanClick()
                       {QStringLiteral("idkaryawan"), btnCariKaryawan},
                       {QStringLiteral("baris"), dbgTemp},
                       {QStringLiteral("diskpersen"), edtDiskPersen}});
-    QString nomor;
-    TSaveSteps steps;
-    steps.Connection = RetailConnection();
-    steps.Message = QStringLiteral("Data berhasil disimpan");
-    if (chkCetakNota->isChecked())
-        steps.Print = [&nomor] { PrintNota(22, nomor, srPreview); };
-    if (!Save([&] { nomor = SimpanOrderPelanggan(o, RetailConnection()); }, steps))
-        return;
-    m_saved = nomor;
+    simpanOrder(22, [&] { return SimpanOrderPelanggan(o, RetailConnection()); });
 }
 
 void ShowOrderPelanggan(const QVariant &key, const std::function<void()> &afterSaved)

@@ -2,6 +2,7 @@
 
 #include "ArAction.h"
 #include "ArAmountEdit.h"
+#include "BarisDokumen.h"
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDateEdit.h"
@@ -48,20 +49,6 @@ QString qty(const TDecimal &d)
     return TAmountEdit::format(d, 2);
 }
 
-QHBoxLayout *denganTombol(QLineEdit *edit, QPushButton *button, const char *editName, const char *buttonName)
-{
-    edit->setObjectName(QLatin1String(editName));
-    edit->setReadOnly(true);
-    auto *row = new QHBoxLayout;
-    row->addWidget(edit);
-    if (button) {
-        button->setObjectName(QLatin1String(buttonName));
-        button->setFixedWidth(28);
-        row->addWidget(button);
-    }
-    return row;
-}
-
 QString tanggal(const QDate &d)
 {
     return d.isValid() ? QLocale(QLocale::Indonesian, QLocale::Indonesia).toString(d, QStringLiteral("dd MMMM yyyy"))
@@ -103,10 +90,10 @@ TfrmReturJual::TfrmReturJual(QWidget *parent)
 
     auto *jual = new QGroupBox(QStringLiteral("Data Penjualan"), pnlTrans);
     auto *kiri = new QFormLayout;
-    kiri->addRow(QStringLiteral("No. Nota Jual"), denganTombol(edtNoNota, btnCariJual, "edtNoNota", "btnCariJual"));
-    kiri->addRow(QStringLiteral("Tanggal Jual"), denganTombol(edtTglJual, nullptr, "edtTglJual", ""));
-    kiri->addRow(QStringLiteral("Pelanggan"), denganTombol(edtPelanggan, nullptr, "edtPelanggan", ""));
-    kiri->addRow(QStringLiteral("Alamat"), denganTombol(edtAlamat, nullptr, "edtAlamat", ""));
+    kiri->addRow(QStringLiteral("No. Nota Jual"), FieldAndButton(edtNoNota, btnCariJual, "edtNoNota", "btnCariJual"));
+    kiri->addRow(QStringLiteral("Tanggal Jual"), FieldAndButton(edtTglJual, nullptr, "edtTglJual", ""));
+    kiri->addRow(QStringLiteral("Pelanggan"), FieldAndButton(edtPelanggan, nullptr, "edtPelanggan", ""));
+    kiri->addRow(QStringLiteral("Alamat"), FieldAndButton(edtAlamat, nullptr, "edtAlamat", ""));
     jual->setLayout(kiri);
     auto *retur = new QGroupBox(QStringLiteral("Data Retur"), pnlTrans);
     auto *kanan = new QFormLayout;
@@ -116,8 +103,8 @@ TfrmReturJual::TfrmReturJual(QWidget *parent)
     dtpTglRetur->setCalendarPopup(true);
     kanan->addRow(QStringLiteral("Tanggal Retur"), dtpTglRetur);
     kanan->addRow(QStringLiteral("Karyawan"),
-                  denganTombol(edtKaryawan, btnCariKaryawan, "edtKaryawan", "btnCariKaryawan"));
-    kanan->addRow(QStringLiteral("Gudang Retur"), denganTombol(edtGudang, btnCariGudang, "edtGudang", "btnCariGudang"));
+                  FieldAndButton(edtKaryawan, btnCariKaryawan, "edtKaryawan", "btnCariKaryawan"));
+    kanan->addRow(QStringLiteral("Gudang Retur"), FieldAndButton(edtGudang, btnCariGudang, "edtGudang", "btnCariGudang"));
     edtMemo->setObjectName(QStringLiteral("edtMemo"));
     kanan->addRow(QStringLiteral("Memo"), edtMemo);
     retur->setLayout(kanan);
@@ -362,28 +349,13 @@ void TfrmReturJual::cellChanged(int row, int column)
 // Enter: code, quantity, memo, then the next row's code.
 void TfrmReturJual::nextCell()
 {
-    const int row = dbgTemp->currentRow();
-    if (row < 0)
-        return;
-    if (row >= m_dok.baris.size()) {
-        PilihBarang(row);
-        return;
-    }
-    if (dbgTemp->currentColumn() == colKode)
-        dbgTemp->setCurrentCell(row, colQty);
-    else if (dbgTemp->currentColumn() == colQty)
-        dbgTemp->setCurrentCell(row, colMemo);
-    else
-        dbgTemp->setCurrentCell(row + 1, colKode);
+    LanjutSelBaris(dbgTemp, int(m_dok.baris.size()), {colKode, colQty, colMemo},
+                   [this](int row) { PilihBarang(row); });
 }
 
 void TfrmReturJual::hapusBaris(int row)
 {
-    if (row < 0 || row >= m_dok.baris.size())
-        return;
-    m_dok.baris.removeAt(row);
-    tampilkan();
-    dbgTemp->setCurrentCell(qMin(row, int(m_dok.baris.size())), colKode);
+    HapusBarisDokumen(dbgTemp, m_dok.baris, row, colKode, [this] { tampilkan(); });
 }
 
 void TfrmReturJual::btnSimpanClick()
@@ -395,19 +367,9 @@ void TfrmReturJual::btnSimpanClick()
                                    {QStringLiteral("idgudangretur"), btnCariGudang},
                                    {QStringLiteral("tanggal"), dtpTglRetur},
                                    {QStringLiteral("baris"), dbgTemp}});
-    QString nomor;
-    TSaveSteps steps;
-    steps.Connection = RetailConnection();
-    steps.After = asClear;
-    steps.Message = QStringLiteral("Your data has been saved successfully.");
-    if (chkCetakNota->isChecked())
-        steps.Print = [&nomor] { FormPrintNota(5, nomor, srPreview); };
     const QDate hariIni = HariIniServer();
-    if (!Save([&] { nomor = SimpanReturJual(d, hariIni, RetailConnection()); }, steps))
-        return;
-    m_saved = nomor;
-    if (_OnAfterSaved->onExecute())
-        RunGuarded(this, [this] { _OnAfterSaved->execute(); });
+    SimpanDokumenBaris(this, QStringLiteral("Your data has been saved successfully."), chkCetakNota, 5,
+                       [&] { return SimpanReturJual(d, hariIni, RetailConnection()); }, m_saved);
 }
 
 void ShowReturJual(const QVariant &key, const QVariant &nonota, const std::function<void()> &afterSaved)

@@ -9,11 +9,7 @@
 #include "ArForms.h"
 #include "ArFunctions.h"
 #include "ArGuard.h"
-#include "ArHeaderView.h"
-#include "BeliControls.h"
-#include "GudangUnit.h"
 #include "HakAkses.h"
-#include "KaryawanUnit.h"
 #include "TypeUnit.h"
 
 #include <QApplication>
@@ -23,7 +19,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,63 +60,30 @@ public:
 } // namespace
 
 TfrmStatusBarangOrderPelanggan::TfrmStatusBarangOrderPelanggan(QWidget *parent)
-    : TfrmTransaksi(parent)
-    , dtpDari(new QDateEdit(pnlTrans))
-    , dtpSampai(new QDateEdit(pnlTrans))
-    , cbxFilter(new QComboBox(pnlTrans))
-    , btnFilter(new QPushButton(QStringLiteral("Tampilkan"), pnlTrans))
-    , dbgItemBarangOrder(new QTableWidget(0, colCount, pnlTrans))
+    : TfrmStatusBarangOrder(parent, colCount)
 {
     setObjectName(QStringLiteral("frmStatusBarangOrderPelanggan"));
     setWindowTitle(QStringLiteral("Status Barang Order"));
     resize(1100, 620);
     SetTitle(pnlTitle, windowTitle(), FormActionIcon(QStringLiteral("_DataPOJual")));
 
-    for (QDateEdit *d : {dtpDari, dtpSampai}) {
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-    }
-    dtpDari->setObjectName(QStringLiteral("dtpDari"));
-    dtpSampai->setObjectName(QStringLiteral("dtpSampai"));
-    cbxFilter->setObjectName(QStringLiteral("cbxFilter"));
     cbxFilter->addItems(StatusOrderPelanggan);
-    // Only the lines not yet ready are offered.
-    cbxFilter->setEnabled(false);
-    btnFilter->setObjectName(QStringLiteral("btnFilter"));
-    auto *filter = new QHBoxLayout;
-    filter->addWidget(new QLabel(QStringLiteral("Dari"), pnlTrans));
-    filter->addWidget(dtpDari);
-    filter->addWidget(new QLabel(QStringLiteral("Sampai"), pnlTrans));
-    filter->addWidget(dtpSampai);
-    filter->addWidget(new QLabel(QStringLiteral("Status datang"), pnlTrans));
-    filter->addWidget(cbxFilter);
-    filter->addWidget(btnFilter);
-    filter->addStretch();
+    auto *filter = barisFilter();
 
-    dbgItemBarangOrder->setObjectName(QStringLiteral("dbgItemBarangOrder"));
-    dbgItemBarangOrder->setHorizontalHeaderLabels(
-        {QStringLiteral("No. Order"), QStringLiteral("No. Urut"), QStringLiteral("Kode Barang"),
-         QStringLiteral("Nama Barang"), QStringLiteral("Qty"), QStringLiteral("Satuan"), QStringLiteral("Supplier"),
-         QStringLiteral("Harga Beli"), QStringLiteral("Harga Jual"), QStringLiteral("Status")});
-    dbgItemBarangOrder->setSelectionMode(QAbstractItemView::SingleSelection);
+    aturGrid({QStringLiteral("No. Order"), QStringLiteral("No. Urut"), QStringLiteral("Kode Barang"),
+              QStringLiteral("Nama Barang"), QStringLiteral("Qty"), QStringLiteral("Satuan"), QStringLiteral("Supplier"),
+              QStringLiteral("Harga Beli"), QStringLiteral("Harga Jual"), QStringLiteral("Status")},
+             {{colNomor, 185}, {colNourut, 60}, {colKode, 90}, {colQty, 65}, {colSatuan, 60}, {colSupplier, 160},
+              {colHargaBeli, 90}, {colHargaJual, 90}, {colStatus, 130}},
+             colNama);
     dbgItemBarangOrder->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
                                         | QAbstractItemView::DoubleClicked);
     dbgItemBarangOrder->setItemDelegateForColumn(colStatus, new TStatusDelegate(dbgItemBarangOrder));
-    dbgItemBarangOrder->horizontalHeader()->setSectionResizeMode(colNama, QHeaderView::Stretch);
-    static const std::pair<int, int> lebar[] = {{colNomor, 185}, {colNourut, 60},    {colKode, 90},
-                                                {colQty, 65},    {colSatuan, 60},    {colSupplier, 160},
-                                                {colHargaBeli, 90}, {colHargaJual, 90}, {colStatus, 130}};
-    for (const auto &[c, w] : lebar)
-        dbgItemBarangOrder->setColumnWidth(c, w);
-    dbgItemBarangOrder->verticalHeader()->setDefaultSectionSize(22);
-    TArHeaderView::install(dbgItemBarangOrder);
 
     auto *group = new QGroupBox(QStringLiteral("Penerimaan dan Pengiriman Barang"), pnlTrans);
     group->setObjectName(QStringLiteral("grpPengiriman"));
-    edtKaryawan = ReadOnlyField(new QLineEdit(group), "edtKaryawan");
-    btnCariKaryawan = PickerButton(group, "btnCariKaryawan");
-    edtPenyimpanan = ReadOnlyField(new QLineEdit(group), "edtPenyimpanan");
-    btnCariPenyimpanan = PickerButton(group, "btnCariPenyimpanan");
+    buatKaryawan(group);
+    buatPenyimpanan(group);
     dtpTglDiterima = new QDateTimeEdit(group);
     dtpTglDiterima->setObjectName(QStringLiteral("dtpTglDiterima"));
     dtpTglDikirim = new QDateTimeEdit(group);
@@ -144,65 +106,30 @@ TfrmStatusBarangOrderPelanggan::TfrmStatusBarangOrderPelanggan(QWidget *parent)
     kirim->setColumnStretch(1, 1);
     kirim->setColumnStretch(4, 1);
 
-    auto *hint = new QLabel(QStringLiteral("* Kolom Status: ketik huruf awal status (B, Da, Dikirim, Dikirim L, Ba) "
-                                           "lalu Enter; kolom Harga Jual: ketik harga lalu Enter"),
-                            pnlTrans);
-    auto *layout = new QVBoxLayout(pnlTrans);
-    layout->addLayout(filter);
-    layout->addWidget(dbgItemBarangOrder, 1);
-    layout->addWidget(hint);
-    layout->addWidget(group);
-
-    setTabOrder(dtpDari, dtpSampai);
-    setTabOrder(dtpSampai, btnFilter);
-    setTabOrder(btnFilter, dbgItemBarangOrder);
-    setTabOrder(dbgItemBarangOrder, btnCariKaryawan);
-    setTabOrder(btnCariKaryawan, dtpTglDiterima);
-    setTabOrder(dtpTglDiterima, btnCariPenyimpanan);
-    setTabOrder(btnCariPenyimpanan, dtpTglDikirim);
+    susunPanel(filter,
+               QStringLiteral("* Kolom Status: ketik huruf awal status (B, Da, Dikirim, Dikirim L, Ba) "
+                              "lalu Enter; kolom Harga Jual: ketik harga lalu Enter"),
+               group, {btnCariKaryawan, dtpTglDiterima, btnCariPenyimpanan, dtpTglDikirim});
 
     _OnClearForm->setOnExecute([this] { OnClearFormExecute(); });
-    _OnValidasiInput->setOnExecute([this] {
-        ShowCheck(CheckPengirimanOrder(pengiriman()), {{QStringLiteral("idkaryawan"), btnCariKaryawan},
-                                                      {QStringLiteral("idgudang"), btnCariPenyimpanan}});
-    });
+    _OnValidasiInput->setOnExecute([this] { tampilkanCekPenerima(CheckPengirimanOrder(pengiriman())); });
     connect(dbgItemBarangOrder, &QTableWidget::cellChanged, this, [this](int row, int column) {
         if (column == colHargaJual)
             RunGuarded(this, [this, row] { hargaDiketik(row); });
     });
-    ConnectGuarded(btnFilter, &QPushButton::clicked, this, [this] { btnFilterClick(); });
-    connect(cbxFilter, &QComboBox::activated, this, [this] { RunGuarded(this, [this] { btnFilterClick(); }); });
     ConnectGuarded(btnSimpan, &QPushButton::clicked, this, [this] { btnSimpanClick(); });
-    ConnectGuarded(btnCariKaryawan, &QPushButton::clicked, this, [this] {
-        const TDataKaryawan k = CariKaryawan(edtKaryawan->text());
-        if (!adaKunci(k.idkaryawan))
-            return;
-        m_kirim.idkaryawan = k.idkaryawan;
-        edtKaryawan->setText(k.nama);
-    });
-    ConnectGuarded(btnCariPenyimpanan, &QPushButton::clicked, this, [this] {
-        const TDataGudang g = CariGudang(edtPenyimpanan->text());
-        if (!adaKunci(g.idgudang))
-            return;
-        m_kirim.idgudang = g.idgudang;
-        edtPenyimpanan->setText(g.asalgudang);
-    });
 }
 
 void TfrmStatusBarangOrderPelanggan::OnClearFormExecute()
 {
-    SetKey(QVariant());
-    m_kirim = TPengirimanOrder();
-    edtKaryawan->clear();
-    edtPenyimpanan->clear();
-    const QDateTime saatIni = BulanServer(dtpDari, dtpSampai);
+    const QDateTime saatIni = kosongkan();
     dtpTglDiterima->setDateTime(saatIni);
     dtpTglDikirim->setDateTime(saatIni);
     cbxFilter->setCurrentIndex(0);
     btnFilterClick();
 }
 
-void TfrmStatusBarangOrderPelanggan::btnFilterClick()
+void TfrmStatusBarangOrderPelanggan::muat()
 {
     m_baris = MuatStatusOrderPelanggan(dtpDari->date(), dtpSampai->date(), cbxFilter->currentText(),
                                        RetailConnection());
@@ -265,7 +192,9 @@ void TfrmStatusBarangOrderPelanggan::hargaDiketik(int row)
 
 TPengirimanOrder TfrmStatusBarangOrderPelanggan::pengiriman() const
 {
-    TPengirimanOrder k = m_kirim;
+    TPengirimanOrder k;
+    k.idkaryawan = m_idkaryawan;
+    k.idgudang = m_idgudang;
     k.tglditerima = dtpTglDiterima->dateTime();
     k.tgldikirim = dtpTglDikirim->dateTime();
     k.iduser = CurrentUser.iduser ? QVariant(CurrentUser.iduser) : QVariant();
@@ -279,25 +208,12 @@ void TfrmStatusBarangOrderPelanggan::btnSimpanClick()
     const TPengirimanOrder kirim = pengiriman();
     const QDate hariIni = HariIniServer();
     const TOpsiSimpanJual opsi = OpsiSimpanJualDariSetting();
-    TSaveSteps steps;
-    steps.Connection = RetailConnection();
-    steps.Message = QStringLiteral("Berhasil disimpan");
-    steps.After = asStay;
     THasilStatusOrderPelanggan hasil;
-    if (!Save([&] { hasil = SimpanStatusOrderPelanggan(baris, kirim, hariIni, opsi, RetailConnection()); }, steps))
-        return;
-    m_hasil = hasil;
-    // The saved lines leave the list: a second Simpan has nothing to do.
-    btnFilterClick();
-    MarkUnchanged();
-    if (hasil.dilewati > 0)
-        ShowWarning(QStringLiteral("%1 baris sudah diubah di komputer lain dan tidak disimpan lagi.")
-                        .arg(hasil.dilewati));
-}
-
-void TfrmStatusBarangOrderPelanggan::btnBatalClick()
-{
-    BatalStatusWindow(this);
+    if (simpanStatus([&] {
+            hasil = SimpanStatusOrderPelanggan(baris, kirim, hariIni, opsi, RetailConnection());
+            return hasil.dilewati;
+        }))
+        m_hasil = hasil;
 }
 
 void ShowStatusBarangOrderPelanggan(const QVariant &key, const std::function<void()> &afterSaved)

@@ -1,25 +1,19 @@
 #pragma once
 
 #include "OrderPelanggan.h"
-#include "TransaksiForm.h"
+#include "StatusBarangOrderUnit.h"
 
 #include <QVariant>
 
 #include <functional>
 
-class QComboBox;
-class QDateEdit;
 class QDateTimeEdit;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
 
 // The status of ordered goods: the customer-order lines of a date range
 // still "Belum Siap", each given a new status (and its selling price), with
 // the receipt and delivery ("Penerimaan dan Pengiriman Barang"). The save is
-// SimpanStatusOrderPelanggan; afterwards the window shows the range again,
-// so a line changes once.
-class TfrmStatusBarangOrderPelanggan : public TfrmTransaksi
+// SimpanStatusOrderPelanggan.
+class TfrmStatusBarangOrderPelanggan : public TfrmStatusBarangOrder
 {
     Q_OBJECT
 
@@ -31,28 +25,19 @@ public:
 
     explicit TfrmStatusBarangOrderPelanggan(QWidget *parent = nullptr);
 
-    QDateEdit *dtpDari;
-    QDateEdit *dtpSampai;
-    QComboBox *cbxFilter;      // the five statuses; fixed on "Belum Siap"
-    QPushButton *btnFilter;    // "Tampilkan"
-    QTableWidget *dbgItemBarangOrder;
-    QLineEdit *edtKaryawan;
-    QPushButton *btnCariKaryawan;
+    // cbxFilter: the five statuses; fixed on "Belum Siap"
     QDateTimeEdit *dtpTglDiterima;
-    QLineEdit *edtPenyimpanan;
-    QPushButton *btnCariPenyimpanan;
     QDateTimeEdit *dtpTglDikirim;
 
     // The lines with the statuses and prices as shown.
     QList<TBarisStatusOrderPelanggan> lines() const;
     TPengirimanOrder pengiriman() const;
-    void btnFilterClick();
     void btnSimpanClick();
     // The last save's documents.
     const THasilStatusOrderPelanggan &hasil() const { return m_hasil; }
 
 protected:
-    void btnBatalClick() override;
+    void muat() override;
 
 private:
     void OnClearFormExecute();
@@ -60,7 +45,6 @@ private:
     void hargaDiketik(int row);
 
     QList<TBarisStatusOrderPelanggan> m_baris;
-    TPengirimanOrder m_kirim;
     THasilStatusOrderPelanggan m_hasil;
     bool m_mengisi = false;
 };

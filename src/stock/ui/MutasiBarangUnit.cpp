@@ -2,6 +2,7 @@
 
 #include "ArAction.h"
 #include "ArAmountEdit.h"
+#include "BarisDokumen.h"
 #include "ArGridTyping.h"
 #include "ArConnection.h"
 #include "ArDateEdit.h"
@@ -41,18 +42,6 @@ QString qty(const TDecimal &d)
     return TAmountEdit::format(d, 2);
 }
 
-QHBoxLayout *denganTombol(QLineEdit *edit, QPushButton *button, const char *editName, const char *buttonName)
-{
-    edit->setObjectName(QLatin1String(editName));
-    edit->setReadOnly(true);
-    button->setObjectName(QLatin1String(buttonName));
-    button->setFixedWidth(28);
-    auto *row = new QHBoxLayout;
-    row->addWidget(edit);
-    row->addWidget(button);
-    return row;
-}
-
 } // namespace
 
 void SetPilihBarangMutasi(TPilihBarangMutasi pilih)
@@ -85,11 +74,11 @@ TfrmMutasiBarang::TfrmMutasiBarang(QWidget *parent)
     dtpTglMutasi->setDisplayFormat(QStringLiteral("dd MMMM yyyy"));
     dtpTglMutasi->setCalendarPopup(true);
     form->addRow(QStringLiteral("Tanggal Mutasi"), dtpTglMutasi);
-    form->addRow(QStringLiteral("Karyawan"), denganTombol(edtKaryawan, btnCariKaryawan, "edtKaryawan", "btnCariKaryawan"));
+    form->addRow(QStringLiteral("Karyawan"), FieldAndButton(edtKaryawan, btnCariKaryawan, "edtKaryawan", "btnCariKaryawan"));
     form->addRow(QStringLiteral("Asal Gudang"),
-                 denganTombol(edtGudangAsal, btnCariGudangAsal, "edtGudangAsal", "btnCariGudangAsal"));
+                 FieldAndButton(edtGudangAsal, btnCariGudangAsal, "edtGudangAsal", "btnCariGudangAsal"));
     form->addRow(QStringLiteral("Tujuan Gudang"),
-                 denganTombol(edtGudangTujuan, btnCariGudangTujuan, "edtGudangTujuan", "btnCariGudangTujuan"));
+                 FieldAndButton(edtGudangTujuan, btnCariGudangTujuan, "edtGudangTujuan", "btnCariGudangTujuan"));
     edtMemo->setObjectName(QStringLiteral("edtMemo"));
     edtMemo->setMaxLength(100);
     form->addRow(QStringLiteral("Memo"), edtMemo);
@@ -304,26 +293,12 @@ void TfrmMutasiBarang::cellChanged(int row, int column)
 // Enter moves from the code to the quantity, then to the next row's code.
 void TfrmMutasiBarang::nextCell()
 {
-    const int row = dbgTemp->currentRow();
-    if (row < 0)
-        return;
-    if (row >= m_dok.baris.size()) {
-        PilihBarang(row);
-        return;
-    }
-    if (dbgTemp->currentColumn() == colKode)
-        dbgTemp->setCurrentCell(row, colQty);
-    else
-        dbgTemp->setCurrentCell(row + 1, colKode);
+    LanjutSelBaris(dbgTemp, int(m_dok.baris.size()), {colKode, colQty}, [this](int row) { PilihBarang(row); });
 }
 
 void TfrmMutasiBarang::hapusBaris(int row)
 {
-    if (row < 0 || row >= m_dok.baris.size())
-        return;
-    m_dok.baris.removeAt(row);
-    tampilkan();
-    dbgTemp->setCurrentCell(qMin(row, int(m_dok.baris.size())), colKode);
+    HapusBarisDokumen(dbgTemp, m_dok.baris, row, colKode, [this] { tampilkan(); });
 }
 
 void TfrmMutasiBarang::btnSimpanClick()
@@ -344,17 +319,8 @@ void TfrmMutasiBarang::btnSimpanClick()
                       {QStringLiteral("idgudang_tujuan"), btnCariGudangTujuan},
                       {QStringLiteral("tanggal"), dtpTglMutasi},
                       {QStringLiteral("baris"), dbgTemp}});
-    QString nomor;
-    TSaveSteps steps;
-    steps.Connection = RetailConnection();
-    steps.After = asClear;
-    if (chkCetakNota->isChecked())
-        steps.Print = [&nomor] { FormPrintNota(4, nomor, srPreview); };
-    if (!Save([&] { nomor = SimpanMutasi(d, RetailConnection()); }, steps))
-        return;
-    m_saved = nomor;
-    if (_OnAfterSaved->onExecute())
-        RunGuarded(this, [this] { _OnAfterSaved->execute(); });
+    SimpanDokumenBaris(this, QString(), chkCetakNota, 4, [&] { return SimpanMutasi(d, RetailConnection()); },
+                       m_saved);
 }
 
 void ShowMutasiBarang(const QVariant &key, const std::function<void()> &afterSaved)

@@ -2,6 +2,7 @@
 
 #include "ArAction.h"
 #include "ArAmountEdit.h"
+#include "BarisDokumen.h"
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDateEdit.h"
@@ -46,17 +47,11 @@ QString angka(const TDecimal &d)
     return TAmountEdit::format(d, 2);
 }
 
+// A picker's field is reached through its button only.
 QHBoxLayout *denganTombol(QLineEdit *edit, QPushButton *button, const char *editName, const char *buttonName)
 {
-    edit->setObjectName(QLatin1String(editName));
-    edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
-    auto *row = new QHBoxLayout;
-    row->addWidget(edit);
-    button->setObjectName(QLatin1String(buttonName));
-    button->setFixedWidth(28);
-    row->addWidget(button);
-    return row;
+    return FieldAndButton(edit, button, editName, buttonName);
 }
 
 void aturTanggal(TDateEdit *edit, const char *name)
@@ -536,30 +531,14 @@ void TfrmPenukaranBarang::cellChanged(bool bs, int row, int column)
 // Enter: code, quantity, price, memo, then the next row's code.
 void TfrmPenukaranBarang::nextCell(bool bs)
 {
-    QTableWidget *g = grid(bs);
-    const int row = g->currentRow();
-    if (row < 0)
-        return;
-    if (row >= baris(bs).size()) {
-        PilihBarang(bs, row, QString());
-        return;
-    }
-    switch (g->currentColumn()) {
-    case colKode: g->setCurrentCell(row, colQty); break;
-    case colQty: g->setCurrentCell(row, colHarga); break;
-    case colHarga: g->setCurrentCell(row, colMemo); break;
-    default: g->setCurrentCell(row + 1, colKode); break;
-    }
+    LanjutSelBaris(grid(bs), int(baris(bs).size()), {colKode, colQty, colHarga, colMemo},
+                   [this, bs](int row) { PilihBarang(bs, row, QString()); });
 }
 
 void TfrmPenukaranBarang::hapusBaris(bool bs, int row)
 {
-    QList<TBarisPenukaran> &list = baris(bs);
-    if ((bs && m_mode == mpPenukaran) || row < 0 || row >= list.size())
-        return;
-    list.removeAt(row);
-    tampilkan();
-    grid(bs)->setCurrentCell(qMin(row, int(list.size())), colKode);
+    if (!(bs && m_mode == mpPenukaran))
+        HapusBarisDokumen(grid(bs), baris(bs), row, colKode, [this] { tampilkan(); });
 }
 
 void TfrmPenukaranBarang::btnSimpanClick()
@@ -574,17 +553,9 @@ void TfrmPenukaranBarang::btnSimpanClick()
                                   {QStringLiteral("idgudangstandart"), btnCariGudangStandard},
                                   {QStringLiteral("bs"), dbgTemp},
                                   {QStringLiteral("standart"), dbgGudangStandard}});
-    QString nomor;
-    TSaveSteps steps;
-    steps.Connection = RetailConnection();
-    steps.After = asClear;
-    steps.Message = QStringLiteral("Your data has been saved successfully.");
     const NModePenukaran mode = m_mode;
-    if (!Save([&] { nomor = SimpanPenukaran(d, mode, RetailConnection()); }, steps))
-        return;
-    m_saved = nomor;
-    if (_OnAfterSaved->onExecute())
-        RunGuarded(this, [this] { _OnAfterSaved->execute(); });
+    SimpanDokumenBaris(this, QStringLiteral("Your data has been saved successfully."), nullptr, 0,
+                       [&] { return SimpanPenukaran(d, mode, RetailConnection()); }, m_saved);
 }
 
 void ShowPenukaranBarang(NPihakPenukaran pihak, const QVariant &key, NModePenukaran mode,

@@ -2,6 +2,7 @@
 
 #include "ArAction.h"
 #include "ArAmountEdit.h"
+#include "BarisDokumen.h"
 #include "ArGridTyping.h"
 #include "ArConnection.h"
 #include "ArDateEdit.h"
@@ -365,32 +366,16 @@ void TfrmPenyesuaianStok::cellChanged(int row, int column)
 // Enter moves on through the cells that take input, then to the next row.
 void TfrmPenyesuaianStok::nextCell()
 {
-    const int row = dbgTemp->currentRow();
-    const int col = dbgTemp->currentColumn();
-    if (row < 0)
-        return;
-    if (row >= m_dok.baris.size()) {
-        if (col == colKode)
-            PilihBarang(row);
-        return;
-    }
-    static const int urutan[] = {colKode, colGudang, colQty, colHarga, colMemo, colKadaluarsa};
-    for (int i = 0; i < 5; ++i) {
-        if (urutan[i] == col) {
-            dbgTemp->setCurrentCell(row, urutan[i + 1]);
-            return;
-        }
-    }
-    dbgTemp->setCurrentCell(row + 1, colKode);
+    LanjutSelBaris(dbgTemp, int(m_dok.baris.size()), {colKode, colGudang, colQty, colHarga, colMemo, colKadaluarsa},
+                   [this](int row) {
+                       if (dbgTemp->currentColumn() == colKode)
+                           PilihBarang(row);
+                   });
 }
 
 void TfrmPenyesuaianStok::hapusBaris(int row)
 {
-    if (row < 0 || row >= m_dok.baris.size())
-        return;
-    m_dok.baris.removeAt(row);
-    tampilkan();
-    dbgTemp->setCurrentCell(qMin(row, int(m_dok.baris.size())), colKode);
+    HapusBarisDokumen(dbgTemp, m_dok.baris, row, colKode, [this] { tampilkan(); });
 }
 
 void TfrmPenyesuaianStok::tanggalBerubah()

@@ -1,0 +1,161 @@
+#include "DokumenOrder.h"
+
+#include "OrderSupplier.h"
+
+#include "ArConnection.h"
+#include "ArDB.h"
+#include "ArSqlText.h"
+#include "ArTransaction.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+bool kosong(const QVariant &v)
+{
+    return v.isNull() || !v.isValid() || v.toString().isEmpty();
+}
+
+TSqlText kunciAtauNol(const QVariant &v)
+{
+    return kosong(v) ? SqlInt(0) : SqlKey(v);
+}
+
+[[noreturn]] void tolak(const TJenisOrder &jenis, const QString &pesan)
+{
+    jenis.tolak(pesan);
+    throw EArError(pesan);
+}
+
+// The order's posting flag read under lock; refused when it does not exist.
+bool postingTerkunci(const TJenisOrder &jenis, const QString &nomor, TArConnection *c)
+{
+    QSqlQuery q = c->query(SqlFormat("SELECT COALESCE(posting,0) FROM %1 WHERE nomor=%2 FOR UPDATE",
+                                     {SqlName(jenis.tabel), SqlStr(nomor)}));
+    if (!q.next())
+        tolak(jenis, QStringLiteral("Order %1 tidak ditemukan, mungkin sudah dihapus di komputer lain.").arg(nomor));
+    return q.value(0).toInt() == 1;
+}
+
+} // namespace
+
+void CekOrderBolehDiubah(const TJenisOrder &jenis, const QString &nomor, TArConnection *c)
+{
+    if (postingTerkunci(jenis, nomor, c))
+        tolak(jenis, QStringLiteral("Order %1 sudah diposting di komputer lain.\r\n"
+                                    "Lakukan unposting di daftar order dulu sebelum mengubahnya.")
+                         .arg(nomor));
+}
+
+void TulisKepalaOrder(const TJenisOrder &jenis, const QString &nomor, const TKepalaOrder &o,
+                      const QVariant &idpihak, const TAngkaKepalaOrder &angka, TArConnection *c)
+{
+    const TSqlText pihak = SqlName(jenis.kolomPihak);
+    c->exec(SqlFormat(
+        "INSERT INTO %22 (nomor, tanggal, perkiraantglsiap, idkaryawan, %23, subtotal, "
+        "diskpersen, disknominal, disknilai, diskabc, diskabcnominal, pajakpersen, pajaknominal, bayar, "
+        "kembalian, jenisbayar, nokartu, idbank, idjenisbayar, memo, posting, posting_ak, iduser%24) VALUES "
+        "(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15,%16,%17,%18,%19,%20,1,0,%21%25) "
+        "ON DUPLICATE KEY UPDATE tanggal=VALUES(tanggal), perkiraantglsiap=VALUES(perkiraantglsiap), "
+        "idkaryawan=VALUES(idkaryawan), %23=VALUES(%23), subtotal=VALUES(subtotal), "
+        "diskpersen=VALUES(diskpersen), disknominal=VALUES(disknominal), disknilai=VALUES(disknilai), "
+        "diskabc=VALUES(diskabc), diskabcnominal=VALUES(diskabcnominal), pajakpersen=VALUES(pajakpersen), "
+        "pajaknominal=VALUES(pajaknominal), bayar=VALUES(bayar), kembalian=VALUES(kembalian), "
+        "jenisbayar=VALUES(jenisbayar), nokartu=VALUES(nokartu), idbank=VALUES(idbank), "
+        "idjenisbayar=VALUES(idjenisbayar), memo=VALUES(memo), posting=1, posting_ak=0, iduser=VALUES(iduser)%26",
+        {SqlStr(nomor), SqlDateTime(o.tanggal), SqlDateTime(o.perkiraantglsiap), SqlKey(o.idkaryawan),
+         SqlKey(idpihak), SqlDec(angka.subtotal), SqlDec(o.diskpersen), SqlDec(angka.disknominal),
+         SqlDec(o.disknilai), SqlStr(o.diskabc.trimmed()), SqlDec(o.diskabcnominal), SqlDec(o.pajakpersen),
+         SqlDec(angka.pajaknominal), SqlDec(o.bayar), SqlDec(angka.kembalian),
+         SqlStr(o.nonCash ? QStringLiteral("non cash") : QStringLiteral("cash")),
+         SqlStr(o.nonCash ? o.nokartu : QString()), o.nonCash ? kunciAtauNol(o.idbank) : SqlInt(0),
+         kunciAtauNol(o.idjenisbayar), SqlStr(o.memo), SqlKey(o.iduser), SqlName(jenis.tabel), pihak,
+         jenis.statusBarang ? TSqlText(", brgsiap, brgdijual") : TSqlText(),
+         jenis.statusBarang ? TSqlText(",0,0") : TSqlText(),
+         jenis.statusBarang ? TSqlText(", brgsiap=0, brgdijual=0") : TSqlText()}));
+}
+
+void BacaKepalaOrder(const QSqlQuery &q, int kolom, TKepalaOrder &o)
+{
+    o.diskpersen = TDecimal::fromVariant(q.value(kolom));
+    o.disknilai = TDecimal::fromVariant(q.value(kolom + 1));
+    o.diskabc = q.value(kolom + 2).toString();
+    o.diskabcnominal = TDecimal::fromVariant(q.value(kolom + 3));
+    o.pajakpersen = TDecimal::fromVariant(q.value(kolom + 4));
+    o.bayar = TDecimal::fromVariant(q.value(kolom + 5));
+    o.nonCash = q.value(kolom + 6).toString().toLower() != QLatin1String("cash");
+    o.nokartu = q.value(kolom + 7).toString();
+    o.idbank = q.value(kolom + 8);
+    o.idjenisbayar = q.value(kolom + 9);
+    o.memo = q.value(kolom + 10).toString();
+    o.iduser = q.value(kolom + 11);
+}
+
+void PostingOrder(const TJenisOrder &jenis, const QString &nomor, bool posting, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    RunTransaction([&] {
+        if (postingTerkunci(jenis, nomor, c) == posting)
+            tolak(jenis, posting ? QStringLiteral("Order %1 sudah diposting di komputer lain.").arg(nomor)
+                                 : QStringLiteral("Order %1 sudah di unposting di komputer lain.").arg(nomor));
+        c->exec(SqlFormat("UPDATE %1 SET posting=%2 WHERE nomor=%3",
+                          {SqlName(jenis.tabel), SqlBool(posting), SqlStr(nomor)}));
+    }, c);
+}
+
+void HapusOrder(const TJenisOrder &jenis, const QString &nomor, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    RunTransaction([&] {
+        if (postingTerkunci(jenis, nomor, c))
+            tolak(jenis, QStringLiteral(
+                             "Order yang sudah diposting tidak dapat dihapus, lakukan unposting terlebih dahulu"));
+        c->exec(SqlFormat("DELETE FROM %1 WHERE nomor=%2", {SqlName(jenis.tabelDetail()), SqlStr(nomor)}));
+        c->exec(SqlFormat("DELETE FROM %1 WHERE nomor=%2", {SqlName(jenis.tabel), SqlStr(nomor)}));
+    }, c);
+}
+
+TSqlText SyaratKunciBaris(const QList<TKunciBaris> &kunci, const QString &alias)
+{
+    if (kunci.isEmpty())
+        return {};
+    QList<TSqlText> daftar;
+    for (const TKunciBaris &k : kunci)
+        daftar.append(SqlFormat("(%1,%2)", {SqlStr(k.first), SqlInt(k.second)}));
+    return SqlFormat("(%1.nomor, %1.nourut) IN (%2)", {SqlName(alias), SqlJoin(daftar, TSqlText(","))});
+}
+
+void TandaiBarisOrder(const TJenisOrder &jenis, const QString &kolom, const QString &nomorDokumen,
+                      const QList<TKunciBaris> &kunci, TArConnection *c)
+{
+    for (const TKunciBaris &k : kunci)
+        c->exec(SqlFormat("UPDATE %1 SET %2=%3 WHERE nomor=%4 AND nourut=%5",
+                          {SqlName(jenis.tabelDetail()), SqlName(kolom), SqlStr(nomorDokumen), SqlStr(k.first),
+                           SqlInt(k.second)}));
+}
+
+TCheckResult CheckPenerima(const QVariant &idkaryawan, const QVariant &idgudang)
+{
+    if (kosong(idkaryawan))
+        return RequiredCheck(QStringLiteral("idkaryawan"), QStringLiteral("Karyawan penerima"));
+    if (kosong(idgudang))
+        return RequiredCheck(QStringLiteral("idgudang"), QStringLiteral("Tempat/Wadah"));
+    return {};
+}
+
+QString SimpanBeliDariOrder(const QVariant &idsupplier, const QList<TBarisBeli> &baris, const TTerimaOrder &terima,
+                            const TOpsiSimpanBeli &opsi, TArConnection *c)
+{
+    TPembelian d;
+    d.adaNoNota = false;
+    d.tanggal = terima.tanggal;
+    d.jatuhtempo = d.tanggal;
+    d.idsupplier = idsupplier;
+    d.idkaryawan = terima.idkaryawan;
+    d.idgudang = terima.idgudang;
+    d.idtermin = 1;
+    d.memo = MemoBeliDariOrder;
+    d.iduser = terima.iduser;
+    d.baris = baris;
+    return SimpanBeli(d, opsi, c);
+}
