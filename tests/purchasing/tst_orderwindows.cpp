@@ -323,23 +323,27 @@ void TestOrderWindows::arrivalTickedAndSavedOnce()
 void TestOrderWindows::closingAsksAboutTicks_data()
 {
     QTest::addColumn<bool>("ticked");     // the receipt chosen and the line ticked as arrived
-    QTest::addColumn<bool>("titleBar");   // closed from the title bar, else Esc
-    QTest::addColumn<int>("answer");      // to the close question; -1: none expected
+    QTest::addColumn<bool>("titleBar");   // closed from the title bar, else Esc (Batal)
+    QTest::addColumn<int>("answer");      // to the question; -1: none expected
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<bool>("stays");
+    QTest::addColumn<bool>("kept");       // the tick still shown when the window stays
 
     const QString ask = QStringLiteral("Simpan perubahan data?");
+    const QString cancel = QStringLiteral("Anda yakin ingin membatalkan transaksi?");
     const QString saved = QStringLiteral("Berhasil disimpan");
-    QTest::newRow("other range shown") << false << false << -1 << QStringList{} << false;
-    QTest::newRow("Cancel keeps the tick") << true << false << int(chCancel) << QStringList{ask} << true;
-    QTest::newRow("No discards") << true << false << int(chNo) << QStringList{ask} << false;
-    QTest::newRow("Yes saves") << true << false << int(chYes) << QStringList{ask, saved} << false;
-    QTest::newRow("title bar, Yes saves") << true << true << int(chYes) << QStringList{ask, saved} << false;
+    QTest::newRow("other range shown") << false << false << -1 << QStringList{} << false << false;
+    QTest::newRow("Esc, No keeps the tick") << true << false << int(chNo) << QStringList{cancel} << true << true;
+    QTest::newRow("Esc, Yes clears") << true << false << int(chYes) << QStringList{cancel} << true << false;
+    QTest::newRow("title bar, Cancel keeps the tick") << true << true << int(chCancel) << QStringList{ask} << true
+                                                      << true;
+    QTest::newRow("title bar, No discards") << true << true << int(chNo) << QStringList{ask} << false << false;
+    QTest::newRow("title bar, Yes saves") << true << true << int(chYes) << QStringList{ask, saved} << false << false;
 }
 
-// A tick not saved is not lost to a stray Esc: the window asks, Yes saves
-// through its own save, No closes without it, Cancel keeps it. Another
-// range shown is no change.
+// Esc (Batal) with a tick not saved asks to cancel it and clears the window
+// on Yes. Closing the window asks to save: Yes saves through its own save,
+// No closes without it, Cancel keeps it. Another range shown is no change.
 void TestOrderWindows::closingAsksAboutTicks()
 {
     QFETCH(bool, ticked);
@@ -347,6 +351,7 @@ void TestOrderWindows::closingAsksAboutTicks()
     QFETCH(int, answer);
     QFETCH(QStringList, shown);
     QFETCH(bool, stays);
+    QFETCH(bool, kept);
     const QString satu = order(QStringLiteral("GULA"), QStringLiteral("5"));
     TfrmStatusBarangOrderSupplier form;
     form._OnClearForm->execute();
@@ -373,14 +378,22 @@ void TestOrderWindows::closingAsksAboutTicks()
     }
     QVERIFY(form.isAncestorOf(QApplication::focusWidget()));
 
-    QCOMPARE(CloseWindow(&form, *m_prompter, answer, titleBar), shown);
+    if (titleBar) {
+        QCOMPARE(CloseWindow(&form, *m_prompter, answer, true), shown);
+    } else {
+        m_prompter->clear();
+        if (answer >= 0)
+            m_prompter->answer(answer == int(chYes));
+        QVERIFY(PressKey(Qt::Key_Escape));
+        QCOMPARE(m_prompter->texts(), shown);
+    }
     QCOMPARE(form.isVisible(), stays);
     const bool saved = shown.size() > 1;
     QCOMPARE(value(QStringLiteral("SELECT datang FROM ordersupplierdetail WHERE nomor=") + QuoteSQL(satu)),
              saved ? QStringLiteral("1") : QStringLiteral("0"));
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM beli")), saved ? QStringLiteral("1") : QStringLiteral("0"));
     if (stays)
-        QCOMPARE(form.dbgItemBarangOrder->item(0, F::colDatang)->checkState(), Qt::Checked);
+        QCOMPARE(form.dbgItemBarangOrder->item(0, F::colDatang)->checkState(), kept ? Qt::Checked : Qt::Unchecked);
 }
 
 QTEST_MAIN(TestOrderWindows)

@@ -317,23 +317,28 @@ void TestOrderPelangganWindows::statusTypedAndSavedOnce()
 void TestOrderPelangganWindows::closingAsksAboutStatus_data()
 {
     QTest::addColumn<bool>("typed");      // the receipt chosen and "Datang" typed for A
-    QTest::addColumn<bool>("titleBar");   // closed from the title bar, else Esc
-    QTest::addColumn<int>("answer");      // to the close question; -1: none expected
+    QTest::addColumn<bool>("titleBar");   // closed from the title bar, else Esc (Batal)
+    QTest::addColumn<int>("answer");      // to the question; -1: none expected
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<bool>("stays");
+    QTest::addColumn<bool>("kept");       // the status still shown when the window stays
 
     const QString ask = QStringLiteral("Simpan perubahan data?");
+    const QString cancel = QStringLiteral("Anda yakin ingin membatalkan transaksi?");
     const QString saved = QStringLiteral("Berhasil disimpan");
-    QTest::newRow("other range shown") << false << false << -1 << QStringList{} << false;
-    QTest::newRow("Cancel keeps the status") << true << false << int(chCancel) << QStringList{ask} << true;
-    QTest::newRow("No discards") << true << false << int(chNo) << QStringList{ask} << false;
-    QTest::newRow("Yes saves") << true << false << int(chYes) << QStringList{ask, saved} << false;
-    QTest::newRow("title bar, No discards") << true << true << int(chNo) << QStringList{ask} << false;
+    QTest::newRow("other range shown") << false << false << -1 << QStringList{} << false << false;
+    QTest::newRow("Esc, No keeps the status") << true << false << int(chNo) << QStringList{cancel} << true << true;
+    QTest::newRow("Esc, Yes clears") << true << false << int(chYes) << QStringList{cancel} << true << false;
+    QTest::newRow("title bar, Cancel keeps the status") << true << true << int(chCancel) << QStringList{ask}
+                                                        << true << true;
+    QTest::newRow("title bar, No discards") << true << true << int(chNo) << QStringList{ask} << false << false;
+    QTest::newRow("title bar, Yes saves") << true << true << int(chYes) << QStringList{ask, saved} << false << false;
 }
 
-// A status typed and not saved is not lost to a stray Esc: the window asks,
-// Yes saves through its own save, No closes without it, Cancel keeps it.
-// Another range shown is no change.
+// Esc (Batal) with a status not saved asks to cancel it and clears the
+// window on Yes. Closing the window asks to save: Yes saves through its own
+// save, No closes without it, Cancel keeps it. Another range shown is no
+// change.
 void TestOrderPelangganWindows::closingAsksAboutStatus()
 {
     QFETCH(bool, typed);
@@ -341,6 +346,7 @@ void TestOrderPelangganWindows::closingAsksAboutStatus()
     QFETCH(int, answer);
     QFETCH(QStringList, shown);
     QFETCH(bool, stays);
+    QFETCH(bool, kept);
     const QString nomor = order({QStringLiteral("A"), QStringLiteral("B")});
     const QString statusA = QStringLiteral("SELECT status FROM orderpelanggandetail WHERE kodebarang='A' AND nomor=")
                             + QuoteSQL(nomor);
@@ -368,14 +374,23 @@ void TestOrderPelangganWindows::closingAsksAboutStatus()
     }
     QVERIFY(form.isAncestorOf(QApplication::focusWidget()));
 
-    QCOMPARE(CloseWindow(&form, *m_prompter, answer, titleBar), shown);
+    if (titleBar) {
+        QCOMPARE(CloseWindow(&form, *m_prompter, answer, true), shown);
+    } else {
+        m_prompter->clear();
+        if (answer >= 0)
+            m_prompter->answer(answer == int(chYes));
+        QVERIFY(PressKey(Qt::Key_Escape));
+        QCOMPARE(m_prompter->texts(), shown);
+    }
     QCOMPARE(form.isVisible(), stays);
     const bool saved = shown.size() > 1;
     QCOMPARE(value(statusA), saved ? QStringLiteral("Datang") : QStringLiteral("Belum Siap"));
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM beli WHERE memo<>''")),
              saved ? QStringLiteral("1") : QStringLiteral("0"));
     if (stays)
-        QCOMPARE(form.dbgItemBarangOrder->item(0, F::colStatus)->text(), QStringLiteral("Datang"));
+        QCOMPARE(form.dbgItemBarangOrder->item(0, F::colStatus)->text(),
+                 kept ? QStringLiteral("Datang") : QStringLiteral("Belum Siap"));
 }
 
 QTEST_MAIN(TestOrderPelangganWindows)

@@ -57,6 +57,19 @@ TfrmStatusBarangOrder::TfrmStatusBarangOrder(QWidget *parent, int columns)
     connect(cbxFilter, &QComboBox::activated, this, [this] { RunGuarded(this, [this] { btnFilterClick(); }); });
 }
 
+// Batal (and Esc) closes a window without changes; with changes it asks
+// "Anda yakin ingin membatalkan transaksi?" and clears it. Closing the
+// window itself with changes asks to save them.
+void TfrmStatusBarangOrder::btnBatalClick()
+{
+    if (!Entered() || !IsChanged()) {
+        reject();
+        return;
+    }
+    if (ShowConfirm(QStringLiteral("Anda yakin ingin membatalkan transaksi?")))
+        _OnClearForm->execute();
+}
+
 QHBoxLayout *TfrmStatusBarangOrder::barisFilter()
 {
     auto *filter = new QHBoxLayout;

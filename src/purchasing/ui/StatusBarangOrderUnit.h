@@ -18,8 +18,9 @@ class QTableWidget;
 // The base of the goods-status windows of the orders: the order lines of a
 // date range in a grid, changed by the user, and who received them where.
 // After a save the window shows the range again, so a line changes once.
-// Closing with changes not saved asks first; showing another range in an
-// unchanged window is no change.
+// Batal with changes asks to cancel them and clears the window; closing the
+// window with changes not saved asks to save them. Showing another range in
+// an unchanged window is no change.
 class TfrmStatusBarangOrder : public TfrmTransaksi
 {
     Q_OBJECT
@@ -39,6 +40,8 @@ public:
 
 protected:
     TfrmStatusBarangOrder(QWidget *parent, int columns);
+
+    void btnBatalClick() override;
 
     // Dates, status and "Tampilkan" in a row.
     QHBoxLayout *barisFilter();
