@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <limits>
 
@@ -52,6 +53,42 @@ struct Scope
     QString alias;          // lower case
     QList<int> rows;
     bool page = false;      // the rows printed on the current page
+};
+
+// The row each dataset is at, by lower-case alias. Each alias gets a slot
+// once; hot paths keep the slot number instead of the name.
+class Cursors
+{
+public:
+    int slot(const QString &alias)
+    {
+        const auto it = m_slots.constFind(alias);
+        if (it != m_slots.cend())
+            return *it;
+        const int s = int(m_slots.size());
+        m_slots.insert(alias, s);
+        return s;
+    }
+    int value(const QString &alias, int none) const
+    {
+        const auto it = m_slots.constFind(alias);
+        return it == m_slots.cend() ? none : row(*it);
+    }
+    int &operator[](const QString &alias) { return at(slot(alias)); }
+    int &at(int slot)
+    {
+        if (std::size_t(slot) >= m_rows.size())
+            m_rows.resize(slot + 1, 0);
+        return m_rows[slot];
+    }
+    int row(int slot) const { return std::size_t(slot) < m_rows.size() ? m_rows[slot] : 0; }
+    // The rows alone, kept and put back while the slots stay.
+    const std::vector<int> &rows() const { return m_rows; }
+    void setRows(std::vector<int> rows) { m_rows = std::move(rows); }
+
+private:
+    QHash<QString, int> m_slots;
+    std::vector<int> m_rows;
 };
 
 struct BandOut
@@ -96,6 +133,21 @@ public:
     }
 
     // TReportEvalContext
+    QVariant fieldAt(const void *site, const QString &alias, const QString &field) const override
+    {
+        // Resolved once per place in the layout: a row costs no name look-ups.
+        auto it = m_sites.constFind(site);
+        if (it == m_sites.cend()) {
+            const TReportDataSource *src = source(alias);
+            const int index = src->fieldIndex(field);
+            if (index < 0)
+                fail(QStringLiteral("field %1 tidak ada di dataset %2").arg(field, alias));
+            it = m_sites.insert(site, SiteRef{src, m_cursor.slot(alias.toLower()), index});
+        }
+        const int row = m_cursor.row(it->slot);
+        return row < it->source->rowCount() ? it->source->value(row, it->index) : QVariant();
+    }
+
     QVariant field(const QString &alias, const QString &field) const override
     {
         // Looked up by the names as the layout spells them: no lower-case
@@ -280,9 +332,11 @@ private:
     {
         const Page &p = m_r.page;
         // A page holds about as much as the one before: its items are not
-        // moved again and again while it fills.
-        const qsizetype items = m_out.pages.isEmpty() ? 0 : m_out.pages.last().items.size();
-        const qsizetype rows = m_out.pages.isEmpty() ? 0 : m_out.pages.last().rows.size();
+        // moved again and again while it fills. Room for a footer still to
+        // come (footers built last): text, background and four borders each.
+        const qsizetype footer = m_footersLast && m_r.pageFooter ? m_r.pageFooter->objects.size() * 6 : 0;
+        const qsizetype items = m_out.pages.isEmpty() ? 0 : m_out.pages.last().items.size() + footer;
+        const qsizetype rows = m_out.pages.isEmpty() ? 0 : m_out.pages.last().rows.size() + (footer ? 1 : 0);
         m_out.pages.append(TRenderedPage{p.size, {}, {}});
         m_out.pages.last().items.reserve(items);
         m_out.pages.last().rows.reserve(rows);
@@ -307,7 +361,7 @@ private:
         flushColumns();
         const Page &p = m_r.page;
         if (m_footersLast && m_r.pageFooter) {
-            m_footers.append(FooterState{m_cursor, std::move(m_pageRows), m_line});
+            m_footers.append(FooterState{m_cursor.rows(), std::move(m_pageRows), m_line});
             m_pageRows.clear();
         } else {
             printPageFooter();
@@ -335,7 +389,7 @@ private:
         m_totalPages = int(m_out.pages.size());
         for (qsizetype i = 0; i < m_footers.size(); ++i) {
             FooterState &f = m_footers[i];
-            m_cursor = std::move(f.cursor);
+            m_cursor.setRows(std::move(f.cursor));
             m_pageRows = std::move(f.pageRows);
             m_line = f.line;
             m_page = int(i) + 1;
@@ -481,8 +535,9 @@ private:
             }
             return;
         }
+        const int slot = m_cursor.slot(alias);
         for (int r : rows) {
-            m_cursor[alias] = r;
+            m_cursor.at(slot) = r;
             m_line = ++line;
             const Scope scope{alias, {r}, false};
             if (d.columns > 1)
@@ -508,78 +563,89 @@ private:
     // objects standing below it (and overlapping it sideways).
     BandOut build(const Band &band, const Scope &scope, double x)
     {
+        // Every object writes into the band's lists; an object keeps where
+        // its items and cell begin so that a grown text can push it down.
         struct Placed
         {
             QRectF rect;
             double growth = 0, shift = 0;
-            BandOut out;
+            qsizetype items = 0, cells = 0;    // first item and cell of the object
         };
         const Scope *saved = m_scope;
         m_scope = &scope;
-        QList<Placed> placed;
+        BandOut out;
+        out.items.reserve(band.objects.size() * 2);
+        out.row.cells.reserve(band.objects.size());
+        QVarLengthArray<Placed, 32> placed;
+        bool grown = false;
         for (const Object &o : band.objects) {
             m_objectLine = o.line;
             if (!o.printIf.isEmpty() && !ReportValue::isTrue(o.printIf.evaluate(*this)))
                 continue;
             Placed p;
             p.rect = o.rect.translated(x, 0);
+            p.items = out.items.size();
+            p.cells = out.row.cells.size();
             double bottom = p.rect.bottom();
             switch (o.kind) {
             case ObjectKind::Text:
-                bottom = buildText(o, p.rect, x - m_left, p.out);
+                bottom = buildText(o, p.rect, x - m_left, out);
                 break;
             case ObjectKind::Line:
-                p.out.items.append(TReportLineItem{p.rect.topLeft(), p.rect.bottomRight(), o.lineWidth, o.color,
-                                                   o.pattern});
+                out.items.append(TReportLineItem{p.rect.topLeft(), p.rect.bottomRight(), o.lineWidth, o.color,
+                                                 o.pattern});
                 break;
             case ObjectKind::Frame:
-                p.out.items.append(TReportRectItem{p.rect, o.lineWidth, o.color, o.fill});
+                out.items.append(TReportRectItem{p.rect, o.lineWidth, o.color, o.fill});
                 break;
             case ObjectKind::Picture:
-                buildPicture(o, p.rect, p.out);
+                buildPicture(o, p.rect, out);
                 break;
             case ObjectKind::Barcode:
                 ReportBarcodeItems(o.symbology, ReportValue::format(o.value.evaluate(*this)), p.rect, o.showText,
-                                   &p.out.items);
+                                   &out.items);
                 break;
             case ObjectKind::CheckBox:
-                buildCheckBox(o, p.rect, p.out);
+                buildCheckBox(o, p.rect, out);
                 break;
             }
             p.growth = qMax(0.0, bottom - p.rect.bottom());
-            placed.append(std::move(p));
+            grown |= p.growth > 0;
+            placed.append(p);
         }
         m_scope = saved;
 
-        QList<qsizetype> order;
-        for (qsizetype i = 0; i < placed.size(); ++i)
-            order.append(i);
-        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-            const QRectF &p = placed[a].rect, &q = placed[b].rect;
-            return p.top() < q.top() || (p.top() == q.top() && p.height() < q.height());
-        });
-        for (qsizetype n = 0; n < order.size(); ++n) {
-            Placed &p = placed[order[n]];
-            for (qsizetype m = 0; m < n; ++m) {
-                const Placed &above = placed[order[m]];
-                const bool below = above.rect.bottom() <= p.rect.top() + Epsilon;
-                const bool overlaps = above.rect.left() < p.rect.right() && p.rect.left() < above.rect.right();
-                if (below && overlaps)
-                    p.shift = qMax(p.shift, above.shift + above.growth);
+        if (grown) {
+            QVarLengthArray<qsizetype, 32> order;
+            for (qsizetype i = 0; i < placed.size(); ++i)
+                order.append(i);
+            std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+                const QRectF &p = placed[a].rect, &q = placed[b].rect;
+                return p.top() < q.top() || (p.top() == q.top() && p.height() < q.height());
+            });
+            for (qsizetype n = 0; n < order.size(); ++n) {
+                Placed &p = placed[order[n]];
+                for (qsizetype m = 0; m < n; ++m) {
+                    const Placed &above = placed[order[m]];
+                    const bool below = above.rect.bottom() <= p.rect.top() + Epsilon;
+                    const bool overlaps = above.rect.left() < p.rect.right() && p.rect.left() < above.rect.right();
+                    if (below && overlaps)
+                        p.shift = qMax(p.shift, above.shift + above.growth);
+                }
             }
         }
 
-        BandOut out;
         out.height = band.height;
         out.row.kind = rowKind(band.kind);
-        for (Placed &p : placed) {
-            for (TReportItem &item : p.out.items) {
-                translate(item, 0, p.shift);
-                out.items.append(std::move(item));
-            }
-            for (TReportCell &cell : p.out.row.cells) {
-                cell.top += p.shift;
-                out.row.cells.append(std::move(cell));
+        for (qsizetype i = 0; i < placed.size(); ++i) {
+            const Placed &p = placed[i];
+            if (p.shift != 0) {
+                const qsizetype itemsEnd = i + 1 < placed.size() ? placed[i + 1].items : out.items.size();
+                const qsizetype cellsEnd = i + 1 < placed.size() ? placed[i + 1].cells : out.row.cells.size();
+                for (qsizetype k = p.items; k < itemsEnd; ++k)
+                    translate(out.items[k], 0, p.shift);
+                for (qsizetype k = p.cells; k < cellsEnd; ++k)
+                    out.row.cells[k].top += p.shift;
             }
             out.height = qMax(out.height, p.rect.bottom() + p.shift + p.growth);
         }
@@ -599,8 +665,14 @@ private:
         const double innerWidth = qMax(0.0, rect.width() - 2 * pad);
         const double lineHeight = ReportMetrics::lineHeight(font);
         QStringList lines;
-        if (!text.isEmpty())
-            lines = o.wrap ? ReportMetrics::wrap(font, text, innerWidth) : text.split(u'\n');
+        if (!text.isEmpty()) {
+            if (o.wrap)
+                lines = ReportMetrics::wrap(font, text, innerWidth);
+            else if (text.contains(u'\n'))
+                lines = text.split(u'\n');
+            else
+                lines = QStringList{text};
+        }
         double height = rect.height();
         if (o.grow)
             height = qMax(height, lines.size() * lineHeight);
@@ -619,12 +691,12 @@ private:
                 top += qMax(0.0, height - content);
             TReportTextItem t;
             t.rect = QRectF(box.left() + pad, top, innerWidth, content);
-            t.lines = lines;
+            t.lines = std::move(lines);
             t.lineHeight = lineHeight;
             t.font = font;
             t.align = *look.align;
             t.color = *look.color;
-            out.items.append(t);
+            out.items.append(std::move(t));
         }
         const int borders = *look.borders;
         auto border = [&](int side, QPointF a, QPointF b) {
@@ -722,7 +794,7 @@ private:
     // What a page footer sees, kept for printFootersLast.
     struct FooterState
     {
-        QHash<QString, int> cursor;
+        std::vector<int> cursor;
         QHash<QString, QList<int>> pageRows;
         int line = 0;
     };
@@ -734,7 +806,14 @@ private:
     bool m_columnsOpen = false;
     double m_columnTop = 0, m_columnHeight = 0;
 
-    mutable QHash<QString, int> m_cursor;                 // lower-case alias -> row
+    mutable Cursors m_cursor;
+    struct SiteRef
+    {
+        const TReportDataSource *source = nullptr;
+        int slot = -1;      // of the alias in m_cursor
+        int index = -1;
+    };
+    mutable QHash<const void *, SiteRef> m_sites;     // a field's place in a parsed expression
     struct FieldRef
     {
         const TReportDataSource *source = nullptr;

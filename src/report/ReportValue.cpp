@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QVariant>
 
+#include <limits>
+
 namespace ReportValue {
 
 namespace {
@@ -43,6 +45,73 @@ QDateTime toDateTime(const QVariant &value, bool *hasTime)
     default:
         return {};
     }
+}
+
+// d with `decimals` places, grouped with Indonesian separators: the text of
+// TDecimal::toLocaleString, built in one go.
+QString grouped(const TDecimal &d, int decimals)
+{
+    static const QString group = indonesian().groupSeparator();
+    static const QString point = indonesian().decimalPoint();
+    static const QString minus = indonesian().negativeSign();
+    if (group.size() != 1 || point.size() != 1 || minus.size() != 1)
+        return d.toLocaleString(indonesian(), decimals);
+    const TDecimal r = d.roundHalfUp(decimals);
+    // Beyond 64 bits (never an amount) the long way.
+    if (r.abs() > TDecimal::fromScaled(std::numeric_limits<std::int64_t>::max() - 1))
+        return d.toLocaleString(indonesian(), decimals);
+    const std::int64_t scaled = r.scaled();
+    const std::uint64_t a = scaled < 0 ? std::uint64_t(-(scaled + 1)) + 1 : std::uint64_t(scaled);
+    std::uint64_t whole = a / TDecimal::Scale;
+    std::uint64_t fraction = a % TDecimal::Scale;
+    char16_t digits[24];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    char16_t out[64];
+    int o = 0;
+    if (scaled < 0)
+        out[o++] = minus[0].unicode();
+    for (int i = n - 1; i >= 0; --i) {
+        out[o++] = digits[i];
+        if (i > 0 && i % 3 == 0)
+            out[o++] = group[0].unicode();
+    }
+    if (decimals > 0) {
+        out[o++] = point[0].unicode();
+        char16_t places[TDecimal::Places];
+        for (int i = TDecimal::Places - 1; i >= 0; --i) {
+            places[i] = char16_t(u'0' + fraction % 10);
+            fraction /= 10;
+        }
+        for (int i = 0; i < decimals; ++i)
+            out[o++] = places[i];
+    }
+    return QString(reinterpret_cast<const QChar *>(out), o);
+}
+
+// The text of a date or time under a date format. The rows of a report
+// repeat their dates: the last text is kept for the next value.
+QString timestamp(const QString &fmt, const QVariant &value, const QDateTime &dt, bool hasTime)
+{
+    const QString &pattern = !fmt.isEmpty() ? fmt
+        : value.typeId() == QMetaType::QTime ? QStringLiteral("hh:nn:ss")
+        : hasTime ? QStringLiteral("dd/mm/yyyy hh:nn:ss") : QStringLiteral("dd/mm/yyyy");
+    thread_local QString lastFormat;
+    thread_local QDate lastDate;
+    thread_local QTime lastTime;
+    thread_local QString lastText;
+    const QDate date = dt.date();
+    const QTime time = dt.time();
+    if (date == lastDate && time == lastTime && pattern == lastFormat && !lastFormat.isNull())
+        return lastText;
+    lastText = FormatTimestamp(pattern, dt);
+    lastFormat = pattern;
+    lastDate = date;
+    lastTime = time;
+    return lastText;
 }
 
 } // namespace
@@ -153,10 +222,8 @@ QString format(const QVariant &value, const QString &fmt, bool hideZero)
         if (toNumber(value, &d)) {
             if (hideZero && d.isZero())
                 return {};
-            if (numberFormat) {
-                return grouped ? d.toLocaleString(indonesian(), decimals)
-                               : d.toString(decimals).replace(u'.', u',');
-            }
+            if (numberFormat)
+                return grouped ? ReportValue::grouped(d, decimals) : d.toString(decimals).replace(u'.', u',');
             return d.toSql().replace(u'.', u',');
         }
     }
@@ -165,14 +232,12 @@ QString format(const QVariant &value, const QString &fmt, bool hideZero)
 
     if (isDateType(value) || (dateFormat && value.typeId() == QMetaType::QString)) {
         bool hasTime = false;
-        const QDateTime dt = toDateTime(value, &hasTime);
-        if (dt.isValid()) {
-            if (dateFormat)
-                return FormatTimestamp(fmt, dt);
-            if (value.typeId() == QMetaType::QTime)
-                return FormatTimestamp(QStringLiteral("hh:nn:ss"), dt);
-            return FormatTimestamp(hasTime ? QStringLiteral("dd/mm/yyyy hh:nn:ss") : QStringLiteral("dd/mm/yyyy"), dt);
-        }
+        // A date is only formatted: no time zone to look up.
+        const QDateTime dt = value.typeId() == QMetaType::QDate
+            ? QDateTime(value.toDate(), QTime(0, 0), Qt::UTC)
+            : toDateTime(value, &hasTime);
+        if (dt.isValid())
+            return timestamp(dateFormat ? fmt : QString(), value, dt, hasTime);
     }
     if (hideZero && value.typeId() == QMetaType::QString) {
         TDecimal d;

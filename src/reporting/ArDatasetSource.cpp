@@ -60,10 +60,24 @@ QVariant TArDatasetSource::value(int row, int field) const
 {
     if (row < 0 || row >= rowCount() || field < 0 || field >= m_dataset.fieldCount())
         return {};
-    const QVariant v = m_dataset.value(row, field);
+    const QVariant &v = m_dataset.at(row, field);
     // DECIMAL is held as its exact text; the report computes and formats it as a number.
-    if (m_dataset.field(field).Kind == fkDecimal && !v.isNull())
+    if (m_dataset.field(field).Kind == fkDecimal && !v.isNull()) {
+        // A layout reads a row's amount several times: the text read last is
+        // kept with its number (held, so its storage is not reused).
+        if (m_decimals.size() <= std::size_t(field))
+            m_decimals.resize(field + 1);
+        Converted &last = m_decimals[field];
+        if (v.typeId() == QMetaType::QString) {
+            const QString &text = *static_cast<const QString *>(v.constData());
+            if (last.text.constData() == text.constData() && last.text.size() == text.size() && !text.isNull())
+                return last.number;
+            last.text = text;
+            last.number = QVariant::fromValue(TDecimal::fromVariant(v));
+            return last.number;
+        }
         return QVariant::fromValue(TDecimal::fromVariant(v));
+    }
     return v;
 }
 

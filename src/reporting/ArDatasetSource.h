@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 class TArDataset;
 
 // A dataset as report data: its visible rows in their order, DECIMAL fields
@@ -34,4 +36,10 @@ private:
     const TArDataset &m_dataset;
     mutable QStringList m_names;   // for the fields below
     mutable QStringList m_namesOf;
+    struct Converted
+    {
+        QString text;
+        QVariant number;
+    };
+    mutable std::vector<Converted> m_decimals;   // by field
 };

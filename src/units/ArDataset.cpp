@@ -75,12 +75,13 @@ QString condition(const TArField &field, const QVariant &value)
 
 QVariant TArRecord::value(int field) const
 {
-    return m_dataset.m_rows[m_row].value(field);
+    const TArDataset::Rows &rows = m_dataset.m_rows;
+    return field >= 0 && field < rows.width ? rows.row(m_row)[field] : QVariant();
 }
 
 const QVariant &TArRecord::at(int field) const
 {
-    return m_dataset.m_rows[m_row].at(field);
+    return m_dataset.m_rows.row(m_row)[field];
 }
 
 QVariant TArRecord::value(QStringView name) const
@@ -130,7 +131,7 @@ void TArDataset::setUpdateTable(const QString &table, const QStringList &keyFiel
 
 namespace {
 
-void readRows(QSqlQuery &q, QList<TArField> &fields, QList<QVariantList> &rows, int spare = 0)
+void readFields(QSqlQuery &q, QList<TArField> &fields)
 {
     const QSqlRecord record = q.record();
     const int n = int(record.count());
@@ -140,6 +141,12 @@ void readRows(QSqlQuery &q, QList<TArField> &fields, QList<QVariantList> &rows, 
         f.Index = i;
         fields.append(f);
     }
+}
+
+void readRows(QSqlQuery &q, QList<TArField> &fields, QList<QVariantList> &rows, int spare = 0)
+{
+    readFields(q, fields);
+    const int n = int(fields.size());
     if (q.size() > 0)
         rows.reserve(q.size());
     while (q.next()) {
@@ -153,14 +160,23 @@ void readRows(QSqlQuery &q, QList<TArField> &fields, QList<QVariantList> &rows, 
 
 } // namespace
 
-void FetchRows(TArConnection *connection, const QString &sql, QList<TArField> &fields, QList<QVariantList> &rows,
-               int spare)
+namespace {
+
+QSqlQuery startQuery(TArConnection *connection, const QString &sql)
 {
     if (!connection)
         throw EDatabaseError(2006, QStringLiteral("Tidak terhubung ke database"), sql);
     if (sql.trimmed().isEmpty())
         throw EArError(QStringLiteral("Perintah SQL kosong"));
-    QSqlQuery q = connection->query(sql);
+    return connection->query(sql);
+}
+
+} // namespace
+
+void FetchRows(TArConnection *connection, const QString &sql, QList<TArField> &fields, QList<QVariantList> &rows,
+               int spare)
+{
+    QSqlQuery q = startQuery(connection, sql);
     readRows(q, fields, rows, spare);
     connection->finish(q, sql);
 }
@@ -233,12 +249,69 @@ QList<TFetchedRows> FetchRowsAtOnce(TArConnection *connection, const QStringList
     return result;
 }
 
-void TArDataset::read(QList<TArField> &fields, QList<QVariantList> &rows) const
+// ---- stored rows ---------------------------------------------------------------
+
+void TArDataset::Rows::append(QVariantList &&values)
 {
-    if (m_loader)
-        m_loader(activeConnection(), fields, rows);
-    else
-        FetchRows(activeConnection(), m_sql, fields, rows);
+    const qsizetype n = std::min<qsizetype>(values.size(), width);
+    for (qsizetype i = 0; i < n; ++i)
+        cells.append(std::move(values[i]));
+    for (qsizetype i = n; i < width; ++i)
+        cells.append(QVariant());
+    ++count;
+}
+
+void TArDataset::Rows::assign(int storage, const QVariantList &values)
+{
+    QVariant *cell = row(storage);
+    for (int i = 0; i < width; ++i)
+        cell[i] = i < values.size() ? values[i] : QVariant();
+}
+
+void TArDataset::Rows::remove(int storage)
+{
+    cells.remove(qsizetype(storage) * width, width);
+    --count;
+}
+
+QVariantList TArDataset::Rows::list(int storage) const
+{
+    const QVariant *cell = row(storage);
+    return QVariantList(cell, cell + width);
+}
+
+void TArDataset::Rows::clear()
+{
+    cells.clear();
+    count = 0;
+}
+
+void TArDataset::read(QList<TArField> &fields, Rows &rows) const
+{
+    if (m_loader) {
+        QList<QVariantList> list;
+        m_loader(activeConnection(), fields, list);
+        rows.width = int(fields.size());
+        rows.cells.reserve(list.size() * rows.width);
+        for (QVariantList &row : list)
+            rows.append(std::move(row));
+        return;
+    }
+    TArConnection *connection = activeConnection();
+    // Straight into one block of values: no list per row.
+    QSqlQuery q = startQuery(connection, m_sql);
+    readFields(q, fields);
+    const int n = int(fields.size());
+    rows.width = n;
+    if (q.size() > 0)
+        rows.cells.reserve(qsizetype(q.size()) * n);
+    const TArField *field = fields.constData();
+    while (q.next()) {
+        for (int i = 0; i < n; ++i)
+            rows.cells.append(field[i].fromSql(q.value(i)));
+        ++rows.count;
+    }
+    connection->finish(q, m_sql);
 }
 
 void TArDataset::open()
@@ -246,7 +319,7 @@ void TArDataset::open()
     if (isActive())
         return;
     QList<TArField> fields;
-    QList<QVariantList> rows;
+    Rows rows;
     read(fields, rows);
     load(fields, std::move(rows));
 }
@@ -261,7 +334,7 @@ void TArDataset::refresh()
     const TArBookmark mark = bookmark();
     const int oldRow = m_cursor;
     QList<TArField> fields;
-    QList<QVariantList> rows;
+    Rows rows;
     read(fields, rows);
     load(fields, std::move(rows));
     if (!gotoBookmark(mark) && !m_view.isEmpty())
@@ -281,22 +354,28 @@ void TArDataset::mergeRows(int keyField, const QSet<QString> &keys, QList<QVaria
         fresh[key].append(i);
         replaced.insert(key);
     }
-    QList<QVariantList> merged;
-    merged.reserve(m_rows.size() + rows.size());
+    Rows merged;
+    merged.width = m_rows.width;
+    merged.cells.reserve((m_rows.count + rows.size()) * m_rows.width);
     QList<int> origin;
-    origin.reserve(m_rows.size() + rows.size());
+    origin.reserve(m_rows.count + rows.size());
     QSet<QString> placed;
     auto place = [&](const QString &key) {
         placed.insert(key);
         for (const int i : fresh.value(key)) {
             merged.append(std::move(rows[i]));
+            rows[i].clear();
             origin.append(-1);
         }
     };
-    for (int s = 0; s < m_rows.size(); ++s) {
-        const QString key = m_rows[s].value(keyField).toString();
+    const bool hasKey = keyField >= 0 && keyField < m_rows.width;
+    for (int s = 0; s < m_rows.count; ++s) {
+        const QString key = hasKey ? m_rows.row(s)[keyField].toString() : QString();
         if (!replaced.contains(key)) {
-            merged.append(std::move(m_rows[s]));
+            QVariant *cell = m_rows.row(s);
+            for (int i = 0; i < m_rows.width; ++i)
+                merged.cells.append(std::move(cell[i]));
+            ++merged.count;
             origin.append(s);
         } else if (!placed.contains(key)) {
             place(key);
@@ -331,7 +410,9 @@ void TArDataset::createDataset(const QList<TArField> &fields)
     QList<TArField> indexed = fields;
     for (int i = 0; i < indexed.size(); ++i)
         indexed[i].Index = i;
-    load(indexed, {});
+    Rows rows;
+    rows.width = int(indexed.size());
+    load(indexed, std::move(rows));
 }
 
 void TArDataset::loadResult(QSqlQuery &query)
@@ -346,6 +427,16 @@ void TArDataset::loadResult(QSqlQuery &query)
 }
 
 void TArDataset::load(const QList<TArField> &fields, QList<QVariantList> &&rows)
+{
+    Rows stored;
+    stored.width = int(fields.size());
+    stored.cells.reserve(rows.size() * stored.width);
+    for (QVariantList &row : rows)
+        stored.append(std::move(row));
+    load(fields, std::move(stored));
+}
+
+void TArDataset::load(const QList<TArField> &fields, Rows &&rows)
 {
     Q_EMIT aboutToReset();
     // Display settings made on the fields survive a refresh of the same query.
@@ -440,8 +531,8 @@ QStringList TArDataset::fieldNames() const
 void TArDataset::rebuildView(int keepStorageRow)
 {
     m_view.clear();
-    m_view.reserve(m_rows.size());
-    for (int s = 0; s < m_rows.size(); ++s) {
+    m_view.reserve(m_rows.count);
+    for (int s = 0; s < m_rows.count; ++s) {
         if (!m_filter || s == m_insertStorage || m_filter(TArRecord(*this, s)))
             m_view.append(s);
     }
@@ -460,20 +551,21 @@ class SortColumn
 {
 public:
     // Reads the rows in `view` only; the others keep no value.
-    SortColumn(const TArField &field, const QList<QVariantList> &rows, const QList<int> &view)
-        : m_field(field), m_rows(rows)
+    SortColumn(const TArField &field, const QVariant *cells, int width, int count, const QList<int> &view)
+        : m_field(field), m_cells(cells), m_width(width)
     {
         const int f = field.Index;
-        const qsizetype n = rows.size();
+        const auto rows = [this](int r) { return m_cells + qsizetype(r) * m_width; };
+        const qsizetype n = count;
         m_null.resize(n);
         for (const int r : view)
-            m_null[r] = rows[r][f].isNull();
+            m_null[r] = rows(r)[f].isNull();
         switch (field.Kind) {
         case fkSmallInt: case fkWord: case fkInteger: case fkLargeInt: case fkBoolean: case fkDate:
             m_kind = Integer;
             m_integers.resize(n);
             for (const int r : view) {
-                const QVariant &v = rows[r][f];
+                const QVariant &v = rows(r)[f];
                 if (m_null[r])
                     continue;
                 if (field.Kind == fkBoolean)
@@ -488,14 +580,14 @@ public:
             m_kind = Float;
             m_floats.resize(n);
             for (const int r : view)
-                m_floats[r] = m_null[r] ? 0.0 : rows[r][f].toDouble();
+                m_floats[r] = m_null[r] ? 0.0 : rows(r)[f].toDouble();
             break;
         case fkDecimal:
             m_kind = Decimal;
             m_decimals.resize(n);
             for (const int r : view) {
                 if (!m_null[r])
-                    m_decimals[r] = TDecimal::fromVariant(rows[r][f]);
+                    m_decimals[r] = TDecimal::fromVariant(rows(r)[f]);
             }
             break;
         case fkDateTime:
@@ -503,7 +595,7 @@ public:
             m_dateTimes.resize(n);
             for (const int r : view) {
                 if (!m_null[r])
-                    m_dateTimes[r] = rows[r][f].toDateTime();
+                    m_dateTimes[r] = rows(r)[f].toDateTime();
             }
             break;
         case fkString: case fkUnknown:
@@ -512,7 +604,7 @@ public:
             m_surrogates.resize(n);
             for (const int r : view) {
                 if (!m_null[r])
-                    m_texts[r] = foldedKey(rows[r][f].toString(), m_surrogates[r]);
+                    m_texts[r] = foldedKey(rows(r)[f].toString(), m_surrogates[r]);
             }
             break;
         case fkTime: case fkBlob:
@@ -544,7 +636,9 @@ public:
         case Variant:
             break;
         }
-        return m_field.compare(m_rows[a][m_field.Index], m_rows[b][m_field.Index], Qt::CaseInsensitive);
+        const int f = m_field.Index;
+        return m_field.compare(m_cells[qsizetype(a) * m_width + f], m_cells[qsizetype(b) * m_width + f],
+                               Qt::CaseInsensitive);
     }
 
 private:
@@ -577,7 +671,8 @@ private:
     }
 
     const TArField &m_field;
-    const QList<QVariantList> &m_rows;
+    const QVariant *m_cells;
+    int m_width;
     Kind m_kind = Variant;
     std::vector<char> m_null;
     std::vector<qint64> m_integers;
@@ -597,7 +692,8 @@ void TArDataset::applySort()
     std::vector<SortColumn> columns;
     columns.reserve(m_sortFields.size());
     for (const QString &name : std::as_const(m_sortFields))
-        columns.emplace_back(fieldByName(name), std::as_const(m_rows), std::as_const(m_view));
+        columns.emplace_back(fieldByName(name), m_rows.cells.constData(), m_rows.width, m_rows.count,
+                             std::as_const(m_view));
     const bool descending = m_sortOrder == Qt::DescendingOrder;
     std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
         for (const SortColumn &column : columns) {
@@ -729,7 +825,7 @@ QVariant TArDataset::value(int field) const
         return {};
     if (m_state == dsEdit || m_state == dsInsert)
         return m_buffer[field];
-    return m_rows[storageRow(m_cursor)][field];
+    return m_rows.row(storageRow(m_cursor))[field];
 }
 
 QVariant TArDataset::value(QStringView name) const
@@ -745,9 +841,9 @@ QVariant TArDataset::value(int row, int field) const
 const QVariant &TArDataset::at(int row, int field) const
 {
     static const QVariant none;
-    const QVariantList &values =
-        row == m_cursor && (m_state == dsEdit || m_state == dsInsert) ? m_buffer : m_rows[storageRow(row)];
-    return field >= 0 && field < values.size() ? values[field] : none;
+    if (row == m_cursor && (m_state == dsEdit || m_state == dsInsert))
+        return field >= 0 && field < m_buffer.size() ? m_buffer[field] : none;
+    return field >= 0 && field < m_rows.width ? m_rows.row(storageRow(row))[field] : none;
 }
 
 QVariant TArDataset::oldValue(QStringView name) const
@@ -755,7 +851,7 @@ QVariant TArDataset::oldValue(QStringView name) const
     const int f = fieldByName(name).Index;
     if (m_cursor < 0 || m_state == dsInsert)
         return {};
-    return m_rows[storageRow(m_cursor)][f];
+    return m_rows.row(storageRow(m_cursor))[f];
 }
 
 QString TArDataset::asString(QStringView name) const
@@ -833,7 +929,7 @@ void TArDataset::edit()
         append();
         return;
     }
-    m_buffer = m_rows[storageRow(m_cursor)];
+    m_buffer = m_rows.list(storageRow(m_cursor));
     m_changed = QList<bool>(m_fields.size(), false);
     setState(dsEdit);
 }
@@ -855,8 +951,8 @@ void TArDataset::append()
 void TArDataset::startInsert(int row)
 {
     Q_EMIT rowAboutToBeInserted(row);
-    m_rows.append(QVariantList(m_fields.size()));
-    m_insertStorage = int(m_rows.size()) - 1;
+    m_rows.append(QVariantList());
+    m_insertStorage = m_rows.count - 1;
     m_view.insert(row, m_insertStorage);
     m_buffer = QVariantList(m_fields.size());
     m_changed = QList<bool>(m_fields.size(), false);
@@ -892,7 +988,7 @@ void TArDataset::setValue(int field, const QVariant &value)
     if (m_state == dsInsert) {
         m_changed[field] = true;
     } else {
-        const QVariant &original = m_rows[storageRow(m_cursor)][field];
+        const QVariant &original = m_rows.row(storageRow(m_cursor))[field];
         m_changed[field] = !(original.isNull() == converted.isNull() && f.compare(original, converted) == 0
                              && (f.Kind != fkString || original.toString() == converted.toString()));
     }
@@ -936,7 +1032,7 @@ void TArDataset::post()
         else if (!m_sql.isEmpty())
             postToDatabase(kind);
     }
-    m_rows[storageRow(m_cursor)] = m_buffer;
+    m_rows.assign(storageRow(m_cursor), m_buffer);
     m_buffer.clear();
     m_changed.clear();
     m_insertStorage = -1;
@@ -991,7 +1087,7 @@ void TArDataset::removeStorageRow(int storage)
         return;
     Q_EMIT rowAboutToBeRemoved(row);
     m_view.removeAt(row);
-    m_rows.removeAt(storage);
+    m_rows.remove(storage);
     for (int &s : m_view) {
         if (s > storage)
             --s;
@@ -1085,7 +1181,7 @@ const TArDataset::Target &TArDataset::target()
     return m_target;
 }
 
-QString TArDataset::whereClause(const QVariantList &values) const
+QString TArDataset::whereClause(const QVariant *values) const
 {
     if (!m_target.missingKey.isEmpty())
         throw EArError(QStringLiteral("Data tabel %1 tidak dapat dikenali: kolom kunci %2 tidak ada di data")
@@ -1152,14 +1248,14 @@ void TArDataset::postToDatabase(NUpdateKind kind)
         if (sets.isEmpty())
             return;
         const QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
-            + whereClause(m_rows[storage]);
+            + whereClause(m_rows.row(storage));
         if (connection->exec(sql) == 0)
             throw EDatabaseError::rowGone(sql, connection);
         break;
     }
     case ukDelete:
         // A row already deleted elsewhere is simply gone.
-        connection->exec(QStringLiteral("DELETE FROM ") + table + whereClause(m_rows[storage]));
+        connection->exec(QStringLiteral("DELETE FROM ") + table + whereClause(m_rows.row(storage)));
         break;
     }
 }
@@ -1170,7 +1266,7 @@ bool TArDataset::matches(int storage, const QList<int> &fields, const QVariantLi
                          LocateOptions options) const
 {
     const Qt::CaseSensitivity cs = options.testFlag(loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    const QVariantList &row = m_rows[storage];
+    const QVariant *row = m_rows.row(storage);
     for (int i = 0; i < fields.size(); ++i) {
         const TArField &f = m_fields[fields[i]];
         const QVariant &have = row[fields[i]];
@@ -1250,7 +1346,7 @@ QVariantList TArDataset::keyOf(int storage) const
 {
     QVariantList key;
     for (const int f : bookmarkFields())
-        key.append(m_rows[storage][f]);
+        key.append(m_rows.row(storage)[f]);
     return key;
 }
 
@@ -1262,7 +1358,7 @@ TArBookmark TArDataset::bookmark() const
     b.m_row = m_cursor;
     const QList<int> fields = bookmarkFields();
     for (const int f : fields)
-        b.m_key.append(m_state == dsEdit ? m_rows[storageRow(m_cursor)][f] : value(f));
+        b.m_key.append(m_state == dsEdit ? m_rows.row(storageRow(m_cursor))[f] : value(f));
     return b;
 }
 

@@ -164,7 +164,7 @@ public:
     int recNo() const { return m_cursor; }
     // The stored rows, visible or not (see TArRecord::storageRow), and the
     // stored row shown at a visible row.
-    int storedRowCount() const { return int(m_rows.size()); }
+    int storedRowCount() const { return m_rows.count; }
     int storageRowAt(int row) const { return m_view[row]; }
     // Posts a pending edit before moving. False when the row does not exist.
     bool setRecNo(int row);
@@ -282,8 +282,27 @@ private:
         QString missingKey;      // a primary key column the query does not read
     };
 
+    // The stored rows: one block of `width` values per row, one row after
+    // the other (no allocation per row).
+    struct Rows
+    {
+        QList<QVariant> cells;
+        int width = 0;
+        int count = 0;
+
+        const QVariant *row(int storage) const { return cells.constData() + qsizetype(storage) * width; }
+        QVariant *row(int storage) { return cells.data() + qsizetype(storage) * width; }
+        // Missing values are null, values beyond the width are dropped.
+        void append(QVariantList &&values);
+        void assign(int storage, const QVariantList &values);
+        void remove(int storage);
+        QVariantList list(int storage) const;
+        void clear();
+    };
+
     TArConnection *activeConnection() const;
-    void read(QList<TArField> &fields, QList<QVariantList> &rows) const;
+    void read(QList<TArField> &fields, Rows &rows) const;
+    void load(const QList<TArField> &fields, Rows &&rows);
     void load(const QList<TArField> &fields, QList<QVariantList> &&rows);
     void rebuildView(int keepStorageRow);
     void applySort();
@@ -295,7 +314,7 @@ private:
     void removeStorageRow(int storage);
     const Target &target();
     void postToDatabase(NUpdateKind kind);
-    QString whereClause(const QVariantList &values) const;
+    QString whereClause(const QVariant *values) const;
     QVariantList keyOf(int storage) const;
     QList<int> bookmarkFields() const;
     bool matches(int storage, const QList<int> &fields, const QVariantList &values, LocateOptions options) const;
@@ -309,7 +328,7 @@ private:
 
     QList<TArField> m_fields;
     QHash<QString, int> m_fieldIndex;
-    QList<QVariantList> m_rows;     // in query order, plus appended rows
+    Rows m_rows;                    // in query order, plus appended rows
     QList<int> m_view;              // visible rows: storage indexes in display order
     int m_cursor = -1;
     bool m_bof = true;

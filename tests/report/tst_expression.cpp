@@ -6,6 +6,7 @@
 #include "ReportValue.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QTest>
 
 namespace {
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void evaluate();
     void formats_data();
     void formats();
+    void groupedNumbersAsTheLocaleWritesThem();
     void syntaxErrors_data();
     void syntaxErrors();
 };
@@ -127,6 +129,29 @@ void TestExpression::formats()
     QFETCH(bool, hideZero);
     QFETCH(QString, expected);
     QCOMPARE(ReportValue::format(value, format, hideZero), expected);
+}
+
+// Grouped numbers are written by hand for speed: each must read exactly as
+// the locale's own text of the same rounded value.
+void TestExpression::groupedNumbersAsTheLocaleWritesThem()
+{
+    const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
+    const QStringList values{
+        QStringLiteral("0"), QStringLiteral("-0.001"), QStringLiteral("-0.005"), QStringLiteral("0.00005"),
+        QStringLiteral("7"), QStringLiteral("999"), QStringLiteral("1000"), QStringLiteral("-1000"),
+        QStringLiteral("999.995"), QStringLiteral("-999.995"), QStringLiteral("123456.7891"),
+        QStringLiteral("1000000"), QStringLiteral("-12345678.9"), QStringLiteral("922337203685476.5807"),
+        QStringLiteral("-922337203685477.5808"), QStringLiteral("99999999999999999999.9999"),
+        QStringLiteral("-100000000000000000000")};
+    for (const QString &text : values) {
+        bool ok = false;
+        const TDecimal d = TDecimal::fromString(text, &ok);
+        QVERIFY2(ok, qPrintable(text));
+        for (int places = 0; places <= TDecimal::Places; ++places) {
+            QCOMPARE(ReportValue::format(QVariant::fromValue(d), QStringLiteral("n%1").arg(places)),
+                     d.toLocaleString(indonesian, places));
+        }
+    }
 }
 
 void TestExpression::syntaxErrors_data()
