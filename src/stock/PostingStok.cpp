@@ -81,9 +81,17 @@ int JenisTransaksiDokumen(NDokumenStok jenis)
     return 0;
 }
 
+namespace {
+void postJual(const QString &nomor, const TOpsiPosting &opsi, TArConnection *c);
+} // namespace
+
 void PostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPosting &opsi, TArConnection *connection)
 {
     TArConnection *c = dalamTransaksi(connection);
+    if (jenis == dsPenjualan && !opsi.rutinKartu) {
+        postJual(nomor, opsi, c);
+        return;
+    }
     // The header first: a save of the same document holds it until its lines
     // are written, so the lines read after it are the ones to post.
     UbahPostingDokumen(jenis, nomor, true, c);
@@ -138,8 +146,11 @@ TSqlText desimal(const TDecimal &value)
 // sale. Then the kept balances are brought past the sale's rows and missing
 // barang_stok rows added. Returns false on a database without kept
 // balances, whose routine sums the whole card.
-bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, TPostingJual &posting,
-                     QList<TLayerTerbaca> &layer, TArConnection *c)
+// A stored sale's lines carry each one's price per sale unit as its
+// routine rounds it (hargaTersimpan, by line number; NULL where the header's
+// subtotal is 0) instead of the values it is computed from.
+bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, const QHash<int, TSqlText> *hargaTersimpan,
+                     TPostingJual &posting, QList<TLayerTerbaca> &layer, TArConnection *c)
 {
     const TSqlText layerSQL = LayerHargaPokokSQL(dokumen);
     if (dokumen.baris.isEmpty())
@@ -245,8 +256,11 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, TPostingJua
         TBacaan r;
         r.qty = qtyDasar(b.qty, faktor);
         const TSqlText f = SqlFormat("CAST(%1 AS DECIMAL(38,8))", {TSqlText::Raw(faktor)});
-        r.harga = SqlFormat("CAST(CAST((%1 - %2 / 100 * %1 - %3) * %4 AS DECIMAL(19,4)) / %5 AS DECIMAL(19,4))",
-                            {desimal(l.hargajual), desimal(l.diskpersen), desimal(l.disknilai), diskonNota, f});
+        const TSqlText harga = hargaTersimpan
+            ? hargaTersimpan->value(b.nourut, SqlNull())
+            : SqlFormat("CAST((%1 - %2 / 100 * %1 - %3) * %4 AS DECIMAL(19,4))",
+                        {desimal(l.hargajual), desimal(l.diskpersen), desimal(l.disknilai), diskonNota});
+        r.harga = SqlFormat("CAST(%1 / %2 AS DECIMAL(19,4))", {harga, f});
         const auto k = kept.value(kunciKartu(b.kodebarang, b.idgudang));
         r.nourut = k.first;
         r.saldo = k.second;
@@ -317,7 +331,7 @@ void bacaHargaPokok(TDokumenStok &dokumen, TArConnection *c)
 }
 
 TPostingJual siapkanJual(TDokumenStok dokumen, const TKartuJual *kartu, const TOpsiPosting &opsi,
-                         TArConnection *connection)
+                         TArConnection *connection, const QHash<int, TSqlText> *hargaTersimpan = nullptr)
 {
     TArConnection *c = dalamTransaksi(connection);
     if (dokumen.jenis != dsPenjualan)
@@ -328,7 +342,7 @@ TPostingJual siapkanJual(TDokumenStok dokumen, const TKartuJual *kartu, const TO
     if (kartu) {
         posting.tanggal = kartu->tanggal;
         posting.iduser = kartu->iduser;
-        posting.kartuSiap = hitungKartuJual(dokumen, *kartu, posting, layer, c);
+        posting.kartuSiap = hitungKartuJual(dokumen, *kartu, hargaTersimpan, posting, layer, c);
         if (!posting.kartuSiap)
             bacaHargaPokok(dokumen, c);
     }
@@ -343,6 +357,34 @@ TPostingJual siapkanJual(TDokumenStok dokumen, const TKartuJual *kartu, const TO
     posting.pakai = posting.kartuSiap ? AmbilLayerHargaPokok(dokumen, pakai, layer, c)
                                       : AmbilLayerHargaPokok(dokumen, pakai, c);
     return posting;
+}
+
+// A stored sale posted as the register posts one, from the values its
+// header and lines hold, read with its lines: the time, the user, each
+// line's unit and its price per sale unit with the routine's expression,
+// rounded as the routine's variable takes it. The posting flag is turned to
+// 1 with the lines' costs, at the end.
+void postJual(const QString &nomor, const TOpsiPosting &opsi, TArConnection *c)
+{
+    TKartuJual kartu;
+    QHash<int, TSqlText> harga;
+    const TSqlText kolom(
+        "h.tanggal, h.iduser, d.idsatuan, "
+        "CAST((d.hargajual - COALESCE(d.diskpersen, 0) / 100 * d.hargajual - COALESCE(d.disknilai, 0)) "
+        "* (1 - (COALESCE(h.diskpersen, 0) / 100 + COALESCE(h.disknilai, 0) / NULLIF(h.subtotal, 0))) "
+        "AS DECIMAL(19,4))");
+    // The header and lines locked first: a save of the same sale holds them
+    // until its lines are written, so the lines read are the ones to post.
+    const TDokumenStok dokumen = BacaDokumenStokUntukPosting(dsPenjualan, nomor, kolom, [&](const QSqlQuery &q, int k) {
+        kartu.tanggal = q.value(k).toDateTime();
+        kartu.iduser = q.value(k + 1);
+        const int nourut = q.value(0).toInt();
+        kartu.baris[nourut].idsatuan = q.value(k + 2);
+        harga.insert(nourut, q.isNull(k + 3) ? SqlNull() : desimal(TDecimal::fromVariant(q.value(k + 3))));
+    }, c);
+    const TPostingJual posting = siapkanJual(dokumen, &kartu, opsi, c, &harga);
+    SelesaikanPostingJual(posting, nomor, c);
+    TulisHargaPokokJual(posting.pakai, nomor, true, c);
 }
 
 } // namespace
