@@ -122,7 +122,7 @@ void generate(const QString &database, int items, int daysApart, int layersPerIt
         "INSERT INTO barang_hpp (notrans, kodebarang, tanggal, qtybrg, qtypakai, qtypakaidulu, hpp, habis, tglhabis, "
         "idgudang) "
         "SELECT CONCAT('BL',LPAD(seq,8,'0')), CONCAT('B',LPAD(MOD(p,%1)+1,7,'0')), tanggal, q, "
-        "IF(k < last-1, q-dulu, q DIV 2), dulu, 900+MOD(seq,4000), k < last-1, "
+        "IF(k < last-1, q-dulu, (q-dulu) DIV 2), dulu, 900+MOD(seq,4000), k < last-1, "
         "IF(k < last-1, tanggal + INTERVAL 20 DAY, NULL), p DIV %1 + 1 "
         "FROM (SELECT seq, p, k, 10+MOD(seq,40) q, IF(p < %4, %3+1, %3) last, "
         "             IF(k=0 AND MOD(p,3)=0, 1+MOD(p,5), 0) dulu, "
