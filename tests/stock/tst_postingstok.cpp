@@ -431,6 +431,7 @@ void TestPostingStok::storedDocumentsPostAsTheirRoutines()
         const char *lines;    // %1 the number
         NMetodeHPP metode = mhFIFO;
         bool keptBalances = true;
+        const char *before = nullptr; // a statement run before the document is written
     };
     const QList<TKasus> cases{
         {"sale: discounts on line and header", dsPenjualan,
@@ -458,6 +459,18 @@ void TestPostingStok::storedDocumentsPostAsTheirRoutines()
         {"sale without lines", dsPenjualan,
          "INSERT INTO jual (nonota, tanggal, idgudang, subtotal, posting) VALUES (%1,'2026-01-03 11:12:13',1,0,0)",
          nullptr},
+        {"transfer: pieces and a box into a warehouse without rows", dsMutasi,
+         "INSERT INTO mutasistok (nomutasistok, tanggal, idgudang_asal, idgudang_tujuan, iduser, posting) VALUES "
+         "(%1,'2026-01-03',1,3,7,0)",
+         "INSERT INTO mutasistok_detail (nomutasistok, kodebarang, qty, idsatuan) VALUES (%1,'A',2,1),(%1,'B',1,2)"},
+        {"transfer: a pack, beyond the stock, an item without cost, no kept balance", dsMutasi,
+         "INSERT INTO mutasistok (nomutasistok, tanggal, idgudang_asal, idgudang_tujuan, posting) VALUES "
+         "(%1,'2026-01-03',1,2,0)",
+         "INSERT INTO mutasistok_detail (nomutasistok, kodebarang, qty, idsatuan) VALUES "
+         "(%1,'C',3,3),(%1,'A',12,1),(%1,'D',1,1)", mhFIFO, false, "UPDATE barang SET hargapokok=NULL WHERE kodebarang='D'"},
+        {"transfer without lines", dsMutasi,
+         "INSERT INTO mutasistok (nomutasistok, tanggal, idgudang_asal, idgudang_tujuan, posting) VALUES "
+         "(%1,'2026-01-03',1,2,0)", nullptr},
     };
     const auto rows = [&] {
         QStringList r = m_docs.state();
@@ -469,7 +482,8 @@ void TestPostingStok::storedDocumentsPostAsTheirRoutines()
                           "ORDER BY kodebarang, idgudang"),
                  TSqlText("SELECT CONCAT_WS('|',kodebarang,idgudang) FROM barang_stok ORDER BY 1"),
                  TSqlText("SELECT CONCAT_WS('|',kodebarang,hargapokok) FROM barang ORDER BY 1"),
-                 TSqlText("SELECT CONCAT_WS('|',nonota,posting) FROM jual ORDER BY 1")}) {
+                 TSqlText("SELECT CONCAT_WS('|',nonota,posting) FROM jual UNION ALL "
+                          "SELECT CONCAT_WS('|',nomutasistok,posting) FROM mutasistok ORDER BY 1")}) {
             QSqlQuery q = m_con.query(sql);
             while (q.next())
                 r.append(q.value(0).toString());
@@ -489,6 +503,8 @@ void TestPostingStok::storedDocumentsPostAsTheirRoutines()
         m_docs.sale(d(2), 1, {L{"A", "1", "8"}, L{"C", "1", "3"}});
         if (!k.keptBalances)
             m_con.exec(QStringLiteral("DELETE FROM kartu_stok_saldo"));
+        if (k.before)
+            m_con.exec(QString::fromLatin1(k.before));
         const auto post = [&](bool rutin) {
             m_con.exec(SqlFormat(TSqlText::Raw(QString::fromLatin1(k.header)), {no}));
             if (k.lines)
