@@ -16,6 +16,9 @@
 //                            server first, the cluster's figures beside it
 //                            (generate: on both)
 //     --connections 1,2,4,8  --items-kind shared|distinct|both
+//     --layers 20            generate: layers per item (3: nearly empty cards)
+//     --card-routine         run: the stock card through the server's
+//                            routine, as before the posting wrote its rows
 //
 // run and concurrency check the invariants again afterwards and fail when
 // they do not hold. The server comes from KALVONTE_TEST_DB_HOST/PORT/USER/
@@ -50,7 +53,7 @@
 namespace {
 
 constexpr int kWarehouses = 3;
-constexpr int kLayersPerItem = 20; // spread over the item's warehouses
+constexpr int kLayersPerItem = 20; // spread over the item's warehouses, unless --layers says otherwise
 constexpr int kSlicePieces = 10;   // a past sale took at most this from a layer
 constexpr int kLines = 5;
 
@@ -77,14 +80,14 @@ bool checkInvariants(TArConnection &con, const QString &when)
     return false;
 }
 
-// The shop: every item in every warehouse has kLayersPerItem/kWarehouses
+// The shop: every item in every warehouse has kLayersPerItem/kWarehouses (--layers)
 // layers `daysApart` days apart (30: about seven months; 52: a year), all used up but the newest, which is half used. What
 // the layers gave is in slices of past sales, at most kSlicePieces each. A
 // third of the pairs had a sale before their first layer whose shortfall
 // that layer settled. The stock card holds each layer's arrival, what its
 // sales took and the settled sale; stock on hand is the rest of the open
 // layers. So the invariants hold before any run.
-void generate(const QString &database, int items, int daysApart, int port)
+void generate(const QString &database, int items, int daysApart, int layersPerItem, int port)
 {
     TArConnection con;
     if (port > 0)
@@ -93,7 +96,7 @@ void generate(const QString &database, int items, int daysApart, int port)
     if (!error.isEmpty())
         throw EArError(error);
     const int pairs = items * kWarehouses;
-    const int layers = items * kLayersPerItem;
+    const int layers = items * layersPerItem;
     say(QStringLiteral("Generating %1 items, %2 warehouses, %3 layers in %4")
             .arg(items).arg(kWarehouses).arg(layers).arg(database));
 
@@ -119,7 +122,7 @@ void generate(const QString &database, int items, int daysApart, int port)
         "INSERT INTO barang_hpp (notrans, kodebarang, tanggal, qtybrg, qtypakai, qtypakaidulu, hpp, habis, tglhabis, "
         "idgudang) "
         "SELECT CONCAT('BL',LPAD(seq,8,'0')), CONCAT('B',LPAD(MOD(p,%1)+1,7,'0')), tanggal, q, "
-        "IF(k < last-1, q-dulu, q DIV 2), dulu, 900+MOD(seq,4000), k < last-1, "
+        "IF(k < last-1, q-dulu, (q-dulu) DIV 2), dulu, 900+MOD(seq,4000), k < last-1, "
         "IF(k < last-1, tanggal + INTERVAL 20 DAY, NULL), p DIV %1 + 1 "
         "FROM (SELECT seq, p, k, 10+MOD(seq,40) q, IF(p < %4, %3+1, %3) last, "
         "             IF(k=0 AND MOD(p,3)=0, 1+MOD(p,5), 0) dulu, "
@@ -367,7 +370,7 @@ QStringList unpostLogged(const QString &nomor, const TOpsiPosting &opsi, TArConn
     return writes;
 }
 
-bool run(const QString &database, int documents, bool withoutIndexes)
+bool run(const QString &database, int documents, bool withoutIndexes, bool cardRoutine)
 {
     TArConnection con;
     connectTo(con, database);
@@ -392,6 +395,7 @@ bool run(const QString &database, int documents, bool withoutIndexes)
     int unpostDiffers = 0; // nor the unposting's
     TOpsiPosting opsi;
     opsi.tulisHargaPokok = true;
+    opsi.rutinKartu = cardRoutine;
     QElapsedTimer all;
     all.start();
     for (int n = 0; n < documents; ++n) {
@@ -723,6 +727,12 @@ int main(int argc, char **argv)
                                        QStringLiteral("n"), QStringLiteral("300"));
     const QCommandLineOption withoutIndexes(QStringLiteral("without-indexes"),
                                             QStringLiteral("Drop the engine's indexes for the run, then add them again"));
+    const QCommandLineOption layersPerItem(QStringLiteral("layers"),
+                                           QStringLiteral("Layers per item over its warehouses (generate): 3 leaves "
+                                                          "each card 2 or 3 rows"),
+                                           QStringLiteral("n"), QString::number(kLayersPerItem));
+    const QCommandLineOption cardRoutine(QStringLiteral("card-routine"),
+                                         QStringLiteral("Write the stock card through the server's routine (run)"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Seconds of saving per case (concurrency)"),
                                      QStringLiteral("s"), QStringLiteral("5"));
     const QCommandLineOption hot(QStringLiteral("hot"),
@@ -742,7 +752,7 @@ int main(int argc, char **argv)
     const QCommandLineOption itemsKind(QStringLiteral("items-kind"),
                                        QStringLiteral("shared, distinct or both (concurrency)"),
                                        QStringLiteral("kind"), QStringLiteral("both"));
-    parser.addOptions({database, items, documents, withoutIndexes, seconds, hot, daysApart, nodes, besideServer,
+    parser.addOptions({database, items, documents, withoutIndexes, cardRoutine, layersPerItem, seconds, hot, daysApart, nodes, besideServer,
                        connections, itemsKind});
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -757,10 +767,12 @@ int main(int argc, char **argv)
                 targets.append(ports.first());
             for (const int port : targets)
                 generate(parser.value(database), qMax(1, parser.value(items).toInt()),
-                         qMax(21, parser.value(daysApart).toInt()), port);
+                         qMax(21, parser.value(daysApart).toInt()),
+                         qMax(kWarehouses, parser.value(layersPerItem).toInt()), port);
         }
         else if (args == QStringList{QStringLiteral("run")})
-            ok = run(parser.value(database), qMax(1, parser.value(documents).toInt()), parser.isSet(withoutIndexes));
+            ok = run(parser.value(database), qMax(1, parser.value(documents).toInt()), parser.isSet(withoutIndexes),
+                     parser.isSet(cardRoutine));
         else if (args == QStringList{QStringLiteral("concurrency")}) {
             const QString kind = parser.value(itemsKind);
             QList<bool> kinds;

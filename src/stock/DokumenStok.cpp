@@ -88,7 +88,24 @@ TDecimal TBarisStok::perubahanStok(NDokumenStok jenis) const
 
 namespace {
 
-TDokumenStok bacaBaris(NDokumenStok jenis, const QString &nomor, TArConnection *c)
+// A line from the first ten columns of a line read.
+TBarisStok barisStok(const QSqlQuery &q)
+{
+    TBarisStok b;
+    b.nourut = q.value(0).toInt();
+    b.kodebarang = q.value(1).toString();
+    b.idgudang = q.value(2).toInt();
+    b.idgudangTujuan = q.value(3).toInt();
+    b.qty = TDecimal::fromVariant(q.value(4));
+    b.faktor = TDecimal::fromVariant(q.value(5));
+    b.qtyDasar = TDecimal::fromVariant(q.value(9));
+    b.hargapokok = TDecimal::fromVariant(q.value(6));
+    b.berstok = q.value(7).toInt() != 0;
+    return b;
+}
+
+TDokumenStok bacaBaris(NDokumenStok jenis, const QString &nomor, TArConnection *c, const TSqlText &lain = {},
+                       const std::function<void(const QSqlQuery &, int)> &bacaLain = {})
 {
     const TTabelDokumen &t = tabel(jenis);
     TDokumenStok dok;
@@ -97,25 +114,17 @@ TDokumenStok bacaBaris(NDokumenStok jenis, const QString &nomor, TArConnection *
     const TSqlText sql = SqlFormat(
         "SELECT %1, d.kodebarang, IFNULL(%2,0), IFNULL(%3,0), IFNULL(d.qty,0), %4, IFNULL(b.hargapokok,0), "
         "IFNULL(b.grup='Barang',0), DATE(h.tanggal), "
-        "CAST(IFNULL(d.qty,0) * CAST(%4 AS DECIMAL(38,8)) AS DECIMAL(19,4)) "
+        "CAST(IFNULL(d.qty,0) * CAST(%4 AS DECIMAL(38,8)) AS DECIMAL(19,4))%10 "
         "FROM `%5` d JOIN `%6` h ON h.`%7`=d.`%7` "
         "LEFT JOIN barang b ON b.kodebarang=d.kodebarang "
         "LEFT JOIN barang_satuan bs ON bs.kodebarang=d.kodebarang AND bs.idsatuan_konv=d.idsatuan "
-        "WHERE d.`%7`=%8 ORDER BY %9", {t.nourut, t.gudang, t.gudangTujuan, FaktorSatuanSQL("d.idsatuan", "b.idsatuan", "bs"), t.lines, t.header, t.key, SqlStr(nomor), t.order});
+        "WHERE d.`%7`=%8 ORDER BY %9", {t.nourut, t.gudang, t.gudangTujuan, FaktorSatuanSQL("d.idsatuan", "b.idsatuan", "bs"), t.lines, t.header, t.key, SqlStr(nomor), t.order, lain.isEmpty() ? lain : ", " + lain});
     QSqlQuery q = c->query(sql);
     while (q.next()) {
-        TBarisStok b;
-        b.nourut = q.value(0).toInt();
-        b.kodebarang = q.value(1).toString();
-        b.idgudang = q.value(2).toInt();
-        b.idgudangTujuan = q.value(3).toInt();
-        b.qty = TDecimal::fromVariant(q.value(4));
-        b.faktor = TDecimal::fromVariant(q.value(5));
-        b.qtyDasar = TDecimal::fromVariant(q.value(9));
-        b.hargapokok = TDecimal::fromVariant(q.value(6));
-        b.berstok = q.value(7).toInt() != 0;
         dok.tanggal = q.value(8).toDate();
-        dok.baris.append(b);
+        dok.baris.append(barisStok(q));
+        if (bacaLain)
+            bacaLain(q, 10);
     }
     return dok;
 }
@@ -141,6 +150,54 @@ TDokumenStok BacaDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnec
 TDokumenStok BacaBarisDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnection *connection)
 {
     return bacaBaris(jenis, nomor, RequireConnection(connection));
+}
+
+TDokumenStok BacaBarisDokumenStok(NDokumenStok jenis, const QString &nomor, const TSqlText &lain,
+                                  const std::function<void(const QSqlQuery &, int)> &bacaLain,
+                                  TArConnection *connection)
+{
+    return bacaBaris(jenis, nomor, RequireConnection(connection), lain, bacaLain);
+}
+
+TDokumenStok BacaDokumenStokUntukPosting(NDokumenStok jenis, const QString &nomor, const TSqlText &lain,
+                                         const std::function<void(const QSqlQuery &, int)> &bacaLain,
+                                         TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    const TTabelDokumen &t = tabel(jenis);
+    TDokumenStok dok;
+    dok.jenis = jenis;
+    dok.nomor = nomor;
+    // The items' rows in subqueries, which the locking read leaves unlocked.
+    const TSqlText faktor = SqlFormat(
+        "IFNULL((SELECT %1 FROM barang b LEFT JOIN barang_satuan bs ON bs.kodebarang=d.kodebarang "
+        "AND bs.idsatuan_konv=d.idsatuan WHERE b.kodebarang=d.kodebarang), 1)",
+        {FaktorSatuanSQL("d.idsatuan", "b.idsatuan", "bs")});
+    const TSqlText sql = SqlFormat(
+        "SELECT %1, d.kodebarang, IFNULL(%2,0), IFNULL(%3,0), IFNULL(d.qty,0), %4, "
+        "IFNULL((SELECT b.hargapokok FROM barang b WHERE b.kodebarang=d.kodebarang),0), "
+        "IFNULL((SELECT b.grup='Barang' FROM barang b WHERE b.kodebarang=d.kodebarang),0), DATE(h.tanggal), "
+        "CAST(IFNULL(d.qty,0) * CAST(%4 AS DECIMAL(38,8)) AS DECIMAL(19,4)), h.posting <=> 1, d.`%7` IS NULL%10 "
+        "FROM `%6` h LEFT JOIN `%5` d ON d.`%7`=h.`%7` "
+        "WHERE h.`%7`=%8 ORDER BY %9 FOR UPDATE",
+        {t.nourut, t.gudang, t.gudangTujuan, faktor, t.lines, t.header, t.key, SqlStr(nomor), t.order,
+         lain.isEmpty() ? lain : ", " + lain});
+    QSqlQuery q = c->query(sql);
+    bool ada = false;
+    while (q.next()) {
+        if (!ada && q.value(10).toInt() != 0)
+            throw EArError(QStringLiteral("Dokumen ") + nomor + QStringLiteral(" sudah diposting"));
+        ada = true;
+        dok.tanggal = q.value(8).toDate();
+        if (q.value(11).toInt() != 0)
+            continue;
+        dok.baris.append(barisStok(q));
+        if (bacaLain)
+            bacaLain(q, 12);
+    }
+    if (!ada)
+        tidakDitemukan(nomor);
+    return dok;
 }
 
 void UbahPostingDokumen(NDokumenStok jenis, const QString &nomor, bool posting, TArConnection *connection)

@@ -79,6 +79,15 @@ struct TDokumenStok
 // exist and EDatabaseError on a failed query.
 TDokumenStok BacaDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnection *connection = nullptr);
 
+// The lines of a document to be posted, read as BacaBarisDokumenStok reads
+// them, with the header and the lines locked until the transaction ends (the
+// items' rows are not): refused as UbahPostingDokumen refuses when the
+// document does not exist or is posted already. The caller turns the flag
+// to 1 later in the transaction. The date is the header's also without lines.
+TDokumenStok BacaDokumenStokUntukPosting(NDokumenStok jenis, const QString &nomor, const TSqlText &lain,
+                                         const std::function<void(const QSqlQuery &, int kolom)> &bacaLain,
+                                         TArConnection *connection = nullptr);
+
 // Turns the posting flag to `posting` in one statement that locks the header
 // row until the transaction ends. Throws EArError when the flag was that
 // already ("sudah diposting" / "belum diposting") or the document does not
@@ -103,6 +112,11 @@ void HapusDokumenStok(NDokumenStok jenis, const QString &nomor, const QString &n
 // The lines alone, with the document's date from its header (null without
 // lines), for a caller that holds the header already.
 TDokumenStok BacaBarisDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnection *connection = nullptr);
+// The same read with more columns of each line: `lain`, expressions over the
+// line (d) and its header (h), read by `bacaLain` from column `kolom` on.
+TDokumenStok BacaBarisDokumenStok(NDokumenStok jenis, const QString &nomor, const TSqlText &lain,
+                                  const std::function<void(const QSqlQuery &, int kolom)> &bacaLain,
+                                  TArConnection *connection = nullptr);
 
 // The unit factor of an item in a unit, the one rule of the stock card, the
 // layers and stokakhir: jumlahkonv x jumlahasli of the item's conversion to

@@ -329,18 +329,30 @@ void tulisPakai(const TPakaiTertunda &pakai, const QString &nomor, TArConnection
                   "qtybrg=qtybrg+VALUES(qtybrg), habis=0, tglhabis=NULL");
 }
 
+void tulisHargaPokokJual(const TPakaiTertunda &hasil, const QString &nomor, bool posting, TArConnection *c)
+{
+    QList<TSqlText> cases, numbers;
+    for (auto it = hasil.hargapokok.cbegin(); it != hasil.hargapokok.cend(); ++it) {
+        cases.append(SqlFormat("WHEN %1 THEN %2", {SqlInt(it.key()), SqlDec(it.value())}));
+        numbers.append(SqlInt(it.key()));
+    }
+    if (cases.isEmpty()) {
+        if (posting)
+            c->exec(SqlFormat("UPDATE `jual` SET posting=1 WHERE `nonota`=%1", {SqlStr(nomor)}));
+    } else if (posting) {
+        c->exec(SqlFormat("UPDATE `jual` h JOIN `jualdetail` d ON d.`nonota`=h.`nonota` AND d.`nourut` IN (%3) "
+                          "SET h.posting=1, d.`hargapokok`=CASE d.`nourut` %1 END WHERE h.`nonota`=%2",
+                          {SqlJoin(cases, " "), SqlStr(nomor), SqlJoin(numbers, ",")}));
+    } else {
+        c->exec(SqlFormat("UPDATE `jualdetail` SET `hargapokok`=CASE `nourut` %1 END WHERE `nonota`=%2 AND `nourut` IN (%3)", {SqlJoin(cases, " "), SqlStr(nomor), SqlJoin(numbers, ",")}));
+    }
+}
+
 void pakai(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *c)
 {
     const TPakaiTertunda hasil = ambil(dokumen, opsi, c);
     tulisPakai(hasil, dokumen.nomor, c);
-    if (!hasil.hargapokok.isEmpty()) {
-        QList<TSqlText> cases, numbers;
-        for (auto it = hasil.hargapokok.cbegin(); it != hasil.hargapokok.cend(); ++it) {
-            cases.append(SqlFormat("WHEN %1 THEN %2", {SqlInt(it.key()), SqlDec(it.value())}));
-            numbers.append(SqlInt(it.key()));
-        }
-        c->exec(SqlFormat("UPDATE `jualdetail` SET `hargapokok`=CASE `nourut` %1 END WHERE `nonota`=%2 AND `nourut` IN (%3)", {SqlJoin(cases, " "), SqlStr(dokumen.nomor), SqlJoin(numbers, ",")}));
-    }
+    tulisHargaPokokJual(hasil, dokumen.nomor, false, c);
 }
 
 // Reads rows whose first two columns are item and warehouse, again after
@@ -425,6 +437,11 @@ void TulisPakaiHargaPokok(const TPakaiTertunda &pakai, const QString &nomor, TAr
 {
     TArConnection *c = RequireConnection(connection);
     jalankan([&] { tulisPakai(pakai, nomor, c); });
+}
+
+void TulisHargaPokokJual(const TPakaiTertunda &pakai, const QString &nomor, bool posting, TArConnection *connection)
+{
+    tulisHargaPokokJual(pakai, nomor, posting, RequireConnection(connection));
 }
 
 void PostPakaiHargaPokokMutasi(const QString &nomor, TArConnection *connection)

@@ -102,6 +102,10 @@ TLayerTerbaca BacaLayerHargaPokok(const QSqlQuery &q, int kolom);
 TPakaiTertunda AmbilLayerHargaPokok(const TDokumenStok &dokumen, const TOpsiPakai &opsi,
                                     const QList<TLayerTerbaca> &terbaca, TArConnection *connection = nullptr);
 void TulisPakaiHargaPokok(const TPakaiTertunda &pakai, const QString &nomor, TArConnection *connection = nullptr);
+// A stored sale's line costs (pakai.hargapokok, sale mode) written to its
+// lines; with `posting`, its posting flag turned to 1 in the same statement.
+void TulisHargaPokokJual(const TPakaiTertunda &pakai, const QString &nomor, bool posting,
+                         TArConnection *connection = nullptr);
 
 // A transfer: takes its lines at the source (slices of kind 1) and builds the
 // transfer's layer of each line at the target, holding the whole line at the

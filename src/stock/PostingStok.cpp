@@ -81,12 +81,25 @@ int JenisTransaksiDokumen(NDokumenStok jenis)
     return 0;
 }
 
+namespace {
+void postJual(const QString &nomor, const TOpsiPosting &opsi, TArConnection *c);
+void postMutasi(const QString &nomor, const TOpsiPosting &opsi, TArConnection *c);
+} // namespace
+
 void PostDokumenStok(NDokumenStok jenis, const QString &nomor, const TOpsiPosting &opsi, TArConnection *connection)
 {
     TArConnection *c = dalamTransaksi(connection);
+    if (jenis == dsPenjualan && !opsi.rutinKartu) {
+        postJual(nomor, opsi, c);
+        return;
+    }
     // The header first: a save of the same document holds it until its lines
     // are written, so the lines read after it are the ones to post.
     UbahPostingDokumen(jenis, nomor, true, c);
+    if (jenis == dsMutasi && !opsi.rutinKartu) {
+        postMutasi(nomor, opsi, c);
+        return;
+    }
     TDokumenStok dokumen = BacaBarisDokumenStok(jenis, nomor, c);
     // Also the item lock, before any layer is read.
     PostStokAkhir(dokumen, c);
@@ -128,32 +141,47 @@ TSqlText desimal(const TDecimal &value)
     return SqlFormat("CAST(%1 AS DECIMAL(19,4))", {SqlDec(value)});
 }
 
-// The sale's card rows as sp_kartu_stok_jual writes them, from the values
-// its header and lines are written with. The first read gives, by simple
-// key look-ups, the kept balances of the lines' items and warehouses, their
-// barang_stok rows, the items' base units and costs (read again, so that
-// they are the ones under the stock rows' locks), the factors of the lines'
-// units and the card rows after each kept balance, as ranges of the card's
-// key from the kept row's number. Each line's balance is the item's card before the
-// sale. Then the kept balances are brought past the sale's rows and missing
-// barang_stok rows added. Returns false on a database without kept
-// balances, whose routine sums the whole card.
-bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, TPostingJual &posting,
-                     QList<TLayerTerbaca> &layer, TArConnection *c)
+// What the card rows of a document's items are computed from, read in one
+// statement under the stock rows' locks: each item and warehouse's last
+// card number and balance (the kept balance and the card rows after it, so
+// that the read does not grow with the card), whether it has a barang_stok
+// row, each item's base unit and cost, the factors of the lines' units and,
+// with layerSQL, the open layers.
+struct TKartuTerbaca
 {
-    const TSqlText layerSQL = LayerHargaPokokSQL(dokumen);
-    if (dokumen.baris.isEmpty())
-        return true;
+    QHash<QString, std::pair<int, TDecimal>> akhir;       // by kunciKartu
+    QSet<QString> adaStok;                                 // by kunciKartu
+    QHash<QString, std::pair<QVariant, TDecimal>> barang;  // by KodeBanding: base unit, cost
+    QHash<QString, QString> konversi;                      // jumlahkonv x jumlahasli by kunciKartu(item, unit)
+    QSet<QString> tanpaHarga;                              // by KodeBanding: items whose cost is NULL
+    QList<TLayerTerbaca> layer;
+};
+
+// Card rows (kodebarang, idgudang, nourut, kodetransaksi, tanggal, stok_in,
+// harga_in, stok_out, harga_out, jenistransaksi, harga_saldo, iduser) in one
+// statement.
+void tulisKartu(const QList<TSqlText> &rows, TArConnection *c)
+{
+    if (!rows.isEmpty())
+        c->exec("INSERT INTO kartu_stok (kodebarang, idgudang, nourut, kodetransaksi, tanggal, stok_in, harga_in, "
+                "stok_out, harga_out, jenistransaksi, harga_saldo, iduser) VALUES " + SqlJoin(rows, ","));
+}
+
+// Returns false on a database without kept balances.
+bool bacaKartu(const QList<std::pair<QString, int>> &items, const QList<std::pair<QString, QVariant>> &units,
+               const TSqlText &layerSQL, TKartuTerbaca &hasil, TArConnection *c)
+{
     QList<TSqlText> kunci, kode, satuan, ranges;
     QSet<QString> seen;
-    for (const TBarisStok &b : dokumen.baris) {
-        const QVariant unit = kartu.baris.value(b.nourut).idsatuan;
-        kode.append(SqlStr(b.kodebarang));
+    for (const auto &[item, unit] : units) {
         if (!unit.isNull())
-            satuan.append(SqlFormat("(kodebarang=%1 AND idsatuan_konv=%2)", {SqlStr(b.kodebarang), SqlValue(unit)}));
-        if (!seen.contains(kunciKartu(b.kodebarang, b.idgudang))) {
-            seen.insert(kunciKartu(b.kodebarang, b.idgudang));
-            const TSqlText item = SqlStr(b.kodebarang), gudang = SqlInt(b.idgudang);
+            satuan.append(SqlFormat("(kodebarang=%1 AND idsatuan_konv=%2)", {SqlStr(item), SqlValue(unit)}));
+    }
+    for (const auto &[kodebarang, idgudang] : items) {
+        kode.append(SqlStr(kodebarang));
+        if (!seen.contains(kunciKartu(kodebarang, idgudang))) {
+            seen.insert(kunciKartu(kodebarang, idgudang));
+            const TSqlText item = SqlStr(kodebarang), gudang = SqlInt(idgudang);
             kunci.append(SqlFormat("(kodebarang=%1 AND idgudang=%2)", {item, gudang}));
             // The kept row's number is a constant to the server: the card
             // is read from it on, by its key.
@@ -168,7 +196,8 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, TPostingJua
     TSqlText sql = SqlFormat(
         "SELECT 0, kodebarang, idgudang, nourut, saldo, NULL, %4 FROM kartu_stok_saldo WHERE %1 "
         "UNION ALL SELECT 1, kodebarang, idgudang, NULL, NULL, NULL, %4 FROM barang_stok WHERE %1 "
-        "UNION ALL SELECT 2, kodebarang, idsatuan, NULL, hargapokok, NULL, %4 FROM barang WHERE kodebarang IN (%2) "
+        "UNION ALL SELECT 2, kodebarang, idsatuan, NULL, hargapokok, hargapokok IS NULL, %4 FROM barang "
+        "WHERE kodebarang IN (%2) "
         "UNION ALL SELECT 4, kodebarang, idgudang, MAX(nourut), SUM(stok_in - stok_out), NULL, %4 FROM kartu_stok "
         "WHERE %3 GROUP BY kodebarang, idgudang",
         {keys, SqlJoin(kode, ","), SqlJoin(ranges, " OR "), kosong});
@@ -177,34 +206,32 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, TPostingJua
                          "FROM barang_satuan WHERE %1", {SqlJoin(satuan, " OR "), kosong});
     if (!layerSQL.isEmpty())
         sql += " UNION ALL SELECT 5, NULL, NULL, NULL, NULL, NULL, x.* FROM (" + layerSQL + ") x ORDER BY 1, 7, 10, 8";
-    QHash<QString, std::pair<int, TDecimal>> kept;
-    QSet<QString> adaStok;
-    QHash<QString, std::pair<QVariant, TDecimal>> barang; // base unit, cost
-    QHash<QString, QString> konversi;                     // jumlahkonv x jumlahasli per item and unit
-    QHash<QString, std::pair<int, TDecimal>> sesudah;     // the card after the kept balance
+    QHash<QString, std::pair<int, TDecimal>> sesudah; // the card after the kept balance
     try {
         QSqlQuery q = c->query(sql);
         while (q.next()) {
             const QString k = q.value(1).toString();
             switch (q.value(0).toInt()) {
             case 0:
-                kept.insert(kunciKartu(k, q.value(2).toInt()), {q.value(3).toInt(), TDecimal::fromVariant(q.value(4))});
+                hasil.akhir.insert(kunciKartu(k, q.value(2).toInt()), {q.value(3).toInt(), TDecimal::fromVariant(q.value(4))});
                 break;
             case 1:
-                adaStok.insert(kunciKartu(k, q.value(2).toInt()));
+                hasil.adaStok.insert(kunciKartu(k, q.value(2).toInt()));
                 break;
             case 2:
-                barang.insert(KodeBanding(k), {q.value(2), TDecimal::fromVariant(q.value(4))});
+                hasil.barang.insert(KodeBanding(k), {q.value(2), TDecimal::fromVariant(q.value(4))});
+                if (q.value(5).toInt() != 0)
+                    hasil.tanpaHarga.insert(KodeBanding(k));
                 break;
             case 4:
                 sesudah.insert(kunciKartu(k, q.value(2).toInt()), {q.value(3).toInt(), TDecimal::fromVariant(q.value(4))});
                 break;
             case 5:
-                layer.append(BacaLayerHargaPokok(q, 6));
+                hasil.layer.append(BacaLayerHargaPokok(q, 6));
                 break;
             default:
                 if (!q.isNull(5))
-                    konversi.insert(kunciKartu(k, q.value(2).toInt()), q.value(5).toString());
+                    hasil.konversi.insert(kunciKartu(k, q.value(2).toInt()), q.value(5).toString());
             }
         }
     } catch (const EDatabaseError &e) {
@@ -213,10 +240,46 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, TPostingJua
         throw;
     }
     for (auto it = sesudah.cbegin(); it != sesudah.cend(); ++it) {
-        std::pair<int, TDecimal> &k = kept[it.key()];
+        std::pair<int, TDecimal> &k = hasil.akhir[it.key()];
         k.first = it.value().first;
         k.second += it.value().second;
     }
+    return true;
+}
+
+// The sale's card rows as sp_kartu_stok_jual writes them, from the values
+// its header and lines are written with. The first read gives, by simple
+// key look-ups, the kept balances of the lines' items and warehouses, their
+// barang_stok rows, the items' base units and costs (read again, so that
+// they are the ones under the stock rows' locks), the factors of the lines'
+// units and the card rows after each kept balance, as ranges of the card's
+// key from the kept row's number. Each line's balance is the item's card before the
+// sale. Then the kept balances are brought past the sale's rows and missing
+// barang_stok rows added. Returns false on a database without kept
+// balances, whose routine sums the whole card.
+// A stored sale's lines carry each one's price per sale unit as its
+// routine rounds it (hargaTersimpan, by line number; NULL where the header's
+// subtotal is 0) instead of the values it is computed from.
+bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, const QHash<int, TSqlText> *hargaTersimpan,
+                     TPostingJual &posting, QList<TLayerTerbaca> &layer, TArConnection *c)
+{
+    const TSqlText layerSQL = LayerHargaPokokSQL(dokumen);
+    if (dokumen.baris.isEmpty())
+        return true;
+    QList<std::pair<QString, int>> keys;
+    QList<std::pair<QString, QVariant>> units;
+    for (const TBarisStok &b : dokumen.baris) {
+        keys.append({b.kodebarang, b.idgudang});
+        units.append({b.kodebarang, kartu.baris.value(b.nourut).idsatuan});
+    }
+    TKartuTerbaca terbaca;
+    if (!bacaKartu(keys, units, layerSQL, terbaca, c))
+        return false;
+    layer = terbaca.layer;
+    const auto &kept = terbaca.akhir;
+    const auto &adaStok = terbaca.adaStok;
+    const auto &barang = terbaca.barang;
+    const auto &konversi = terbaca.konversi;
 
     const TSqlText diskonNota = SqlFormat("(1 - (%1 / 100 + %2 / NULLIF(%3, 0)))",
                                           {desimal(kartu.diskpersen), desimal(kartu.disknilai),
@@ -245,8 +308,11 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, TPostingJua
         TBacaan r;
         r.qty = qtyDasar(b.qty, faktor);
         const TSqlText f = SqlFormat("CAST(%1 AS DECIMAL(38,8))", {TSqlText::Raw(faktor)});
-        r.harga = SqlFormat("CAST(CAST((%1 - %2 / 100 * %1 - %3) * %4 AS DECIMAL(19,4)) / %5 AS DECIMAL(19,4))",
-                            {desimal(l.hargajual), desimal(l.diskpersen), desimal(l.disknilai), diskonNota, f});
+        const TSqlText harga = hargaTersimpan
+            ? hargaTersimpan->value(b.nourut, SqlNull())
+            : SqlFormat("CAST((%1 - %2 / 100 * %1 - %3) * %4 AS DECIMAL(19,4))",
+                        {desimal(l.hargajual), desimal(l.diskpersen), desimal(l.disknilai), diskonNota});
+        r.harga = SqlFormat("CAST(%1 / %2 AS DECIMAL(19,4))", {harga, f});
         const auto k = kept.value(kunciKartu(b.kodebarang, b.idgudang));
         r.nourut = k.first;
         r.saldo = k.second;
@@ -317,7 +383,7 @@ void bacaHargaPokok(TDokumenStok &dokumen, TArConnection *c)
 }
 
 TPostingJual siapkanJual(TDokumenStok dokumen, const TKartuJual *kartu, const TOpsiPosting &opsi,
-                         TArConnection *connection)
+                         TArConnection *connection, const QHash<int, TSqlText> *hargaTersimpan = nullptr)
 {
     TArConnection *c = dalamTransaksi(connection);
     if (dokumen.jenis != dsPenjualan)
@@ -328,7 +394,7 @@ TPostingJual siapkanJual(TDokumenStok dokumen, const TKartuJual *kartu, const TO
     if (kartu) {
         posting.tanggal = kartu->tanggal;
         posting.iduser = kartu->iduser;
-        posting.kartuSiap = hitungKartuJual(dokumen, *kartu, posting, layer, c);
+        posting.kartuSiap = hitungKartuJual(dokumen, *kartu, hargaTersimpan, posting, layer, c);
         if (!posting.kartuSiap)
             bacaHargaPokok(dokumen, c);
     }
@@ -343,6 +409,80 @@ TPostingJual siapkanJual(TDokumenStok dokumen, const TKartuJual *kartu, const TO
     posting.pakai = posting.kartuSiap ? AmbilLayerHargaPokok(dokumen, pakai, layer, c)
                                       : AmbilLayerHargaPokok(dokumen, pakai, c);
     return posting;
+}
+
+// A stored sale posted as the register posts one, from the values its
+// header and lines hold, read with its lines: the time, the user, each
+// line's unit and its price per sale unit with the routine's expression,
+// rounded as the routine's variable takes it. The posting flag is turned to
+// 1 with the lines' costs, at the end.
+void postJual(const QString &nomor, const TOpsiPosting &opsi, TArConnection *c)
+{
+    TKartuJual kartu;
+    QHash<int, TSqlText> harga;
+    const TSqlText kolom(
+        "h.tanggal, h.iduser, d.idsatuan, "
+        "CAST((d.hargajual - COALESCE(d.diskpersen, 0) / 100 * d.hargajual - COALESCE(d.disknilai, 0)) "
+        "* (1 - (COALESCE(h.diskpersen, 0) / 100 + COALESCE(h.disknilai, 0) / NULLIF(h.subtotal, 0))) "
+        "AS DECIMAL(19,4))");
+    // The header and lines locked first: a save of the same sale holds them
+    // until its lines are written, so the lines read are the ones to post.
+    const TDokumenStok dokumen = BacaDokumenStokUntukPosting(dsPenjualan, nomor, kolom, [&](const QSqlQuery &q, int k) {
+        kartu.tanggal = q.value(k).toDateTime();
+        kartu.iduser = q.value(k + 1);
+        const int nourut = q.value(0).toInt();
+        kartu.baris[nourut].idsatuan = q.value(k + 2);
+        harga.insert(nourut, q.isNull(k + 3) ? SqlNull() : desimal(TDecimal::fromVariant(q.value(k + 3))));
+    }, c);
+    const TPostingJual posting = siapkanJual(dokumen, &kartu, opsi, c, &harga);
+    SelesaikanPostingJual(posting, nomor, c);
+    TulisHargaPokokJual(posting.pakai, nomor, true, c);
+}
+
+// A transfer's card rows as sp_kartu_stok_mutasi writes them, in line order:
+// out of the source, then into the target, each the next number of its
+// item and warehouse, at the item's cost; the layer taking follows from the
+// same read. A database without kept balances calls the routine.
+void postMutasi(const QString &nomor, const TOpsiPosting &opsi, TArConnection *c)
+{
+    TSqlText tanggal = SqlNull(), user = SqlNull();
+    const TDokumenStok dokumen = BacaBarisDokumenStok(dsMutasi, nomor, TSqlText("CAST(h.tanggal AS DATETIME), h.iduser"),
+                                                      [&](const QSqlQuery &q, int k) {
+                                                          tanggal = SqlValue(q.value(k));
+                                                          user = SqlValue(q.value(k + 1));
+                                                      }, c);
+    QList<std::pair<QString, int>> keys;
+    for (const TBarisStok &b : dokumen.baris)
+        keys.append({{b.kodebarang, b.idgudang}, {b.kodebarang, b.idgudangTujuan}});
+    const TOpsiPakai pakai(jenisKartu(dsMutasi, opsi), opsi.tulisHargaPokok, opsi.metode, opsi.tanggal);
+    // Also the item lock, before any layer is read.
+    PostStokAkhir(dokumen, c);
+    TKartuTerbaca terbaca;
+    if (!keys.isEmpty() && !bacaKartu(keys, {}, LayerHargaPokokSQL(dokumen), terbaca, c)) {
+        c->exec(SqlFormat("CALL %1(%2)", {SqlName(rutinKartuStok(dsMutasi)), SqlStr(nomor)}));
+        PostPakaiHargaPokok(dokumen, pakai, c);
+        return;
+    }
+    const TSqlText no = SqlStr(nomor);
+    QList<TSqlText> rows;
+    for (const TBarisStok &b : dokumen.baris) {
+        // The routine joins the item: a line without one writes nothing.
+        if (!terbaca.barang.contains(KodeBanding(b.kodebarang)))
+            continue;
+        const TSqlText harga = terbaca.tanpaHarga.contains(KodeBanding(b.kodebarang))
+            ? SqlNull() : desimal(terbaca.barang.value(KodeBanding(b.kodebarang)).second);
+        const TSqlText qty = desimal(b.qtyDasar);
+        const int asal = ++terbaca.akhir[kunciKartu(b.kodebarang, b.idgudang)].first;
+        rows.append(SqlFormat("(%1,%2,%3,%4,%5,0,0,%6,%7,3,-%6 * %7,%8)",
+                              {SqlStr(b.kodebarang), SqlInt(b.idgudang), SqlInt(asal), no, tanggal, qty, harga, user}));
+        const int tujuan = ++terbaca.akhir[kunciKartu(b.kodebarang, b.idgudangTujuan)].first;
+        rows.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7,0,0,3,%6 * %7,%8)",
+                              {SqlStr(b.kodebarang), SqlInt(b.idgudangTujuan), SqlInt(tujuan), no, tanggal, qty, harga,
+                               user}));
+    }
+    const TPakaiTertunda diambil = AmbilLayerHargaPokok(dokumen, pakai, terbaca.layer, c);
+    tulisKartu(rows, c);
+    TulisPakaiHargaPokok(diambil, nomor, c);
 }
 
 } // namespace
@@ -372,8 +512,7 @@ void SelesaikanPostingJual(const TPostingJual &posting, const QString &nomor, TA
             rows.append(SqlFormat("(%1,%2,%3,%4,%5,0,0,%6,%7,1,(%8 - %6) * %7,%9)",
                                   {SqlStr(k.kodebarang), SqlInt(k.idgudang), SqlInt(k.nourut), no, tanggal,
                                    SqlDec(k.qty), k.harga, SqlDec(k.saldo), user}));
-        c->exec("INSERT INTO kartu_stok (kodebarang, idgudang, nourut, kodetransaksi, tanggal, stok_in, harga_in, "
-                "stok_out, harga_out, jenistransaksi, harga_saldo, iduser) VALUES " + SqlJoin(rows, ","));
+        tulisKartu(rows, c);
     }
     TulisPakaiHargaPokok(posting.pakai, nomor, c);
 }

@@ -32,6 +32,10 @@ struct TOpsiPosting
     // setting pgHPP says.
     bool tulisHargaPokok = false;
     NMetodeHPP metode = mhFIFO;
+    // Writes the stock card through the kind's server routine
+    // (sp_kartu_stok_*) rather than the rows the posting computes itself:
+    // the reference those rows are compared with.
+    bool rutinKartu = false;
 };
 
 // The movement kind of a document kind's stock-card rows.
@@ -44,6 +48,9 @@ int JenisTransaksiDokumen(NDokumenStok jenis);
 // card rows and the layers of incoming lines), the settlement of open
 // shortfalls with the new layers, the taking of outgoing lines from the
 // layers. Each kind of change is one statement for the whole document.
+// A sale computes its card rows as the register's sale does (see
+// SiapkanPostingJual) and writes them in one statement instead of calling
+// its routine.
 //
 // The caller writes the document's header (posting 0) and lines first; a
 // document that writes barang itself (purchase, adjustment) should lock its

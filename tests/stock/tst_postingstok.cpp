@@ -43,6 +43,7 @@ private Q_SLOTS:
     void oneItemUnderTwoSpellings();
     void saleNumberedLateIsTheSameSale();
     void cardRowsBeforeTheNumberAreTheRoutines();
+    void storedDocumentsPostAsTheirRoutines();
     void databaseWithoutKeptBalances();
 
 private:
@@ -406,6 +407,126 @@ void TestPostingStok::cardRowsBeforeTheNumberAreTheRoutines()
         }, &m_con);
         const QStringList written = rows();
         QVERIFY2(routine.join(u' ').contains(QStringLiteral("JX1")), k.name);
+        QVERIFY2(written == routine, qPrintable(QString::fromLatin1(k.name) + QStringLiteral(":\n  ")
+                                                 + written.join(QStringLiteral("\n  ")) + QStringLiteral("\nrather than\n  ")
+                                                 + routine.join(QStringLiteral("\n  "))));
+        expectConsistent();
+    }
+}
+
+// A stored document posted with card rows the posting computes leaves what
+// the kind's card routine leaves, to the last digit: every card row, the
+// kept balances, barang_stok, the items' costs, layers, slices, shortfalls,
+// stock on hand and line costs. Each case is posted through the routine and
+// rolled back, then posted the new way on the same history (a purchase, a
+// sale, and for some a card without kept balance or a warehouse without a
+// barang_stok row).
+void TestPostingStok::storedDocumentsPostAsTheirRoutines()
+{
+    struct TKasus
+    {
+        const char *name;
+        NDokumenStok jenis;
+        const char *header;   // %1 the number
+        const char *lines;    // %1 the number
+        NMetodeHPP metode = mhFIFO;
+        bool keptBalances = true;
+        const char *before = nullptr; // a statement run before the document is written
+    };
+    const QList<TKasus> cases{
+        {"sale: discounts on line and header", dsPenjualan,
+         "INSERT INTO jual (nonota, tanggal, idgudang, subtotal, diskpersen, disknilai, posting) VALUES "
+         "(%1,'2026-01-03 11:12:13',1,50000,7.5,333,0)",
+         "INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan, hargajual, diskpersen, disknilai) VALUES "
+         "(%1,1,'A',3,1,12345,12.5,100),(%1,2,'B',1,1,9999.9999,33.3333,0.0001)"},
+        {"sale: a box and a pack of factor 1.5 x 1.2345, beyond the stock", dsPenjualan,
+         "INSERT INTO jual (nonota, tanggal, idgudang, subtotal, diskpersen, disknilai, posting) VALUES "
+         "(%1,'2026-01-03 11:12:13',1,199999,33.3333,1000,0)",
+         "INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan, hargajual, diskpersen, disknilai) VALUES "
+         "(%1,1,'B',2,2,100000,0,7),(%1,2,'C',3,3,1000,0,0),(%1,3,'A',12,1,0.0011,50,0)"},
+        {"sale: one item on two lines, a service, last cost", dsPenjualan,
+         "INSERT INTO jual (nonota, tanggal, idgudang, subtotal, disknilai, posting) VALUES "
+         "(%1,'2026-01-03 11:12:13',1,700,1,0)",
+         "INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan, hargajual) VALUES "
+         "(%1,1,'A',1,1,300),(%1,2,'S',1,1,100),(%1,3,'a ',2,2,150)", mhHargaPokokTerakhir},
+        {"sale: no price, no subtotal, a warehouse without rows, no kept balance", dsPenjualan,
+         "INSERT INTO jual (nonota, tanggal, idgudang, subtotal, posting) VALUES (%1,'2026-01-03 11:12:13',3,NULL,0)",
+         "INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan, hargajual) VALUES "
+         "(%1,1,'A',1,1,NULL),(%1,2,'D',2,1,5)", mhFIFO, false},
+        {"sale: header subtotal 0", dsPenjualan,
+         "INSERT INTO jual (nonota, tanggal, idgudang, subtotal, posting) VALUES (%1,'2026-01-03 11:12:13',1,0,0)",
+         "INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan, hargajual) VALUES (%1,1,'B',1,1,300)"},
+        {"sale without lines", dsPenjualan,
+         "INSERT INTO jual (nonota, tanggal, idgudang, subtotal, posting) VALUES (%1,'2026-01-03 11:12:13',1,0,0)",
+         nullptr},
+        {"transfer: pieces and a box into a warehouse without rows", dsMutasi,
+         "INSERT INTO mutasistok (nomutasistok, tanggal, idgudang_asal, idgudang_tujuan, iduser, posting) VALUES "
+         "(%1,'2026-01-03',1,3,7,0)",
+         "INSERT INTO mutasistok_detail (nomutasistok, kodebarang, qty, idsatuan) VALUES (%1,'A',2,1),(%1,'B',1,2)"},
+        {"transfer: a pack, beyond the stock, an item without cost, no kept balance", dsMutasi,
+         "INSERT INTO mutasistok (nomutasistok, tanggal, idgudang_asal, idgudang_tujuan, posting) VALUES "
+         "(%1,'2026-01-03',1,2,0)",
+         "INSERT INTO mutasistok_detail (nomutasistok, kodebarang, qty, idsatuan) VALUES "
+         "(%1,'C',3,3),(%1,'A',12,1),(%1,'D',1,1)", mhFIFO, false, "UPDATE barang SET hargapokok=NULL WHERE kodebarang='D'"},
+        {"transfer without lines", dsMutasi,
+         "INSERT INTO mutasistok (nomutasistok, tanggal, idgudang_asal, idgudang_tujuan, posting) VALUES "
+         "(%1,'2026-01-03',1,2,0)", nullptr},
+    };
+    const auto rows = [&] {
+        QStringList r = m_docs.state();
+        for (const TSqlText &sql : {
+                 TSqlText("SELECT CONCAT_WS('|',kodebarang,idgudang,nourut,kodetransaksi,tanggal,stok_in,"
+                          "IFNULL(harga_in,'-'),stok_out,IFNULL(harga_out,'-'),jenistransaksi,IFNULL(harga_saldo,'-'),"
+                          "IFNULL(iduser,'-')) FROM kartu_stok ORDER BY kodebarang, idgudang, nourut"),
+                 TSqlText("SELECT CONCAT_WS('|',kodebarang,idgudang,nourut,saldo) FROM kartu_stok_saldo "
+                          "ORDER BY kodebarang, idgudang"),
+                 TSqlText("SELECT CONCAT_WS('|',kodebarang,idgudang) FROM barang_stok ORDER BY 1"),
+                 TSqlText("SELECT CONCAT_WS('|',kodebarang,hargapokok) FROM barang ORDER BY 1"),
+                 TSqlText("SELECT CONCAT_WS('|',nonota,posting) FROM jual UNION ALL "
+                          "SELECT CONCAT_WS('|',nomutasistok,posting) FROM mutasistok ORDER BY 1")}) {
+            QSqlQuery q = m_con.query(sql);
+            while (q.next())
+                r.append(q.value(0).toString());
+        }
+        return r;
+    };
+    m_con.exec(QStringLiteral("INSERT IGNORE INTO satuan (idsatuan, kode, satuan) VALUES (3,'PAK','Pak')"));
+    m_con.exec(QStringLiteral("INSERT IGNORE INTO barang_satuan (kodebarang, jumlahkonv, idsatuan_konv, jumlahasli, "
+                              "idsatuan_asli) VALUES ('C',1.5,3,1.2345,1)"));
+    struct TBatal
+    {
+    };
+    const TSqlText no = SqlStr(QStringLiteral("X1"));
+    for (const TKasus &k : cases) {
+        m_docs.clear();
+        m_docs.purchase(d(1), 1, {L{"A", "10", "5"}, L{"B", "30", "9"}, L{"C", "4", "2"}});
+        m_docs.sale(d(2), 1, {L{"A", "1", "8"}, L{"C", "1", "3"}});
+        if (!k.keptBalances)
+            m_con.exec(QStringLiteral("DELETE FROM kartu_stok_saldo"));
+        if (k.before)
+            m_con.exec(QString::fromLatin1(k.before));
+        const auto post = [&](bool rutin) {
+            m_con.exec(SqlFormat(TSqlText::Raw(QString::fromLatin1(k.header)), {no}));
+            if (k.lines)
+                m_con.exec(SqlFormat(TSqlText::Raw(QString::fromLatin1(k.lines)), {no}));
+            TOpsiPosting opsi;
+            opsi.tulisHargaPokok = k.jenis == dsPenjualan;
+            opsi.metode = k.metode;
+            opsi.rutinKartu = rutin;
+            PostDokumenStok(k.jenis, QStringLiteral("X1"), opsi, &m_con);
+        };
+        QStringList routine;
+        try {
+            RunTransaction([&] {
+                post(true);
+                routine = rows();
+                throw TBatal();
+            }, &m_con);
+        } catch (const TBatal &) {
+        }
+        RunTransaction([&] { post(false); }, &m_con);
+        const QStringList written = rows();
+        QVERIFY2(routine.join(u' ').contains(QStringLiteral("X1|1")), k.name);
         QVERIFY2(written == routine, qPrintable(QString::fromLatin1(k.name) + QStringLiteral(":\n  ")
                                                  + written.join(QStringLiteral("\n  ")) + QStringLiteral("\nrather than\n  ")
                                                  + routine.join(QStringLiteral("\n  "))));
