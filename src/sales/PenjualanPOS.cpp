@@ -312,19 +312,6 @@ QVariant nilaiPertama(TArConnection *c, const TSqlText &sql)
     return q.next() ? q.value(0) : QVariant();
 }
 
-// A sale's staff rows replaced by these: rows left under its number (sales
-// deleted by an older program) go.
-TSqlText staffJual(const QString &nonota, const QList<TStaffPOS> &staff)
-{
-    TSqlText sql = "DELETE FROM `jualstaff` WHERE `nonota`=" + SqlStr(nonota);
-    QList<TSqlText> rows;
-    for (const TStaffPOS &s : staff)
-        rows.append(SqlFormat("(%1,%2,%3)", {SqlStr(nonota), SqlInt(s.idkaryawan), SqlInt(s.idjabatan)}));
-    if (!rows.isEmpty())
-        sql += "; INSERT INTO `jualstaff` (`nonota`,`idkaryawan`,`idjabatan`) VALUES " + SqlJoin(rows, ",");
-    return sql;
-}
-
 // An INSERT of a numbered document: a duplicate number was taken by another
 // workstation since we read the highest one, so the save runs again.
 void sisipDokumen(TArConnection *c, const TSqlText &sql)
@@ -507,9 +494,8 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
         opsi.setelahNomor(attempt, h.nonota);
     const TSqlText nonota = SqlStr(h.nonota);
     const THasilPembayaranPOS &bayar = p.bayar;
-    // Posted as it is written: its stock moves are made in this save. The
-    // header, the lines and the staff go in one round trip.
-    const TSqlText header = SqlFormat(
+    // Posted as it is written: its stock moves are made in this save.
+    sisipDokumen(c, SqlFormat(
         "INSERT INTO jual (nonota, tanggal, idkaryawan, idpelanggan, idtermin, jatuhtempo, subtotal, diskpersen, "
         "disknominal, disknilai, diskabc, diskabcnominal, pajakpersen, pajaknominal, pembulatan, iduser, idgudang, "
         "posting, bayar, jenisbayar, nokartu, idbank, poin, kembalian, idjenisbayar, dari) VALUES "
@@ -520,7 +506,7 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
          SqlDec(bayar.pajakNominal), SqlDec(bayar.pembulatan), SqlInt(p.iduser), SqlInt(p.idgudang),
          SqlDec(p.idtermin == 1 ? bayar.bayar : TDecimal()), SqlStr(bayar.jenisBayar.toLower()),
          SqlStr(bayar.nomorKartu), SqlInt(bayar.idbank), SqlInt(h.poin), SqlDec(bayar.kembali),
-         SqlInt(bayar.idjenisbayar)});
+         SqlInt(bayar.idjenisbayar)}));
 
     QList<TSqlText> baris;
     for (const TBarisKeranjang &b : p.baris) {
@@ -531,11 +517,9 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
                                 SqlDec(b.diskon.abcNominal), SqlDec(posting.pakai.hargapokok.value(b.nourut)),
                                 SqlStr(b.status), SqlInt(konsinyasi.value(KodeBanding(b.kodebarang)))}));
     }
-    sisipDokumen(c, header
-                        + "; INSERT INTO jualdetail (nonota, nourut, kodebarang, namabarang, qty, idsatuan, hargajual, "
-                          "diskpersen, disknominal, disknilai, diskabc, diskabcnominal, memo, hargapokok, status, "
-                          "konsinyasi) VALUES "
-                        + SqlJoin(baris, ",") + "; " + staffJual(h.nonota, p.staff));
+    c->exec("INSERT INTO jualdetail (nonota, nourut, kodebarang, namabarang, qty, idsatuan, hargajual, diskpersen, "
+            "disknominal, disknilai, diskabc, diskabcnominal, memo, hargapokok, status, konsinyasi) VALUES "
+            + SqlJoin(baris, ","));
 
     // The stock card and the slices and shortfalls under the number.
     SelesaikanPostingJual(posting, h.nonota, c);
@@ -562,6 +546,9 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
         barter.baris = barisBarter(p, c);
         h.nomorPenyesuaian = SimpanPenyesuaian(barter, hari, c);
     }
+
+    // Rows under a number used again after the sales were emptied go.
+    SimpanStaffJual(h.nonota, p.staff, c);
 }
 
 // After a COMMIT that lost the connection: the sale as the save wrote it,
@@ -616,7 +603,13 @@ TSqlText NilaiRewardSQL(const TRewardPOS &reward)
 
 void SimpanStaffJual(const QString &nonota, const QList<TStaffPOS> &staff, TArConnection *connection)
 {
-    RequireConnection(connection)->exec(staffJual(nonota, staff));
+    TArConnection *c = RequireConnection(connection);
+    c->exec("DELETE FROM `jualstaff` WHERE `nonota`=" + SqlStr(nonota));
+    QList<TSqlText> rows;
+    for (const TStaffPOS &s : staff)
+        rows.append(SqlFormat("(%1,%2,%3)", {SqlStr(nonota), SqlInt(s.idkaryawan), SqlInt(s.idjabatan)}));
+    if (!rows.isEmpty())
+        c->exec("INSERT INTO `jualstaff` (`nonota`,`idkaryawan`,`idjabatan`) VALUES " + SqlJoin(rows, ","));
 }
 
 void CekPenjualanRagu(const TPenjualanPOS &penjualan, TArConnection *connection)
