@@ -150,7 +150,7 @@ bool run(const QString &database, int saves, int hot)
         const qint64 end = t.nsecsElapsed();
         simpan.append(end / 1e6);
         QStringList statements = sql;
-        const qsizetype nomor = sql.indexOf(QRegularExpression(QStringLiteral("SELECT prefix FROM tempnomor.*")));
+        const qsizetype nomor = sql.indexOf(QRegularExpression(QStringLiteral("SELECT prefix\\b.* FROM tempnomor .*")));
         const qsizetype sisip = sql.indexOf(QRegularExpression(QStringLiteral("INSERT INTO jual .*")));
         const qsizetype commit = sql.lastIndexOf(QStringLiteral("COMMIT"));
         for (qsizetype i = 0; i + 1 < statements.size(); ++i)

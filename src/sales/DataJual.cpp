@@ -256,6 +256,7 @@ void HapusJual(const QString &nonota, TArConnection *connection)
                               {nota, SqlStr(s.idpelanggan.toString()), SqlPoinKembali}));
         c->exec(SqlFormat("DELETE FROM rewardpoin_penukaran WHERE nonota=%1", {nota}));
         c->exec(SqlFormat("DELETE FROM jualdetail WHERE nonota=%1", {nota}));
+        c->exec(SqlFormat("DELETE FROM jualstaff WHERE nonota=%1", {nota}));
         c->exec(SqlFormat("DELETE FROM jual WHERE nonota=%1", {nota}));
         HapusKartuStok(nonota, jtPenjualan, c);
     }, c);

@@ -35,6 +35,7 @@ const QStringList &salesStatements()
 {
     static const QStringList statements{
         QStringLiteral(" TRUNCATE `jualdetail`; "),
+        QStringLiteral(" TRUNCATE `jualstaff`; "),
         QStringLiteral(" TRUNCATE `returjual_detail`; "),
         QStringLiteral(" TRUNCATE `returjual`; "),
         QStringLiteral(" TRUNCATE `jual`; "),

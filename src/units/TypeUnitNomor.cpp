@@ -12,6 +12,8 @@
 #include "ArFunctions.h"
 
 #include <QDate>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -91,6 +93,28 @@ QVariant scalar(TArConnection *connection, const TSqlText &statement)
     return value;
 }
 
+// The prefix each kind had when it was last numbered in this process (at
+// first the kind's own): the number is read with it in the locking statement.
+// A prefix changed since costs one more statement.
+QMutex prefixesMutex;
+QHash<int, QString> prefixes;
+
+QString lastPrefix(int kind)
+{
+    const QMutexLocker lock(&prefixesMutex);
+    const auto it = prefixes.constFind(kind);
+    if (it != prefixes.cend())
+        return *it;
+    const QString own = JenisNomor(kind).prefix;
+    return own.isEmpty() ? QString() : own;
+}
+
+void rememberPrefix(int kind, const QString &prefix)
+{
+    const QMutexLocker lock(&prefixesMutex);
+    prefixes.insert(kind, prefix);
+}
+
 } // namespace
 
 const TJenisNomor &JenisNomor(int kind)
@@ -125,32 +149,54 @@ void GetNomorTransaksi(int kind, const QString &table, const QString &numberColu
     if (!date.isValid())
         throw EArError(QStringLiteral("Tanggal transaksi tidak valid"));
 
+    const QString branch = SettingCompany[cpKodeCabang].trimmed().isEmpty()
+                               ? QStringLiteral("PST") : SettingCompany[cpKodeCabang].trimmed();
+    const TPeriod period = periodOf(date);
+    // The last number with a beginning, plus one. The greatest is the last of
+    // the key's range, read alone: MAX over a LIKE range would read every
+    // number of the period while the kind's row is locked.
+    const auto nextAfterLast = [&](const QString &prefix) {
+        return SqlFormat("SELECT CAST(RIGHT(n.%1, %2) AS UNSIGNED) + 1 FROM %3 n "
+                         "WHERE n.%1 LIKE %4 ORDER BY n.%1 DESC LIMIT 1",
+                         {column, SqlInt(period.digits), tableName,
+                          SqlLikePrefix(branch + u'.' + prefix + period.datePart)});
+    };
+
     // The kind's row stays locked until the saving transaction ends: a second
     // workstation numbering this kind waits here and then sees our document.
-    const QVariant prefixValue =
-        scalar(c, "SELECT prefix FROM tempnomor WHERE idnomor=" + SqlInt(kind) + " FOR UPDATE");
+    // The same statement reads the last number under the prefix the kind had
+    // when it was last numbered here. The kind's row, read by its key, is
+    // locked before the subquery runs, and the subquery reads locking, so
+    // that it sees the newest committed number whatever the snapshot.
+    const QString guess = lastPrefix(kind);
+    const TSqlText sql = "SELECT prefix, "
+                         + (guess.isNull() ? TSqlText("NULL") : "(" + nextAfterLast(guess) + " FOR UPDATE)")
+                         + " FROM tempnomor WHERE idnomor=" + SqlInt(kind) + " FOR UPDATE";
+    QSqlQuery q = c->query(sql.text());
+    const bool found = q.next();
+    const QVariant prefixValue = found ? q.value(0) : QVariant();
+    QVariant next = found ? q.value(1) : QVariant();
+    c->finish(q, sql.text());
     if (prefixValue.isNull()) {
         const QString label = JenisNomor(kind).tabel.isEmpty() ? QString::number(kind) : JenisNomor(kind).tabel;
         throw EArError(QStringLiteral("Prefix nomor transaksi %1 belum diatur.\r\n"
                                       "Isi prefix nomor di Pengaturan Program.").arg(label));
     }
     const QString prefix = prefixValue.toString();
-    const QString branch = SettingCompany[cpKodeCabang].trimmed().isEmpty()
-                               ? QStringLiteral("PST") : SettingCompany[cpKodeCabang].trimmed();
-    const TPeriod period = periodOf(date);
     const QString beginning = branch + u'.' + prefix + period.datePart;
     qint64 span = 1;   // counters run from 0 to span - 1
     for (int i = 0; i < period.digits; ++i)
         span *= 10;
 
+    // Another prefix than the one read with the lock: its last number, read
+    // after the lock.
+    if (guess.isNull() || prefix != guess) {
+        next = scalar(c, nextAfterLast(prefix));
+        rememberPrefix(kind, prefix);
+    }
     // One above the greatest number of the period among all prefixes and
     // branches, unless numbers with this beginning exist: then one above the
-    // greatest of those. The greatest is the last of the key's range, read
-    // alone: MAX over a LIKE range would read every number of the period
-    // while the kind's row is locked.
-    const QVariant next = scalar(c, SqlFormat("SELECT CAST(RIGHT(n.%1, %2) AS UNSIGNED) + 1 FROM %3 n "
-                                              "WHERE n.%1 LIKE %4 ORDER BY n.%1 DESC LIMIT 1",
-                                              {column, SqlInt(period.digits), tableName, SqlLikePrefix(beginning)}));
+    // greatest of those.
     qint64 counter = 0;
     if (!next.isNull()) {
         counter = next.toLongLong();

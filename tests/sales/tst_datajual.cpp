@@ -34,6 +34,7 @@ private Q_SLOTS:
     void refusals();
     void deleteGivesThePointsBack_data();
     void deleteGivesThePointsBack();
+    void deletedSaleTakesItsStaff();
     void listFigures();
     void listFilters();
     void marginAndRanking();
@@ -42,7 +43,7 @@ private:
     TArConnection *con() const { return m_arDB->FDBCon; }
     QString value(const QString &sql) const { return SqlValue(m_db.db(), sql); }
     QString save(const QList<TBarisKeranjang> &lines, const QList<TRewardPOS> &reward = {}, int idpelanggan = 2,
-                 int idtermin = 1);
+                 int idtermin = 1, const QList<TStaffPOS> &staff = {});
     // Every row of every table, without the edit stamps, by table.
     QMap<QString, QStringList> tables() const;
     QStringList rows(const TSqlText &sql) const { return SqlRows(m_db.db(), sql.text()); }
@@ -105,7 +106,7 @@ void TestDataJual::init()
 }
 
 QString TestDataJual::save(const QList<TBarisKeranjang> &lines, const QList<TRewardPOS> &reward, int idpelanggan,
-                           int idtermin)
+                           int idtermin, const QList<TStaffPOS> &staff)
 {
     TPenjualanPOS p;
     p.idgudang = 1;
@@ -115,6 +116,7 @@ QString TestDataJual::save(const QList<TBarisKeranjang> &lines, const QList<TRew
     p.iduser = 1;
     p.baris = lines;
     p.reward = reward;
+    p.staff = staff;
     TPembayaranPOS bayar(p.subtotal());
     bayar.setBayar(p.subtotal());
     p.bayar = bayar.hasilBayar();
@@ -328,6 +330,23 @@ void TestDataJual::deleteGivesThePointsBack()
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)), QStringLiteral("0"));
     QCOMPARE(rows(TSqlText("SELECT * FROM kartu_stok ORDER BY kodetransaksi, kodebarang")), others);
     VERIFY_STOCK_INVARIANTS(m_db.db());
+}
+
+// A deleted sale's staff go with it: the next sale, which takes its number
+// again, has its own staff alone.
+void TestDataJual::deletedSaleTakesItsStaff()
+{
+    const QList<TBarisKeranjang> lines{BarisKasir(1, QStringLiteral("A"), QStringLiteral("1"), 1,
+                                                  QStringLiteral("3000"))};
+    const QString nonota = save(lines, {}, 2, 1, {{1, 1, QString(), QString()}, {2, 2, QString(), QString()}});
+    const TSqlText staff = SqlFormat("SELECT CONCAT(idkaryawan, '/', idjabatan) FROM jualstaff WHERE nonota=%1 "
+                                     "ORDER BY idkaryawan", {SqlStr(nonota)});
+    QCOMPARE(rows(staff), (QStringList{"1/1", "2/2"}));
+    UnpostJual(nonota, con());
+    HapusJual(nonota, con());
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM jualstaff")), QStringLiteral("0"));
+    QCOMPARE(save(lines, {}, 2, 1, {{2, 3, QString(), QString()}}), nonota);
+    QCOMPARE(rows(staff), QStringList{"2/3"});
 }
 
 // Two sales, one with a percent discount: the list's figures from each

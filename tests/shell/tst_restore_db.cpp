@@ -25,15 +25,15 @@ namespace {
 using TCounts = QMap<QString, QString>;
 
 // What "Restore data barang" empties; "Restore stok dan beli" empties the
-// first four.
+// first five.
 const QStringList kEmptiedByBarang{
-    "jualdetail", "returjual_detail", "returjual", "jual", "belidetail", "returbeli_detail", "returbeli", "beli",
-    "mutasistok_detail", "mutasistok", "penukaran_pelanggan_standart", "penukaran_pelanggan_bs",
+    "jualdetail", "jualstaff", "returjual_detail", "returjual", "jual", "belidetail", "returbeli_detail",
+    "returbeli", "beli", "mutasistok_detail", "mutasistok", "penukaran_pelanggan_standart", "penukaran_pelanggan_bs",
     "penukaran_pelanggan", "penukaran_supplier_standart", "penukaran_supplier_bs", "penukaran_supplier",
     "stoktaking_detail", "stoktaking", "barang_hpp_pakai", "barang_hpp_minus", "barang_hpp", "rewardpoin_penukaran",
     "rewardpoin", "kartu_stok", "kartu_stok_saldo",
 };
-const QStringList kEmptiedByBeli{"jualdetail", "returjual_detail", "returjual", "jual"};
+const QStringList kEmptiedByBeli{"jualdetail", "jualstaff", "returjual_detail", "returjual", "jual"};
 
 } // namespace
 

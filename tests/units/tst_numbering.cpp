@@ -3,6 +3,7 @@
 #include "ArDBError.h"
 #include "ArErrors.h"
 #include "ArFunctions.h"
+#include "ArSqlText.h"
 #include "ArTransaction.h"
 #include "RetailSchema.h"
 #include "ScratchConnection.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 // Document numbers: the prefix rows, the number of every reset period and
 // two workstations numbering at the same moment.
@@ -36,6 +38,7 @@ private Q_SLOTS:
     void overlappingTransactions();
     void numberTakenOnAnotherNode_data();
     void numberTakenOnAnotherNode();
+    void registersNumberingAtOnce();
 
 private:
     ScratchDatabase m_db;
@@ -56,6 +59,25 @@ TDocumentTable tableOf(int kind)
         return {QStringLiteral("penukaran_pelanggan"), QStringLiteral("nopenukaranpelanggan"),
                 QStringLiteral("tglpengembalian")};
     return {QStringLiteral("jual"), QStringLiteral("nonota"), QStringLiteral("tanggal")};
+}
+
+// A document row of `t` with its number and date.
+QString insertRow(const TDocumentTable &t, const QString &number, const QString &date)
+{
+    return SqlFormat("INSERT INTO %1 (%2, %3) VALUES (%4, %5)",
+                     {SqlName(t.table), SqlName(t.number), SqlName(t.date), SqlStr(number), SqlStr(date)})
+        .text();
+}
+
+// A sale of 19 July 2019 under a number.
+QString insertSale(const QString &number)
+{
+    return insertRow(tableOf(1), number, QStringLiteral("2019-07-19 10:00"));
+}
+
+QString setPrefix(int kind, const QString &prefix)
+{
+    return SqlFormat("UPDATE tempnomor SET prefix=%1 WHERE idnomor=%2", {SqlStr(prefix), SqlInt(kind)}).text();
 }
 
 } // namespace
@@ -189,20 +211,17 @@ void TestNumbering::nextNumber()
     const TDocumentTable t = tableOf(kind);
     for (const QString &row : existing) {
         const qsizetype blank = row.indexOf(u' ');
-        m_db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4, %5)")
-                      .arg(t.table, t.number, t.date, QuoteSQL(row.left(blank)), QuoteSQL(row.mid(blank + 1))));
+        m_db.exec(insertRow(t, row.left(blank), row.mid(blank + 1)));
     }
     if (!prefix.isEmpty())
-        m_db.exec(QStringLiteral("UPDATE tempnomor SET prefix=%1 WHERE idnomor=%2")
-                      .arg(QuoteSQL(prefix), QString::number(kind)));
+        m_db.exec(setPrefix(kind, prefix));
     SettingPengaturan[pgResetNomor] = reset;
     SettingCompany[cpKodeCabang] = branch;
 
     const QString number = GetNomorTransaksi(kind, t.table, t.number, date, t.date);
     QCOMPARE(number, expected);
     // The number is free: the document can be saved under it.
-    m_db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4, %5)")
-                  .arg(t.table, t.number, t.date, QuoteSQL(number), QuoteSQL(date.toString(Qt::ISODate))));
+    m_db.exec(insertRow(t, number, date.toString(Qt::ISODate)));
 }
 
 void TestNumbering::usedUpCounterIsReported_data()
@@ -216,9 +235,8 @@ void TestNumbering::usedUpCounterIsReported()
 {
     QFETCH(QString, prefix);
     SettingPengaturan[pgResetNomor] = QStringLiteral("hari");
-    m_db.exec(QStringLiteral("UPDATE tempnomor SET prefix=%1 WHERE idnomor=1").arg(QuoteSQL(prefix)));
-    m_db.exec(QStringLiteral("INSERT INTO jual (nonota, tanggal) VALUES (%1, '2019-07-19 20:00')")
-                  .arg(QuoteSQL(QStringLiteral("PST.") + prefix + QStringLiteral("201907199999"))));
+    m_db.exec(setPrefix(1, prefix));
+    m_db.exec(insertSale(QStringLiteral("PST.") + prefix + QStringLiteral("201907199999")));
     try {
         GetNomorTransaksi(1, QStringLiteral("jual"), QStringLiteral("nonota"), QDate(2019, 7, 19),
                           QStringLiteral("tanggal"));
@@ -256,7 +274,6 @@ void TestNumbering::overlappingTransactions()
 {
     SettingPengaturan[pgResetNomor] = QStringLiteral("hari");
     const QDate day(2019, 7, 19);
-    const QString insert = QStringLiteral("INSERT INTO jual (nonota, tanggal) VALUES ('%1', '2019-07-19 10:00')");
 
     TArConnection first;
     const QString connected = ConnectToScratch(m_db, &first);
@@ -264,7 +281,7 @@ void TestNumbering::overlappingTransactions()
     auto saving = std::make_unique<TArTransaction>(&first);
     const QString one = GetNomorTransaksi(1, QStringLiteral("jual"), QStringLiteral("nonota"), day,
                                           QStringLiteral("tanggal"), &first);
-    first.exec(insert.arg(one));
+    first.exec(insertSale(one));
 
     // A second workstation saves a sale while the first is still saving.
     std::atomic_bool asking{false};
@@ -285,7 +302,7 @@ void TestNumbering::overlappingTransactions()
             two = GetNomorTransaksi(1, QStringLiteral("jual"), QStringLiteral("nonota"), day,
                                     QStringLiteral("tanggal"), &second);
             numbered = true;
-            second.exec(insert.arg(two));
+            second.exec(insertSale(two));
             guard.commit();
         } catch (const EArError &e) {
             failure = e.message();
@@ -333,8 +350,7 @@ void TestNumbering::numberTakenOnAnotherNode()
     QFETCH(int, runs);
     SettingPengaturan[pgResetNomor] = QStringLiteral("hari");
     const QDate day(2019, 7, 19);
-    const QString insert = QStringLiteral("INSERT INTO jual (nonota, tanggal) VALUES ('%1', '2019-07-19 10:00')");
-    m_db.exec(insert.arg(QStringLiteral("LAIN-1")));
+    m_db.exec(insertSale(QStringLiteral("LAIN-1")));
 
     TArConnection node;
     const QString connected = ConnectToScratch(m_db, &node);
@@ -349,10 +365,10 @@ void TestNumbering::numberTakenOnAnotherNode()
                                                     QStringLiteral("tanggal"), &node);
             drawn.append(nomor);
             if (run == 1)
-                m_db.exec(insert.arg(onNumber ? nomor : QStringLiteral("LAIN-2")));
-            node.exec(insert.arg(nomor));
+                m_db.exec(insertSale(onNumber ? nomor : QStringLiteral("LAIN-2")));
+            node.exec(insertSale(nomor));
             if (!onNumber)
-                node.exec(insert.arg(QStringLiteral("LAIN-2")));
+                node.exec(insertSale(QStringLiteral("LAIN-2")));
         }, &node);
         QVERIFY(onNumber);
     } catch (const EDatabaseError &e) {
@@ -367,6 +383,87 @@ void TestNumbering::numberTakenOnAnotherNode()
     } else {
         QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM jual WHERE nonota LIKE 'PST.%'")).toInt(), 0);
     }
+}
+
+// Registers saving sales of one kind at once, each on its own connection,
+// in transactions that draw the number and insert the sale a moment later
+// (the others wait on the kind's row meanwhile). Every save takes one
+// attempt: no number is read stale and no save deadlocks. Half the sales
+// are of the next day, whose numbers start again; numbers then follow on
+// with no gap. Afterwards the last sale of a day is deleted and its number
+// is the next one again, while a gap in the middle stays a gap.
+void TestNumbering::registersNumberingAtOnce()
+{
+    SettingPengaturan[pgResetNomor] = QStringLiteral("hari");
+    // The first number of each day follows another kind's, as ever.
+    m_db.exec(insertSale(QStringLiteral("PST.JL201907190007")));
+    const QDate day(2019, 7, 19);
+    constexpr int registers = 6;
+    constexpr int sales = 8;
+    std::vector<std::thread> threads;
+    QStringList drawn[registers];
+    QString failure[registers];
+    int attempts[registers] = {};
+    for (int r = 0; r < registers; ++r) {
+        threads.emplace_back([&, r] {
+            TArConnection c;
+            failure[r] = ConnectToScratch(m_db, &c);
+            if (!failure[r].isEmpty())
+                return;
+            try {
+                c.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 30"));
+                for (int i = 0; i < sales; ++i) {
+                    const QDate date = day.addDays((r + i) % 2);
+                    QString nomor;
+                    attempts[r] += RunTransaction([&] {
+                        nomor = GetNomorTransaksi(7, QStringLiteral("jual"), QStringLiteral("nonota"), date,
+                                                  QStringLiteral("tanggal"), &c);
+                        QThread::msleep(2);
+                        c.exec(insertRow(tableOf(7), nomor, date.toString(Qt::ISODate)));
+                    }, &c);
+                    drawn[r].append(nomor);
+                }
+            } catch (const EArError &e) {
+                failure[r] = e.message();
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+
+    QStringList all;
+    for (int r = 0; r < registers; ++r) {
+        QVERIFY2(failure[r].isEmpty(), qPrintable(failure[r]));
+        QCOMPARE(attempts[r], sales);
+        all += drawn[r];
+    }
+    all.sort();
+    QStringList expected;
+    for (int i = 1; i <= registers * sales / 2; ++i) {
+        expected.append(QStringLiteral("PST.JP2019071900%1").arg(i + 7, 2, 10, QLatin1Char('0')));
+        expected.append(QStringLiteral("PST.JP201907200%1").arg(i, 3, 10, QLatin1Char('0')));
+    }
+    expected.sort();
+    QCOMPARE(all, expected);
+
+    TArConnection one;
+    const QString connected = ConnectToScratch(m_db, &one);
+    QVERIFY2(connected.isEmpty(), qPrintable(connected));
+    const auto next = [&one](const QDate &date) {
+        QString nomor;
+        RunTransaction([&] {
+            nomor = GetNomorTransaksi(7, QStringLiteral("jual"), QStringLiteral("nonota"), date,
+                                      QStringLiteral("tanggal"), &one);
+            one.exec(insertRow(tableOf(7), nomor, date.toString(Qt::ISODate)));
+        }, &one);
+        return nomor;
+    };
+    m_db.exec(QStringLiteral("DELETE FROM jual WHERE nonota IN ('PST.JP201907190031', 'PST.JP201907190012')"));
+    QCOMPARE(next(day), QStringLiteral("PST.JP201907190031"));
+    QCOMPARE(next(day), QStringLiteral("PST.JP201907190032"));
+    // A day without numbers of its own starts after the period's greatest.
+    m_db.exec(insertRow(tableOf(1), QStringLiteral("PST.JL201907210040"), QStringLiteral("2019-07-21 08:00")));
+    QCOMPARE(next(day.addDays(2)), QStringLiteral("PST.JP201907210041"));
 }
 
 QTEST_GUILESS_MAIN(TestNumbering)
