@@ -424,6 +424,16 @@ QList<TBarisPenyesuaian> barisBarter(const TPenjualanPOS &p, TArConnection *c)
     return baris;
 }
 
+// A sale's staff rows added, when it has any.
+void tambahStaffJual(const QString &nonota, const QList<TStaffPOS> &staff, TArConnection *c)
+{
+    QList<TSqlText> rows;
+    for (const TStaffPOS &s : staff)
+        rows.append(SqlFormat("(%1,%2,%3)", {SqlStr(nonota), SqlInt(s.idkaryawan), SqlInt(s.idjabatan)}));
+    if (!rows.isEmpty())
+        c->exec("INSERT INTO `jualstaff` (`nonota`,`idkaryawan`,`idjabatan`) VALUES " + SqlJoin(rows, ","));
+}
+
 void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THasilSimpanPOS &h, TArConnection *c)
 {
     h = THasilSimpanPOS();
@@ -547,8 +557,9 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
         h.nomorPenyesuaian = SimpanPenyesuaian(barter, hari, c);
     }
 
-    // Rows under a number used again after the sales were emptied go.
-    SimpanStaffJual(h.nonota, p.staff, c);
+    // The number is new and no staff rows wait under it: deleting or
+    // emptying sales takes their staff too.
+    tambahStaffJual(h.nonota, p.staff, c);
 }
 
 // After a COMMIT that lost the connection: the sale as the save wrote it,
@@ -605,11 +616,7 @@ void SimpanStaffJual(const QString &nonota, const QList<TStaffPOS> &staff, TArCo
 {
     TArConnection *c = RequireConnection(connection);
     c->exec("DELETE FROM `jualstaff` WHERE `nonota`=" + SqlStr(nonota));
-    QList<TSqlText> rows;
-    for (const TStaffPOS &s : staff)
-        rows.append(SqlFormat("(%1,%2,%3)", {SqlStr(nonota), SqlInt(s.idkaryawan), SqlInt(s.idjabatan)}));
-    if (!rows.isEmpty())
-        c->exec("INSERT INTO `jualstaff` (`nonota`,`idkaryawan`,`idjabatan`) VALUES " + SqlJoin(rows, ","));
+    tambahStaffJual(nonota, staff, c);
 }
 
 void CekPenjualanRagu(const TPenjualanPOS &penjualan, TArConnection *connection)

@@ -19,6 +19,7 @@ TRUNCATE TABLE `user`;
 TRUNCATE TABLE `jual`;
 TRUNCATE TABLE `satuan`;
 TRUNCATE TABLE `jualdetail`;
+TRUNCATE TABLE `jualstaff`;
 TRUNCATE TABLE `kartu_stok`;
 TRUNCATE TABLE `kartu_stok_saldo`;
 TRUNCATE TABLE `karyawan`;

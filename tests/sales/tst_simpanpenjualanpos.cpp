@@ -3,6 +3,7 @@
 #include "ArDBError.h"
 #include "ArReportView.h"
 #include "ArTransaction.h"
+#include "DatabaseScripts.h"
 #include "ArReports.h"
 #include "KasirFixture.h"
 #include "KeranjangPOS.h"
@@ -20,6 +21,7 @@
 #include "TypeUnit.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -824,17 +826,24 @@ void TestSimpanPenjualanPOS::receiptCarriesTheRounding()
 }
 
 
-// Staff rows left under the number the sale takes (the emptying utilities
-// keep jualstaff while the numbering starts again): the sale's own replace
-// them.
+// Staff rows left under the number the sale takes (an earlier version kept
+// them when sales were deleted or emptied): the upgrade step removes them,
+// keeping the staff of sales that are there, and the sale has its own only.
 void TestSimpanPenjualanPOS::staffLeftUnderTheNumberIsReplaced()
 {
     TPenjualanPOS p = saleOfTheIssue();
     p.reward.clear();
     const QString no = QStringLiteral("PST.JP") + m_db.value(QStringLiteral("SELECT YEAR(NOW())")).toString()
                        + QStringLiteral("00000001");
-    m_db.exec(QStringLiteral("INSERT INTO jualstaff (nonota, idkaryawan, idjabatan) VALUES ('%1',2,1),('%1',1,1)")
+    m_db.exec(QStringLiteral("INSERT INTO jual (nonota, tanggal) VALUES ('LAMA1', NOW())"));
+    m_db.exec(QStringLiteral("INSERT INTO jualstaff (nonota, idkaryawan, idjabatan) VALUES ('%1',2,1),('%1',1,1),"
+                             "('LAMA1',1,1)")
                   .arg(no));
+    const auto step = std::find_if(UpgradeSteps().cbegin(), UpgradeSteps().cend(),
+                                   [](const TUpgradeStep &s) { return s.date == QDate(2026, 12, 29); });
+    QVERIFY(step != UpgradeSteps().cend());
+    for (const TSqlStatement &st : step->statements())
+        m_db.exec(st.sql);
     THasilSimpanPOS h;
     try {
         h = SimpanPenjualanPOS(p, options(), con());
@@ -842,8 +851,9 @@ void TestSimpanPenjualanPOS::staffLeftUnderTheNumberIsReplaced()
         QFAIL(e.what());
     }
     QCOMPARE(h.nonota, no);
-    QCOMPARE(SqlRows(con()->database(), QStringLiteral("SELECT nonota, idkaryawan, idjabatan FROM jualstaff")),
-             QStringList{no + "|2|1"});
+    QCOMPARE(SqlRows(con()->database(),
+                     QStringLiteral("SELECT nonota, idkaryawan, idjabatan FROM jualstaff ORDER BY nonota")),
+             (QStringList{QStringLiteral("LAMA1|1|1"), no + "|2|1"}));
 }
 
 // A purchase posted on another workstation while the sale waits for the
