@@ -378,15 +378,8 @@ void TestOrderWindows::closingAsksAboutTicks()
     }
     QVERIFY(form.isAncestorOf(QApplication::focusWidget()));
 
-    if (titleBar) {
-        QCOMPARE(CloseWindow(&form, *m_prompter, answer, true), shown);
-    } else {
-        m_prompter->clear();
-        if (answer >= 0)
-            m_prompter->answer(answer == int(chYes));
-        QVERIFY(PressKey(Qt::Key_Escape));
-        QCOMPARE(m_prompter->texts(), shown);
-    }
+    QCOMPARE(titleBar ? CloseWindow(&form, *m_prompter, answer, true) : PressEscapeConfirm(*m_prompter, answer),
+             shown);
     QCOMPARE(form.isVisible(), stays);
     const bool saved = shown.size() > 1;
     QCOMPARE(value(QStringLiteral("SELECT datang FROM ordersupplierdetail WHERE nomor=") + QuoteSQL(satu)),

@@ -374,15 +374,8 @@ void TestOrderPelangganWindows::closingAsksAboutStatus()
     }
     QVERIFY(form.isAncestorOf(QApplication::focusWidget()));
 
-    if (titleBar) {
-        QCOMPARE(CloseWindow(&form, *m_prompter, answer, true), shown);
-    } else {
-        m_prompter->clear();
-        if (answer >= 0)
-            m_prompter->answer(answer == int(chYes));
-        QVERIFY(PressKey(Qt::Key_Escape));
-        QCOMPARE(m_prompter->texts(), shown);
-    }
+    QCOMPARE(titleBar ? CloseWindow(&form, *m_prompter, answer, true) : PressEscapeConfirm(*m_prompter, answer),
+             shown);
     QCOMPARE(form.isVisible(), stays);
     const bool saved = shown.size() > 1;
     QCOMPARE(value(statusA), saved ? QStringLiteral("Datang") : QStringLiteral("Belum Siap"));

@@ -172,6 +172,15 @@ QStringList PressEscape(RecordingPrompter &prompter, int answer)
     return prompter.texts();
 }
 
+QStringList PressEscapeConfirm(RecordingPrompter &prompter, int answer)
+{
+    prompter.clear();
+    if (answer >= 0)
+        prompter.answer(answer == int(chYes));
+    PressKey(Qt::Key_Escape);
+    return prompter.texts();
+}
+
 QStringList CloseWindow(QWidget *window, RecordingPrompter &prompter, int answer, bool titleBar)
 {
     if (!titleBar)

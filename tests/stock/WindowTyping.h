@@ -74,6 +74,9 @@ QStringList PressEscape(RecordingPrompter &prompter, int answer);
 // queued for the close question (-1: none queued); what the prompter
 // showed meanwhile.
 QStringList CloseWindow(QWidget *window, RecordingPrompter &prompter, int answer, bool titleBar);
+// Esc on a window whose Batal asks a Yes/No question, answered Yes when
+// `answer` is chYes (-1: none expected). Returns the messages shown.
+QStringList PressEscapeConfirm(RecordingPrompter &prompter, int answer);
 
 // With KALVONTE_SHOTS set, saves the widget as a picture of that name in
 // that folder (on an X server the whole screen). False when it could not be
