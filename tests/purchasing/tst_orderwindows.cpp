@@ -47,6 +47,7 @@ private Q_SLOTS:
     void arrivalTickedAndSavedOnce();
     void closingAsksAboutTicks_data();
     void closingAsksAboutTicks();
+    void tampilkanAsksAboutTicks();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -378,7 +379,7 @@ void TestOrderWindows::closingAsksAboutTicks()
     }
     QVERIFY(form.isAncestorOf(QApplication::focusWidget()));
 
-    QCOMPARE(titleBar ? CloseWindow(&form, *m_prompter, answer, true) : PressEscapeConfirm(*m_prompter, answer),
+    QCOMPARE(titleBar ? CloseWindow(&form, *m_prompter, answer) : PressEscapeConfirm(*m_prompter, answer),
              shown);
     QCOMPARE(form.isVisible(), stays);
     const bool saved = shown.size() > 1;
@@ -387,6 +388,43 @@ void TestOrderWindows::closingAsksAboutTicks()
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM beli")), saved ? QStringLiteral("1") : QStringLiteral("0"));
     if (stays)
         QCOMPARE(form.dbgItemBarangOrder->item(0, F::colDatang)->checkState(), kept ? Qt::Checked : Qt::Unchecked);
+}
+
+// "Tampilkan" reloads the lines: a tick not saved is asked about first;
+// Cancel keeps it, No reloads without it.
+void TestOrderWindows::tampilkanAsksAboutTicks()
+{
+    const QString satu = order(QStringLiteral("GULA"), QStringLiteral("5"));
+    TfrmStatusBarangOrderSupplier form;
+    form._OnClearForm->execute();
+    form.resize(1366, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    using F = TfrmStatusBarangOrderSupplier;
+    ClickCell(form.dbgItemBarangOrder, 0, F::colDatang);
+    QVERIFY(PressKey(Qt::Key_Space));
+    QCOMPARE(form.dbgItemBarangOrder->item(0, F::colDatang)->checkState(), Qt::Checked);
+
+    const QStringList ask{QStringLiteral("Simpan perubahan data?")};
+    m_prompter->clear();
+    m_prompter->answerChoice(chCancel);
+    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
+    QCOMPARE(m_prompter->texts(), ask);
+    QCOMPARE(form.dbgItemBarangOrder->item(0, F::colDatang)->checkState(), Qt::Checked);
+
+    m_prompter->clear();
+    m_prompter->answerChoice(chNo);
+    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
+    QCOMPARE(m_prompter->texts(), ask);
+    QCOMPARE(form.dbgItemBarangOrder->item(0, F::colDatang)->checkState(), Qt::Unchecked);
+    QCOMPARE(value(QStringLiteral("SELECT datang FROM ordersupplierdetail WHERE nomor=") + QuoteSQL(satu)),
+             QStringLiteral("0"));
+
+    // Unchanged now: another press asks nothing.
+    m_prompter->clear();
+    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
+    QCOMPARE(m_prompter->texts(), QStringList{});
 }
 
 QTEST_MAIN(TestOrderWindows)

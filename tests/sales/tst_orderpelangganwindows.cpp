@@ -374,7 +374,7 @@ void TestOrderPelangganWindows::closingAsksAboutStatus()
     }
     QVERIFY(form.isAncestorOf(QApplication::focusWidget()));
 
-    QCOMPARE(titleBar ? CloseWindow(&form, *m_prompter, answer, true) : PressEscapeConfirm(*m_prompter, answer),
+    QCOMPARE(titleBar ? CloseWindow(&form, *m_prompter, answer) : PressEscapeConfirm(*m_prompter, answer),
              shown);
     QCOMPARE(form.isVisible(), stays);
     const bool saved = shown.size() > 1;

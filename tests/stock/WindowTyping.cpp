@@ -181,10 +181,8 @@ QStringList PressEscapeConfirm(RecordingPrompter &prompter, int answer)
     return prompter.texts();
 }
 
-QStringList CloseWindow(QWidget *window, RecordingPrompter &prompter, int answer, bool titleBar)
+QStringList CloseWindow(QWidget *window, RecordingPrompter &prompter, int answer)
 {
-    if (!titleBar)
-        return PressEscape(prompter, answer);
     prompter.clear();
     if (answer >= 0)
         prompter.answerChoice(NChoice(answer));

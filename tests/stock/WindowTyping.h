@@ -70,10 +70,9 @@ QString ChooseInInputDialog(const std::function<void()> &open, const QString &ke
 // Esc to the focused widget with the answer queued for the close question
 // (-1: none queued); what the prompter showed meanwhile.
 QStringList PressEscape(RecordingPrompter &prompter, int answer);
-// The window closed from its title bar, else with Esc, with the answer
-// queued for the close question (-1: none queued); what the prompter
-// showed meanwhile.
-QStringList CloseWindow(QWidget *window, RecordingPrompter &prompter, int answer, bool titleBar);
+// The window closed from its title bar with the answer queued for the close
+// question (-1: none queued); what the prompter showed meanwhile.
+QStringList CloseWindow(QWidget *window, RecordingPrompter &prompter, int answer);
 // Esc on a window whose Batal asks a Yes/No question, answered Yes when
 // `answer` is chYes (-1: none expected). Returns the messages shown.
 QStringList PressEscapeConfirm(RecordingPrompter &prompter, int answer);

@@ -53,8 +53,14 @@ TfrmStatusBarangOrder::TfrmStatusBarangOrder(QWidget *parent, int columns)
     SetAskOnClose(true);
     for (QWidget *w : std::initializer_list<QWidget *>{dtpDari, dtpSampai, cbxFilter})
         IgnoreChanges(w);
-    ConnectGuarded(btnFilter, &QPushButton::clicked, this, [this] { btnFilterClick(); });
-    connect(cbxFilter, &QComboBox::activated, this, [this] { RunGuarded(this, [this] { btnFilterClick(); }); });
+    // Another range replaces the lines: changes not saved are asked about
+    // first, as on closing.
+    const auto tampilkan = [this] {
+        if (canClose())
+            btnFilterClick();
+    };
+    ConnectGuarded(btnFilter, &QPushButton::clicked, this, tampilkan);
+    connect(cbxFilter, &QComboBox::activated, this, [this, tampilkan] { RunGuarded(this, tampilkan); });
 }
 
 // Batal (and Esc) closes a window without changes; with changes it asks
@@ -181,7 +187,6 @@ bool TfrmStatusBarangOrder::simpanStatus(const std::function<int()> &simpan)
         return false;
     // The saved lines leave the list: a second Simpan has nothing to do.
     btnFilterClick();
-    MarkUnchanged();
     if (dilewati > 0)
         ShowWarning(QStringLiteral("%1 baris sudah diubah di komputer lain dan tidak disimpan lagi.").arg(dilewati));
     return true;
