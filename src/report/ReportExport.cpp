@@ -5,6 +5,7 @@
 
 #include "ArErrors.h"
 #include "ReportFileWriter.h"
+#include "ReportMetrics.h"
 #include "ReportPages.h"
 #include "ReportPainter.h"
 #include "ReportPdf.h"
@@ -42,7 +43,7 @@ bool toPaintedPdf(const TRenderedReport &report, const QString &path)
     ReportFileWriter::open(file);
     {
         QPdfWriter writer(&file);
-        writer.setResolution(1200);
+        writer.setResolution(int(ReportMetrics::Dpi));
         writer.setTitle(report.name);
         writer.setCreator(QStringLiteral("Kalvonte"));
         if (!PaintReport(writer, report))

@@ -377,7 +377,7 @@ QVariant evalNode(const Node &n, const TReportEvalContext &ctx)
     case Node::Literal:
         return n.value;
     case Node::Field:
-        return ctx.fieldAt(&n, n.alias, n.name);
+        return ctx.field(&n, n.alias, n.name);
     case Node::Name:
         return ctx.name(n.name);
     case Node::Negate: {

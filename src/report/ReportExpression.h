@@ -12,15 +12,10 @@ class TReportEvalContext
 {
 public:
     virtual ~TReportEvalContext();
-    virtual QVariant field(const QString &alias, const QString &field) const = 0;
-    // The same for a field of a parsed expression: `site` stands for that
-    // place in the expression as long as the expression lives, so a context
-    // may resolve the names once per site.
-    virtual QVariant fieldAt(const void *site, const QString &alias, const QString &field) const
-    {
-        Q_UNUSED(site);
-        return this->field(alias, field);
-    }
+    // A field of the current row. `site` stands for its place in a parsed
+    // expression as long as the expression lives, so a context may resolve
+    // the names once per site.
+    virtual QVariant field(const void *site, const QString &alias, const QString &field) const = 0;
     // Built-in names (Page, TotalPages, Line, Date, Time) and variables.
     virtual QVariant name(const QString &name) const = 0;
     // SUM, AVG, MIN, MAX or COUNT of `arg` over the rows of `alias` in scope;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double Dpi = 1200;
+using ReportMetrics::Dpi;
 constexpr double MmPerPixel = 25.4 / Dpi;
 
 // A paint device of the measuring resolution.

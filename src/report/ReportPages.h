@@ -62,6 +62,10 @@ struct TReportImageItem
 
 using TReportItem = std::variant<TReportTextItem, TReportLineItem, TReportRectItem, TReportImageItem>;
 
+// Visits a TReportItem with one lambda per kind.
+template<class... F>
+struct Overloaded : F... { using F::operator()...; };
+
 enum class TReportRowKind { Title, PageHeader, Header, GroupHeader, MasterData, DetailData, GroupFooter, Footer,
                             Summary, PageFooter };
 

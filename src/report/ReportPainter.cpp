@@ -19,9 +19,6 @@
 
 namespace {
 
-template<class... F>
-struct Overloaded : F... { using F::operator()...; };
-
 QRectF scaled(const QRectF &r, double k)
 {
     return QRectF(r.left() * k, r.top() * k, r.width() * k, r.height() * k);

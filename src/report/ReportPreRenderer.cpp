@@ -23,9 +23,6 @@ namespace {
 
 constexpr double Epsilon = 1e-6;
 
-template<class... F>
-struct Overloaded : F... { using F::operator()...; };
-
 void translate(TReportItem &item, double dx, double dy)
 {
     std::visit(Overloaded{
@@ -133,7 +130,7 @@ public:
     }
 
     // TReportEvalContext
-    QVariant fieldAt(const void *site, const QString &alias, const QString &field) const override
+    QVariant field(const void *site, const QString &alias, const QString &field) const override
     {
         // Resolved once per place in the layout: a row costs no name look-ups.
         auto it = m_sites.constFind(site);
@@ -145,22 +142,6 @@ public:
             it = m_sites.insert(site, SiteRef{src, m_cursor.slot(alias.toLower()), index});
         }
         const int row = m_cursor.row(it->slot);
-        return row < it->source->rowCount() ? it->source->value(row, it->index) : QVariant();
-    }
-
-    QVariant field(const QString &alias, const QString &field) const override
-    {
-        // Looked up by the names as the layout spells them: no lower-case
-        // copies for every object of every row.
-        auto it = m_fields.constFind(std::pair(alias, field));
-        if (it == m_fields.cend()) {
-            const TReportDataSource *src = source(alias);
-            const int index = src->fieldIndex(field);
-            if (index < 0)
-                fail(QStringLiteral("field %1 tidak ada di dataset %2").arg(field, alias));
-            it = m_fields.insert(std::pair(alias, field), FieldRef{src, alias.toLower(), index});
-        }
-        const int row = m_cursor.value(it->alias, 0);
         return row < it->source->rowCount() ? it->source->value(row, it->index) : QVariant();
     }
 
@@ -814,13 +795,6 @@ private:
         int index = -1;
     };
     mutable QHash<const void *, SiteRef> m_sites;     // a field's place in a parsed expression
-    struct FieldRef
-    {
-        const TReportDataSource *source = nullptr;
-        QString alias;      // lower case
-        int index = -1;
-    };
-    mutable QHash<std::pair<QString, QString>, FieldRef> m_fields;   // (alias, field) as written
     mutable QHash<QString, QHash<QString, QList<int>>> m_linkIndex;
     QHash<QString, QList<int>> m_pageRows;
     QHash<QString, QImage> m_pictures;

@@ -191,7 +191,7 @@ void GetNomorTransaksi(int kind, const QString &table, const QString &numberColu
     // Another prefix than the one read with the lock: its last number, read
     // after the lock.
     if (guess.isNull() || prefix != guess) {
-        next = scalar(c, nextAfterLast(prefix));
+        next = scalar(c, nextAfterLast(prefix) + " FOR UPDATE");
         rememberPrefix(kind, prefix);
     }
     // One above the greatest number of the period among all prefixes and

@@ -15,7 +15,7 @@ namespace {
 class Context final : public TReportEvalContext
 {
 public:
-    QVariant field(const QString &alias, const QString &field) const override
+    QVariant field(const void *, const QString &alias, const QString &field) const override
     {
         if (alias.compare(QLatin1String("nota"), Qt::CaseInsensitive) != 0)
             throw EArError(QStringLiteral("dataset %1 tidak ada").arg(alias));
