@@ -30,13 +30,10 @@ namespace {
 
 constexpr double PointsPerMm = 72 / 25.4;
 // The painter draws a PDF at this resolution: fonts are measured at it.
-constexpr double Dpi = 1200;
+using ReportMetrics::Dpi;
 
 // A report the writer leaves to the painter.
 struct Unsupported {};
-
-template<class... F>
-struct Overloaded : F... { using F::operator()...; };
 
 quint16 u16(const QByteArray &t, int at)
 {
@@ -316,8 +313,11 @@ private:
         int dash = -1;          // pen style of the dash pattern
         int font = -1;
     };
+    // Translucent colours are left to the painter.
     void fill(const QColor &c)
     {
+        if (c.alpha() != 255)
+            throw Unsupported();
         if (!m_state.fillSet || m_state.fill != c.rgb()) {
             color(m_content, c, "rg");
             m_state.fill = c.rgb();
@@ -326,6 +326,8 @@ private:
     }
     void stroke(const QColor &c, double width, Qt::PenStyle style)
     {
+        if (c.alpha() != 255)
+            throw Unsupported();
         if (!m_state.strokeSet || m_state.stroke != c.rgb()) {
             color(m_content, c, "RG");
             m_state.stroke = c.rgb();

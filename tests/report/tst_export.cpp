@@ -103,22 +103,30 @@ void TestExport::textsOnlyPaintedGoThePaintedWay_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("producer");
-    QTest::newRow("font has every glyph") << QStringLiteral("Kopi Kapal Rp 12.500") << QStringLiteral("Kalvonte");
+    QTest::addColumn<QString>("color");
+    QTest::newRow("font has every glyph") << QStringLiteral("Kopi Kapal Rp 12.500") << QStringLiteral("Kalvonte")
+                                          << QStringLiteral("black");
     // The font system draws it from another font rather than as a box.
-    QTest::newRow("no glyph in the font") << QStringLiteral("Kopi \u4E00 Kapal") << QStringLiteral("Qt");
-    QTest::newRow("tab") << QStringLiteral("Kopi\tKapal") << QStringLiteral("Qt");
+    QTest::newRow("no glyph in the font") << QStringLiteral("Kopi \u4E00 Kapal") << QStringLiteral("Qt")
+                                          << QStringLiteral("black");
+    QTest::newRow("tab") << QStringLiteral("Kopi\tKapal") << QStringLiteral("Qt") << QStringLiteral("black");
+    QTest::newRow("translucent colour") << QStringLiteral("Kopi Kapal") << QStringLiteral("Qt")
+                                        << QStringLiteral("#80ff0000");
 }
 
 void TestExport::textsOnlyPaintedGoThePaintedWay()
 {
     QFETCH(QString, text);
     QFETCH(QString, producer);
+    QFETCH(QString, color);
     TMemoryDataSource rows({QStringLiteral("nama")}, {{text}});
     TReportData data;
     data.setMain(QStringLiteral("B"), &rows);
     const QString pdf = path("fallback.pdf");
-    QVERIFY(ReportExport::toPdf(renderXml("<report><masterdata height=\"5\"><text width=\"80\" height=\"5\">"
-                                          "[B.nama]</text></masterdata></report>", data), pdf));
+    const QString layout = QStringLiteral("<report><masterdata height=\"5\"><text width=\"80\" height=\"5\" "
+                                          "color=\"%1\">[B.nama]</text></masterdata></report>")
+                               .arg(color);
+    QVERIFY(ReportExport::toPdf(renderXml(layout.toUtf8(), data), pdf));
     const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Producer:\\s+") + producer)), qPrintable(info));
     QVERIFY(pdfText(pdf).contains(QStringLiteral("Kapal")));
