@@ -6,7 +6,9 @@
 #include "ArDB.h"
 #include "ArSqlText.h"
 #include "ArTransaction.h"
+#include "StokBarang.h"
 
+#include <QMap>
 #include <QSqlQuery>
 
 namespace {
@@ -33,11 +35,16 @@ bool postingTerkunci(const TJenisOrder &jenis, const QString &nomor, TArConnecti
     QSqlQuery q = c->query(SqlFormat("SELECT COALESCE(posting,0) FROM %1 WHERE nomor=%2 FOR UPDATE",
                                      {SqlName(jenis.tabel), SqlStr(nomor)}));
     if (!q.next())
-        tolak(jenis, QStringLiteral("Order %1 tidak ditemukan, mungkin sudah dihapus di komputer lain.").arg(nomor));
+        TolakOrderTidakAda(jenis, nomor);
     return q.value(0).toInt() == 1;
 }
 
 } // namespace
+
+void TolakOrderTidakAda(const TJenisOrder &jenis, const QString &nomor)
+{
+    tolak(jenis, QStringLiteral("Order %1 tidak ditemukan, mungkin sudah dihapus di komputer lain.").arg(nomor));
+}
 
 void CekOrderBolehDiubah(const TJenisOrder &jenis, const QString &nomor, TArConnection *c)
 {
@@ -73,6 +80,38 @@ void TulisKepalaOrder(const TJenisOrder &jenis, const QString &nomor, const TKep
          jenis.statusBarang ? TSqlText(", brgsiap, brgdijual") : TSqlText(),
          jenis.statusBarang ? TSqlText(",0,0") : TSqlText(),
          jenis.statusBarang ? TSqlText(", brgsiap=0, brgdijual=0") : TSqlText()}));
+}
+
+void GantiBarisOrder(const TJenisOrder &jenis, const QString &nomor, const TSqlText &insert,
+                     const QStringList &kodebarang, TArConnection *c)
+{
+    QList<TSqlText> baca;
+    for (const QString &k : jenis.flagStatus)
+        baca.append(SqlFormat("COALESCE(%1,0)", {SqlName(k)}));
+    for (const QString &k : jenis.kolomStatus)
+        baca.append(SqlName(k));
+    const QStringList kolom = jenis.flagStatus + jenis.kolomStatus;
+    const TSqlText detail = SqlName(jenis.tabelDetail());
+    QMap<QString, TSqlText> status;
+    QSqlQuery lama = c->query(SqlFormat("SELECT kodebarang, %1 FROM %2 WHERE nomor=%3 ORDER BY nourut FOR UPDATE",
+                                        {SqlJoin(baca, TSqlText(", ")), detail, SqlStr(nomor)}));
+    while (lama.next()) {
+        if (!jenis.statusAwal.isEmpty() && lama.value(1).toString() == jenis.statusAwal)
+            continue;
+        QList<TSqlText> set;
+        for (int i = 0; i < kolom.size(); ++i)
+            set.append(SqlFormat("%1=%2", {SqlName(kolom.at(i)), SqlValue(lama.value(i + 1))}));
+        status.insert(KodeBanding(lama.value(0).toString()), SqlJoin(set, TSqlText(", ")));
+    }
+    c->exec(SqlFormat("DELETE FROM %1 WHERE nomor=%2", {detail, SqlStr(nomor)}));
+    if (!insert.isEmpty())
+        c->exec(insert);
+    for (const QString &k : kodebarang) {
+        const auto it = status.constFind(KodeBanding(k));
+        if (it != status.constEnd())
+            c->exec(SqlFormat("UPDATE %1 SET %2 WHERE nomor=%3 AND kodebarang=%4",
+                              {detail, it.value(), SqlStr(nomor), SqlStr(k)}));
+    }
 }
 
 void BacaKepalaOrder(const QSqlQuery &q, int kolom, TKepalaOrder &o)

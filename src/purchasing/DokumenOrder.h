@@ -42,6 +42,12 @@ struct TJenisOrder
     QString kolomPihak;      // the party's key column of the header
     bool statusBarang;       // the header has the goods flags brgsiap and brgdijual
     void (*tolak)(const QString &message);   // throws the document's refusal
+    // The lines' columns a save keeps per item: flags (read as 0 when NULL),
+    // then the others; a line whose first one holds `statusAwal` keeps
+    // nothing (empty: every line keeps them).
+    QStringList flagStatus;
+    QStringList kolomStatus;
+    QString statusAwal;
 
     QString tabelDetail() const { return tabel + QStringLiteral("detail"); }
 };
@@ -55,12 +61,18 @@ struct TAngkaKepalaOrder
     TDecimal kembalian;
 };
 
+// "Order <nomor> tidak ditemukan, mungkin sudah dihapus di komputer lain."
+[[noreturn]] void TolakOrderTidakAda(const TJenisOrder &jenis, const QString &nomor);
 // Inside the save of a changed order: refused when it is gone or posted.
 void CekOrderBolehDiubah(const TJenisOrder &jenis, const QString &nomor, TArConnection *c);
 // Inserts the header, or updates that of a changed order, with posting 1
 // (and cleared goods flags).
 void TulisKepalaOrder(const TJenisOrder &jenis, const QString &nomor, const TKepalaOrder &o,
                       const QVariant &idpihak, const TAngkaKepalaOrder &angka, TArConnection *c);
+// Replaces an order's lines by `insert` (none when empty); the lines of each
+// item then get back the status columns they had, read under lock.
+void GantiBarisOrder(const TJenisOrder &jenis, const QString &nomor, const TSqlText &insert,
+                     const QStringList &kodebarang, TArConnection *c);
 // The header's fields from diskpersen on, read from column `kolom` of a
 // query selecting diskpersen, disknilai, diskabc, diskabcnominal,
 // pajakpersen, bayar, jenisbayar, nokartu, NULLIF(idbank,0),

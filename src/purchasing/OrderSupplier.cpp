@@ -37,7 +37,10 @@ TPembelian sebagaiBeli(const TOrderSupplier &o)
     throw EBeliDitolak(pesan);
 }
 
-const TJenisOrder jenisOrder{QStringLiteral("ordersupplier"), QStringLiteral("idsupplier"), false, tolakBeli};
+const TJenisOrder jenisOrder{QStringLiteral("ordersupplier"), QStringLiteral("idsupplier"), false, tolakBeli,
+                             {QStringLiteral("batal"), QStringLiteral("datang")},
+                             {QStringLiteral("tgldatang"), QStringLiteral("karyawanpenerima"),
+                              QStringLiteral("pengirim"), QStringLiteral("nofakturbeli")}, QString()};
 
 // The credit limit of a purchase, for every order whatever its payment.
 void cekBatasHutang(const TOrderSupplier &o, const TDecimal &total, TArConnection *c)
@@ -99,21 +102,8 @@ QString SimpanOrderSupplier(const TOrderSupplier &order, TArConnection *connecti
         TulisKepalaOrder(jenisOrder, nomor, o, o.idsupplier, {t.subtotal, t.disknominal, t.pajaknominal, t.kembalian},
                          c);
 
-        // The arrival state per item, written back after the lines are replaced.
-        QMap<QString, TSqlText> status;
-        QSqlQuery lama = c->query(SqlFormat(
-            "SELECT kodebarang, COALESCE(batal,0), COALESCE(datang,0), tgldatang, karyawanpenerima, pengirim, "
-            "nofakturbeli FROM ordersupplierdetail WHERE nomor=%1 ORDER BY nourut FOR UPDATE", {SqlStr(nomor)}));
-        while (lama.next()) {
-            status.insert(KodeBanding(lama.value(0).toString()),
-                          SqlFormat("batal=%1, datang=%2, tgldatang=%3, karyawanpenerima=%4, pengirim=%5, "
-                                    "nofakturbeli=%6",
-                                    {SqlInt(lama.value(1).toInt()), SqlInt(lama.value(2).toInt()),
-                                     SqlValue(lama.value(3)), SqlValue(lama.value(4)), SqlValue(lama.value(5)),
-                                     SqlValue(lama.value(6))}));
-        }
-        c->exec(SqlFormat("DELETE FROM ordersupplierdetail WHERE nomor=%1", {SqlStr(nomor)}));
         QList<TSqlText> rows;
+        QStringList kode;
         int nourut = 0;
         for (const TBarisBeli &b : o.baris) {
             rows.append(SqlFormat(
@@ -124,18 +114,17 @@ QString SimpanOrderSupplier(const TOrderSupplier &order, TArConnection *connecti
                  SqlDec(b.disknominal), SqlDec(b.disknilai),
                  SqlStr(b.diskabc.trimmed().isEmpty() ? QStringLiteral("0") : b.diskabc.trimmed()),
                  SqlDec(b.diskabcnominal), SqlStr(b.memo.left(50))}));
+            kode.append(b.kodebarang);
         }
-        if (!rows.isEmpty())
-            c->exec(TSqlText("INSERT INTO ordersupplierdetail (nomor, nourut, kodebarang, namabarang, qty, idsatuan, "
-                             "hargabeli, diskpersen, disknominal, disknilai, diskabc, diskabcnominal, memo, "
-                             "hargapokok, konsinyasi, batal) VALUES ")
-                    + SqlJoin(rows, TSqlText(",")));
-        for (const TBarisBeli &b : o.baris) {
-            const auto it = status.constFind(KodeBanding(b.kodebarang));
-            if (it != status.constEnd())
-                c->exec(TSqlText("UPDATE ordersupplierdetail SET ") + it.value()
-                        + SqlFormat(" WHERE nomor=%1 AND kodebarang=%2", {SqlStr(nomor), SqlStr(b.kodebarang)}));
-        }
+        // The arrival state per item is kept.
+        GantiBarisOrder(jenisOrder, nomor,
+                        rows.isEmpty() ? TSqlText()
+                                       : TSqlText("INSERT INTO ordersupplierdetail (nomor, nourut, kodebarang, "
+                                                  "namabarang, qty, idsatuan, hargabeli, diskpersen, disknominal, "
+                                                  "disknilai, diskabc, diskabcnominal, memo, hargapokok, konsinyasi, "
+                                                  "batal) VALUES ")
+                                             + SqlJoin(rows, TSqlText(",")),
+                        kode, c);
         hasil = nomor;
     }, c);
     return hasil;

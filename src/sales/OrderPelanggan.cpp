@@ -22,7 +22,10 @@ bool kosong(const QVariant &v)
     throw EJualDitolak(pesan);
 }
 
-const TJenisOrder jenisOrder{QStringLiteral("orderpelanggan"), QStringLiteral("idpelanggan"), true, tolakJual};
+const TJenisOrder jenisOrder{QStringLiteral("orderpelanggan"), QStringLiteral("idpelanggan"), true, tolakJual, {},
+                             {QStringLiteral("status"), QStringLiteral("tgldatang"), QStringLiteral("tgldikirim"),
+                              QStringLiteral("idsupplier"), QStringLiteral("nofakturbeli"), QStringLiteral("nonotajual")},
+                             QStringLiteral("Belum Siap")};
 
 // The order as a sale without invoice number, term or warehouse.
 TPenjualanBarang sebagaiJual(const TOrderPelanggan &o)
@@ -41,11 +44,6 @@ TPenjualanBarang sebagaiJual(const TOrderPelanggan &o)
     for (const TBarisOrderJual &b : o.baris)
         d.baris.append(b);
     return d;
-}
-
-[[noreturn]] void orderTidakAda(const QString &nomor)
-{
-    tolakJual(QStringLiteral("Order %1 tidak ditemukan, mungkin sudah dihapus di komputer lain.").arg(nomor));
 }
 
 void cekBatasPiutang(const TOrderPelanggan &o, const TDecimal &total, TArConnection *c)
@@ -121,22 +119,8 @@ QString SimpanOrderPelanggan(const TOrderPelanggan &order, TArConnection *connec
         TulisKepalaOrder(jenisOrder, nomor, o, o.idpelanggan, {t.subtotal, t.disknominal, t.pajaknominal, t.kembalian},
                          c);
 
-        // The status of each item's line, written back after the lines are replaced.
-        QMap<QString, TSqlText> status;
-        QSqlQuery lama = c->query(SqlFormat(
-            "SELECT kodebarang, status, tgldatang, tgldikirim, idsupplier, nofakturbeli, nonotajual "
-            "FROM orderpelanggandetail WHERE nomor=%1 ORDER BY nourut FOR UPDATE", {SqlStr(nomor)}));
-        while (lama.next()) {
-            if (lama.value(1).toString() == QLatin1String("Belum Siap"))
-                continue;
-            status.insert(KodeBanding(lama.value(0).toString()),
-                          SqlFormat("status=%1, tgldatang=%2, tgldikirim=%3, idsupplier=%4, nofakturbeli=%5, "
-                                    "nonotajual=%6",
-                                    {SqlValue(lama.value(1)), SqlValue(lama.value(2)), SqlValue(lama.value(3)),
-                                     SqlValue(lama.value(4)), SqlValue(lama.value(5)), SqlValue(lama.value(6))}));
-        }
-        c->exec(SqlFormat("DELETE FROM orderpelanggandetail WHERE nomor=%1", {SqlStr(nomor)}));
         QList<TSqlText> rows;
+        QStringList kode;
         int nourut = 0;
         for (const TBarisOrderJual &b : o.baris) {
             rows.append(SqlFormat(
@@ -148,18 +132,17 @@ QString SimpanOrderPelanggan(const TOrderPelanggan &order, TArConnection *connec
                  SqlStr(b.diskabc.trimmed().isEmpty() ? QStringLiteral("0") : b.diskabc.trimmed()),
                  SqlDec(b.diskabcnominal), SqlStr(b.memo.left(50)),
                  kosong(b.idsupplier) ? SqlNull() : SqlKey(b.idsupplier)}));
+            kode.append(b.kodebarang);
         }
-        if (!rows.isEmpty())
-            c->exec(TSqlText("INSERT INTO orderpelanggandetail (nomor, nourut, kodebarang, namabarang, qty, idsatuan, "
-                             "hargajual, diskpersen, disknominal, disknilai, diskabc, diskabcnominal, memo, "
-                             "hargapokok, konsinyasi, status, idsupplier) VALUES ")
-                    + SqlJoin(rows, TSqlText(",")));
-        for (const TBarisOrderJual &b : o.baris) {
-            const auto it = status.constFind(KodeBanding(b.kodebarang));
-            if (it != status.constEnd())
-                c->exec(TSqlText("UPDATE orderpelanggandetail SET ") + it.value()
-                        + SqlFormat(" WHERE nomor=%1 AND kodebarang=%2", {SqlStr(nomor), SqlStr(b.kodebarang)}));
-        }
+        // The status of each item's line is kept.
+        GantiBarisOrder(jenisOrder, nomor,
+                        rows.isEmpty() ? TSqlText()
+                                       : TSqlText("INSERT INTO orderpelanggandetail (nomor, nourut, kodebarang, "
+                                                  "namabarang, qty, idsatuan, hargajual, diskpersen, disknominal, "
+                                                  "disknilai, diskabc, diskabcnominal, memo, hargapokok, konsinyasi, "
+                                                  "status, idsupplier) VALUES ")
+                                             + SqlJoin(rows, TSqlText(",")),
+                        kode, c);
         hasil = nomor;
     }, c);
     return hasil;
@@ -175,7 +158,7 @@ TOrderPelanggan MuatOrderPelanggan(const QString &nomor, TArConnection *connecti
         "LEFT JOIN pelanggan p ON p.idpelanggan=o.idpelanggan LEFT JOIN karyawan k ON k.idkaryawan=o.idkaryawan "
         "WHERE o.nomor=%1", {SqlStr(nomor)}));
     if (!h.next())
-        orderTidakAda(nomor);
+        TolakOrderTidakAda(jenisOrder, nomor);
     TOrderPelanggan o;
     o.nomor = nomor;
     o.tanggal = h.value(0).toDateTime();
