@@ -4,6 +4,7 @@
 
 #include "ArConnection.h"
 #include "ArDB.h"
+#include "ArFunctions.h"
 #include "ArSqlText.h"
 #include "ArTransaction.h"
 #include "StokBarang.h"
@@ -13,14 +14,9 @@
 
 namespace {
 
-bool kosong(const QVariant &v)
-{
-    return v.isNull() || !v.isValid() || v.toString().isEmpty();
-}
-
 TSqlText kunciAtauNol(const QVariant &v)
 {
-    return kosong(v) ? SqlInt(0) : SqlKey(v);
+    return KunciKosong(v) ? SqlInt(0) : SqlKey(v);
 }
 
 [[noreturn]] void tolak(const TJenisOrder &jenis, const QString &pesan)
@@ -175,9 +171,9 @@ void TandaiBarisOrder(const TJenisOrder &jenis, const QString &kolom, const QStr
 
 TCheckResult CheckPenerima(const QVariant &idkaryawan, const QVariant &idgudang)
 {
-    if (kosong(idkaryawan))
+    if (KunciKosong(idkaryawan))
         return RequiredCheck(QStringLiteral("idkaryawan"), QStringLiteral("Karyawan penerima"));
-    if (kosong(idgudang))
+    if (KunciKosong(idgudang))
         return RequiredCheck(QStringLiteral("idgudang"), QStringLiteral("Tempat/Wadah"));
     return {};
 }

@@ -5,6 +5,7 @@
 
 #include "ArConnection.h"
 #include "ArDB.h"
+#include "ArFunctions.h"
 #include "ArSqlText.h"
 #include "ArTransaction.h"
 #include "TypeUnit.h"
@@ -239,7 +240,7 @@ QString LaporanOrderSupplierSQL(const QDate &dari, const QDate &sampai)
 QString DaftarBarangOrderSQL(const QString &teks, const QVariant &idharga)
 {
     const TSqlText pola = SqlLikeContains(teks.trimmed());
-    const bool level = !idharga.isNull() && idharga.isValid() && !idharga.toString().isEmpty();
+    const bool level = !KunciKosong(idharga);
     return SqlFormat("SELECT b.kodebarang, b.kode, b.barcode, b.nama FROM barang b "
                      "WHERE COALESCE(b.bonus,0)=0 AND COALESCE(b.tutup,0)=0 "
                      "AND (b.kode LIKE %1 OR b.barcode LIKE %1 OR b.nama LIKE %1)%2 ORDER BY b.nama LIMIT 50",

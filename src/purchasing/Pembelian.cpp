@@ -21,11 +21,6 @@ namespace {
 
 const TDecimal kSeratus(100);
 
-bool kosong(const QVariant &v)
-{
-    return v.isNull() || !v.isValid() || v.toString().isEmpty();
-}
-
 // p percent of an amount, rounded once to four places.
 TDecimal persen(const TDecimal &p, const TDecimal &amount)
 {
@@ -77,7 +72,7 @@ TStatusBeli bacaStatus(const QString &nofaktur, TArConnection *c)
 // buying on credit from one supplier are counted one after the other.
 void cekBatasHutang(const TPembelian &d, const TDecimal &total, TArConnection *c)
 {
-    if (kosong(d.idtermin) || d.idtermin.toInt() == 1 || kosong(d.idsupplier))
+    if (KunciKosong(d.idtermin) || d.idtermin.toInt() == 1 || KunciKosong(d.idsupplier))
         return;
     QSqlQuery q = c->query(SqlFormat("SELECT COALESCE(maxhutang,0), nama FROM supplier WHERE idsupplier=%1 FOR UPDATE",
                                      {SqlKey(d.idsupplier)}));
@@ -224,13 +219,13 @@ TCheckBeli CheckBeli(const TPembelian &d, TArConnection *connection)
         r.baris = baris;
         return r;
     };
-    if (kosong(d.idsupplier))
+    if (KunciKosong(d.idsupplier))
         return tolak(RequiredCheck(QStringLiteral("idsupplier"), QStringLiteral("Supplier")));
-    if (kosong(d.idkaryawan))
+    if (KunciKosong(d.idkaryawan))
         return tolak(RequiredCheck(QStringLiteral("idkaryawan"), QStringLiteral("Karyawan")));
-    if (kosong(d.idtermin))
+    if (KunciKosong(d.idtermin))
         return tolak(RequiredCheck(QStringLiteral("idtermin"), QStringLiteral("Termin Pembayaran")));
-    if (kosong(d.idgudang))
+    if (KunciKosong(d.idgudang))
         return tolak(RequiredCheck(QStringLiteral("idgudang"), QStringLiteral("Gudang")));
     if (!d.tanggal.isValid())
         return tolak(RequiredCheck(QStringLiteral("tanggal"), QStringLiteral("Tanggal Beli")));
@@ -500,11 +495,11 @@ namespace {
 TSqlText kriteriaBarang(const TFilterBeli &f)
 {
     TSqlText where;
-    if (!kosong(f.idkategori))
+    if (!KunciKosong(f.idkategori))
         where += SqlFormat(" AND b.idkategori=%1", {SqlStr(f.idkategori.toString())});
-    if (!kosong(f.idmerk))
+    if (!KunciKosong(f.idmerk))
         where += SqlFormat(" AND b.idmerk=%1", {SqlStr(f.idmerk.toString())});
-    if (!kosong(f.idtipe))
+    if (!KunciKosong(f.idtipe))
         where += SqlFormat(" AND b.idtipe=%1", {SqlStr(f.idtipe.toString())});
     if (!f.kodebarang.isEmpty())
         where += SqlFormat(" AND bd.kodebarang=%1", {SqlStr(f.kodebarang)});
@@ -514,9 +509,9 @@ TSqlText kriteriaBarang(const TFilterBeli &f)
 TSqlText kriteriaHeader(const TFilterBeli &f)
 {
     TSqlText where = SqlFormat(" WHERE bl.tanggal BETWEEN %1 AND %2", {SqlDate(f.dari), SqlDate(f.sampai)});
-    if (!kosong(f.idgudang))
+    if (!KunciKosong(f.idgudang))
         where += SqlFormat(" AND bl.idgudang=%1", {SqlStr(f.idgudang.toString())});
-    if (!kosong(f.idsupplier))
+    if (!KunciKosong(f.idsupplier))
         where += SqlFormat(" AND bl.idsupplier=%1", {SqlStr(f.idsupplier.toString())});
     return where;
 }

@@ -20,11 +20,6 @@ namespace {
 
 const QString kNama = QStringLiteral("Retur beli");
 
-bool kosong(const QVariant &v)
-{
-    return v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty();
-}
-
 // What every other return of the invoice took of each item, in base units.
 QHash<QString, TDecimal> diretur(const QString &nofaktur, const QString &kecuali, TArConnection *c)
 {
@@ -148,9 +143,9 @@ TCheckReturBeli CheckReturBeli(const TReturBeli &d)
     };
     if (d.nofaktur.trimmed().isEmpty())
         return tolak(QStringLiteral("Nomor Faktur Pembelian harus diisi"), QStringLiteral("nofaktur"));
-    if (kosong(d.idkaryawan))
+    if (KunciKosongSpasi(d.idkaryawan))
         return tolak(QStringLiteral("Karyawan harus diisi"), QStringLiteral("idkaryawan"));
-    if (kosong(d.idgudang))
+    if (KunciKosongSpasi(d.idgudang))
         return tolak(QStringLiteral("Gudang harus diisi"), QStringLiteral("idgudang"));
     if (!d.tanggal.isValid())
         return tolak(QStringLiteral("Tanggal Retur harus diisi"), QStringLiteral("tanggal"));

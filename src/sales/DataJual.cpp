@@ -16,11 +16,6 @@
 
 namespace {
 
-bool kosong(const QVariant &v)
-{
-    return v.isNull() || !v.isValid() || v.toString().isEmpty();
-}
-
 // The lines' subtotal of the sale j, each sale on its own.
 const TSqlText kSubtotal1(
     "(SELECT COALESCE(SUM((x.hargajual*(1-x.diskpersen/100)-x.disknilai)*x.qty),0) FROM jualdetail x "
@@ -29,9 +24,9 @@ const TSqlText kSubtotal1(
 TSqlText kriteriaHeader(const TFilterJual &f)
 {
     TSqlText where = SqlFormat(" WHERE DATE(j.tanggal) BETWEEN %1 AND %2", {SqlDate(f.dari), SqlDate(f.sampai)});
-    if (!kosong(f.idgudang))
+    if (!KunciKosong(f.idgudang))
         where += SqlFormat(" AND j.idgudang=%1", {SqlStr(f.idgudang.toString())});
-    if (!kosong(f.idpelanggan))
+    if (!KunciKosong(f.idpelanggan))
         where += SqlFormat(" AND j.idpelanggan=%1", {SqlStr(f.idpelanggan.toString())});
     return where;
 }
@@ -40,13 +35,13 @@ TSqlText kriteriaHeader(const TFilterJual &f)
 TSqlText kriteriaBarang(const TFilterJual &f)
 {
     TSqlText where;
-    if (!kosong(f.idmerk))
+    if (!KunciKosong(f.idmerk))
         where += SqlFormat(" AND b.idmerk=%1", {SqlStr(f.idmerk.toString())});
-    if (!kosong(f.idtipe))
+    if (!KunciKosong(f.idtipe))
         where += SqlFormat(" AND b.idtipe=%1", {SqlStr(f.idtipe.toString())});
     if (!f.kodebarang.isEmpty())
         where += SqlFormat(" AND jd.kodebarang=%1", {SqlStr(f.kodebarang)});
-    if (!kosong(f.idkategori))
+    if (!KunciKosong(f.idkategori))
         where += SqlFormat(" AND b.idkategori=%1", {SqlStr(f.idkategori.toString())});
     return where;
 }
@@ -250,7 +245,7 @@ void HapusJual(const QString &nonota, TArConnection *connection)
         if (s.retur == 1 || s.penerimaan == 1 || s.adaRetur || s.adaPenerimaan)
             throw EJualDitolak(PesanJual::Dipakai);
         const TSqlText nota = SqlStr(nonota);
-        if (!kosong(s.idpelanggan))
+        if (!KunciKosong(s.idpelanggan))
             c->exec(SqlFormat("UPDATE pelanggan SET totalpoin=COALESCE(totalpoin,0)+(SELECT %3 "
                               "FROM rewardpoin_penukaran WHERE nonota=%1) WHERE idpelanggan=%2",
                               {nota, SqlStr(s.idpelanggan.toString()), SqlPoinKembali}));

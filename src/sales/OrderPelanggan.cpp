@@ -2,6 +2,7 @@
 
 #include "ArConnection.h"
 #include "ArDB.h"
+#include "ArFunctions.h"
 #include "ArSqlText.h"
 #include "ArTransaction.h"
 #include "StokBarang.h"
@@ -11,11 +12,6 @@
 #include <QSqlQuery>
 
 namespace {
-
-bool kosong(const QVariant &v)
-{
-    return v.isNull() || !v.isValid() || v.toString().isEmpty();
-}
 
 [[noreturn]] void tolakJual(const QString &pesan)
 {
@@ -131,7 +127,7 @@ QString SimpanOrderPelanggan(const TOrderPelanggan &order, TArConnection *connec
                  SqlDec(b.disknominal), SqlDec(b.disknilai),
                  SqlStr(b.diskabc.trimmed().isEmpty() ? QStringLiteral("0") : b.diskabc.trimmed()),
                  SqlDec(b.diskabcnominal), SqlStr(b.memo.left(50)),
-                 kosong(b.idsupplier) ? SqlNull() : SqlKey(b.idsupplier)}));
+                 KunciKosong(b.idsupplier) ? SqlNull() : SqlKey(b.idsupplier)}));
             kode.append(b.kodebarang);
         }
         // The status of each item's line is kept.
@@ -363,7 +359,7 @@ THasilStatusOrderPelanggan SimpanStatusOrderPelanggan(const QList<TBarisStatusOr
                                kirimBarang ? SqlDateTime(kirim.tgldikirim) : SqlNull(),
                                SqlStr(b.nomor), SqlInt(b.nourut)}));
             if (datang && it->nofakturbeli.isEmpty()) {
-                if (kosong(it->idsupplier))
+                if (KunciKosong(it->idsupplier))
                     throw EJualDitolak(QStringLiteral("Barang %1 (order %2 baris %3) belum pernah dibeli, "
                                                       "pemasoknya tidak diketahui. Beli barang ini dari pemasok "
                                                       "atau pilih status \"Dikirim Langsung\".")

@@ -18,11 +18,6 @@ namespace {
 
 const TDecimal kSeratus(100);
 
-bool kosong(const QVariant &v)
-{
-    return v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty();
-}
-
 TDecimal persen(const TDecimal &p, const TDecimal &amount)
 {
     return TDecimal::mulDiv(p, amount, kSeratus, TDecimal::Rounding::HalfUp);
@@ -60,7 +55,7 @@ TJualLama bacaJualLama(const QString &nonota, TArConnection *c)
 // carries them and they are booked again).
 void kembalikanPoin(const QString &nonota, const TJualLama &lama, TArConnection *c)
 {
-    if (kosong(lama.idpelanggan))
+    if (KunciKosongSpasi(lama.idpelanggan))
         return;
     QSqlQuery q = c->query(SqlFormat(
         "SELECT COALESCE(SUM(jumlahpoin*IF(jmlbarang<=0,1,jmlbarang)),0) FROM rewardpoin_penukaran WHERE nonota=%1",
@@ -240,13 +235,13 @@ TCheckJual CheckJual(const TPenjualanBarang &d)
     };
     if (d.adaFaktur && d.nofaktur.trimmed().isEmpty())
         return tolak(RequiredCheck(QStringLiteral("nofaktur"), QStringLiteral("nofaktur")));
-    if (kosong(d.idpelanggan))
+    if (KunciKosongSpasi(d.idpelanggan))
         return tolak(RequiredCheck(QStringLiteral("idpelanggan"), QStringLiteral("Pelanggan")));
-    if (kosong(d.idkaryawan))
+    if (KunciKosongSpasi(d.idkaryawan))
         return tolak(RequiredCheck(QStringLiteral("idkaryawan"), QStringLiteral("Karyawan")));
-    if (kosong(d.idtermin))
+    if (KunciKosongSpasi(d.idtermin))
         return tolak(RequiredCheck(QStringLiteral("idtermin"), QStringLiteral("Termin Pembayaran")));
-    if (kosong(d.idgudang))
+    if (KunciKosongSpasi(d.idgudang))
         return tolak(RequiredCheck(QStringLiteral("idgudang"), QStringLiteral("Gudang")));
     if (!d.tanggal.isValid())
         return tolak(RequiredCheck(QStringLiteral("tanggal"), QStringLiteral("Tanggal Jual")));
@@ -410,7 +405,7 @@ TBarisJual BarisBarangJual(const QString &kodebarang, const QVariant &idpelangga
                            bool hargaPelanggan, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
-    const TSqlText pelanggan = kosong(idpelanggan) ? SqlInt(0) : SqlKey(idpelanggan);
+    const TSqlText pelanggan = KunciKosongSpasi(idpelanggan) ? SqlInt(0) : SqlKey(idpelanggan);
     const TSqlText level = SqlFormat(
         "(SELECT h.hargajual FROM barang_harga h WHERE h.kodebarang=b.kodebarang AND h.idharga="
         "COALESCE((SELECT p.idharga FROM pelanggan p WHERE p.idpelanggan=%1),1) LIMIT 1)",
@@ -422,7 +417,7 @@ TBarisJual BarisBarangJual(const QString &kodebarang, const QVariant &idpelangga
         "SELECT b.kodebarang, b.kode, b.nama, b.grup, b.idsatuan, s.satuan, COALESCE(%2, 0), %3 "
         "FROM barang b LEFT JOIN satuan s ON s.idsatuan=b.idsatuan WHERE b.kodebarang=%1",
         {SqlStr(kodebarang), hargaPelanggan ? SqlFormat("%1, %2", {sendiri, level}) : level,
-         stokFaktorSQL(TSqlText("b.kodebarang"), kosong(idgudang) ? SqlInt(0) : SqlKey(idgudang), SqlInt(0))}));
+         stokFaktorSQL(TSqlText("b.kodebarang"), KunciKosongSpasi(idgudang) ? SqlInt(0) : SqlKey(idgudang), SqlInt(0))}));
     TBarisJual b;
     if (!q.next())
         return b;

@@ -5,6 +5,7 @@
 
 #include "ArConnection.h"
 #include "ArDB.h"
+#include "ArFunctions.h"
 #include "ArTransaction.h"
 #include "TypeUnit.h"
 
@@ -139,7 +140,7 @@ QString SimpanPenukaranPoin(const QString &nomorLama, const QVariant &idpelangga
                             TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
-    if (idpelanggan.isNull() || !idpelanggan.isValid() || idpelanggan.toString().isEmpty())
+    if (KunciKosong(idpelanggan))
         throw EArError(PesanPoin::Pelanggan);
     QString nomor;
     RunTransaction([&] {

@@ -20,11 +20,6 @@ namespace {
 
 const QString kNama = QStringLiteral("Retur Jual");
 
-bool kosong(const QVariant &v)
-{
-    return v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty();
-}
-
 TOpsiPosting opsiRetur(const QDate &tanggalSesuai)
 {
     TOpsiPosting o;
@@ -143,9 +138,9 @@ TCheckResult CheckReturJual(const TReturJual &d)
 {
     if (d.nonota.trimmed().isEmpty())
         return RequiredCheck(QStringLiteral("nonota"), QStringLiteral("Nomor Nota Penjualan"));
-    if (kosong(d.idkaryawan))
+    if (KunciKosongSpasi(d.idkaryawan))
         return RequiredCheck(QStringLiteral("idkaryawan"), QStringLiteral("Karyawan"));
-    if (kosong(d.idgudangretur))
+    if (KunciKosongSpasi(d.idgudangretur))
         return RequiredCheck(QStringLiteral("idgudangretur"), QStringLiteral("Gudang Retur"));
     if (!d.tanggal.isValid())
         return RequiredCheck(QStringLiteral("tanggal"), QStringLiteral("Tanggal Retur"));

@@ -44,6 +44,16 @@ QString QuoteFloat(double value);
 // As FloatToSQL with the regional decimal separator.
 QString FloatToText(double value);
 QVariant IfNull(const QVariant &value, const QVariant &defaultValue);
+// No key chosen: Null, invalid or empty text.
+inline bool KunciKosong(const QVariant &value)
+{
+    return value.isNull() || !value.isValid() || value.toString().isEmpty();
+}
+// As KunciKosong, with text of spaces only also empty.
+inline bool KunciKosongSpasi(const QVariant &value)
+{
+    return value.isNull() || !value.isValid() || value.toString().trimmed().isEmpty();
+}
 inline int BoolToInt(bool value) { return value ? 1 : 0; }
 inline qint16 BoolToWord(bool value) { return value ? 1 : 0; }
 

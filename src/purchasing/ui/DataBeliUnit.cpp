@@ -159,7 +159,7 @@ TfrmDataBeli::TfrmDataBeli(QWidget *parent)
         QLineEdit *e = edit;
         ConnectGuarded(button, &QPushButton::clicked, this, [this, b, e, pick] {
             const auto [key, name] = pick(e->text());
-            if (key.isNull() || !key.isValid() || key.toString().isEmpty())
+            if (KunciKosong(key))
                 return;
             SetKriteria(b, key, name);
         });

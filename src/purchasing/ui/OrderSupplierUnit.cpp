@@ -2,6 +2,7 @@
 
 #include "ArAction.h"
 #include "ArAmountEdit.h"
+#include "ArFunctions.h"
 #include "BeliControls.h"
 #include "ArConnection.h"
 #include "ArDB.h"
@@ -41,11 +42,6 @@ namespace {
 QString angka(const TDecimal &d)
 {
     return TAmountEdit::format(d, 2);
-}
-
-bool adaKunci(const QVariant &v)
-{
-    return !v.isNull() && v.isValid() && !v.toString().isEmpty();
 }
 
 TAmountEdit *jumlah(QWidget *parent, const char *name)
@@ -309,7 +305,7 @@ TfrmOrderSupplier::TfrmOrderSupplier(QWidget *parent, const QString &caption, co
     ConnectGuarded(btnCariSupplier, &QPushButton::clicked, this, [this] { pilihSupplier(); });
     ConnectGuarded(btnCariKaryawan, &QPushButton::clicked, this, [this] {
         const TDataKaryawan k = CariKaryawan(edtKaryawan->text());
-        if (!adaKunci(k.idkaryawan))
+        if (KunciKosong(k.idkaryawan))
             return;
         m_dok.idkaryawan = k.idkaryawan;
         m_dok.namakaryawan = k.nama;
@@ -327,7 +323,7 @@ TfrmOrderSupplier::TfrmOrderSupplier(QWidget *parent, const QString &caption, co
     ConnectGuarded(btnTambahJenisBayar, &QPushButton::clicked, this, [this] {
         const TDataJenisBayar j = CariJenisBayar(QStringLiteral("NewData"));
         isiDaftar();
-        if (adaKunci(j.idjenisbayar))
+        if (!KunciKosong(j.idjenisbayar))
             cbxJenisBayar->setCurrentIndex(qMax(0, cbxJenisBayar->findData(j.idjenisbayar)));
     });
     connect(rgJenisBayar, &QComboBox::currentIndexChanged, this, [this] { pembayaranBerubah(); });
@@ -440,7 +436,7 @@ void TfrmOrderSupplier::tampilkanHeader()
     edtAlamat->setText(m_dok.alamat);
     edtKaryawan->setText(m_dok.namakaryawan);
     edtDiskonABC->setText(m_dok.diskabc);
-    pnlTop->setEnabled(adaKunci(m_dok.idsupplier));
+    pnlTop->setEnabled(!KunciKosong(m_dok.idsupplier));
 }
 
 // The lines in entry order.
@@ -490,7 +486,7 @@ void TfrmOrderSupplier::hitungTotal()
 bool TfrmOrderSupplier::ambilPartner()
 {
     const TDataSupplier s = CariSupplier(edtSupplier->text());
-    if (!adaKunci(s.idsupplier))
+    if (KunciKosong(s.idsupplier))
         return false;
     m_dok.idsupplier = s.idsupplier;
     m_dok.namasupplier = s.nama;

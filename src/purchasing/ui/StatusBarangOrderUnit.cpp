@@ -23,11 +23,6 @@
 
 namespace {
 
-bool adaKunci(const QVariant &v)
-{
-    return !v.isNull() && v.isValid() && !v.toString().isEmpty();
-}
-
 } // namespace
 
 TfrmStatusBarangOrder::TfrmStatusBarangOrder(QWidget *parent, int columns)
@@ -108,7 +103,7 @@ void TfrmStatusBarangOrder::buatKaryawan(QWidget *group)
     btnCariKaryawan = PickerButton(group, "btnCariKaryawan");
     ConnectGuarded(btnCariKaryawan, &QPushButton::clicked, this, [this] {
         const TDataKaryawan k = CariKaryawan(edtKaryawan->text());
-        if (!adaKunci(k.idkaryawan))
+        if (KunciKosong(k.idkaryawan))
             return;
         m_idkaryawan = k.idkaryawan;
         m_namakaryawan = k.nama;
@@ -122,7 +117,7 @@ void TfrmStatusBarangOrder::buatPenyimpanan(QWidget *group)
     btnCariPenyimpanan = PickerButton(group, "btnCariPenyimpanan");
     ConnectGuarded(btnCariPenyimpanan, &QPushButton::clicked, this, [this] {
         const TDataGudang g = CariGudang(edtPenyimpanan->text());
-        if (!adaKunci(g.idgudang))
+        if (KunciKosong(g.idgudang))
             return;
         m_idgudang = g.idgudang;
         m_asalgudang = g.asalgudang;

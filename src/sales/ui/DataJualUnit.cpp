@@ -56,11 +56,6 @@ const QStringList kUang{QStringLiteral("disktotal"), QStringLiteral("tempo")};
 const QStringList kUangDetail{QStringLiteral("roundhargajual"), QStringLiteral("diskpersen"),
                               QStringLiteral("disknilai"), QStringLiteral("diskabc"), QStringLiteral("subtotal")};
 
-bool adaKunci(const QVariant &v)
-{
-    return !v.isNull() && v.isValid() && !v.toString().isEmpty();
-}
-
 } // namespace
 
 void SetShowJualEntry(TShowJualEntry show)
@@ -247,7 +242,7 @@ TfrmDataJual::TfrmDataJual(QWidget *parent)
     });
     ConnectGuarded(btnSortirPerPelanggan, &QPushButton::clicked, this, [this] {
         const TDataPelanggan p = CariPelanggan(edtPelanggan->text());
-        if (adaKunci(p.idpelanggan))
+        if (!KunciKosong(p.idpelanggan))
             SetPelanggan(p.idpelanggan, p.nama);
         btnFilterLapClick();
     });

@@ -50,11 +50,6 @@ QString angka(const TDecimal &d)
     return TAmountEdit::format(d, 2);
 }
 
-bool adaKunci(const QVariant &v)
-{
-    return !v.isNull() && v.isValid() && !v.toString().isEmpty();
-}
-
 TTukarPoinJual &tukarPoinJual()
 {
     static TTukarPoinJual tukar;
@@ -324,7 +319,7 @@ TfrmJualBarang::TfrmJualBarang(QWidget *parent, bool khusus)
     _HapusPoin->setOnExecute([this] { hapusPoin(); });
     _CariKaryawan->setOnExecute([this] {
         const TDataKaryawan k = CariKaryawan(QString());
-        if (!adaKunci(k.idkaryawan))
+        if (KunciKosong(k.idkaryawan))
             return;
         for (const TStaffPOS &s : m_dok.staff) {
             if (s.idkaryawan == k.idkaryawan.toInt())
@@ -353,21 +348,21 @@ TfrmJualBarang::TfrmJualBarang(QWidget *parent, bool khusus)
     ConnectGuarded(btnCariPelanggan, &QPushButton::clicked, this, [this] { pilihPelanggan(); });
     ConnectGuarded(btnCariKaryawan, &QPushButton::clicked, this, [this] {
         const TDataKaryawan k = CariKaryawan(edtKaryawan->text());
-        if (!adaKunci(k.idkaryawan))
+        if (KunciKosong(k.idkaryawan))
             return;
         m_dok.idkaryawan = k.idkaryawan;
         edtKaryawan->setText(k.nama);
     });
     ConnectGuarded(btnCariGudang, &QPushButton::clicked, this, [this] {
         const TDataGudang g = CariGudang(edtGudang->text());
-        if (!adaKunci(g.idgudang))
+        if (KunciKosong(g.idgudang))
             return;
         m_dok.idgudang = g.idgudang;
         edtGudang->setText(g.asalgudang);
     });
     ConnectGuarded(btnCariTermin, &QPushButton::clicked, this, [this] {
         const TDataTermin t = CariTermin(edtTermin->text());
-        if (!adaKunci(t.idtermin))
+        if (KunciKosong(t.idtermin))
             return;
         m_dok.idtermin = t.idtermin;
         edtTermin->setText(t.termin);
@@ -381,7 +376,7 @@ TfrmJualBarang::TfrmJualBarang(QWidget *parent, bool khusus)
     connect(rbCash, &QRadioButton::toggled, this, [this] { aturJenisBayar(); });
     ConnectGuarded(btnTambahJenisBayar, &QPushButton::clicked, this, [this] {
         const TDataJenisBayar j = CariJenisBayar(QStringLiteral("NewData"));
-        if (adaKunci(j.idjenisbayar))
+        if (!KunciKosong(j.idjenisbayar))
             muatJenisBayar(j.idjenisbayar);
     });
     for (TAmountEdit *e : {edtDiskPersen, edtDiskNilai, edtPersenPajak})
@@ -457,12 +452,12 @@ void TfrmJualBarang::setRecord(const TPenjualanBarang &dokumen)
     edtDiskNilai->setValue(m_dok.disknilai);
     edtPersenPajak->setValue(m_dok.pajakpersen);
     edtDiskonABC->setText(m_dok.diskabc);
-    const TDataPelanggan p = adaKunci(m_dok.idpelanggan) ? GetPelangganById(m_dok.idpelanggan) : TDataPelanggan();
+    const TDataPelanggan p = !KunciKosong(m_dok.idpelanggan) ? GetPelangganById(m_dok.idpelanggan) : TDataPelanggan();
     edtPelanggan->setText(p.nama);
     edtAlamat->setText(p.alamat);
-    edtKaryawan->setText(adaKunci(m_dok.idkaryawan) ? GetKaryawanById(m_dok.idkaryawan.toInt()).nama : QString());
-    edtGudang->setText(adaKunci(m_dok.idgudang) ? GetGudangById(m_dok.idgudang).asalgudang : QString());
-    edtTermin->setText(adaKunci(m_dok.idtermin) ? GetTerminById(m_dok.idtermin.toString()).termin : QString());
+    edtKaryawan->setText(!KunciKosong(m_dok.idkaryawan) ? GetKaryawanById(m_dok.idkaryawan.toInt()).nama : QString());
+    edtGudang->setText(!KunciKosong(m_dok.idgudang) ? GetGudangById(m_dok.idgudang).asalgudang : QString());
+    edtTermin->setText(!KunciKosong(m_dok.idtermin) ? GetTerminById(m_dok.idtermin.toString()).termin : QString());
     (m_dok.nonCash ? rbNonCash : rbCash)->setChecked(true);
     aturJenisBayar();
     edtNoKartu->setText(m_dok.nokartu);
@@ -553,7 +548,7 @@ void TfrmJualBarang::hitungTotal()
 void TfrmJualBarang::pilihPelanggan()
 {
     const TDataPelanggan p = CariPelanggan(edtPelanggan->text());
-    if (!adaKunci(p.idpelanggan))
+    if (KunciKosong(p.idpelanggan))
         return;
     m_dok.idpelanggan = p.idpelanggan;
     edtPelanggan->setText(p.nama);
@@ -582,7 +577,7 @@ void TfrmJualBarang::diskonABCBaris(int row)
     const int i = indexOfRow(row);
     if (i < 0)
         return;
-    if (!adaKunci(m_dok.idpelanggan))
+    if (KunciKosong(m_dok.idpelanggan))
         ShowCheck(RequiredCheck(QStringLiteral("idpelanggan"), QStringLiteral("Pelanggan")), btnCariPelanggan);
     if (chkFaktur->isChecked() && edtNoFaktur->text().trimmed().isEmpty())
         ShowCheck(RequiredCheck(QStringLiteral("nofaktur"), QStringLiteral("nofaktur")), edtNoFaktur);
@@ -643,15 +638,15 @@ bool TfrmJualBarang::IsiBarang(int row, const QString &kodebarang)
 void TfrmJualBarang::PilihBarang(int row, bool periksa)
 {
     if (periksa) {
-        if (!adaKunci(m_dok.idpelanggan))
+        if (KunciKosong(m_dok.idpelanggan))
             ShowCheck(RequiredCheck(QStringLiteral("idpelanggan"), QStringLiteral("Pelanggan")), btnCariPelanggan);
         if (chkFaktur->isChecked() && edtNoFaktur->text().trimmed().isEmpty())
             ShowCheck(RequiredCheck(QStringLiteral("nofaktur"), QStringLiteral("nofaktur")), edtNoFaktur);
-        if (!adaKunci(m_dok.idgudang))
+        if (KunciKosong(m_dok.idgudang))
             ShowCheck(RequiredCheck(QStringLiteral("idgudang"), QStringLiteral("Gudang")), btnCariGudang);
     }
     TSqlText extra(" AND IFNULL(b.bonus,0)=0");
-    if (adaKunci(m_dok.idgudang)) {
+    if (!KunciKosong(m_dok.idgudang)) {
         TSqlText barang = SqlFormat("bs.idgudang=%1", {SqlKey(m_dok.idgudang)});
         if (!m_khusus && SettingPengaturan[pgJualStokNol] == QLatin1String("0"))
             barang += TSqlText(" AND IFNULL((SELECT sa.stok FROM stokakhir sa WHERE sa.kodebarang=b.kodebarang "
@@ -781,7 +776,7 @@ void TfrmJualBarang::aturJenisBayar()
 // bonus line "(Reward) ..." at its price, given away in full.
 void TfrmJualBarang::tukarPoin()
 {
-    if (!adaKunci(m_dok.idpelanggan) || !tukarPoinJual())
+    if (KunciKosong(m_dok.idpelanggan) || !tukarPoinJual())
         return;
     QSqlQuery q = RetailConnection()->query(SqlFormat(
         "SELECT COALESCE(hitungpoin,0) FROM pelanggan WHERE idpelanggan=%1", {SqlKey(m_dok.idpelanggan)}));

@@ -6,6 +6,7 @@
 #include "ArDB.h"
 #include "ArErrors.h"
 #include "ArForms.h"
+#include "ArFunctions.h"
 #include "ArGuard.h"
 #include "ArSqlText.h"
 #include "PelangganUnit.h"
@@ -21,11 +22,6 @@
 #include <QTableWidget>
 
 namespace {
-
-bool adaKunci(const QVariant &v)
-{
-    return !v.isNull() && v.isValid() && !v.toString().isEmpty();
-}
 
 // The header fields both orders share, the partner's aside.
 template <class Dari, class Ke>
@@ -105,12 +101,12 @@ bool TfrmOrderPelanggan::eventFilter(QObject *watched, QEvent *event)
 bool TfrmOrderPelanggan::ambilPartner()
 {
     const TDataPelanggan p = CariPelanggan(edtPelanggan->text());
-    if (!adaKunci(p.idpelanggan))
+    if (KunciKosong(p.idpelanggan))
         return false;
     m_dok.idsupplier = p.idpelanggan;
     m_dok.namasupplier = p.nama;
     m_dok.alamat = p.alamat;
-    m_idharga = adaKunci(p.idharga) ? p.idharga : QVariant(1);
+    m_idharga = KunciKosong(p.idharga) ? QVariant(1) : p.idharga;
     m_supplier.clear();
     edtDiskPersen->setValue(p.diskon_persen);
     return true;
@@ -134,7 +130,7 @@ QString TfrmOrderPelanggan::daftarBarangSQL(const QString &teks)
 
 TSqlText TfrmOrderPelanggan::syaratCariBarang()
 {
-    return SqlFormat(" and bonus=0 and idharga=%1 ", {adaKunci(m_idharga) ? SqlKey(m_idharga) : SqlInt(1)});
+    return SqlFormat(" and bonus=0 and idharga=%1 ", {!KunciKosong(m_idharga) ? SqlKey(m_idharga) : SqlInt(1)});
 }
 
 void TfrmOrderPelanggan::barisDitambah(const TBarisBeli &baris)
@@ -173,7 +169,7 @@ void TfrmOrderPelanggan::LoadOrderPelanggan(const QString &nomor)
     salinKepala(p, o);
     o.idsupplier = p.idpelanggan;
     o.namasupplier = p.namapelanggan;
-    m_idharga = adaKunci(p.idharga) ? p.idharga : QVariant(1);
+    m_idharga = KunciKosong(p.idharga) ? QVariant(1) : p.idharga;
     m_supplier.clear();
     for (const TBarisOrderJual &j : p.baris) {
         TBarisBeli b;

@@ -28,11 +28,6 @@
 
 namespace {
 
-bool adaKunci(const QVariant &v)
-{
-    return !v.isNull() && v.isValid() && !v.toString().isEmpty();
-}
-
 // The status cell: a drop-down of the five statuses; typing its first
 // letters chooses one.
 class TStatusDelegate : public QStyledItemDelegate
@@ -154,7 +149,7 @@ void TfrmStatusBarangOrderPelanggan::tampilkan()
         set(colQty, TAmountEdit::format(b.qty, 2), false, true);
         set(colSatuan, b.satuan, false, false);
         // A line never bought cannot become a purchase: said here, before the save refuses it.
-        set(colSupplier, adaKunci(b.idsupplier) ? b.supplier : QStringLiteral("(belum pernah dibeli)"), false, false);
+        set(colSupplier, !KunciKosong(b.idsupplier) ? b.supplier : QStringLiteral("(belum pernah dibeli)"), false, false);
         set(colHargaBeli, TAmountEdit::format(b.hargabeli, 2), false, true);
         set(colHargaJual, TAmountEdit::format(b.hargajual, 2), true, true);
         set(colStatus, b.status, true, false);
