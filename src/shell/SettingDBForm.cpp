@@ -9,7 +9,7 @@
 #include "ArIndonesian.h"
 #include "ArIniFile.h"
 #include "ArPasswordChar.h"
-#include "BundledServer.h"
+#include "ArServerFields.h"
 #include "DatabaseCreation.h"
 #include "DatabaseUpgrade.h"
 #include "RestoreData.h"
@@ -288,32 +288,14 @@ TfrmSettingDB::TfrmSettingDB(QWidget *parent)
 
 void TfrmSettingDB::LoadFromConnection(const TArConnection *connection)
 {
-    const QString host = connection ? connection->hostName() : QString();
-    const QString database = connection ? connection->databaseName() : QString();
-    const int portNumber = connection ? connection->port() : 0;
-    const QString user = connection ? connection->userName() : QString();
-    const QString password = connection ? connection->password() : QString();
-    edtServer->setText(host.isEmpty() ? QStringLiteral("localhost") : host);
-    edtDatabase->setText(database.isEmpty() ? QStringLiteral("qx_akuntansi") : database);
-    edtPort->setText(QString::number(portNumber));
-    edtUsername->setText(user);
-    edtPassword->setText(password);
-    chkServerDefault->setChecked((user.isEmpty() || user == BundledServer::User)
-                                 && (portNumber == 0 || portNumber == BundledServer::Port)
-                                 && (password.isEmpty() || password == BundledServer::Password));
+    TServerFields{edtServer, edtDatabase, edtPort, edtUsername, edtPassword, chkServerDefault}
+        .load(connection, QStringLiteral("qx_akuntansi"));
     chkServerDefaultClick();
 }
 
 void TfrmSettingDB::chkServerDefaultClick()
 {
-    const bool useDefault = chkServerDefault->isChecked();
-    if (useDefault) {
-        edtPort->setText(QString::number(BundledServer::Port));
-        edtUsername->setText(BundledServer::User);
-        edtPassword->setText(BundledServer::Password);
-    }
-    for (QLineEdit *e : {edtPort, edtUsername, edtPassword})
-        e->setEnabled(!useDefault);
+    TServerFields{edtServer, edtDatabase, edtPort, edtUsername, edtPassword, chkServerDefault}.applyDefault();
 }
 
 int TfrmSettingDB::AddStatus(const QString &text, int line)

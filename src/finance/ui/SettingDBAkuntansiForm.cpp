@@ -7,7 +7,7 @@
 #include "ArForms.h"
 #include "ArGuard.h"
 #include "ArPasswordChar.h"
-#include "BundledServer.h"
+#include "ArServerFields.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -92,33 +92,14 @@ TfrmSettingDBAkuntansi::TfrmSettingDBAkuntansi(QWidget *parent)
 
 void TfrmSettingDBAkuntansi::LoadFromConnection(const TArConnection *c)
 {
-    const QString host = c ? c->hostName() : QString();
-    const QString database = c ? c->databaseName() : QString();
-    const int port = c ? c->port() : 0;
-    const QString user = c ? c->userName() : QString();
-    const QString password = c ? c->password() : QString();
-    edtServer->setText(host.isEmpty() ? QStringLiteral("localhost") : host);
-    edtDatabase->setText(database.isEmpty() ? QStringLiteral("qx_akuntansi_v3") : database);
-    edtPort->setText(QString::number(port));
-    edtUsername->setText(user);
-    edtPassword->setText(password);
-    // The bundled server's account, which our private server really has.
-    chkServerDefault->setChecked((user.isEmpty() || user == BundledServer::User)
-                                 && (port == 0 || port == BundledServer::Port)
-                                 && (password.isEmpty() || password == BundledServer::Password));
+    TServerFields{edtServer, edtDatabase, edtPort, edtUsername, edtPassword, chkServerDefault}
+        .load(c, QStringLiteral("qx_akuntansi_v3"));
     chkServerDefaultClick();
 }
 
 void TfrmSettingDBAkuntansi::chkServerDefaultClick()
 {
-    const bool useDefault = chkServerDefault->isChecked();
-    if (useDefault) {
-        edtPort->setText(QString::number(BundledServer::Port));
-        edtUsername->setText(BundledServer::User);
-        edtPassword->setText(BundledServer::Password);
-    }
-    for (QLineEdit *e : {edtPort, edtUsername, edtPassword})
-        e->setEnabled(!useDefault);
+    TServerFields{edtServer, edtDatabase, edtPort, edtUsername, edtPassword, chkServerDefault}.applyDefault();
     btnOK->setEnabled(false);
 }
 
