@@ -1,6 +1,7 @@
 #include "DataDtlOptForm.h"
 
 #include "ArAction.h"
+#include "ArDBGrid.h"
 #include "ArFormServices.h"
 #include "ArListReport.h"
 
@@ -24,4 +25,18 @@ void TfrmDataDtlOpt::UpdateActions()
     TfrmDataDtl::UpdateActions();
     if (_Reprint)
         UpdateReprint(this);
+}
+
+void TfrmDataDtlOpt::SetLinesGrid(TArDBGrid *grid, TArDataset *lines, const std::function<void()> &reload)
+{
+    grid->setObjectName(QStringLiteral("dbgDtl"));
+    grid->setDataset(lines);
+    grid->setFooterVisible(true);
+    grid->setMaximumHeight(200);
+    if (auto *layout = qobject_cast<QVBoxLayout *>(pnlGrid->layout())) {
+        layout->addWidget(grid);
+        layout->addWidget(grid->footer());
+    }
+    connect(qryDaftar, &TArDataset::currentChanged, this, reload);
+    connect(qryDaftar, &TArDataset::resetDone, this, reload);
 }

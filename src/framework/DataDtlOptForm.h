@@ -14,4 +14,10 @@ public:
     explicit TfrmDataDtlOpt(QWidget *parent = nullptr);
 
     void UpdateActions() override;
+
+protected:
+    // The current row's lines under the list: `grid` (named "dbgDtl") shows
+    // `lines` with its footer below, at most 200 high; `reload` runs when
+    // the current row changes and when the list is read again.
+    void SetLinesGrid(TArDBGrid *grid, TArDataset *lines, const std::function<void()> &reload);
 };

@@ -92,16 +92,13 @@ TfrmDataHutangPiutang::TfrmDataHutangPiutang(NPelunasan jenis, QWidget *parent)
                             {"terbayar", ",0.##"}, {"sisaHutang", ",0.##"}, {"sisapiutang", ",0.##"}});
     });
 
-    dbgDtl->setObjectName(QStringLiteral("dbgDtl"));
-    dbgDtl->setDataset(qryDtl);
+    SetLinesGrid(dbgDtl, qryDtl, [this] { muatDetail(); });
     dbgDtl->setColumns({QStringLiteral("kode"), QStringLiteral("namabarang"), QStringLiteral("qty"),
                         QStringLiteral("satuan"), h ? QStringLiteral("hargabeli") : QStringLiteral("roundhargajual"),
                         QStringLiteral("diskpersen"), QStringLiteral("disknilai"), QStringLiteral("diskabc"),
                         QStringLiteral("subtotalDetail"), QStringLiteral("memo")});
-    dbgDtl->setFooterVisible(true);
     dbgDtl->setFooterValue(QStringLiteral("kode"), TArDBGrid::fvCount);
     dbgDtl->setFooterValue(QStringLiteral("subtotalDetail"), TArDBGrid::fvSum);
-    dbgDtl->setMaximumHeight(200);
     connect(qryDtl, &TArDataset::resetDone, this, [this] {
         SetFieldLabels(qryDtl, {{"kode", "Kode"}, {"namabarang", "Barang"}, {"qty", "Qty"}, {"satuan", "Satuan"},
                         {"hargabeli", "Harga Beli"}, {"roundhargajual", "Harga Jual"}, {"diskpersen", "Diskon|%"},
@@ -110,12 +107,6 @@ TfrmDataHutangPiutang::TfrmDataHutangPiutang(NPelunasan jenis, QWidget *parent)
         SetFieldFormats(qryDtl, {{"qty", ",0.##"}, {"hargabeli", ",0.##"}, {"roundhargajual", ",0.##"},
                          {"disknilai", ",0.##"}, {"subtotalDetail", ",0.##"}});
     });
-    if (auto *grid = qobject_cast<QVBoxLayout *>(pnlGrid->layout())) {
-        grid->addWidget(dbgDtl);
-        grid->addWidget(dbgDtl->footer());
-    }
-    connect(qryDaftar, &TArDataset::currentChanged, this, [this] { muatDetail(); });
-    connect(qryDaftar, &TArDataset::resetDone, this, [this] { muatDetail(); });
 
     SetHakAkses(h ? 30 : 31);
     SetReport(ReportPath + (h ? QStringLiteral("LapHutangPembelianNonGroup.fr3")

@@ -20,7 +20,6 @@
 
 #include <QDateTimeEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TfrmDataPelunasan::TfrmDataPelunasan(NPelunasan jenis, QWidget *parent)
     : TfrmDataPostingOpt(parent)
@@ -66,12 +65,9 @@ TfrmDataPelunasan::TfrmDataPelunasan(NPelunasan jenis, QWidget *parent)
 
     const QString faktur = h ? QStringLiteral("nofaktur") : QStringLiteral("nonota");
     const QString lain = h ? QStringLiteral("nonota") : QStringLiteral("nofaktur");
-    dbgDtl->setObjectName(QStringLiteral("dbgDtl"));
-    dbgDtl->setDataset(qryDtl);
+    SetLinesGrid(dbgDtl, qryDtl, [this] { muatDetail(); });
     dbgDtl->setColumns({faktur, lain, QStringLiteral("tanggal"), QStringLiteral("saldo")});
-    dbgDtl->setFooterVisible(true);
     dbgDtl->setFooterValue(QStringLiteral("saldo"), TArDBGrid::fvSum);
-    dbgDtl->setMaximumHeight(200);
     connect(qryDtl, &TArDataset::resetDone, this, [this, h] {
         SetFieldLabels(qryDtl, {{h ? "nofaktur" : "nonota", h ? "No.Pembelian" : "No.Penjualan"},
                         {h ? "nonota" : "nofaktur", "No.Faktur"}, {"tanggal", "Tanggal"},
@@ -79,12 +75,6 @@ TfrmDataPelunasan::TfrmDataPelunasan(NPelunasan jenis, QWidget *parent)
         SetFieldFormats(qryDtl, {{"tanggal", "dd MMM yyyy"}});
         SetFieldFormats(qryDtl, {{"saldo", ",0.00"}});
     });
-    if (auto *grid = qobject_cast<QVBoxLayout *>(pnlGrid->layout())) {
-        grid->addWidget(dbgDtl);
-        grid->addWidget(dbgDtl->footer());
-    }
-    connect(qryDaftar, &TArDataset::currentChanged, this, [this] { muatDetail(); });
-    connect(qryDaftar, &TArDataset::resetDone, this, [this] { muatDetail(); });
 
     SetHakAkses(h ? 30 : 31);
     SetReport(ReportPath + (h ? QStringLiteral("DataPembayaranHutang.fr3") : QStringLiteral("DataPenerimaanPiutang.fr3")),

@@ -19,7 +19,6 @@
 
 #include <QDateTimeEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -66,24 +65,15 @@ TfrmDataReturJual::TfrmDataReturJual(QWidget *parent)
     });
 
     // The lines of the current transfer, under the list.
-    dbgDtl->setObjectName(QStringLiteral("dbgDtl"));
-    dbgDtl->setDataset(qryDtl);
+    SetLinesGrid(dbgDtl, qryDtl, [this] { muatDetail(); });
     dbgDtl->setColumns({QStringLiteral("kode"), QStringLiteral("namabarang"), QStringLiteral("qty"),
                         QStringLiteral("satuan")});
-    dbgDtl->setFooterVisible(true);
     dbgDtl->setFooterValue(QStringLiteral("qty"), TArDBGrid::fvSum);
-    dbgDtl->setMaximumHeight(200);
     connect(qryDtl, &TArDataset::resetDone, this, [this] {
         labels(qryDtl, {{"kode", "Kode Barang"}, {"namabarang", "Nama Barang"}, {"qty", "Qty Retur"}, {"satuan", "Satuan"}});
         if (const int i = qryDtl->fieldIndex(QStringLiteral("qty")); i >= 0)
             qryDtl->field(i).DisplayFormat = QStringLiteral(",0.00");
     });
-    if (auto *grid = qobject_cast<QVBoxLayout *>(pnlGrid->layout())) {
-        grid->addWidget(dbgDtl);
-        grid->addWidget(dbgDtl->footer());
-    }
-    connect(qryDaftar, &TArDataset::currentChanged, this, [this] { muatDetail(); });
-    connect(qryDaftar, &TArDataset::resetDone, this, [this] { muatDetail(); });
 
     SetHakAkses(26);
     SetReport(ReportPath + QStringLiteral("DataReturJual.fr3"), QStringLiteral("Laporan"));
