@@ -3,6 +3,7 @@
 #include "ArAction.h"
 #include "ArConnection.h"
 #include "ArDBGrid.h"
+#include "ArFieldCaptions.h"
 #include "ArFunctions.h"
 #include "HakAkses.h"
 #include "Jurnal.h"
@@ -25,12 +26,7 @@ TfrmAkunUnit::TfrmAkunUnit(QWidget *parent)
     dbgDaftar->setColumns({QStringLiteral("kode"), QStringLiteral("namaakun"), QStringLiteral("kodeuang")});
     dbgDaftar->setKeyColumns({QStringLiteral("kode"), QStringLiteral("namaakun")});
     connect(qryDaftar, &TArDataset::resetDone, this, [this] {
-        static const std::pair<const char *, const char *> labels[] = {
-            {"kode", "Kode Akun"}, {"namaakun", "Nama Akun"}, {"kodeuang", "Uang"}};
-        for (const auto &[field, label] : labels) {
-            if (const int i = qryDaftar->fieldIndex(QString::fromLatin1(field)); i >= 0)
-                qryDaftar->field(i).DisplayLabel = QString::fromLatin1(label);
-        }
+        SetFieldLabels(qryDaftar, {{"kode", "Kode Akun"}, {"namaakun", "Nama Akun"}, {"kodeuang", "Uang"}});
     });
     SetHakAkses(37);
 }

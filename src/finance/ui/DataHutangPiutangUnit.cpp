@@ -4,7 +4,7 @@
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBGrid.h"
-#include "FieldCaptions.h"
+#include "ArFieldCaptions.h"
 #include "ArFormServices.h"
 #include "ArForms.h"
 #include "ArFunctions.h"

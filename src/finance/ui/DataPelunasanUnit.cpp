@@ -5,7 +5,7 @@
 #include "ArDB.h"
 #include "ArDBError.h"
 #include "ArDBGrid.h"
-#include "FieldCaptions.h"
+#include "ArFieldCaptions.h"
 #include "ArErrors.h"
 #include "ArFormServices.h"
 #include "ArForms.h"

@@ -6,6 +6,7 @@
 #include "ArDBError.h"
 #include "ArDBGrid.h"
 #include "ArErrors.h"
+#include "ArFieldCaptions.h"
 #include "ArFormServices.h"
 #include "ArForms.h"
 #include "ArFunctions.h"
@@ -19,18 +20,6 @@
 
 #include <QDateTimeEdit>
 #include <QPushButton>
-
-namespace {
-
-void labels(TArDataset *dataset, std::initializer_list<std::pair<const char *, const char *>> list)
-{
-    for (const auto &[field, label] : list) {
-        if (const int i = dataset->fieldIndex(QString::fromLatin1(field)); i >= 0)
-            dataset->field(i).DisplayLabel = QString::fromLatin1(label);
-    }
-}
-
-} // namespace
 
 TfrmDataReturBeli::TfrmDataReturBeli(QWidget *parent)
     : TfrmDataPostingOpt(parent)
@@ -62,7 +51,7 @@ TfrmDataReturBeli::TfrmDataReturBeli(QWidget *parent)
     dbgDaftar->setFooterValue(QStringLiteral("noreturbeli"), TArDBGrid::fvCount);
     dbgDaftar->setFooterValue(QStringLiteral("tanggal"), TArDBGrid::fvText, QStringLiteral("DATA"), Qt::AlignLeft);
     connect(qryDaftar, &TArDataset::resetDone, this, [this] {
-        labels(qryDaftar, {{"noreturbeli", "No.Retur Beli"}, {"tanggal", "Tgl Retur"}, {"nofaktur", "No.Faktur"},
+        SetFieldLabels(qryDaftar, {{"noreturbeli", "No.Retur Beli"}, {"tanggal", "Tgl Retur"}, {"nofaktur", "No.Faktur"},
                            {"tanggalbeli", "Tgl Beli"}, {"namakaryawan", "Karyawan"}, {"namasupplier", "Supplier"},
                            {"asalgudang", "Asal Gudang"}, {"memo", "Memo"}, {"posting", "Posting"}});
     });
@@ -72,7 +61,7 @@ TfrmDataReturBeli::TfrmDataReturBeli(QWidget *parent)
                         QStringLiteral("satuan")});
     dbgDtl->setFooterValue(QStringLiteral("qty"), TArDBGrid::fvSum);
     connect(qryDtl, &TArDataset::resetDone, this, [this] {
-        labels(qryDtl, {{"kode", "Kode Barang"}, {"namabarang", "Nama Barang"}, {"qty", "Qty"}, {"satuan", "Satuan"}});
+        SetFieldLabels(qryDtl, {{"kode", "Kode Barang"}, {"namabarang", "Nama Barang"}, {"qty", "Qty"}, {"satuan", "Satuan"}});
         if (const int i = qryDtl->fieldIndex(QStringLiteral("qty")); i >= 0)
             qryDtl->field(i).DisplayFormat = QStringLiteral(",0.00");
     });

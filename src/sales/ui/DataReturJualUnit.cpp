@@ -6,6 +6,7 @@
 #include "ArDBError.h"
 #include "ArDBGrid.h"
 #include "ArErrors.h"
+#include "ArFieldCaptions.h"
 #include "ArFormServices.h"
 #include "ArForms.h"
 #include "ArFunctions.h"
@@ -19,18 +20,6 @@
 
 #include <QDateTimeEdit>
 #include <QPushButton>
-
-namespace {
-
-void labels(TArDataset *dataset, std::initializer_list<std::pair<const char *, const char *>> list)
-{
-    for (const auto &[field, label] : list) {
-        if (const int i = dataset->fieldIndex(QString::fromLatin1(field)); i >= 0)
-            dataset->field(i).DisplayLabel = QString::fromLatin1(label);
-    }
-}
-
-} // namespace
 
 TfrmDataReturJual::TfrmDataReturJual(QWidget *parent)
     : TfrmDataPostingOpt(parent)
@@ -59,7 +48,7 @@ TfrmDataReturJual::TfrmDataReturJual(QWidget *parent)
     dbgDaftar->setFooterValue(QStringLiteral("noreturjual"), TArDBGrid::fvCount);
     dbgDaftar->setFooterValue(QStringLiteral("nonota"), TArDBGrid::fvText, QStringLiteral("DATA"), Qt::AlignLeft);
     connect(qryDaftar, &TArDataset::resetDone, this, [this] {
-        labels(qryDaftar, {{"noreturjual", "No.Retur Jual"}, {"nonota", "No.Nota"}, {"tanggal", "Tanggal"},
+        SetFieldLabels(qryDaftar, {{"noreturjual", "No.Retur Jual"}, {"nonota", "No.Nota"}, {"tanggal", "Tanggal"},
                            {"asalgudang", "Gudang Retur"}, {"namapelanggan", "Nama Pelanggan"}, {"memo", "Memo"},
                            {"posting", "Posting"}});
     });
@@ -70,7 +59,7 @@ TfrmDataReturJual::TfrmDataReturJual(QWidget *parent)
                         QStringLiteral("satuan")});
     dbgDtl->setFooterValue(QStringLiteral("qty"), TArDBGrid::fvSum);
     connect(qryDtl, &TArDataset::resetDone, this, [this] {
-        labels(qryDtl, {{"kode", "Kode Barang"}, {"namabarang", "Nama Barang"}, {"qty", "Qty Retur"}, {"satuan", "Satuan"}});
+        SetFieldLabels(qryDtl, {{"kode", "Kode Barang"}, {"namabarang", "Nama Barang"}, {"qty", "Qty Retur"}, {"satuan", "Satuan"}});
         if (const int i = qryDtl->fieldIndex(QStringLiteral("qty")); i >= 0)
             qryDtl->field(i).DisplayFormat = QStringLiteral(",0.00");
     });
