@@ -8,6 +8,7 @@
 #include "ArFunctions.h"
 #include "ArSqlText.h"
 #include "ArTransaction.h"
+#include "DiskonABC.h"
 #include "TypeUnit.h"
 
 #include <QMap>
@@ -113,7 +114,7 @@ QString SimpanOrderSupplier(const TOrderSupplier &order, TArConnection *connecti
                 {SqlStr(nomor), SqlInt(++nourut), SqlStr(b.kodebarang), SqlStr(b.namabarang.left(50)), SqlDec(b.qty),
                  b.idsatuan > 0 ? SqlInt(b.idsatuan) : SqlNull(), SqlDec(b.hargabeli), SqlDec(b.diskpersen),
                  SqlDec(b.disknominal), SqlDec(b.disknilai),
-                 SqlStr(b.diskabc.trimmed().isEmpty() ? QStringLiteral("0") : b.diskabc.trimmed()),
+                 SqlStr(DiskonABCTersimpan(b.diskabc)),
                  SqlDec(b.diskabcnominal), SqlStr(b.memo.left(50))}));
             kode.append(b.kodebarang);
         }

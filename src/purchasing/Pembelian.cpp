@@ -12,20 +12,13 @@
 #include "ArFunctions.h"
 #include "ArSqlText.h"
 #include "ArTransaction.h"
+#include "DiskonABC.h"
 #include "TypeUnit.h"
 
 #include <QSet>
 #include <QSqlQuery>
 
 namespace {
-
-const TDecimal kSeratus(100);
-
-// p percent of an amount, rounded once to four places.
-TDecimal persen(const TDecimal &p, const TDecimal &amount)
-{
-    return TDecimal::mulDiv(p, amount, kSeratus, TDecimal::Rounding::HalfUp);
-}
 
 // The purchase's flags, read and locked for the rest of the transaction.
 struct TStatusBeli
@@ -138,7 +131,7 @@ void tulisBaris(const QList<TBarisBeli> &baris, const QString &nomor, int idguda
                               {SqlStr(nomor), SqlInt(++nourut), SqlStr(b.kodebarang), SqlStr(b.namabarang.left(50)),
                                SqlDec(b.qty), b.idsatuan > 0 ? SqlInt(b.idsatuan) : SqlNull(), SqlDec(b.hargabeli),
                                SqlDec(b.diskpersen), SqlDec(b.disknominal), SqlDec(b.disknilai),
-                               SqlStr(b.diskabc.trimmed().isEmpty() ? QStringLiteral("0") : b.diskabc.trimmed()),
+                               SqlStr(DiskonABCTersimpan(b.diskabc)),
                                SqlDec(b.diskabcnominal), SqlDec(b.hargajual.roundHalfEven(0)), SqlStr(b.memo.left(50)),
                                SqlDec(b.hargajual_lama), SqlStr(b.status.isEmpty() ? QStringLiteral("-") : b.status),
                                SqlDate(b.kadaluarsa)}));
@@ -179,7 +172,7 @@ TSqlText kolomDaftar()
 
 void HitungBarisBeli(TBarisBeli &b)
 {
-    b.disknominal = persen(b.diskpersen, b.hargabeli);
+    b.disknominal = PersenDari(b.hargabeli, b.diskpersen);
 }
 
 void GantiSatuanBeli(TBarisBeli &b, int idsatuan, const QString &satuan, const TDecimal &faktor)
@@ -198,9 +191,9 @@ TTotalBeli HitungTotalBeli(const TPembelian &d, bool denganAngkut)
         if (!b.kodebarang.trimmed().isEmpty())
             t.subtotal += b.subtotal();
     }
-    t.disknominal = persen(d.diskpersen, t.subtotal);
+    t.disknominal = PersenDari(t.subtotal, d.diskpersen);
     const TDecimal setelahDiskon = t.subtotal - (t.disknominal + d.disknilai + d.diskabcnominal);
-    t.pajaknominal = persen(d.pajakpersen, setelahDiskon);
+    t.pajaknominal = PersenDari(setelahDiskon, d.pajakpersen);
     t.total = setelahDiskon + t.pajaknominal + (denganAngkut ? d.biayaangkut : TDecimal());
     return t;
 }

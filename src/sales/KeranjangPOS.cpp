@@ -16,11 +16,6 @@ TSqlText tabel()
     return SqlName(QString::fromLatin1(TabelKeranjangPOS));
 }
 
-TSqlText tabelReward()
-{
-    return SqlName(QString::fromLatin1(TabelRewardPOS));
-}
-
 TDecimal dec(const QVariant &v)
 {
     return TDecimal::fromVariant(v);
@@ -90,14 +85,14 @@ void BuatKeranjangPOS(TArConnection *connection)
                        "`grup` enum('Barang','Jasa') DEFAULT NULL,"
                        "PRIMARY KEY (`kodebarang`)"
                        ") ENGINE=InnoDB DEFAULT CHARSET=utf8"));
-    c->exec(TSqlText(" DROP TEMPORARY TABLE IF EXISTS ") + tabelReward());
+    c->exec(TSqlText(" DROP TEMPORARY TABLE IF EXISTS ") + SqlTabelRewardPOS());
     SiapkanRewardPOS(c);
 }
 
 void SiapkanRewardPOS(TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
-    c->exec(TSqlText(" CREATE TEMPORARY TABLE IF NOT EXISTS ") + tabelReward()
+    c->exec(TSqlText(" CREATE TEMPORARY TABLE IF NOT EXISTS ") + SqlTabelRewardPOS()
             + TSqlText(" ("
                        "`idx` INT(11) NOT NULL AUTO_INCREMENT,"
                        "`jumlahpoin` INT(11) DEFAULT NULL,"
@@ -119,7 +114,7 @@ void KosongkanKeranjangPOS(TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
     c->exec(TSqlText("DELETE FROM ") + tabel());
-    c->exec(TSqlText("DELETE FROM ") + tabelReward());
+    c->exec(TSqlText("DELETE FROM ") + SqlTabelRewardPOS());
 }
 
 bool AdaKeranjangPOS(TArConnection *connection)
@@ -127,7 +122,7 @@ bool AdaKeranjangPOS(TArConnection *connection)
     TArConnection *c = RequireConnection(connection);
     try {
         c->query(TSqlText("SELECT 1 FROM ") + tabel() + TSqlText(" LIMIT 0"));
-        c->query(TSqlText("SELECT 1 FROM ") + tabelReward() + TSqlText(" LIMIT 0"));
+        c->query(TSqlText("SELECT 1 FROM ") + SqlTabelRewardPOS() + TSqlText(" LIMIT 0"));
     } catch (const EDatabaseError &e) {
         if (e.code() == 1146)   // no such table
             return false;
@@ -141,7 +136,7 @@ TDiskonBaris HitungDiskonBaris(const TDecimal &harga, const TDecimal &persen, co
 {
     TDiskonBaris d;
     d.persen = persen;
-    d.persenNominal = TDecimal::mulDiv(persen, harga, 100, TDecimal::Rounding::HalfUp);
+    d.persenNominal = PersenDari(harga, persen);
     d.nilai = nilai;
     d.abc = TeksDiskonABC(abc);
     d.abcNominal = HitungDiskonABC(harga, abc).nominal;
@@ -253,7 +248,7 @@ bool TambahRewardKeranjang(TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
     QSqlQuery q = c->query(TSqlText("SELECT r.kodebarang, r.namabarang, r.jmlbarang, r.hargajual, b.idsatuan, "
-                                    "s.satuan, b.grup FROM ") + tabelReward()
+                                    "s.satuan, b.grup FROM ") + SqlTabelRewardPOS()
                            + TSqlText(" r LEFT JOIN `barang` b ON b.`kodebarang`=r.`kodebarang` "
                                       "LEFT JOIN `satuan` s ON s.`idsatuan`=b.`idsatuan` "
                                       "WHERE r.jenisreward='Gratis' ORDER BY r.idx LIMIT 1"));
@@ -474,7 +469,7 @@ THasilUbah PeriksaBaris(TBarisKeranjang &baris, const TDecimal &jumlahasli, cons
             b.qty = TDecimal();
         hasil.qtyDipotong = true;
     }
-    b.diskon.persenNominal = TDecimal::mulDiv(b.diskon.persen, b.hargajual, 100, TDecimal::Rounding::HalfUp);
+    b.diskon.persenNominal = PersenDari(b.hargajual, b.diskon.persen);
     // The cascade, like the percent, is a share of the price it now has.
     TDiskonABC abc;
     if (UraiDiskonABC(b.diskon.abc, abc) > 0)
@@ -504,4 +499,9 @@ THasilUbah GantiSatuanBaris(TBarisKeranjang &baris, const QVariant &idsatuan, co
     const THasilUbah hasil = PeriksaBaris(b, faktor, hargapokok, aturan);
     baris = b;
     return hasil;
+}
+
+TSqlText SqlTabelRewardPOS()
+{
+    return SqlName(QString::fromLatin1(TabelRewardPOS));
 }

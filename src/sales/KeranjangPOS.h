@@ -16,6 +16,8 @@ class TArConnection;
 // with the connection), and the rewards redeemed for it.
 inline constexpr char TabelKeranjangPOS[] = "jualdetailtempPOS";
 inline constexpr char TabelRewardPOS[] = "rewardpoin_penukaran_temp";
+// The reward table's name as SQL.
+TSqlText SqlTabelRewardPOS();
 
 // Drops and creates both tables on the connection.
 void BuatKeranjangPOS(TArConnection *connection = nullptr);

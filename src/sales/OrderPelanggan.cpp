@@ -5,6 +5,7 @@
 #include "ArFunctions.h"
 #include "ArSqlText.h"
 #include "ArTransaction.h"
+#include "DiskonABC.h"
 #include "StokBarang.h"
 #include "TypeUnit.h"
 
@@ -125,7 +126,7 @@ QString SimpanOrderPelanggan(const TOrderPelanggan &order, TArConnection *connec
                 {SqlStr(nomor), SqlInt(++nourut), SqlStr(b.kodebarang), SqlStr(b.namabarang.left(50)), SqlDec(b.qty),
                  b.idsatuan > 0 ? SqlInt(b.idsatuan) : SqlNull(), SqlDec(b.hargajual), SqlDec(b.diskpersen),
                  SqlDec(b.disknominal), SqlDec(b.disknilai),
-                 SqlStr(b.diskabc.trimmed().isEmpty() ? QStringLiteral("0") : b.diskabc.trimmed()),
+                 SqlStr(DiskonABCTersimpan(b.diskabc)),
                  SqlDec(b.diskabcnominal), SqlStr(b.memo.left(50)),
                  KunciKosong(b.idsupplier) ? SqlNull() : SqlKey(b.idsupplier)}));
             kode.append(b.kodebarang);

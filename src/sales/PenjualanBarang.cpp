@@ -9,25 +9,13 @@
 #include "ArFunctions.h"
 #include "ArSqlText.h"
 #include "ArTransaction.h"
+#include "DiskonABC.h"
 #include "TypeUnit.h"
 
 #include <QSet>
 #include <QSqlQuery>
 
 namespace {
-
-const TDecimal kSeratus(100);
-
-TDecimal persen(const TDecimal &p, const TDecimal &amount)
-{
-    return TDecimal::mulDiv(p, amount, kSeratus, TDecimal::Rounding::HalfUp);
-}
-
-TSqlText sqlDiskABC(const QString &abc)
-{
-    const QString t = abc.trimmed();
-    return SqlStr(t.isEmpty() ? QStringLiteral("0") : t);
-}
 
 // The sale's stored customer, points and redemptions, read under the sale's
 // lock; refused when it is gone or posted.
@@ -83,7 +71,7 @@ void tulisHeader(const TPenjualanBarang &d, const QString &nonota, bool baru, co
         {"disknilai", SqlDec(d.disknilai)},
         {"pajakpersen", SqlDec(d.pajakpersen)},
         {"pajaknominal", SqlDec(t.pajaknominal)},
-        {"diskabc", sqlDiskABC(d.diskabc)},
+        {"diskabc", SqlStr(DiskonABCTersimpan(d.diskabc))},
         {"diskabcnominal", SqlDec(d.diskabcnominal)},
         {"memo", SqlStr(d.memo)},
         {"iduser", SqlKey(d.iduser)},
@@ -124,7 +112,7 @@ void tulisBaris(const QList<TBarisJual> &baris, const QString &nonota, TArConnec
             "COALESCE((SELECT konsinyasi FROM barang WHERE kodebarang=%3),0))",
             {SqlStr(nonota), SqlInt(++nourut), kode, SqlStr(b.namabarang.left(50)), SqlDec(b.qty),
              b.idsatuan > 0 ? SqlInt(b.idsatuan) : SqlNull(), SqlDec(b.hargajual), SqlDec(b.diskpersen),
-             SqlDec(b.disknominal), SqlDec(b.disknilai), sqlDiskABC(b.diskabc), SqlDec(b.diskabcnominal),
+             SqlDec(b.disknominal), SqlDec(b.disknilai), SqlStr(DiskonABCTersimpan(b.diskabc)), SqlDec(b.diskabcnominal),
              SqlStr(b.memo.left(50)), SqlStr(b.status.isEmpty() ? QStringLiteral("-") : b.status)}));
     }
     if (rows.isEmpty())
@@ -203,7 +191,7 @@ QString tulisTukarTambah(const TPenjualanBarang &d, const QString &nonota, const
 
 void HitungBarisJual(TBarisJual &b)
 {
-    b.disknominal = persen(b.diskpersen, b.hargajual);
+    b.disknominal = PersenDari(b.hargajual, b.diskpersen);
 }
 
 TTotalJual HitungTotalJual(const TPenjualanBarang &d)
@@ -217,9 +205,9 @@ TTotalJual HitungTotalJual(const TPenjualanBarang &d)
         else
             t.subtotal += b.subtotal();
     }
-    t.disknominal = persen(d.diskpersen, t.subtotal);
+    t.disknominal = PersenDari(t.subtotal, d.diskpersen);
     const TDecimal setelahDiskon = t.subtotal - (t.disknominal + d.disknilai + d.diskabcnominal);
-    t.pajaknominal = persen(d.pajakpersen, setelahDiskon);
+    t.pajaknominal = PersenDari(setelahDiskon, d.pajakpersen);
     t.total = setelahDiskon + t.pajaknominal;
     return t;
 }

@@ -11,6 +11,7 @@
 #include "ArErrors.h"
 #include "ArSqlText.h"
 #include "ArTransaction.h"
+#include "DiskonABC.h"
 #include "TypeUnit.h"
 
 #include <QHash>
@@ -20,15 +21,6 @@
 
 // ---------------------------------------------------------------------------
 // Payment
-
-namespace {
-
-TDecimal persenDari(const TDecimal &nilai, const TDecimal &persen)
-{
-    return TDecimal::mulDiv(nilai, persen, 100, TDecimal::Rounding::HalfUp);
-}
-
-} // namespace
 
 TDecimal PembulatanSeratus(const TDecimal &hasil)
 {
@@ -45,7 +37,7 @@ TPembayaranPOS::TPembayaranPOS(const TDecimal &subtotal)
 void TPembayaranPOS::setDiskonPersen(const TDecimal &persen)
 {
     m_persen = persen;
-    m_persenNominal = persenDari(m_subtotal, persen);
+    m_persenNominal = PersenDari(m_subtotal, persen);
     hitung();
 }
 
@@ -71,7 +63,7 @@ void TPembayaranPOS::setDiskonABC(const TDecimal &a, const TDecimal &b, const TD
 void TPembayaranPOS::setPajakPersen(const TDecimal &persen)
 {
     m_pajakPersen = persen;
-    m_pajakNominal = persenDari(m_subtotal - (m_persenNominal + m_nilai + m_abcNominal), persen);
+    m_pajakNominal = PersenDari(m_subtotal - (m_persenNominal + m_nilai + m_abcNominal), persen);
     hitung();
 }
 

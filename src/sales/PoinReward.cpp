@@ -18,11 +18,6 @@ const TSqlText kKolomKatalog("`jumlahpoin`,`jenisreward`,`nilaipenukaran`,`disko
 const TSqlText kKolomReward("idx, jumlahpoin, jenisreward, nilaipenukaran, diskonnominal, diskonpersen, kodebarang, "
                             "kode, namabarang, jmlbarang, hargapokok, hargajual");
 
-TSqlText tabelReward()
-{
-    return SqlName(QString::fromLatin1(TabelRewardPOS));
-}
-
 QVariant pertama(TArConnection *c, const TSqlText &sql)
 {
     QSqlQuery q = c->query(sql);
@@ -63,7 +58,7 @@ TSqlText SyaratItemPoin(const QString &jenisreward, qint64 totalpoin)
     // What the rewards already in the table take is no longer there to spend.
     return SqlFormat(" AND jenisreward=%1 AND jumlahpoin<=(%2 - (SELECT IFNULL(SUM(jumlahpoin*IF(jmlbarang<=0,1,"
                      "jmlbarang)),0) FROM %3))",
-                     {SqlStr(jenisreward), SqlInt(totalpoin), tabelReward()});
+                     {SqlStr(jenisreward), SqlInt(totalpoin), SqlTabelRewardPOS()});
 }
 
 TDataItemPoin BacaItemPoin(const QVariant &id, TArConnection *connection)
@@ -108,7 +103,7 @@ void TambahRewardPOS(const TDataItemPoin &item, const QString &pgHPP, TArConnect
     c->exec(SqlFormat("INSERT INTO %1 (jumlahpoin, jenisreward, nilaipenukaran, diskonnominal, diskonpersen, "
                       "kodebarang, kode, namabarang, jmlbarang, hargajual, hargapokok) VALUES "
                       "(%2,%3,%4,%5,%6,%7,%8,%9,1,%10,%11)",
-                      {tabelReward(), SqlInt(item.jumlahpoin), SqlStr(item.jenisreward), SqlDec(item.nilaipenukaran),
+                      {SqlTabelRewardPOS(), SqlInt(item.jumlahpoin), SqlStr(item.jenisreward), SqlDec(item.nilaipenukaran),
                        SqlDec(item.diskonnominal), SqlDec(item.diskonpersen), SqlStr(item.kodebarang),
                        SqlStr(item.kode), SqlStr(item.namabarang), SqlDec(item.hargajual), SqlDec(hpp)}));
 }
@@ -130,9 +125,9 @@ TPenukaranPoin MuatPenukaranPoin(const QString &nomor, TArConnection *connection
     p.pelanggan = q.value(2).toString();
     p.totalpoin = q.value(3).toLongLong();
     p.nonota = q.value(4).toString();
-    c->exec(TSqlText("DELETE FROM ") + tabelReward());
+    c->exec(TSqlText("DELETE FROM ") + SqlTabelRewardPOS());
     c->exec(SqlFormat("INSERT INTO %1 (%2) SELECT %2 FROM rewardpoin_penukaran WHERE nomor=%3 ORDER BY idx",
-                      {tabelReward(), kKolomReward, SqlStr(nomor)}));
+                      {SqlTabelRewardPOS(), kKolomReward, SqlStr(nomor)}));
     return p;
 }
 
@@ -168,10 +163,10 @@ QString SimpanPenukaranPoin(const QString &nomorLama, const QVariant &idpelangga
                 c->exec(SqlFormat("DELETE FROM rewardpoin_penukaran WHERE nomor=%1", {SqlStr(nomor)}));
             }
         }
-        const QVariant jumlah = pertama(c, TSqlText("SELECT COUNT(*) FROM ") + tabelReward());
+        const QVariant jumlah = pertama(c, TSqlText("SELECT COUNT(*) FROM ") + SqlTabelRewardPOS());
         if (jumlah.toInt() == 0)
             throw EArError(PesanPoin::Kosong);
-        const qint64 ditukar = pertama(c, TSqlText("SELECT ") + SqlPoinDitukar + TSqlText(" FROM ") + tabelReward())
+        const qint64 ditukar = pertama(c, TSqlText("SELECT ") + SqlPoinDitukar + TSqlText(" FROM ") + SqlTabelRewardPOS())
                                    .toLongLong();
         if (ditukar > saldo)
             throw EPoinKurang(saldo, 0, ditukar);
@@ -182,7 +177,7 @@ QString SimpanPenukaranPoin(const QString &nomorLama, const QVariant &idpelangga
         c->exec(SqlFormat("INSERT INTO rewardpoin_penukaran (nomor, %1, idpelanggan, tanggal, iduser) "
                           "SELECT %2, %1, %3, %4, %5 FROM %6 ORDER BY idx",
                           {kKolomReward, SqlStr(nomor), SqlKey(idpelanggan), SqlDateTime(sekarang), SqlKey(iduser),
-                           tabelReward()}));
+                           SqlTabelRewardPOS()}));
         c->exec(SqlFormat("UPDATE pelanggan SET totalpoin=%1 WHERE idpelanggan=%2",
                           {SqlInt(saldo - ditukar), SqlKey(idpelanggan)}));
     }, c);

@@ -42,3 +42,14 @@ int UraiDiskonABC(const QString &text, TDiskonABC &d)
     }
     return n;
 }
+
+QString DiskonABCTersimpan(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? QStringLiteral("0") : t;
+}
+
+TDecimal PersenDari(const TDecimal &nilai, const TDecimal &persen)
+{
+    return TDecimal::mulDiv(nilai, persen, 100, TDecimal::Rounding::HalfUp);
+}

@@ -26,3 +26,8 @@ QString TeksDiskonABC(const TDiskonABC &diskon);
 // skipped); missing ones are 0. Returns how many numbers it read; a piece
 // that is not a number stops the reading there.
 int UraiDiskonABC(const QString &text, TDiskonABC &diskon);
+// A line's "a+b+c" as stored: trimmed, "0" when empty.
+QString DiskonABCTersimpan(const QString &text);
+
+// `persen` percent of `nilai`, rounded half up to four places.
+TDecimal PersenDari(const TDecimal &nilai, const TDecimal &persen);

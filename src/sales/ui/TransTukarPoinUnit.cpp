@@ -34,15 +34,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-TSqlText tabelReward()
-{
-    return SqlName(QString::fromLatin1(TabelRewardPOS));
-}
-
-} // namespace
-
 TfrmTransTukarPoin::TfrmTransTukarPoin(QWidget *parent)
     : TfrmTransaksi(parent)
     , edtPelanggan(new QLineEdit(pnlTrans))
@@ -153,7 +144,7 @@ void TfrmTransTukarPoin::kosongkan()
 {
     TArConnection *c = RetailConnection();
     SiapkanRewardPOS(c);
-    c->exec(TSqlText("DELETE FROM ") + tabelReward());
+    c->exec(TSqlText("DELETE FROM ") + SqlTabelRewardPOS());
     if (m_jual) {
         const TDataPelanggan p = GetPelangganById(m_pelanggan);
         tampilkanPelanggan(m_pelanggan, p.nama, p.totalpoin);
@@ -193,7 +184,7 @@ void TfrmTransTukarPoin::tampilkan()
     QSqlQuery q = RetailConnection()->query(
         SqlFormat("SELECT idx, jumlahpoin, diskonnominal, kode, namabarang, jmlbarang FROM %1 WHERE jenisreward=%2 "
                   "ORDER BY idx",
-                  {tabelReward(), SqlStr(jenis())}));
+                  {SqlTabelRewardPOS(), SqlStr(jenis())}));
     dbgReward->setRowCount(0);
     while (q.next()) {
         const int r = dbgReward->rowCount();
@@ -254,7 +245,7 @@ void TfrmTransTukarPoin::qtyChanged(int row)
     TArConnection *c = RetailConnection();
     // The rewards may not take more points than the customer holds.
     QSqlQuery q = c->query(SqlFormat("SELECT (SELECT %1 FROM %2 WHERE idx<>%3), jumlahpoin FROM %2 WHERE idx=%3",
-                                     {SqlPoinDitukar, tabelReward(), SqlKey(idx)}));
+                                     {SqlPoinDitukar, SqlTabelRewardPOS(), SqlKey(idx)}));
     if (q.next()) {
         const qint64 qty = value.toInt64();
         const qint64 perlu = q.value(0).toLongLong() + q.value(1).toLongLong() * (qty <= 0 ? 1 : qty);
@@ -264,7 +255,7 @@ void TfrmTransTukarPoin::qtyChanged(int row)
         }
     }
     c->exec(SqlFormat("UPDATE %1 SET jmlbarang=%2, jenisreward=%3 WHERE idx=%4",
-                      {tabelReward(), SqlInt(value.toInt64()), SqlStr(jenis()), SqlKey(idx)}));
+                      {SqlTabelRewardPOS(), SqlInt(value.toInt64()), SqlStr(jenis()), SqlKey(idx)}));
     tampilkan();
 }
 
@@ -273,7 +264,7 @@ void TfrmTransTukarPoin::HapusBaris()
     const QVariant idx = idxBaris(dbgReward->currentRow());
     if (idx.isNull())
         return;
-    RetailConnection()->exec(SqlFormat("DELETE FROM %1 WHERE idx=%2", {tabelReward(), SqlKey(idx)}));
+    RetailConnection()->exec(SqlFormat("DELETE FROM %1 WHERE idx=%2", {SqlTabelRewardPOS(), SqlKey(idx)}));
     tampilkan();
 }
 
