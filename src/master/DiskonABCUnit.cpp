@@ -15,19 +15,6 @@
 
 namespace {
 
-TAmountEdit *amount(QWidget *parent, const char *name, bool readOnly)
-{
-    auto *e = new TAmountEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setDecimals(2);
-    e->setAllowNegative(true);
-    e->setReadOnly(readOnly);
-    e->setAlignment(Qt::AlignRight);
-    if (readOnly)
-        e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 TDecimal bacaDasar(const QString &text)
 {
     bool ok = false;
@@ -68,13 +55,13 @@ void jalankan(const QString &dasarText, const QString &caption, const QString &d
 
 TIsianDiskonABC::TIsianDiskonABC(QWidget *parent, QFormLayout *form, bool tahap)
     : QObject(parent)
-    , edta(amount(parent, "edta", false))
-    , edtb(amount(parent, "edtb", false))
-    , edtC(amount(parent, "edtC", false))
-    , edtNominalA(amount(parent, "edtNominalA", true))
-    , edtNominalB(amount(parent, "edtNominalB", true))
-    , edtNominalC(amount(parent, "edtNominalC", true))
-    , edtJumlah(amount(parent, "edtJumlah", true))
+    , edta(SignedAmountEdit(parent, "edta", false))
+    , edtb(SignedAmountEdit(parent, "edtb", false))
+    , edtC(SignedAmountEdit(parent, "edtC", false))
+    , edtNominalA(SignedAmountEdit(parent, "edtNominalA", true))
+    , edtNominalB(SignedAmountEdit(parent, "edtNominalB", true))
+    , edtNominalC(SignedAmountEdit(parent, "edtNominalC", true))
+    , edtJumlah(SignedAmountEdit(parent, "edtJumlah", true))
 {
     const std::pair<TAmountEdit *, TAmountEdit *> baris[] = {
         {edta, edtNominalA}, {edtb, edtNominalB}, {edtC, edtNominalC}};

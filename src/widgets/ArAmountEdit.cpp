@@ -265,3 +265,16 @@ void TAmountEdit::reformat()
     }
     m_reformatting = false;
 }
+
+TAmountEdit *SignedAmountEdit(QWidget *parent, const char *name, bool readOnly)
+{
+    auto *e = new TAmountEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setDecimals(2);
+    e->setAllowNegative(true);
+    e->setReadOnly(readOnly);
+    e->setAlignment(Qt::AlignRight);
+    if (readOnly)
+        e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}

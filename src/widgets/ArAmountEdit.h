@@ -74,3 +74,7 @@ private:
     QString m_accepted;
     int m_acceptedCursor = 0;
 };
+
+// A named amount with two decimals, negatives allowed, right aligned; a
+// read-only one is left out of the tab order.
+TAmountEdit *SignedAmountEdit(QWidget *parent, const char *name, bool readOnly);

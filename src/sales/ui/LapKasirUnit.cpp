@@ -21,32 +21,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-TAmountEdit *amount(QWidget *parent, const char *name, bool readOnly)
-{
-    auto *e = new TAmountEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setDecimals(2);
-    e->setReadOnly(readOnly);
-    e->setAllowNegative(true);
-    e->setAlignment(Qt::AlignRight);
-    if (readOnly)
-        e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-} // namespace
-
 TfrmLapKasir::TfrmLapKasir(QWidget *parent)
     : TfrmTransaksi(parent)
-    , edtSaldoSebelumCash(amount(pnlTrans, "edtSaldoSebelumCash", false))
-    , edtSaldoSebelumNonCash(amount(pnlTrans, "edtSaldoSebelumNonCash", true))
-    , edtSaldoSebelumTempo(amount(pnlTrans, "edtSaldoSebelumTempo", true))
-    , edtSaldoCash(amount(pnlTrans, "edtSaldoCash", true))
-    , edtSaldoNonCash(amount(pnlTrans, "edtSaldoNonCash", true))
-    , edtSaldoTempo(amount(pnlTrans, "edtSaldoTempo", true))
-    , edtSaldoSebenarnya(amount(pnlTrans, "edtSaldoSebenarnya", false))
+    , edtSaldoSebelumCash(SignedAmountEdit(pnlTrans, "edtSaldoSebelumCash", false))
+    , edtSaldoSebelumNonCash(SignedAmountEdit(pnlTrans, "edtSaldoSebelumNonCash", true))
+    , edtSaldoSebelumTempo(SignedAmountEdit(pnlTrans, "edtSaldoSebelumTempo", true))
+    , edtSaldoCash(SignedAmountEdit(pnlTrans, "edtSaldoCash", true))
+    , edtSaldoNonCash(SignedAmountEdit(pnlTrans, "edtSaldoNonCash", true))
+    , edtSaldoTempo(SignedAmountEdit(pnlTrans, "edtSaldoTempo", true))
+    , edtSaldoSebenarnya(SignedAmountEdit(pnlTrans, "edtSaldoSebenarnya", false))
 {
     setObjectName(QStringLiteral("frmLapKasir"));
     setWindowTitle(QStringLiteral("Laporan Shift Kasir"));
