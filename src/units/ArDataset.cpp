@@ -5,6 +5,7 @@
 #include "ArDB.h"
 #include "ArDBError.h"
 #include "ArDecimal.h"
+#include "ArRawRows.h"
 #include "ArSQL.h"
 
 #include <QDate>
@@ -147,6 +148,20 @@ void readRows(QSqlQuery &q, QList<TArField> &fields, QList<QVariantList> &rows, 
 {
     readFields(q, fields);
     const int n = int(fields.size());
+    std::vector<QVariant *> places;
+    const bool raw = ReadRawRows(q, fields, [&](int count) {
+        rows.reserve(rows.size() + count);
+        places.reserve(count);
+        for (int r = 0; r < count; ++r) {
+            QVariantList row;
+            row.reserve(n + spare);
+            row.resize(n);
+            rows.append(std::move(row));
+            places.push_back(rows.last().data());
+        }
+    }, [&](int r) { return places[r]; });
+    if (raw)
+        return;
     if (q.size() > 0)
         rows.reserve(q.size());
     while (q.next()) {
@@ -303,10 +318,16 @@ void TArDataset::read(QList<TArField> &fields, Rows &rows) const
     readFields(q, fields);
     const int n = int(fields.size());
     rows.width = n;
-    if (q.size() > 0)
+    QVariant *cells = nullptr;
+    const bool raw = ReadRawRows(q, fields, [&](int count) {
+        rows.cells.resize(qsizetype(count) * n);
+        rows.count = count;
+        cells = rows.cells.data();
+    }, [&](int r) { return cells + qsizetype(r) * n; });
+    if (q.size() > 0 && !raw)
         rows.cells.reserve(qsizetype(q.size()) * n);
     const TArField *field = fields.constData();
-    while (q.next()) {
+    while (!raw && q.next()) {
         for (int i = 0; i < n; ++i)
             rows.cells.append(field[i].fromSql(q.value(i)));
         ++rows.count;
