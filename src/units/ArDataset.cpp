@@ -148,20 +148,22 @@ void readRows(QSqlQuery &q, QList<TArField> &fields, QList<QVariantList> &rows, 
 {
     readFields(q, fields);
     const int n = int(fields.size());
-    std::vector<QVariant *> places;
-    const bool raw = ReadRawRows(q, fields, [&](int count) {
+    TCellBlock cells;
+    if (ReadRawRows(q, fields, [&](int count) {
+            cells.resize(qsizetype(count) * n);
+            return cells.data();
+        })) {
+        const qsizetype count = n ? qsizetype(cells.size()) / n : 0;
         rows.reserve(rows.size() + count);
-        places.reserve(count);
-        for (int r = 0; r < count; ++r) {
+        for (qsizetype r = 0; r < count; ++r) {
             QVariantList row;
             row.reserve(n + spare);
-            row.resize(n);
+            for (int i = 0; i < n; ++i)
+                row.append(std::move(cells[r * n + i]));
             rows.append(std::move(row));
-            places.push_back(rows.last().data());
         }
-    }, [&](int r) { return places[r]; });
-    if (raw)
         return;
+    }
     if (q.size() > 0)
         rows.reserve(q.size());
     while (q.next()) {
@@ -270,9 +272,9 @@ void TArDataset::Rows::append(QVariantList &&values)
 {
     const qsizetype n = std::min<qsizetype>(values.size(), width);
     for (qsizetype i = 0; i < n; ++i)
-        cells.append(std::move(values[i]));
+        cells.push_back(std::move(values[i]));
     for (qsizetype i = n; i < width; ++i)
-        cells.append(QVariant());
+        cells.push_back(QVariant());
     ++count;
 }
 
@@ -285,7 +287,8 @@ void TArDataset::Rows::assign(int storage, const QVariantList &values)
 
 void TArDataset::Rows::remove(int storage)
 {
-    cells.remove(qsizetype(storage) * width, width);
+    const auto first = cells.begin() + qsizetype(storage) * width;
+    cells.erase(first, first + width);
     --count;
 }
 
@@ -318,18 +321,19 @@ void TArDataset::read(QList<TArField> &fields, Rows &rows) const
     readFields(q, fields);
     const int n = int(fields.size());
     rows.width = n;
-    QVariant *cells = nullptr;
     const bool raw = ReadRawRows(q, fields, [&](int count) {
+        rows.cells.reserve(qsizetype(count) * n);
+        AdviseLargeBlock(rows.cells.data(), qsizetype(rows.cells.capacity() * sizeof(QVariant)));
         rows.cells.resize(qsizetype(count) * n);
         rows.count = count;
-        cells = rows.cells.data();
-    }, [&](int r) { return cells + qsizetype(r) * n; });
+        return rows.cells.data();
+    });
     if (q.size() > 0 && !raw)
         rows.cells.reserve(qsizetype(q.size()) * n);
     const TArField *field = fields.constData();
     while (!raw && q.next()) {
         for (int i = 0; i < n; ++i)
-            rows.cells.append(field[i].fromSql(q.value(i)));
+            rows.cells.push_back(field[i].fromSql(q.value(i)));
         ++rows.count;
     }
     connection->finish(q, m_sql);
@@ -395,7 +399,7 @@ void TArDataset::mergeRows(int keyField, const QSet<QString> &keys, QList<QVaria
         if (!replaced.contains(key)) {
             QVariant *cell = m_rows.row(s);
             for (int i = 0; i < m_rows.width; ++i)
-                merged.cells.append(std::move(cell[i]));
+                merged.cells.push_back(std::move(cell[i]));
             ++merged.count;
             origin.append(s);
         } else if (!placed.contains(key)) {
@@ -713,7 +717,7 @@ void TArDataset::applySort()
     std::vector<SortColumn> columns;
     columns.reserve(m_sortFields.size());
     for (const QString &name : std::as_const(m_sortFields))
-        columns.emplace_back(fieldByName(name), m_rows.cells.constData(), m_rows.width, m_rows.count,
+        columns.emplace_back(fieldByName(name), m_rows.cells.data(), m_rows.width, m_rows.count,
                              std::as_const(m_view));
     const bool descending = m_sortOrder == Qt::DescendingOrder;
     std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {

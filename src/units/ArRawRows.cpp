@@ -13,6 +13,10 @@
 
 #include <mysql.h>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -198,13 +202,26 @@ bool columnsOf(const QSqlQuery &query, const QList<TArField> &fields, std::vecto
 
 } // namespace
 
+void AdviseLargeBlock(void *data, qsizetype bytes)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr quintptr huge = 2 * 1024 * 1024;
+    const quintptr from = (quintptr(data) + huge - 1) & ~(huge - 1);
+    const quintptr to = (quintptr(data) + quintptr(bytes)) & ~(huge - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
+
 void SetRawRowReading(bool on)
 {
     rawReading = on;
 }
 
-bool ReadRawRows(QSqlQuery &query, const QList<TArField> &fields, const std::function<void(int count)> &begin,
-                 const std::function<QVariant *(int row)> &row)
+bool ReadRawRows(QSqlQuery &query, const QList<TArField> &fields, const std::function<QVariant *(int count)> &place)
 {
     if (!rawReading || fields.isEmpty() || !query.isActive() || !query.isSelect() || query.at() != QSql::BeforeFirstRow
         || query.numericalPrecisionPolicy() != QSql::HighPrecision || !query.result())
@@ -223,61 +240,65 @@ bool ReadRawRows(QSqlQuery &query, const QList<TArField> &fields, const std::fun
     if (!columnsOf(query, fields, columns))
         return false;
     const MYSQL_FIELD *info = mysql_fetch_fields(res);
+    const QSqlRecord record = query.record();
     for (int i = 0; i < fields.size(); ++i) {
-        if (int(info[i].type) != query.record().field(i).typeID())
+        if (int(info[i].type) != record.field(i).typeID())
             return false;
     }
 
     const int count = int(query.size());
     const int n = int(fields.size());
-    begin(count);
+    QVariant *const cells = place(count);
     mysql_data_seek(res, 0);
     // The row pointers and lengths of a chunk are taken one after the other,
-    // then its cells are made on a few threads.
+    // then its values are made on a few threads.
     constexpr int chunk = 32768;
     std::vector<MYSQL_ROW> rows(std::min(count, chunk));
     std::vector<unsigned long> lengths(rows.size() * n);
     int done = 0;
     while (done < count) {
-        const int k = std::min(count - done, chunk);
+        int k = std::min(count - done, chunk);
         for (int r = 0; r < k; ++r) {
             rows[r] = mysql_fetch_row(res);
-            if (!rows[r])
-                throw EArError(QStringLiteral("Hasil query terputus"));
+            if (!rows[r]) {
+                // Cannot be with a stored result; every value is made all the same.
+                for (QVariant *v = cells + qsizetype(done + r) * n; v != cells + qsizetype(count) * n; ++v)
+                    ::new (v) QVariant();
+                k = r;
+                break;
+            }
             const unsigned long *len = mysql_fetch_lengths(res);
             std::memcpy(lengths.data() + qsizetype(r) * n, len, sizeof(unsigned long) * n);
         }
         ForEachSlice(k, [&](int from, int to) {
-            // A cell with the same text as the one above shares its value.
+            // A value with the same text as the one above shares it.
             std::vector<const char *> lastText(n, nullptr);
             std::vector<unsigned long> lastLength(n, 0);
             std::vector<QVariant> last(n);
             for (int r = from; r < to; ++r) {
-                QVariant *out = row(done + r);
+                QVariant *out = cells + qsizetype(done + r) * n;
                 const MYSQL_ROW text = rows[r];
                 const unsigned long *len = lengths.data() + qsizetype(r) * n;
                 for (int i = 0; i < n; ++i) {
                     const char *p = text[i];
-                    if (!p) {
-                        out[i] = QVariant();
-                        continue;
-                    }
                     const TColumn &c = columns[i];
-                    if (c.way == wInt || c.way == wLong) {
-                        out[i] = cell(c, p, len[i]);
-                        continue;
+                    if (!p) {
+                        ::new (out + i) QVariant();
+                    } else if (c.way == wInt || c.way == wLong) {
+                        ::new (out + i) QVariant(cell(c, p, len[i]));
+                    } else if (lastText[i] && lastLength[i] == len[i] && std::memcmp(lastText[i], p, len[i]) == 0) {
+                        ::new (out + i) QVariant(last[i]);
+                    } else {
+                        last[i] = cell(c, p, len[i]);
+                        lastText[i] = p;
+                        lastLength[i] = len[i];
+                        ::new (out + i) QVariant(last[i]);
                     }
-                    if (lastText[i] && lastLength[i] == len[i] && std::memcmp(lastText[i], p, len[i]) == 0) {
-                        out[i] = last[i];
-                        continue;
-                    }
-                    out[i] = cell(c, p, len[i]);
-                    last[i] = out[i];
-                    lastText[i] = p;
-                    lastLength[i] = len[i];
                 }
             }
         });
+        if (k < std::min(count - done, chunk))
+            throw EArError(QStringLiteral("Hasil query terputus"));
         done += k;
     }
     return true;

@@ -654,12 +654,12 @@ void TestDataset::rawRowsAsTheDriverReadsThem()
         const QSqlRecord record = q.record();
         for (int i = 0; i < record.count(); ++i)
             fields.append(TArField::fromSqlField(record.field(i)));
-        int counted = -1;
-        QVERIFY(ReadRawRows(q, fields, [&](int count) { counted = count; }, [](int) {
-            static thread_local QVariantList sink(64);
-            return sink.data();
+        TCellBlock cells;
+        QVERIFY(ReadRawRows(q, fields, [&](int count) {
+            cells.resize(qsizetype(count) * fields.size());
+            return cells.data();
         }));
-        QCOMPARE(counted, rows);
+        QCOMPARE(qsizetype(cells.size()), rows * fields.size());
     }
 
     SetRawRowReading(false);
@@ -696,7 +696,7 @@ void TestDataset::rawRowsLeftToTheDriver()
     prepared.addBindValue(1);
     QVERIFY(prepared.exec());
     QList<TArField> fields{TArField(QStringLiteral("kodebarang"), fkString), TArField(QStringLiteral("harga"), fkDecimal)};
-    QVERIFY(!ReadRawRows(prepared, fields, [](int) {}, [](int) -> QVariant * { return nullptr; }));
+    QVERIFY(!ReadRawRows(prepared, fields, [](int) -> QVariant * { return nullptr; }));
     int count = 0;
     while (prepared.next())
         ++count;
