@@ -628,24 +628,25 @@ void TestDataset::rawRowsAsTheDriverReadsThem()
     });
     m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS mentah (id INT PRIMARY KEY, i INT, bi BIGINT, "
                              "d DECIMAL(19,4), q DECIMAL(10,2), f DOUBLE, s VARCHAR(40), dt DATE, dtt DATETIME, "
-                             "ts TIMESTAMP NULL, ui INT UNSIGNED, si SMALLINT UNSIGNED, y YEAR, tx TEXT, vb VARBINARY(8))"));
+                             "ts TIMESTAMP NULL, ui INT UNSIGNED, si SMALLINT UNSIGNED, y YEAR, tx TEXT, vb VARBINARY(8), "
+                             "ub BIGINT UNSIGNED)"));
     m_db.exec(QStringLiteral("DELETE FROM mentah"));
     m_db.exec(QStringLiteral(
         "INSERT INTO mentah VALUES "
         "(1, -2147483648, -9223372036854775808, 123456789012345.6789, -0.01, 0.1, 'Kopi susu ñ 日本', "
-        "'2024-02-29', '2024-03-31 02:30:00', '2024-10-27 02:30:00', 4294967295, 65535, 2024, 'teks', x'00ff00'), "
+        "'2024-02-29', '2024-03-31 02:30:00', '2024-10-27 02:30:00', 4294967295, 65535, 2024, 'teks', x'00ff00', 18446744073709551615), "
         "(2, 2147483647, 9223372036854775807, -0.0001, 99999999.99, -3.5e20, '', '1000-01-01', '1000-01-01 00:00:00', "
-        "'2001-01-01 00:00:00', 0, 0, 1901, '', x''), "
-        "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+        "'2001-01-01 00:00:00', 0, 0, 1901, '', x'', 0), "
+        "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
         "(4, 0, 0, 0, 0, 0, ' spasi ', '9999-12-31', '9999-12-31 23:59:59', '2037-12-31 23:59:59', 7, 7, 2155, "
-        "'a\nb', x'41'), "
+        "'a\nb', x'41', 9223372036854775808), "
         "(5, 5, 5, 12.5, 1.5, 1e-7, 'sama', '2025-03-01', '2025-03-01 08:00:00', '2025-03-01 08:00:00', 5, 5, 2025, "
-        "'sama', x'41'), "
+        "'sama', x'41', 5), "
         "(6, 5, 5, 12.5, 1.5, 1e-7, 'sama', '2025-03-01', '2025-03-01 08:00:00', '2025-03-01 08:00:00', 5, 5, 2025, "
-        "'sama', x'41'), "
+        "'sama', x'41', 5), "
         "(7, 5, 5, 12.5, 1.5, 2.5, 'Sama', '2025-03-01', '2025-03-01 08:00:01', '2025-03-01 08:00:00', 5, 5, 2025, "
-        "'sama', x'41'), "
-        "(8, -1, -1, -1, -1, -0.0, 'akhir', '2025-03-02', '2025-03-01 08:00:01', NULL, 1, 1, 2000, NULL, NULL)"));
+        "'sama', x'41', 5), "
+        "(8, -1, -1, -1, -1, -0.0, 'akhir', '2025-03-02', '2025-03-01 08:00:01', NULL, 1, 1, 2000, NULL, NULL, 1)"));
 
     // The raw path is the one taken.
     {
