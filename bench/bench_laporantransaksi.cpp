@@ -14,10 +14,13 @@
 // three runs (one for the year), with the last run's time split into
 // reading the rows, laying out and writing the PDF. Limits: a month 5 s, the year 30 s. A
 // report whose layout is not in report/ is measured without its PDF.
-// --report measures only the report of that name ("Margin kotor"). Exits 1 when a limit is missed.
+// --report measures only the report of that name ("Margin kotor"); --period
+// only "month" or "year"; --driver-values reads every value through the SQL
+// driver instead of the client library's rows. Exits 1 when a limit is missed.
 
 #include "ArConnection.h"
 #include "ArDataset.h"
+#include "ArRawRows.h"
 #include "ArReports.h"
 #include "BenchSupport.h"
 #include "LaporanTransaksi.h"
@@ -170,8 +173,14 @@ int main(int argc, char **argv)
                                  QStringLiteral("dir"));
     const QCommandLineOption only(QStringLiteral("report"), QStringLiteral("Only the report of this name"),
                                   QStringLiteral("name"));
-    parser.addOptions({database, generateOpt, scale, month, pdf, only});
+    const QCommandLineOption period(QStringLiteral("period"), QStringLiteral("Only this range (month or year)"),
+                                    QStringLiteral("range"));
+    const QCommandLineOption driverValues(QStringLiteral("driver-values"),
+                                          QStringLiteral("Read every value through the SQL driver"));
+    parser.addOptions({database, generateOpt, scale, month, pdf, only, period, driverValues});
     parser.process(app);
+    if (parser.isSet(driverValues))
+        SetRawRowReading(false);
 
     TArConnection con;
     try {
@@ -208,6 +217,8 @@ int main(int argc, char **argv)
         const bool adaLayout = QFile::exists(folder + l.layout + QStringLiteral(".xml"));
         for (const auto &[periode, filter, limit, runs] :
              {std::tuple{QStringLiteral("month"), bulan, 5000.0, 3}, std::tuple{QStringLiteral("year"), tahun, 30000.0, 1}}) {
+            if (parser.isSet(period) && parser.value(period) != periode)
+                continue;
             const QList<TDataset> data = l.datasets(filter);
             int rows = 0;
             const double floor = median(runs, [&] {

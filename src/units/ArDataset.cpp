@@ -5,6 +5,7 @@
 #include "ArDB.h"
 #include "ArDBError.h"
 #include "ArDecimal.h"
+#include "ArRawRows.h"
 #include "ArSQL.h"
 
 #include <QDate>
@@ -147,6 +148,22 @@ void readRows(QSqlQuery &q, QList<TArField> &fields, QList<QVariantList> &rows, 
 {
     readFields(q, fields);
     const int n = int(fields.size());
+    TCellBlock cells;
+    if (ReadRawRows(q, fields, [&](int count) {
+            cells.resize(qsizetype(count) * n);
+            return cells.data();
+        })) {
+        const qsizetype count = n ? qsizetype(cells.size()) / n : 0;
+        rows.reserve(rows.size() + count);
+        for (qsizetype r = 0; r < count; ++r) {
+            QVariantList row;
+            row.reserve(n + spare);
+            for (int i = 0; i < n; ++i)
+                row.append(std::move(cells[r * n + i]));
+            rows.append(std::move(row));
+        }
+        return;
+    }
     if (q.size() > 0)
         rows.reserve(q.size());
     while (q.next()) {
@@ -255,9 +272,9 @@ void TArDataset::Rows::append(QVariantList &&values)
 {
     const qsizetype n = std::min<qsizetype>(values.size(), width);
     for (qsizetype i = 0; i < n; ++i)
-        cells.append(std::move(values[i]));
+        cells.push_back(std::move(values[i]));
     for (qsizetype i = n; i < width; ++i)
-        cells.append(QVariant());
+        cells.push_back(QVariant());
     ++count;
 }
 
@@ -270,7 +287,8 @@ void TArDataset::Rows::assign(int storage, const QVariantList &values)
 
 void TArDataset::Rows::remove(int storage)
 {
-    cells.remove(qsizetype(storage) * width, width);
+    const auto first = cells.begin() + qsizetype(storage) * width;
+    cells.erase(first, first + width);
     --count;
 }
 
@@ -303,12 +321,19 @@ void TArDataset::read(QList<TArField> &fields, Rows &rows) const
     readFields(q, fields);
     const int n = int(fields.size());
     rows.width = n;
-    if (q.size() > 0)
+    const bool raw = ReadRawRows(q, fields, [&](int count) {
+        rows.cells.reserve(qsizetype(count) * n);
+        AdviseLargeBlock(rows.cells.data(), qsizetype(rows.cells.capacity() * sizeof(QVariant)));
+        rows.cells.resize(qsizetype(count) * n);
+        rows.count = count;
+        return rows.cells.data();
+    });
+    if (q.size() > 0 && !raw)
         rows.cells.reserve(qsizetype(q.size()) * n);
     const TArField *field = fields.constData();
-    while (q.next()) {
+    while (!raw && q.next()) {
         for (int i = 0; i < n; ++i)
-            rows.cells.append(field[i].fromSql(q.value(i)));
+            rows.cells.push_back(field[i].fromSql(q.value(i)));
         ++rows.count;
     }
     connection->finish(q, m_sql);
@@ -374,7 +399,7 @@ void TArDataset::mergeRows(int keyField, const QSet<QString> &keys, QList<QVaria
         if (!replaced.contains(key)) {
             QVariant *cell = m_rows.row(s);
             for (int i = 0; i < m_rows.width; ++i)
-                merged.cells.append(std::move(cell[i]));
+                merged.cells.push_back(std::move(cell[i]));
             ++merged.count;
             origin.append(s);
         } else if (!placed.contains(key)) {
@@ -692,7 +717,7 @@ void TArDataset::applySort()
     std::vector<SortColumn> columns;
     columns.reserve(m_sortFields.size());
     for (const QString &name : std::as_const(m_sortFields))
-        columns.emplace_back(fieldByName(name), m_rows.cells.constData(), m_rows.width, m_rows.count,
+        columns.emplace_back(fieldByName(name), m_rows.cells.data(), m_rows.width, m_rows.count,
                              std::as_const(m_view));
     const bool descending = m_sortOrder == Qt::DescendingOrder;
     std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArField.h"
+#include "ArRawRows.h"
 
 #include "ArSqlText.h"
 
@@ -286,11 +287,11 @@ private:
     // the other (no allocation per row).
     struct Rows
     {
-        QList<QVariant> cells;
+        TCellBlock cells;
         int width = 0;
         int count = 0;
 
-        const QVariant *row(int storage) const { return cells.constData() + qsizetype(storage) * width; }
+        const QVariant *row(int storage) const { return cells.data() + qsizetype(storage) * width; }
         QVariant *row(int storage) { return cells.data() + qsizetype(storage) * width; }
         // Missing values are null, values beyond the width are dropped.
         void append(QVariantList &&values);

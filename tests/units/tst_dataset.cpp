@@ -5,15 +5,21 @@
 #include "ArDatasetModel.h"
 #include "ArDecimal.h"
 #include "ArQuery.h"
+#include "ArRawRows.h"
 #include "RecordingPrompter.h"
 #include "ScratchConnection.h"
 #include "ScratchDatabase.h"
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
+#include <cmath>
+#include <ctime>
 #include <numeric>
 
 // The in-memory dataset over the real server: typed values, cursor, locate,
@@ -41,6 +47,9 @@ private Q_SLOTS:
     void memoryDataset();
     void modelFollowsTheDataset();
     void largeResult();
+    void rawRowsAsTheDriverReadsThem_data();
+    void rawRowsAsTheDriverReadsThem();
+    void rawRowsLeftToTheDriver();
 
 private:
     std::unique_ptr<TArDataset> query(const QString &sql);
@@ -545,6 +554,159 @@ void TestDataset::largeResult()
     for (int r = 1; r < ds->recordCount(); r += 997)
         QVERIFY(TDecimal::fromVariant(ds->value(r - 1, 3)) >= TDecimal::fromVariant(ds->value(r, 3)));
     m_db.exec(QStringLiteral("DROP TABLE besar"));
+}
+
+namespace {
+
+// Every cell of two readings: the same type and the same value.
+QString firstDifference(const QList<QVariantList> &driver, const QList<QVariantList> &raw)
+{
+    if (driver.size() != raw.size())
+        return QStringLiteral("%1 rows through the driver, %2 raw").arg(driver.size()).arg(raw.size());
+    for (qsizetype r = 0; r < driver.size(); ++r) {
+        if (driver[r].size() != raw[r].size())
+            return QStringLiteral("row %1: %2 values vs %3").arg(r).arg(driver[r].size()).arg(raw[r].size());
+        for (qsizetype i = 0; i < driver[r].size(); ++i) {
+            const QVariant &a = driver[r][i];
+            const QVariant &b = raw[r][i];
+            const bool same = a.typeId() == b.typeId() && a.isNull() == b.isNull() && a == b
+                && (a.typeId() != QMetaType::QDateTime
+                    || (a.toDateTime().timeSpec() == b.toDateTime().timeSpec()
+                        && a.toDateTime().toMSecsSinceEpoch() == b.toDateTime().toMSecsSinceEpoch()))
+                && (a.typeId() != QMetaType::Double || std::signbit(a.toDouble()) == std::signbit(b.toDouble()));
+            if (!same) {
+                QString shown;
+                QDebug(&shown) << a << "vs" << b;
+                return QStringLiteral("row %1, column %2: %3").arg(r).arg(i).arg(shown);
+            }
+        }
+    }
+    return {};
+}
+
+QList<QVariantList> datasetRows(TArDataset &ds)
+{
+    QList<QVariantList> rows;
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        QVariantList row;
+        for (int i = 0; i < ds.fieldCount(); ++i)
+            row.append(ds.at(r, i));
+        rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+void TestDataset::rawRowsAsTheDriverReadsThem_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("columns") << "SELECT * FROM mentah ORDER BY id" << 8;
+    QTest::newRow("expressions") << "SELECT id, i * 2 ii, d * q dq, SUM(d) OVER (ORDER BY id) sd, f / 3 f3, "
+                                    "CONCAT(s, '/', id) sid, IF(id > 2, dtt, NULL) dif, DATE(dtt) tgl, "
+                                    "IFNULL(s, '') kosong, ui, si, y FROM mentah ORDER BY id" << 8;
+    // Past one chunk of rows, sliced on threads, with runs of equal values.
+    QTest::newRow("many rows") << "SELECT m.*, s.seq FROM mentah m JOIN seq_1_to_4500 s ORDER BY s.seq, m.id" << 36000;
+}
+
+void TestDataset::rawRowsAsTheDriverReadsThem()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, rows);
+    // Local times where a zone changes its clock are where conversions differ.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Amsterdam");
+    tzset();
+    const auto restoreZone = qScopeGuard([&] {
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        tzset();
+        SetRawRowReading(true);
+    });
+    m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS mentah (id INT PRIMARY KEY, i INT, bi BIGINT, "
+                             "d DECIMAL(19,4), q DECIMAL(10,2), f DOUBLE, s VARCHAR(40), dt DATE, dtt DATETIME, "
+                             "ts TIMESTAMP NULL, ui INT UNSIGNED, si SMALLINT UNSIGNED, y YEAR, tx TEXT, vb VARBINARY(8), "
+                             "ub BIGINT UNSIGNED)"));
+    m_db.exec(QStringLiteral("DELETE FROM mentah"));
+    m_db.exec(QStringLiteral(
+        "INSERT INTO mentah VALUES "
+        "(1, -2147483648, -9223372036854775808, 123456789012345.6789, -0.01, 0.1, 'Kopi susu ñ 日本', "
+        "'2024-02-29', '2024-03-31 02:30:00', '2024-10-27 02:30:00', 4294967295, 65535, 2024, 'teks', x'00ff00', 18446744073709551615), "
+        "(2, 2147483647, 9223372036854775807, -0.0001, 99999999.99, -3.5e20, '', '1000-01-01', '1000-01-01 00:00:00', "
+        "'2001-01-01 00:00:00', 0, 0, 1901, '', x'', 0), "
+        "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+        "(4, 0, 0, 0, 0, 0, ' spasi ', '9999-12-31', '9999-12-31 23:59:59', '2037-12-31 23:59:59', 7, 7, 2155, "
+        "'a\nb', x'41', 9223372036854775808), "
+        "(5, 5, 5, 12.5, 1.5, 1e-7, 'sama', '2025-03-01', '2025-03-01 08:00:00', '2025-03-01 08:00:00', 5, 5, 2025, "
+        "'sama', x'41', 5), "
+        "(6, 5, 5, 12.5, 1.5, 1e-7, 'sama', '2025-03-01', '2025-03-01 08:00:00', '2025-03-01 08:00:00', 5, 5, 2025, "
+        "'sama', x'41', 5), "
+        "(7, 5, 5, 12.5, 1.5, 2.5, 'Sama', '2025-03-01', '2025-03-01 08:00:01', '2025-03-01 08:00:00', 5, 5, 2025, "
+        "'sama', x'41', 5), "
+        "(8, -1, -1, -1, -1, -0.0, 'akhir', '2025-03-02', '2025-03-01 08:00:01', NULL, 1, 1, 2000, NULL, NULL, 1)"));
+
+    // The raw path is the one taken.
+    {
+        QSqlQuery q = RequireConnection(nullptr)->query(sql);
+        QList<TArField> fields;
+        const QSqlRecord record = q.record();
+        for (int i = 0; i < record.count(); ++i)
+            fields.append(TArField::fromSqlField(record.field(i)));
+        TCellBlock cells;
+        QVERIFY(ReadRawRows(q, fields, [&](int count) {
+            cells.resize(qsizetype(count) * fields.size());
+            return cells.data();
+        }));
+        QCOMPARE(qsizetype(cells.size()), rows * fields.size());
+    }
+
+    SetRawRowReading(false);
+    auto viaDriver = query(sql);
+    QList<TArField> fields;
+    QList<QVariantList> fetchedViaDriver;
+    FetchRows(RequireConnection(nullptr), sql, fields, fetchedViaDriver, 2);
+    SetRawRowReading(true);
+    auto raw = query(sql);
+    QList<QVariantList> fetchedRaw;
+    fields.clear();
+    FetchRows(RequireConnection(nullptr), sql, fields, fetchedRaw, 2);
+
+    QCOMPARE(raw->recordCount(), rows);
+    const QString difference = firstDifference(datasetRows(*viaDriver), datasetRows(*raw));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    const QString fetchedDifference = firstDifference(fetchedViaDriver, fetchedRaw);
+    QVERIFY2(fetchedDifference.isEmpty(), qPrintable(fetchedDifference));
+    QCOMPARE(fetchedRaw.first().capacity() >= fields.size() + 2, true);
+    // A sample read back: the values are those of the table, not just alike.
+    if (raw->fieldIndex(u"s") >= 0) {
+        QCOMPARE(raw->value(0, raw->fieldIndex(u"s")).toString(), QStringLiteral("Kopi susu ñ 日本"));
+        QCOMPARE(raw->value(0, raw->fieldIndex(u"id")), QVariant(1));
+    }
+}
+
+void TestDataset::rawRowsLeftToTheDriver()
+{
+    // A prepared statement's handle holds no rows, and TIME and BIT columns
+    // are read through the driver: each still gives every row.
+    QSqlQuery prepared(RequireConnection(nullptr)->database());
+    prepared.setForwardOnly(true);
+    QVERIFY(prepared.prepare(QStringLiteral("SELECT kodebarang, harga FROM barang WHERE idkategori = ? ORDER BY kodebarang")));
+    prepared.addBindValue(1);
+    QVERIFY(prepared.exec());
+    QList<TArField> fields{TArField(QStringLiteral("kodebarang"), fkString), TArField(QStringLiteral("harga"), fkDecimal)};
+    QVERIFY(!ReadRawRows(prepared, fields, [](int) -> QVariant * { return nullptr; }));
+    int count = 0;
+    while (prepared.next())
+        ++count;
+    QCOMPARE(count, 3);
+
+    auto ds = query(QStringLiteral("SELECT id, tm, b, s FROM jenis ORDER BY id"));
+    QCOMPARE(ds->value(0, 1), QVariant(QTime(23, 59, 58)));
+    QCOMPARE(ds->value(0, 2), QVariant(true));
+    QCOMPARE(ds->value(0, 3), QVariant(QStringLiteral("teks")));
 }
 
 QTEST_GUILESS_MAIN(TestDataset)
