@@ -49,14 +49,11 @@ struct TSaringan
 
 TSaringan saring(const QList<TKunci> &keys)
 {
-    QList<TSqlText> conditions;
     QList<TSqlText> cases;
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        const TSqlText condition = SqlFormat("(kodebarang=%1 AND idgudang=%2)", {SqlStr(keys[i].first), SqlInt(keys[i].second)});
-        conditions.append(condition);
-        cases.append(SqlFormat("WHEN %1 THEN %2", {condition, SqlInt(i)}));
-    }
-    return {"(" + SqlJoin(conditions, " OR ") + ")", "CASE " + SqlJoin(cases, " ") + " END"};
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        cases.append(SqlFormat("WHEN (kodebarang=%1 AND idgudang=%2) THEN %3",
+                               {SqlStr(keys[i].first), SqlInt(keys[i].second), SqlInt(i)}));
+    return {KunciBarangGudangIn(keys), "CASE " + SqlJoin(cases, " ") + " END"};
 }
 
 // The distinct keys, in the order first met.
@@ -121,7 +118,7 @@ public:
         for (const TBaris &row : m_rows) {
             const TSqlText key = SqlFormat("(notrans=%1 AND kodebarang=%2 AND idgudang=%3)",
                                            {SqlStr(row.notrans), SqlStr(row.kode), SqlInt(row.gudang)});
-            where.append(key);
+            where.append(SqlFormat("(%1,%2,%3)", {SqlStr(row.notrans), SqlStr(row.kode), SqlInt(row.gudang)}));
             if (!row.qty.isZero())
                 qty.append(SqlFormat("WHEN %1 THEN %2", {key, SqlDec(row.qty)}));
             if (!row.qty2.isZero())
@@ -144,7 +141,10 @@ public:
         }
         if (set.isEmpty())
             return;
-        c->exec(SqlFormat("UPDATE `%1` SET %2 WHERE %3", {m_columns.table, SqlJoin(set, ", "), SqlJoin(where, " OR ")}));
+        // By the primary key alone: the other indexes that start with the
+        // item cost the planner more than the rows cost to change.
+        c->exec(SqlFormat("UPDATE `%1` USE INDEX (PRIMARY) SET %2 WHERE (notrans, kodebarang, idgudang) IN (%3)",
+                          {m_columns.table, SqlJoin(set, ", "), SqlJoin(where, ",")}));
     }
 
 private:
@@ -248,7 +248,7 @@ TPakaiTertunda ambil(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArCon
         for (const TLayerTerbaca &l : *terbaca)
             layers[l.kunci].append({l.notrans, l.kode, l.tanggal, l.sisa, l.hpp});
     } else if (!daftar.keys().isEmpty()) {
-        QSqlQuery q = c->query(layerSQL(daftar.keys()) + TSqlText(" ORDER BY 1, tanggal ASC, notrans"));
+        QSqlQuery q = c->query(BacaKunciSQL(layerSQL(daftar.keys()) + TSqlText(" ORDER BY 1, tanggal ASC, notrans")));
         while (q.next()) {
             const TLayerTerbaca l = BacaLayerHargaPokok(q, 0);
             layers[l.kunci].append({l.notrans, l.kode, l.tanggal, l.sisa, l.hpp});
