@@ -71,6 +71,7 @@ public:
         return m_keys.size() - 1;
     }
     const QList<TKunci> &keys() const { return m_keys; }
+    qsizetype indexOf(const QString &kode, int gudang) const { return m_index.value({KodeBanding(kode), gudang}, -1); }
 
 private:
     QList<TKunci> m_keys;
@@ -224,9 +225,8 @@ TDaftarKunci kunciKeluar(const TDokumenStok &dokumen, QList<qsizetype> &lineKey)
 
 TSqlText layerSQL(const QList<TKunci> &keys)
 {
-    const TSaringan s = saring(keys);
-    return SqlFormat("SELECT %1, notrans, kodebarang, tanggal, qtybrg-qtypakai-qtypakaidulu, hpp FROM `barang_hpp` "
-                     "WHERE habis=0 AND %2", {s.index, s.where});
+    return SqlFormat("SELECT idgudang, notrans, kodebarang, tanggal, qtybrg-qtypakai-qtypakaidulu, hpp FROM `barang_hpp` "
+                     "WHERE habis=0 AND %1", {KunciBarangGudangIn(keys)});
 }
 
 TPakaiTertunda ambil(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *c,
@@ -244,15 +244,20 @@ TPakaiTertunda ambil(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArCon
     QList<qsizetype> lineKey;
     const TDaftarKunci daftar = kunciKeluar(dokumen, lineKey);
     QList<QList<TLayer>> layers(daftar.keys().size());
+    // Each line's item and warehouse take the layers in date and number order.
+    const auto tambahLayer = [&](const TLayerTerbaca &l) {
+        const qsizetype k = daftar.indexOf(l.kode, l.gudang);
+        if (k >= 0)
+            layers[k].append({l.notrans, l.kode, l.tanggal, l.sisa, l.hpp});
+    };
     if (terbaca) {
         for (const TLayerTerbaca &l : *terbaca)
-            layers[l.kunci].append({l.notrans, l.kode, l.tanggal, l.sisa, l.hpp});
+            tambahLayer(l);
     } else if (!daftar.keys().isEmpty()) {
-        QSqlQuery q = c->query(BacaKunciSQL(layerSQL(daftar.keys()) + TSqlText(" ORDER BY 1, tanggal ASC, notrans")));
-        while (q.next()) {
-            const TLayerTerbaca l = BacaLayerHargaPokok(q, 0);
-            layers[l.kunci].append({l.notrans, l.kode, l.tanggal, l.sisa, l.hpp});
-        }
+        QSqlQuery q = c->query(BacaKunciSQL(layerSQL(daftar.keys())
+                                            + TSqlText(" ORDER BY tanggal ASC, notrans")));
+        while (q.next())
+            tambahLayer(BacaLayerHargaPokok(q, 0));
     }
 
     TUbahBaris layerChanges = ubahLayer();

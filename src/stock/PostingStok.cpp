@@ -195,7 +195,7 @@ bool bacaKartu(const QList<std::pair<QString, int>> &items, const QList<std::pai
         sql += SqlFormat(" UNION ALL SELECT 3, kodebarang, idsatuan_konv, NULL, NULL, jumlahkonv * jumlahasli, %2 "
                          "FROM barang_satuan WHERE (kodebarang, idsatuan_konv) IN (%1)", {SqlJoin(satuan, ","), kosong});
     if (!layerSQL.isEmpty())
-        sql += " UNION ALL SELECT 5, NULL, NULL, NULL, NULL, NULL, x.* FROM (" + layerSQL + ") x ORDER BY 1, 7, 10, 8";
+        sql += " UNION ALL SELECT 5, NULL, NULL, NULL, NULL, NULL, x.* FROM (" + layerSQL + ") x ORDER BY 1, 10, 8";
     QHash<QString, std::pair<int, TDecimal>> sesudah; // the card after the kept balance
     try {
         QSqlQuery q = c->query(BacaKunciSQL(sql));
