@@ -19,6 +19,9 @@
 //     --layers 20            generate: layers per item (3: nearly empty cards)
 //     --card-routine         run: the stock card through the server's
 //                            routine, as before the posting wrote its rows
+//     --warm                 run: each sale saved and given back once under
+//                            another number before it is timed, so that the
+//                            save finds its pages as warm as its floor does
 //
 // run and concurrency check the invariants again afterwards and fail when
 // they do not hold. The server comes from KALVONTE_TEST_DB_HOST/PORT/USER/
@@ -370,7 +373,7 @@ QStringList unpostLogged(const QString &nomor, const TOpsiPosting &opsi, TArConn
     return writes;
 }
 
-bool run(const QString &database, int documents, bool withoutIndexes, bool cardRoutine)
+bool run(const QString &database, int documents, bool withoutIndexes, bool cardRoutine, bool warm)
 {
     TArConnection con;
     connectTo(con, database);
@@ -401,6 +404,15 @@ bool run(const QString &database, int documents, bool withoutIndexes, bool cardR
     for (int n = 0; n < documents; ++n) {
         const TNota nota = notaAcak(random, QStringLiteral("JB%1").arg(n + 1, 6, 10, QChar(u'0')),
                                     [&] { return random.bounded(1, items + 1); });
+        if (warm) {
+            // The same lines saved and given back under another number
+            // first, so that the save finds its pages as warm as its floor
+            // finds them after the save and its unposting.
+            TNota awal = nota;
+            awal.nomor = QStringLiteral("JW%1").arg(n + 1, 6, 10, QChar(u'0'));
+            RunTransaction([&] { simpanNota(awal, opsi, &con); }, &con);
+            unpost(awal.nomor, opsi, &con);
+        }
         const qint64 before = questions(con);
         QElapsedTimer timer;
         timer.start();
@@ -458,8 +470,10 @@ bool run(const QString &database, int documents, bool withoutIndexes, bool cardR
             ++unpostDiffers;
     }
     const double seconds = all.elapsed() / 1000.0;
-    con.exec(TSqlText("DELETE FROM jualdetail WHERE nonota LIKE 'JB%' OR nonota LIKE 'JF%' OR nonota LIKE 'JG%'"));
-    con.exec(TSqlText("DELETE FROM jual WHERE nonota LIKE 'JB%' OR nonota LIKE 'JF%' OR nonota LIKE 'JG%'"));
+    con.exec(TSqlText("DELETE FROM jualdetail WHERE nonota LIKE 'JB%' OR nonota LIKE 'JF%' OR nonota LIKE 'JG%' "
+                      "OR nonota LIKE 'JW%'"));
+    con.exec(TSqlText("DELETE FROM jual WHERE nonota LIKE 'JB%' OR nonota LIKE 'JF%' OR nonota LIKE 'JG%' "
+                      "OR nonota LIKE 'JW%'"));
     if (withoutIndexes) {
         for (const QString &index : indexes) {
             const QStringList p = index.split(u':');
@@ -470,9 +484,10 @@ bool run(const QString &database, int documents, bool withoutIndexes, bool cardR
 
     std::sort(trips.begin(), trips.end());
     std::sort(floorTrips.begin(), floorTrips.end());
-    say(QStringLiteral("%1 sales of %2 lines on %3 items%4, each saved and unposted, %5 s in all")
+    say(QStringLiteral("%1 sales of %2 lines on %3 items%4%5, each saved and unposted, %6 s in all")
             .arg(documents).arg(kLines).arg(items)
             .arg(withoutIndexes ? QStringLiteral(" without the engine's indexes") : QString())
+            .arg(warm ? QStringLiteral(", each saved and given back once before") : QString())
             .arg(seconds, 0, 'f', 1));
     say(QStringLiteral("  save (lock, rows, posting, commit): ") + save.summary());
     say(QStringLiteral("  the same effects in plain statements (floor): ") + floor.summary());
@@ -731,6 +746,8 @@ int main(int argc, char **argv)
                                            QStringLiteral("Layers per item over its warehouses (generate): 3 leaves "
                                                           "each card 2 or 3 rows"),
                                            QStringLiteral("n"), QString::number(kLayersPerItem));
+    const QCommandLineOption warm(QStringLiteral("warm"),
+                                  QStringLiteral("Save and give back each sale once before it is timed (run)"));
     const QCommandLineOption cardRoutine(QStringLiteral("card-routine"),
                                          QStringLiteral("Write the stock card through the server's routine (run)"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Seconds of saving per case (concurrency)"),
@@ -752,7 +769,7 @@ int main(int argc, char **argv)
     const QCommandLineOption itemsKind(QStringLiteral("items-kind"),
                                        QStringLiteral("shared, distinct or both (concurrency)"),
                                        QStringLiteral("kind"), QStringLiteral("both"));
-    parser.addOptions({database, items, documents, withoutIndexes, cardRoutine, layersPerItem, seconds, hot, daysApart, nodes, besideServer,
+    parser.addOptions({database, items, documents, withoutIndexes, cardRoutine, warm, layersPerItem, seconds, hot, daysApart, nodes, besideServer,
                        connections, itemsKind});
     parser.process(app);
     const QStringList args = parser.positionalArguments();
@@ -772,7 +789,7 @@ int main(int argc, char **argv)
         }
         else if (args == QStringList{QStringLiteral("run")})
             ok = run(parser.value(database), qMax(1, parser.value(documents).toInt()), parser.isSet(withoutIndexes),
-                     parser.isSet(cardRoutine));
+                     parser.isSet(cardRoutine), parser.isSet(warm));
         else if (args == QStringList{QStringLiteral("concurrency")}) {
             const QString kind = parser.value(itemsKind);
             QList<bool> kinds;

@@ -168,16 +168,16 @@ TDokumenStok BacaDokumenStokUntukPosting(NDokumenStok jenis, const QString &nomo
     TDokumenStok dok;
     dok.jenis = jenis;
     dok.nomor = nomor;
-    // The items' rows in subqueries, which the locking read leaves unlocked.
+    // The items' rows in a subquery, which the locking read leaves unlocked,
+    // run once per line: the unit's factor, negative for an item without
+    // stock (not of group "Barang", or unknown: factor 1).
     const TSqlText faktor = SqlFormat(
-        "IFNULL((SELECT %1 FROM barang b LEFT JOIN barang_satuan bs ON bs.kodebarang=d.kodebarang "
-        "AND bs.idsatuan_konv=d.idsatuan WHERE b.kodebarang=d.kodebarang), 1)",
+        "IFNULL((SELECT IF(b.grup='Barang', 1, -1) * %1 FROM barang b LEFT JOIN barang_satuan bs "
+        "ON bs.kodebarang=d.kodebarang AND bs.idsatuan_konv=d.idsatuan WHERE b.kodebarang=d.kodebarang), -1)",
         {FaktorSatuanSQL("d.idsatuan", "b.idsatuan", "bs")});
     const TSqlText sql = SqlFormat(
-        "SELECT %1, d.kodebarang, IFNULL(%2,0), IFNULL(%3,0), IFNULL(d.qty,0), %4, "
-        "IFNULL((SELECT b.hargapokok FROM barang b WHERE b.kodebarang=d.kodebarang),0), "
-        "IFNULL((SELECT b.grup='Barang' FROM barang b WHERE b.kodebarang=d.kodebarang),0), DATE(h.tanggal), "
-        "CAST(IFNULL(d.qty,0) * CAST(%4 AS DECIMAL(38,8)) AS DECIMAL(19,4)), h.posting <=> 1, d.`%7` IS NULL%10 "
+        "SELECT %1, d.kodebarang, IFNULL(%2,0), IFNULL(%3,0), IFNULL(d.qty,0), CAST(%4 AS DECIMAL(38,8)), 0, 0, "
+        "DATE(h.tanggal), NULL, h.posting <=> 1, d.`%7` IS NULL%10 "
         "FROM `%6` h LEFT JOIN `%5` d ON d.`%7`=h.`%7` "
         "WHERE h.`%7`=%8 ORDER BY %9 FOR UPDATE",
         {t.nourut, t.gudang, t.gudangTujuan, faktor, t.lines, t.header, t.key, SqlStr(nomor), t.order,
@@ -191,7 +191,14 @@ TDokumenStok BacaDokumenStokUntukPosting(NDokumenStok jenis, const QString &nomo
         dok.tanggal = q.value(8).toDate();
         if (q.value(11).toInt() != 0)
             continue;
-        dok.baris.append(barisStok(q));
+        TBarisStok b = barisStok(q);
+        QString faktorBaris = q.value(5).toString();
+        b.berstok = !faktorBaris.startsWith(u'-');
+        if (!b.berstok)
+            faktorBaris.remove(0, 1);
+        b.faktor = TDecimal::fromString(faktorBaris);
+        b.qtyDasar = QtyDasar(b.qty, faktorBaris);
+        dok.baris.append(b);
         if (bacaLain)
             bacaLain(q, 12);
     }
@@ -284,6 +291,15 @@ TSqlText FaktorSatuanSQL(const TSqlText &satuan, const TSqlText &dasar, const TS
 {
     return SqlFormat("IF(%1 <> %2 AND %3.jumlahkonv * %3.jumlahasli > 0, %3.jumlahkonv * %3.jumlahasli, 1)",
                      {satuan, dasar, konversi});
+}
+
+TDecimal QtyDasar(const TDecimal &qty, const QString &faktor)
+{
+    const qsizetype titik = faktor.indexOf(u'.');
+    QString pecahan = titik < 0 ? QString() : faktor.mid(titik + 1);
+    pecahan = pecahan.leftJustified(8, u'0', true);
+    const long long f8 = (titik < 0 ? faktor : faktor.left(titik)).toLongLong() * 100000000LL + pecahan.toLongLong();
+    return TDecimal::mulDiv(qty, TDecimal(f8), TDecimal(100000000), TDecimal::Rounding::HalfUp);
 }
 
 TDecimal FaktorSatuan(const QString &kodebarang, const QVariant &idsatuan, TArConnection *connection)

@@ -80,9 +80,10 @@ struct TDokumenStok
 TDokumenStok BacaDokumenStok(NDokumenStok jenis, const QString &nomor, TArConnection *connection = nullptr);
 
 // The lines of a document to be posted, read as BacaBarisDokumenStok reads
-// them, with the header and the lines locked until the transaction ends (the
-// items' rows are not): refused as UbahPostingDokumen refuses when the
-// document does not exist or is posted already. The caller turns the flag
+// them but without the items' costs (0: the posting reads them under the
+// stock rows' locks), with the header and the lines locked until the
+// transaction ends (the items' rows are not): refused as UbahPostingDokumen
+// refuses when the document does not exist or is posted already. The caller turns the flag
 // to 1 later in the transaction. The date is the header's also without lines.
 TDokumenStok BacaDokumenStokUntukPosting(NDokumenStok jenis, const QString &nomor, const TSqlText &lain,
                                          const std::function<void(const QSqlQuery &, int kolom)> &bacaLain,
@@ -123,6 +124,10 @@ TDokumenStok BacaBarisDokumenStok(NDokumenStok jenis, const QString &nomor, cons
 // that unit when it is not the base unit and the product is above 0; 1
 // otherwise (base unit, no conversion row, a factor not above 0).
 TDecimal FaktorSatuan(const QString &kodebarang, const QVariant &idsatuan, TArConnection *connection = nullptr);
+// A quantity in a unit as base units, as the stock-card routines take it:
+// times the factor (up to 8 decimals, as DECIMAL(38,8) holds it), rounded
+// half away from zero to 4 places.
+TDecimal QtyDasar(const TDecimal &qty, const QString &faktor);
 // That factor in SQL, from the line's unit, the item's base unit and the
 // alias of the joined barang_satuan row of the line's unit.
 TSqlText FaktorSatuanSQL(const TSqlText &satuan, const TSqlText &dasar, const TSqlText &konversi);

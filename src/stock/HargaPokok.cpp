@@ -49,14 +49,11 @@ struct TSaringan
 
 TSaringan saring(const QList<TKunci> &keys)
 {
-    QList<TSqlText> conditions;
     QList<TSqlText> cases;
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        const TSqlText condition = SqlFormat("(kodebarang=%1 AND idgudang=%2)", {SqlStr(keys[i].first), SqlInt(keys[i].second)});
-        conditions.append(condition);
-        cases.append(SqlFormat("WHEN %1 THEN %2", {condition, SqlInt(i)}));
-    }
-    return {"(" + SqlJoin(conditions, " OR ") + ")", "CASE " + SqlJoin(cases, " ") + " END"};
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        cases.append(SqlFormat("WHEN (kodebarang=%1 AND idgudang=%2) THEN %3",
+                               {SqlStr(keys[i].first), SqlInt(keys[i].second), SqlInt(i)}));
+    return {KunciBarangGudangIn(keys), "CASE " + SqlJoin(cases, " ") + " END"};
 }
 
 // The distinct keys, in the order first met.
@@ -74,6 +71,7 @@ public:
         return m_keys.size() - 1;
     }
     const QList<TKunci> &keys() const { return m_keys; }
+    qsizetype indexOf(const QString &kode, int gudang) const { return m_index.value({KodeBanding(kode), gudang}, -1); }
 
 private:
     QList<TKunci> m_keys;
@@ -121,7 +119,7 @@ public:
         for (const TBaris &row : m_rows) {
             const TSqlText key = SqlFormat("(notrans=%1 AND kodebarang=%2 AND idgudang=%3)",
                                            {SqlStr(row.notrans), SqlStr(row.kode), SqlInt(row.gudang)});
-            where.append(key);
+            where.append(SqlFormat("(%1,%2,%3)", {SqlStr(row.notrans), SqlStr(row.kode), SqlInt(row.gudang)}));
             if (!row.qty.isZero())
                 qty.append(SqlFormat("WHEN %1 THEN %2", {key, SqlDec(row.qty)}));
             if (!row.qty2.isZero())
@@ -144,7 +142,10 @@ public:
         }
         if (set.isEmpty())
             return;
-        c->exec(SqlFormat("UPDATE `%1` SET %2 WHERE %3", {m_columns.table, SqlJoin(set, ", "), SqlJoin(where, " OR ")}));
+        // By the primary key alone: the other indexes that start with the
+        // item cost the planner more than the rows cost to change.
+        c->exec(SqlFormat("UPDATE `%1` USE INDEX (PRIMARY) SET %2 WHERE (notrans, kodebarang, idgudang) IN (%3)",
+                          {m_columns.table, SqlJoin(set, ", "), SqlJoin(where, ",")}));
     }
 
 private:
@@ -224,9 +225,8 @@ TDaftarKunci kunciKeluar(const TDokumenStok &dokumen, QList<qsizetype> &lineKey)
 
 TSqlText layerSQL(const QList<TKunci> &keys)
 {
-    const TSaringan s = saring(keys);
-    return SqlFormat("SELECT %1, notrans, kodebarang, tanggal, qtybrg-qtypakai-qtypakaidulu, hpp FROM `barang_hpp` "
-                     "WHERE habis=0 AND %2", {s.index, s.where});
+    return SqlFormat("SELECT idgudang, notrans, kodebarang, tanggal, qtybrg-qtypakai-qtypakaidulu, hpp FROM `barang_hpp` "
+                     "WHERE habis=0 AND %1", {KunciBarangGudangIn(keys)});
 }
 
 TPakaiTertunda ambil(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *c,
@@ -244,15 +244,20 @@ TPakaiTertunda ambil(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArCon
     QList<qsizetype> lineKey;
     const TDaftarKunci daftar = kunciKeluar(dokumen, lineKey);
     QList<QList<TLayer>> layers(daftar.keys().size());
+    // Each line's item and warehouse take the layers in date and number order.
+    const auto tambahLayer = [&](const TLayerTerbaca &l) {
+        const qsizetype k = daftar.indexOf(l.kode, l.gudang);
+        if (k >= 0)
+            layers[k].append({l.notrans, l.kode, l.tanggal, l.sisa, l.hpp});
+    };
     if (terbaca) {
         for (const TLayerTerbaca &l : *terbaca)
-            layers[l.kunci].append({l.notrans, l.kode, l.tanggal, l.sisa, l.hpp});
+            tambahLayer(l);
     } else if (!daftar.keys().isEmpty()) {
-        QSqlQuery q = c->query(layerSQL(daftar.keys()) + TSqlText(" ORDER BY 1, tanggal ASC, notrans"));
-        while (q.next()) {
-            const TLayerTerbaca l = BacaLayerHargaPokok(q, 0);
-            layers[l.kunci].append({l.notrans, l.kode, l.tanggal, l.sisa, l.hpp});
-        }
+        QSqlQuery q = c->query(BacaKunciSQL(layerSQL(daftar.keys())
+                                            + TSqlText(" ORDER BY tanggal ASC, notrans")));
+        while (q.next())
+            tambahLayer(BacaLayerHargaPokok(q, 0));
     }
 
     TUbahBaris layerChanges = ubahLayer();

@@ -85,13 +85,13 @@ TPakaiTertunda AmbilLayerHargaPokok(const TDokumenStok &dokumen, const TOpsiPaka
                                     TArConnection *connection = nullptr);
 // The open layers AmbilLayerHargaPokok reads, for a caller that sends the
 // read with its own after the items' stock rows are locked: the SELECT
-// (line key, notrans, kodebarang, tanggal, rest, cost; empty when no line
-// goes out), its rows to be ordered by the first, fourth and second column
-// and read from column `kolom` on, and the taking from them.
+// (idgudang, notrans, kodebarang, tanggal, rest, cost; empty when no line
+// goes out), its rows to be ordered by date and then number and read from
+// column `kolom` on, and the taking from them.
 TSqlText LayerHargaPokokSQL(const TDokumenStok &dokumen);
 struct TLayerTerbaca
 {
-    int kunci = 0;
+    int gudang = 0;
     QString notrans;
     QString kode;
     QDate tanggal;

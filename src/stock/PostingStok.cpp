@@ -125,17 +125,6 @@ QString kunciKartu(const QString &kode, int gudang)
     return KodeBanding(kode) + u'\x1f' + QString::number(gudang);
 }
 
-// A quantity times a factor of up to 8 decimals, rounded half up to 4
-// places as the routine's DECIMAL(19,4) variable takes it.
-TDecimal qtyDasar(const TDecimal &qty, const QString &faktor)
-{
-    const qsizetype titik = faktor.indexOf(u'.');
-    QString pecahan = titik < 0 ? QString() : faktor.mid(titik + 1);
-    pecahan = pecahan.leftJustified(8, u'0', true);
-    const long long f8 = (titik < 0 ? faktor : faktor.left(titik)).toLongLong() * 100000000LL + pecahan.toLongLong();
-    return TDecimal::mulDiv(qty, TDecimal(f8), TDecimal(100000000), TDecimal::Rounding::HalfUp);
-}
-
 TSqlText desimal(const TDecimal &value)
 {
     return SqlFormat("CAST(%1 AS DECIMAL(19,4))", {SqlDec(value)});
@@ -171,18 +160,19 @@ void tulisKartu(const QList<TSqlText> &rows, TArConnection *c)
 bool bacaKartu(const QList<std::pair<QString, int>> &items, const QList<std::pair<QString, QVariant>> &units,
                const TSqlText &layerSQL, TKartuTerbaca &hasil, TArConnection *c)
 {
-    QList<TSqlText> kunci, kode, satuan, ranges;
+    QList<std::pair<QString, int>> kunci;
+    QList<TSqlText> kode, satuan, ranges;
     QSet<QString> seen;
     for (const auto &[item, unit] : units) {
         if (!unit.isNull())
-            satuan.append(SqlFormat("(kodebarang=%1 AND idsatuan_konv=%2)", {SqlStr(item), SqlValue(unit)}));
+            satuan.append(SqlFormat("(%1,%2)", {SqlStr(item), SqlValue(unit)}));
     }
     for (const auto &[kodebarang, idgudang] : items) {
         kode.append(SqlStr(kodebarang));
         if (!seen.contains(kunciKartu(kodebarang, idgudang))) {
             seen.insert(kunciKartu(kodebarang, idgudang));
+            kunci.append({kodebarang, idgudang});
             const TSqlText item = SqlStr(kodebarang), gudang = SqlInt(idgudang);
-            kunci.append(SqlFormat("(kodebarang=%1 AND idgudang=%2)", {item, gudang}));
             // The kept row's number is a constant to the server: the card
             // is read from it on, by its key.
             ranges.append(SqlFormat("(kodebarang=%1 AND idgudang=%2 AND nourut>IFNULL((SELECT s.nourut FROM "
@@ -190,7 +180,7 @@ bool bacaKartu(const QList<std::pair<QString, int>> &items, const QList<std::pai
                                     {item, gudang}));
         }
     }
-    const TSqlText keys = SqlJoin(kunci, " OR ");
+    const TSqlText keys = KunciBarangGudangIn(kunci);
     // The open layers' columns follow the others' (which leave them NULL).
     const TSqlText kosong("NULL, NULL, NULL, NULL, NULL, NULL");
     TSqlText sql = SqlFormat(
@@ -203,12 +193,12 @@ bool bacaKartu(const QList<std::pair<QString, int>> &items, const QList<std::pai
         {keys, SqlJoin(kode, ","), SqlJoin(ranges, " OR "), kosong});
     if (!satuan.isEmpty())
         sql += SqlFormat(" UNION ALL SELECT 3, kodebarang, idsatuan_konv, NULL, NULL, jumlahkonv * jumlahasli, %2 "
-                         "FROM barang_satuan WHERE %1", {SqlJoin(satuan, " OR "), kosong});
+                         "FROM barang_satuan WHERE (kodebarang, idsatuan_konv) IN (%1)", {SqlJoin(satuan, ","), kosong});
     if (!layerSQL.isEmpty())
-        sql += " UNION ALL SELECT 5, NULL, NULL, NULL, NULL, NULL, x.* FROM (" + layerSQL + ") x ORDER BY 1, 7, 10, 8";
+        sql += " UNION ALL SELECT 5, NULL, NULL, NULL, NULL, NULL, x.* FROM (" + layerSQL + ") x ORDER BY 1, 10, 8";
     QHash<QString, std::pair<int, TDecimal>> sesudah; // the card after the kept balance
     try {
-        QSqlQuery q = c->query(sql);
+        QSqlQuery q = c->query(BacaKunciSQL(sql));
         while (q.next()) {
             const QString k = q.value(1).toString();
             switch (q.value(0).toInt()) {
@@ -235,7 +225,7 @@ bool bacaKartu(const QList<std::pair<QString, int>> &items, const QList<std::pai
             }
         }
     } catch (const EDatabaseError &e) {
-        if (e.code() == 1146)
+        if (TanpaSaldoKartu(e))
             return false;
         throw;
     }
@@ -306,7 +296,7 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, const QHash
                 faktor = f;
         }
         TBacaan r;
-        r.qty = qtyDasar(b.qty, faktor);
+        r.qty = QtyDasar(b.qty, faktor);
         const TSqlText f = SqlFormat("CAST(%1 AS DECIMAL(38,8))", {TSqlText::Raw(faktor)});
         const TSqlText harga = hargaTersimpan
             ? hargaTersimpan->value(b.nourut, SqlNull())

@@ -187,17 +187,23 @@ void UnpostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection)
     applyStokAkhir(dokumen, -1, RequireConnection(connection));
 }
 
-namespace {
-
-// A missing table in a statement on kartu_stok_saldo: a database whose
-// upgrade has not made it yet keeps no balances, and its card routines
-// sum the whole card.
-bool tanpaSaldoKartu(const EDatabaseError &e)
+bool TanpaSaldoKartu(const EDatabaseError &error)
 {
-    return e.code() == 1146;
+    return error.code() == 1146 && error.message().contains(QStringLiteral("kartu_stok_saldo"), Qt::CaseInsensitive);
 }
 
-} // namespace
+TSqlText KunciBarangGudangIn(const QList<std::pair<QString, int>> &keys, const TSqlText &prefix)
+{
+    QList<TSqlText> rows;
+    for (const auto &[kode, gudang] : keys)
+        rows.append(SqlFormat("(%1,%2)", {SqlStr(kode), SqlInt(gudang)}));
+    return SqlFormat("(%1kodebarang, %1idgudang) IN (%2)", {prefix, SqlJoin(rows, ",")});
+}
+
+TSqlText BacaKunciSQL(const TSqlText &statement)
+{
+    return "SET STATEMENT eq_range_index_dive_limit=1 FOR " + statement;
+}
 
 void HapusKartuStok(const QString &kodetransaksi, int jenis, TArConnection *connection)
 {
@@ -210,7 +216,7 @@ void HapusKartuStok(const QString &kodetransaksi, int jenis, TArConnection *conn
         c->exec("DELETE k, s FROM `kartu_stok` k LEFT JOIN `kartu_stok_saldo` s ON s.kodebarang=k.kodebarang "
                 "AND s.idgudang=k.idgudang AND k.nourut<=s.nourut WHERE " + where);
     } catch (const EDatabaseError &e) {
-        if (!tanpaSaldoKartu(e))
+        if (!TanpaSaldoKartu(e))
             throw;
         c->exec("DELETE k FROM `kartu_stok` k WHERE " + where);
     }
@@ -241,7 +247,7 @@ void PerbaruiSaldoKartuStok(const QList<std::pair<QString, int>> &rows, TArConne
         q = c->query("SELECT kodebarang, idgudang, nourut, saldo FROM `kartu_stok_saldo` WHERE "
                      + SqlJoin(where, " OR "));
     } catch (const EDatabaseError &e) {
-        if (tanpaSaldoKartu(e))
+        if (TanpaSaldoKartu(e))
             return;
         throw;
     }

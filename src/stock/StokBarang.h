@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArSqlText.h"
 #include "DokumenStok.h"
 
 #include <QString>
@@ -77,6 +78,21 @@ bool UbahBarang(NDokumenStok jenis);
 // (item, warehouse). Locks them (creating those missing) and returns
 // whether any lock was asked for.
 bool KunciStokAkhir(const QList<std::pair<QString, int>> &rows, TArConnection *connection = nullptr);
+
+// A database whose upgrade has not made kartu_stok_saldo yet (an older
+// backup just restored): its card routines sum the whole card. True only
+// for that table missing, not for any other.
+bool TanpaSaldoKartu(const EDatabaseError &error);
+
+// The rows of items in warehouses, each (item, warehouse), as one condition
+// the server reads as ranges of a key that starts with both columns
+// (`prefix` names the table, e.g. "k.").
+TSqlText KunciBarangGudangIn(const QList<std::pair<QString, int>> &keys, const TSqlText &prefix = {});
+
+// A statement that looks up a few keys of unique or nearly unique indexes,
+// planned from the indexes' statistics rather than by probing each key in
+// each index that could serve: the probing costs more than the look-ups.
+TSqlText BacaKunciSQL(const TSqlText &statement);
 
 // Throws a lock conflict again with the message of a cancelled save.
 [[noreturn]] void RethrowLockConflict(const EDatabaseError &error);

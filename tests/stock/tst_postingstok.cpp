@@ -535,17 +535,21 @@ void TestPostingStok::storedDocumentsPostAsTheirRoutines()
 }
 
 // A database whose upgrade has not made the kept balances yet (a backup
-// of an older version just restored): bringing balances up to date and
-// unposting go on without them.
+// of an older version just restored): bringing balances up to date,
+// unposting and posting a transfer (through its routine) go on without
+// them; another missing table is still an error.
 void TestPostingStok::databaseWithoutKeptBalances()
 {
     m_docs.purchase(d(1), 1, {L{"A", "10", "5"}});
     const QString sale = m_docs.sale(d(2), 1, {L{"A", "2", "10"}});
     m_con.exec(QStringLiteral("RENAME TABLE kartu_stok_saldo TO kartu_stok_saldo_away"));
     QString error;
+    QString routed, mutasi;
     try {
         RunTransaction([&] { PerbaruiSaldoKartuStok({{QStringLiteral("A"), 1}}, &m_con); }, &m_con);
         m_docs.unpost(sale);
+        mutasi = m_docs.transfer(d(3), 1, 2, {L{"A", "4"}});
+        routed = card();
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
@@ -554,7 +558,20 @@ void TestPostingStok::databaseWithoutKeptBalances()
     m_con.exec(QStringLiteral("RENAME TABLE kartu_stok_saldo_away TO kartu_stok_saldo"));
     m_con.exec(QStringLiteral("DELETE FROM kartu_stok_saldo"));
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QCOMPARE(card(), QStringLiteral("BL0001:A2@1 +10-0"));
+    QCOMPARE(routed, QStringLiteral("BL0001:A2@1 +10-0, %1:A3@1 +0-4, %1:A3@2 +4-0").arg(mutasi));
+    expectConsistent();
+
+    // Only that table: a transfer whose posting misses another table fails.
+    m_con.exec(QStringLiteral("RENAME TABLE barang_stok TO barang_stok_away"));
+    error.clear();
+    try {
+        m_docs.transfer(d(5), 1, 2, {L{"A", "1"}});
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    m_con.exec(QStringLiteral("RENAME TABLE barang_stok_away TO barang_stok"));
+    QVERIFY2(error.contains(QStringLiteral("barang_stok")), qPrintable(error));
+    QCOMPARE(card(), routed);
     expectConsistent();
 }
 
