@@ -115,11 +115,12 @@ public:
     {
         if (m_rows.isEmpty())
             return;
-        QList<TSqlText> where, qty, qty2, flag, date;
+        QList<QList<TSqlText>> where;
+        QList<TSqlText> qty, qty2, flag, date;
         for (const TBaris &row : m_rows) {
             const TSqlText key = SqlFormat("(notrans=%1 AND kodebarang=%2 AND idgudang=%3)",
                                            {SqlStr(row.notrans), SqlStr(row.kode), SqlInt(row.gudang)});
-            where.append(SqlFormat("(%1,%2,%3)", {SqlStr(row.notrans), SqlStr(row.kode), SqlInt(row.gudang)}));
+            where.append({SqlStr(row.notrans), SqlStr(row.kode), SqlInt(row.gudang)});
             if (!row.qty.isZero())
                 qty.append(SqlFormat("WHEN %1 THEN %2", {key, SqlDec(row.qty)}));
             if (!row.qty2.isZero())
@@ -144,8 +145,9 @@ public:
             return;
         // By the primary key alone: the other indexes that start with the
         // item cost the planner more than the rows cost to change.
-        c->exec(SqlFormat("UPDATE `%1` USE INDEX (PRIMARY) SET %2 WHERE (notrans, kodebarang, idgudang) IN (%3)",
-                          {m_columns.table, SqlJoin(set, ", "), SqlJoin(where, ",")}));
+        c->exec(SqlFormat("UPDATE `%1` USE INDEX (PRIMARY) SET %2 WHERE %3",
+                          {m_columns.table, SqlJoin(set, ", "),
+                           SqlKunciIn({"notrans", "kodebarang", "idgudang"}, where)}));
     }
 
 private:

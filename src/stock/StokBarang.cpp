@@ -192,12 +192,26 @@ bool TanpaSaldoKartu(const EDatabaseError &error)
     return error.code() == 1146 && error.message().contains(QStringLiteral("kartu_stok_saldo"), Qt::CaseInsensitive);
 }
 
+TSqlText SqlKunciIn(const QList<TSqlText> &columns, const QList<QList<TSqlText>> &rows)
+{
+    if (rows.size() == 1) {
+        QList<TSqlText> equal;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            equal.append(SqlFormat("%1=%2", {columns[i], rows.first()[i]}));
+        return "(" + SqlJoin(equal, " AND ") + ")";
+    }
+    QList<TSqlText> values;
+    for (const QList<TSqlText> &row : rows)
+        values.append("(" + SqlJoin(row, ",") + ")");
+    return SqlFormat("(%1) IN (%2)", {SqlJoin(columns, ", "), SqlJoin(values, ",")});
+}
+
 TSqlText KunciBarangGudangIn(const QList<std::pair<QString, int>> &keys, const TSqlText &prefix)
 {
-    QList<TSqlText> rows;
+    QList<QList<TSqlText>> rows;
     for (const auto &[kode, gudang] : keys)
-        rows.append(SqlFormat("(%1,%2)", {SqlStr(kode), SqlInt(gudang)}));
-    return SqlFormat("(%1kodebarang, %1idgudang) IN (%2)", {prefix, SqlJoin(rows, ",")});
+        rows.append({SqlStr(kode), SqlInt(gudang)});
+    return SqlKunciIn({prefix + "kodebarang", prefix + "idgudang"}, rows);
 }
 
 TSqlText BacaKunciSQL(const TSqlText &statement)

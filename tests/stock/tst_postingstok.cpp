@@ -40,6 +40,7 @@ private Q_SLOTS:
     void refusedPostingChangesNothing();
     void roundTripsOfAFiveLineDocument_data();
     void roundTripsOfAFiveLineDocument();
+    void rowsReadDoNotGrowWithOtherLayers();
     void oneItemUnderTwoSpellings();
     void saleNumberedLateIsTheSameSale();
     void cardRowsBeforeTheNumberAreTheRoutines();
@@ -227,6 +228,27 @@ void TestPostingStok::roundTripsOfAFiveLineDocument()
     QStringList after = m_docs.state();
     after.removeIf([](const QString &line) { return line.startsWith(QStringLiteral("C X1#")); });
     QCOMPARE(after, before);
+}
+
+// Taking from one layer changes that layer's row by its key: the rows the
+// save reads do not grow with the layers of other items.
+void TestPostingStok::rowsReadDoNotGrowWithOtherLayers()
+{
+    m_docs.purchase(d(1), 1, {L{"A", "10", "5"}});
+    m_con.exec(QStringLiteral("INSERT INTO barang_hpp (notrans, kodebarang, idgudang, tanggal, qtybrg, qtypakai, habis) "
+                              "SELECT CONCAT('ZZ', seq), CONCAT('Z', seq), 1, '2026-01-01', 1, 1, 1 FROM seq_1_to_3000"));
+    auto rowsRead = [&] {
+        QSqlQuery q = m_con.query(QStringLiteral("SELECT SUM(VARIABLE_VALUE) FROM information_schema.SESSION_STATUS "
+                                                 "WHERE VARIABLE_NAME IN ('HANDLER_READ_NEXT','HANDLER_READ_RND_NEXT')"));
+        return q.next() ? q.value(0).toLongLong() : -1;
+    };
+    const qint64 before = rowsRead();
+    m_docs.sale(d(2), 1, {L{"A", "3"}});
+    const qint64 read = rowsRead() - before;
+    m_con.exec(QStringLiteral("DELETE FROM barang_hpp WHERE notrans LIKE 'ZZ%'"));
+    QVERIFY2(read < 1000, qPrintable(QString::number(read)));
+    QCOMPARE(m_db.value(QStringLiteral("SELECT CAST(qtypakai AS SIGNED) FROM barang_hpp WHERE notrans='BL0001'")).toInt(), 3);
+    expectConsistent();
 }
 
 // The database reads "a " as item A: both lines take from A's layers, and
