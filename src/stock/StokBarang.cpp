@@ -222,18 +222,31 @@ TSqlText BacaKunciSQL(const TSqlText &statement)
 void HapusKartuStok(const QString &kodetransaksi, int jenis, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
-    TSqlText where = "k.`kodetransaksi`=" + SqlStr(kodetransaksi);
-    if (jenis != 0)
-        where += " AND k.`jenistransaksi`=" + SqlInt(jenis);
-    // With the rows, the kept balances that count them.
+    // The document's rows; compared null-safe, so that NOT of it holds for
+    // every other row.
+    auto baris = [&](const TSqlText &t, const TSqlText &sama) {
+        TSqlText where = SqlFormat("%1.`kodetransaksi`%2%3", {t, sama, SqlStr(kodetransaksi)});
+        if (jenis != 0)
+            where += SqlFormat(" AND %1.`jenistransaksi`%2%3", {t, sama, SqlInt(jenis)});
+        return "(" + where + ")";
+    };
+    // The kept balances that count the rows lose them and stay on the last
+    // row left at or before theirs, so the next save still reads only the
+    // rows after them.
     try {
-        c->exec("DELETE k, s FROM `kartu_stok` k LEFT JOIN `kartu_stok_saldo` s ON s.kodebarang=k.kodebarang "
-                "AND s.idgudang=k.idgudang AND k.nourut<=s.nourut WHERE " + where);
+        c->exec(SqlFormat(
+            "UPDATE `kartu_stok_saldo` s JOIN (SELECT DISTINCT k.kodebarang, k.idgudang FROM `kartu_stok` k WHERE %1) d "
+            "ON d.kodebarang=s.kodebarang AND d.idgudang=s.idgudang "
+            "SET s.saldo=s.saldo-(SELECT COALESCE(SUM(k.stok_in-k.stok_out),0) FROM `kartu_stok` k "
+            "WHERE k.kodebarang=s.kodebarang AND k.idgudang=s.idgudang AND k.nourut<=s.nourut AND %1), "
+            "s.nourut=COALESCE((SELECT x.nourut FROM `kartu_stok` x WHERE x.kodebarang=s.kodebarang "
+            "AND x.idgudang=s.idgudang AND x.nourut<=s.nourut AND NOT %2 ORDER BY x.nourut DESC LIMIT 1),0)",
+            {baris("k", "="), baris("x", "<=>")}));
     } catch (const EDatabaseError &e) {
         if (!TanpaSaldoKartu(e))
             throw;
-        c->exec("DELETE k FROM `kartu_stok` k WHERE " + where);
     }
+    c->exec("DELETE k FROM `kartu_stok` k WHERE " + baris("k", "="));
 }
 
 void PerbaruiSaldoKartuStok(const QList<std::pair<QString, int>> &rows, TArConnection *connection)

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void roundTripsOfAFiveLineDocument_data();
     void roundTripsOfAFiveLineDocument();
     void rowsReadDoNotGrowWithOtherLayers();
+    void unpostingKeepsTheKeptBalances();
     void oneItemUnderTwoSpellings();
     void saleNumberedLateIsTheSameSale();
     void cardRowsBeforeTheNumberAreTheRoutines();
@@ -170,9 +171,9 @@ void TestPostingStok::roundTripsOfAFiveLineDocument_data()
     QTest::addColumn<int>("post");
     QTest::addColumn<int>("unpost");
     // Sale: takes across layers, two shortfalls, five line costs.
-    QTest::newRow("sale") << true << 9 << 9;
+    QTest::newRow("sale") << true << 9 << 10;
     // Purchase: settles a shortfall, writes the items' cost.
-    QTest::newRow("purchase") << false << 8 << 10;
+    QTest::newRow("purchase") << false << 8 << 11;
 }
 
 // One statement per kind of change, whatever the number of lines: a
@@ -248,6 +249,33 @@ void TestPostingStok::rowsReadDoNotGrowWithOtherLayers()
     m_con.exec(QStringLiteral("DELETE FROM barang_hpp WHERE notrans LIKE 'ZZ%'"));
     QVERIFY2(read < 1000, qPrintable(QString::number(read)));
     QCOMPARE(m_db.value(QStringLiteral("SELECT CAST(qtypakai AS SIGNED) FROM barang_hpp WHERE notrans='BL0001'")).toInt(), 3);
+    expectConsistent();
+}
+
+// Unposting takes its rows out of the kept balances instead of dropping
+// them: each stays on the last row left at or before its own.
+void TestPostingStok::unpostingKeepsTheKeptBalances()
+{
+    auto kept = [&] {
+        return m_db.value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(kodebarang,'@',idgudang,':',nourut,'=',"
+                                         "CAST(saldo AS SIGNED)) ORDER BY kodebarang, idgudang) FROM kartu_stok_saldo"))
+            .toString();
+    };
+    m_docs.purchase(d(1), 1, {L{"A", "10", "5"}, L{"B", "10", "5"}});
+    const QString first = m_docs.sale(d(2), 1, {L{"A", "2"}, L{"B", "1"}});
+    const QString second = m_docs.sale(d(3), 1, {L{"A", "3"}});
+    QCOMPARE(kept(), QStringLiteral("A@1:3=5,B@1:2=9"));
+    m_docs.unpost(first);       // rows under the balance
+    QCOMPARE(kept(), QStringLiteral("A@1:3=7,B@1:1=10"));
+    expectConsistent();
+    m_docs.unpost(second);      // the balance's own row
+    QCOMPARE(kept(), QStringLiteral("A@1:1=10,B@1:1=10"));
+    expectConsistent();
+    m_docs.sale(d(4), 1, {L{"A", "4"}});
+    QCOMPARE(kept(), QStringLiteral("A@1:2=6,B@1:1=10"));
+    QCOMPARE(m_db.value(QStringLiteral("SELECT CONCAT(nourut,'/',CAST(stok_out AS SIGNED)) FROM kartu_stok "
+                                       "WHERE kodebarang='A' ORDER BY nourut DESC LIMIT 1")).toString(),
+             QStringLiteral("2/4"));
     expectConsistent();
 }
 
