@@ -485,10 +485,10 @@ bool run(const QString &database, int documents, bool withoutIndexes, bool cardR
     std::sort(trips.begin(), trips.end());
     std::sort(floorTrips.begin(), floorTrips.end());
     say(QStringLiteral("%1 sales of %2 lines on %3 items%4%5, each saved and unposted, %6 s in all")
-            .arg(documents).arg(kLines).arg(items)
-            .arg(withoutIndexes ? QStringLiteral(" without the engine's indexes") : QString())
-            .arg(warm ? QStringLiteral(", each saved and given back once before") : QString())
-            .arg(seconds, 0, 'f', 1));
+            .arg(QString::number(documents), QString::number(kLines), QString::number(items),
+                 withoutIndexes ? QStringLiteral(" without the engine's indexes") : QString(),
+                 warm ? QStringLiteral(", each saved and given back once before") : QString(),
+                 QString::number(seconds, 'f', 1)));
     say(QStringLiteral("  save (lock, rows, posting, commit): ") + save.summary());
     say(QStringLiteral("  the same effects in plain statements (floor): ") + floor.summary());
     if (differs)

@@ -232,15 +232,18 @@ void HapusKartuStok(const QString &kodetransaksi, int jenis, TArConnection *conn
     };
     // The kept balances that count the rows lose them and stay on the last
     // row left at or before theirs, so the next save still reads only the
-    // rows after them.
+    // rows after them. Both new values come from the old row (a derived
+    // table), whatever order the server assigns them in.
     try {
         c->exec(SqlFormat(
-            "UPDATE `kartu_stok_saldo` s JOIN (SELECT DISTINCT k.kodebarang, k.idgudang FROM `kartu_stok` k WHERE %1) d "
-            "ON d.kodebarang=s.kodebarang AND d.idgudang=s.idgudang "
-            "SET s.saldo=s.saldo-(SELECT COALESCE(SUM(k.stok_in-k.stok_out),0) FROM `kartu_stok` k "
-            "WHERE k.kodebarang=s.kodebarang AND k.idgudang=s.idgudang AND k.nourut<=s.nourut AND %1), "
-            "s.nourut=COALESCE((SELECT x.nourut FROM `kartu_stok` x WHERE x.kodebarang=s.kodebarang "
-            "AND x.idgudang=s.idgudang AND x.nourut<=s.nourut AND NOT %2 ORDER BY x.nourut DESC LIMIT 1),0)",
+            "UPDATE `kartu_stok_saldo` s JOIN (SELECT t.kodebarang, t.idgudang, "
+            "t.saldo-(SELECT COALESCE(SUM(k.stok_in-k.stok_out),0) FROM `kartu_stok` k "
+            "WHERE k.kodebarang=t.kodebarang AND k.idgudang=t.idgudang AND k.nourut<=t.nourut AND %1) saldo, "
+            "COALESCE((SELECT x.nourut FROM `kartu_stok` x WHERE x.kodebarang=t.kodebarang AND x.idgudang=t.idgudang "
+            "AND x.nourut<=t.nourut AND NOT %2 ORDER BY x.nourut DESC LIMIT 1),0) nourut "
+            "FROM `kartu_stok_saldo` t WHERE (t.kodebarang, t.idgudang) IN "
+            "(SELECT k.kodebarang, k.idgudang FROM `kartu_stok` k WHERE %1) GROUP BY t.kodebarang, t.idgudang) d "
+            "ON d.kodebarang=s.kodebarang AND d.idgudang=s.idgudang SET s.saldo=d.saldo, s.nourut=d.nourut",
             {baris("k", "="), baris("x", "<=>")}));
     } catch (const EDatabaseError &e) {
         if (!TanpaSaldoKartu(e))

@@ -562,10 +562,12 @@ namespace {
 QString firstDifference(const QList<QVariantList> &driver, const QList<QVariantList> &raw)
 {
     if (driver.size() != raw.size())
-        return QStringLiteral("%1 rows through the driver, %2 raw").arg(driver.size()).arg(raw.size());
+        return QStringLiteral("%1 rows through the driver, %2 raw")
+            .arg(QString::number(driver.size()), QString::number(raw.size()));
     for (qsizetype r = 0; r < driver.size(); ++r) {
         if (driver[r].size() != raw[r].size())
-            return QStringLiteral("row %1: %2 values vs %3").arg(r).arg(driver[r].size()).arg(raw[r].size());
+            return QStringLiteral("row %1: %2 values vs %3")
+                .arg(QString::number(r), QString::number(driver[r].size()), QString::number(raw[r].size()));
         for (qsizetype i = 0; i < driver[r].size(); ++i) {
             const QVariant &a = driver[r][i];
             const QVariant &b = raw[r][i];
@@ -577,7 +579,7 @@ QString firstDifference(const QList<QVariantList> &driver, const QList<QVariantL
             if (!same) {
                 QString shown;
                 QDebug(&shown) << a << "vs" << b;
-                return QStringLiteral("row %1, column %2: %3").arg(r).arg(i).arg(shown);
+                return QStringLiteral("row %1, column %2: %3").arg(QString::number(r), QString::number(i), shown);
             }
         }
     }
