@@ -37,6 +37,6 @@ void TfrmDataDtlOpt::SetLinesGrid(TArDBGrid *grid, TArDataset *lines, const std:
         layout->addWidget(grid);
         layout->addWidget(grid->footer());
     }
+    // A reset is always followed by currentChanged.
     connect(qryDaftar, &TArDataset::currentChanged, this, reload);
-    connect(qryDaftar, &TArDataset::resetDone, this, reload);
 }

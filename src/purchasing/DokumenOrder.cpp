@@ -154,10 +154,11 @@ TSqlText SyaratKunciBaris(const QList<TKunciBaris> &kunci, const QString &alias)
 {
     if (kunci.isEmpty())
         return {};
-    QList<TSqlText> daftar;
+    QList<QList<TSqlText>> daftar;
     for (const TKunciBaris &k : kunci)
-        daftar.append(SqlFormat("(%1,%2)", {SqlStr(k.first), SqlInt(k.second)}));
-    return SqlFormat("(%1.nomor, %1.nourut) IN (%2)", {SqlName(alias), SqlJoin(daftar, TSqlText(","))});
+        daftar.append({SqlStr(k.first), SqlInt(k.second)});
+    const TSqlText tabel = SqlName(alias);
+    return SqlKunciIn({tabel + ".nomor", tabel + ".nourut"}, daftar);
 }
 
 void TandaiBarisOrder(const TJenisOrder &jenis, const QString &kolom, const QString &nomorDokumen,

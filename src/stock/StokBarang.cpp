@@ -192,20 +192,6 @@ bool TanpaSaldoKartu(const EDatabaseError &error)
     return error.code() == 1146 && error.message().contains(QStringLiteral("kartu_stok_saldo"), Qt::CaseInsensitive);
 }
 
-TSqlText SqlKunciIn(const QList<TSqlText> &columns, const QList<QList<TSqlText>> &rows)
-{
-    if (rows.size() == 1) {
-        QList<TSqlText> equal;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            equal.append(SqlFormat("%1=%2", {columns[i], rows.first()[i]}));
-        return "(" + SqlJoin(equal, " AND ") + ")";
-    }
-    QList<TSqlText> values;
-    for (const QList<TSqlText> &row : rows)
-        values.append("(" + SqlJoin(row, ",") + ")");
-    return SqlFormat("(%1) IN (%2)", {SqlJoin(columns, ", "), SqlJoin(values, ",")});
-}
-
 TSqlText KunciBarangGudangIn(const QList<std::pair<QString, int>> &keys, const TSqlText &prefix)
 {
     QList<QList<TSqlText>> rows;
@@ -263,9 +249,9 @@ void PerbaruiSaldoKartuStok(const QList<std::pair<QString, int>> &rows, TArConne
     keys = satukan(keys);
     if (keys.isEmpty())
         return;
-    QList<TSqlText> where;
+    QList<std::pair<QString, int>> where;
     for (const TPerubahan &k : keys)
-        where.append(SqlFormat("(kodebarang=%1 AND idgudang=%2)", {SqlStr(k.kode), SqlInt(k.gudang)}));
+        where.append({k.kode, k.gudang});
     struct TSaldo
     {
         int nourut = 0;
@@ -275,7 +261,7 @@ void PerbaruiSaldoKartuStok(const QList<std::pair<QString, int>> &rows, TArConne
     QSqlQuery q;
     try {
         q = c->query("SELECT kodebarang, idgudang, nourut, saldo FROM `kartu_stok_saldo` WHERE "
-                     + SqlJoin(where, " OR "));
+                     + KunciBarangGudangIn(where));
     } catch (const EDatabaseError &e) {
         if (TanpaSaldoKartu(e))
             return;

@@ -84,11 +84,6 @@ bool KunciStokAkhir(const QList<std::pair<QString, int>> &rows, TArConnection *c
 // for that table missing, not for any other.
 bool TanpaSaldoKartu(const EDatabaseError &error);
 
-// Rows by their key columns: "(a, b) IN ((x, y), ...)", or equalities for a
-// single row, which the server would otherwise read in an UPDATE by
-// scanning the whole index.
-TSqlText SqlKunciIn(const QList<TSqlText> &columns, const QList<QList<TSqlText>> &rows);
-
 // The rows of items in warehouses, each (item, warehouse), as one condition
 // the server reads as ranges of a key that starts with both columns
 // (`prefix` names the table, e.g. "k.").

@@ -301,5 +301,7 @@ bool ReadRawRows(QSqlQuery &query, const QList<TArField> &fields, const std::fun
             throw EArError(QStringLiteral("Hasil query terputus"));
         done += k;
     }
+    // Where the driver would look for the rows, should anyone ask it.
+    mysql_data_seek(res, 0);
     return true;
 }

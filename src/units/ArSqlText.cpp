@@ -149,6 +149,20 @@ TSqlText SqlJoin(std::initializer_list<TSqlText> parts, const TSqlText &separato
     return SqlJoin<std::initializer_list<TSqlText>>(parts, separator);
 }
 
+TSqlText SqlKunciIn(const QList<TSqlText> &columns, const QList<QList<TSqlText>> &rows)
+{
+    if (rows.size() == 1) {
+        QList<TSqlText> equal;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            equal.append(SqlFormat("%1=%2", {columns[i], rows.first()[i]}));
+        return "(" + SqlJoin(equal, " AND ") + ")";
+    }
+    QList<TSqlText> values;
+    for (const QList<TSqlText> &row : rows)
+        values.append("(" + SqlJoin(row, ",") + ")");
+    return SqlFormat("(%1) IN (%2)", {SqlJoin(columns, ", "), SqlJoin(values, ",")});
+}
+
 TSqlText SqlFormat(const TSqlText &syntax, std::initializer_list<TSqlText> pieces)
 {
     const QString &in = syntax.text();

@@ -66,6 +66,10 @@ TSqlText SqlLikeContains(const QString &text);
 
 // The pieces joined by a separator of syntax.
 TSqlText SqlJoin(std::initializer_list<TSqlText> parts, const TSqlText &separator);
+// Rows by their key columns: "(a, b) IN ((x, y), ...)", or equalities for a
+// single row, which the server would otherwise read in an UPDATE by
+// scanning the whole index.
+TSqlText SqlKunciIn(const QList<TSqlText> &columns, const QList<QList<TSqlText>> &rows);
 template <typename List>
 TSqlText SqlJoin(const List &parts, const TSqlText &separator)
 {

@@ -15,7 +15,7 @@ inline void SetFieldLabels(TArDataset *dataset, std::initializer_list<std::pair<
     }
 }
 
-inline void SetFieldFormats(TArDataset *dataset, std::initializer_list<std::pair<const char *, const char *>> list)
+inline void SetFieldDisplayFormats(TArDataset *dataset, std::initializer_list<std::pair<const char *, const char *>> list)
 {
     for (const auto &[field, display] : list) {
         if (const int i = dataset->fieldIndex(QString::fromLatin1(field)); i >= 0)

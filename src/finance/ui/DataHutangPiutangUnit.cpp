@@ -88,7 +88,7 @@ TfrmDataHutangPiutang::TfrmDataHutangPiutang(NPelunasan jenis, QWidget *parent)
                            {"jatuhtempo", "Tanggal|Jatuh Tempo"}, {"bataswaktulengkap", "Batas Waktu"},
                            {"total", h ? "Total Hutang" : "Total Piutang"}, {"terbayar", "Terbayar"},
                            {"sisaHutang", "Sisa Hutang"}, {"sisapiutang", "Sisa Piutang"}});
-        SetFieldFormats(qryDaftar, {{"tanggal", "dd MMM yyyy"}, {"jatuhtempo", "dd MMM yyyy"}, {"total", ",0.##"},
+        SetFieldDisplayFormats(qryDaftar, {{"tanggal", "dd MMM yyyy"}, {"jatuhtempo", "dd MMM yyyy"}, {"total", ",0.##"},
                             {"terbayar", ",0.##"}, {"sisaHutang", ",0.##"}, {"sisapiutang", ",0.##"}});
     });
 
@@ -104,7 +104,7 @@ TfrmDataHutangPiutang::TfrmDataHutangPiutang(NPelunasan jenis, QWidget *parent)
                         {"hargabeli", "Harga Beli"}, {"roundhargajual", "Harga Jual"}, {"diskpersen", "Diskon|%"},
                         {"disknilai", "Diskon|Nilai"}, {"diskabc", "Diskon|(a+b+c)"}, {"subtotalDetail", "Subtotal"},
                         {"memo", "Memo"}});
-        SetFieldFormats(qryDtl, {{"qty", ",0.##"}, {"hargabeli", ",0.##"}, {"roundhargajual", ",0.##"},
+        SetFieldDisplayFormats(qryDtl, {{"qty", ",0.##"}, {"hargabeli", ",0.##"}, {"roundhargajual", ",0.##"},
                          {"disknilai", ",0.##"}, {"subtotalDetail", ",0.##"}});
     });
 

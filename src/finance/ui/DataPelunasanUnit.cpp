@@ -60,7 +60,7 @@ TfrmDataPelunasan::TfrmDataPelunasan(NPelunasan jenis, QWidget *parent)
                            {"posting", "Posting"}});
         SetFieldLabels(qryDaftar, {{"nama", h ? "Nama Supplier" : "Nama Pelanggan"},
                            {"total", h ? "Jumlah Bayar" : "Jumlah Diterima"}});
-        SetFieldFormats(qryDaftar, {{"total", ",0.00"}});
+        SetFieldDisplayFormats(qryDaftar, {{"total", ",0.00"}});
     });
 
     const QString faktur = h ? QStringLiteral("nofaktur") : QStringLiteral("nonota");
@@ -72,8 +72,8 @@ TfrmDataPelunasan::TfrmDataPelunasan(NPelunasan jenis, QWidget *parent)
         SetFieldLabels(qryDtl, {{h ? "nofaktur" : "nonota", h ? "No.Pembelian" : "No.Penjualan"},
                         {h ? "nonota" : "nofaktur", "No.Faktur"}, {"tanggal", "Tanggal"},
                         {"saldo", h ? "Jumlah Bayar" : "Jumlah Diterima"}});
-        SetFieldFormats(qryDtl, {{"tanggal", "dd MMM yyyy"}});
-        SetFieldFormats(qryDtl, {{"saldo", ",0.00"}});
+        SetFieldDisplayFormats(qryDtl, {{"tanggal", "dd MMM yyyy"}});
+        SetFieldDisplayFormats(qryDtl, {{"saldo", ",0.00"}});
     });
 
     SetHakAkses(h ? 30 : 31);

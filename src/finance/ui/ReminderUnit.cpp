@@ -120,7 +120,7 @@ TfrmReminderHutangPiutang::TfrmReminderHutangPiutang(QWidget *parent)
                           {"harisebelumexp", "Kadaluarsa|Sisa Hari"}});
             SetFieldLabels(data, {{"tanggal", data->fieldIndex(u"kadaluarsa") >= 0 ? "Tgl Penyesuaian / Beli"
                                                                              : "Tgl Transaksi"}});
-            SetFieldFormats(data, {{"tanggal", "dd/MM/yyyy"}, {"jatuhtempo", "dd/MM/yyyy"}, {"kadaluarsa", "dd/MM/yyyy"},
+            SetFieldDisplayFormats(data, {{"tanggal", "dd/MM/yyyy"}, {"jatuhtempo", "dd/MM/yyyy"}, {"kadaluarsa", "dd/MM/yyyy"},
                            {"total", ",0.00"}, {"sisaHutang", ",0.00"}, {"totalstok", ",0.##"}});
         });
     }

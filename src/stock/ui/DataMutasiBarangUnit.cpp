@@ -1,5 +1,7 @@
 #include "DataMutasiBarangUnit.h"
 
+#include "ArFieldCaptions.h"
+
 #include "ArAction.h"
 #include "ArConnection.h"
 #include "ArDB.h"
@@ -20,18 +22,6 @@
 #include <QDateTimeEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-void labels(TArDataset *dataset, std::initializer_list<std::pair<const char *, const char *>> list)
-{
-    for (const auto &[field, label] : list) {
-        if (const int i = dataset->fieldIndex(QString::fromLatin1(field)); i >= 0)
-            dataset->field(i).DisplayLabel = QString::fromLatin1(label);
-    }
-}
-
-} // namespace
 
 TfrmDataMutasiBarang::TfrmDataMutasiBarang(QWidget *parent)
     : TfrmDataPostingOpt(parent)
@@ -59,30 +49,20 @@ TfrmDataMutasiBarang::TfrmDataMutasiBarang(QWidget *parent)
     dbgDaftar->setFooterValue(QStringLiteral("nomutasistok"), TArDBGrid::fvCount);
     dbgDaftar->setFooterValue(QStringLiteral("tanggal"), TArDBGrid::fvText, QStringLiteral("DATA"), Qt::AlignLeft);
     connect(qryDaftar, &TArDataset::resetDone, this, [this] {
-        labels(qryDaftar, {{"nomutasistok", "No. Mutasi Stok"}, {"tanggal", "Tanggal"},
+        SetFieldLabels(qryDaftar, {{"nomutasistok", "No. Mutasi Stok"}, {"tanggal", "Tanggal"},
                            {"gudangasal", "Tempat/Wadah Asal"}, {"gudangtujuan", "Tempat/Wadah Tujuan"},
                            {"namakaryawan", "Nama Karyawan"}, {"memo", "Memo"}, {"posting", "Posting"}});
     });
 
     // The lines of the current transfer, under the list.
-    dbgDtl->setObjectName(QStringLiteral("dbgDtl"));
-    dbgDtl->setDataset(qryDtl);
+    SetLinesGrid(dbgDtl, qryDtl, [this] { muatDetail(); });
     dbgDtl->setColumns({QStringLiteral("kode"), QStringLiteral("namabarang"), QStringLiteral("qty"),
                         QStringLiteral("satuan")});
-    dbgDtl->setFooterVisible(true);
     dbgDtl->setFooterValue(QStringLiteral("qty"), TArDBGrid::fvSum);
-    dbgDtl->setMaximumHeight(200);
     connect(qryDtl, &TArDataset::resetDone, this, [this] {
-        labels(qryDtl, {{"kode", "Kode Barang"}, {"namabarang", "Nama Barang"}, {"qty", "Qty"}, {"satuan", "Satuan"}});
-        if (const int i = qryDtl->fieldIndex(QStringLiteral("qty")); i >= 0)
-            qryDtl->field(i).DisplayFormat = QStringLiteral(",0.00");
+        SetFieldLabels(qryDtl, {{"kode", "Kode Barang"}, {"namabarang", "Nama Barang"}, {"qty", "Qty"}, {"satuan", "Satuan"}});
+        SetFieldDisplayFormats(qryDtl, {{"qty", ",0.00"}});
     });
-    if (auto *grid = qobject_cast<QVBoxLayout *>(pnlGrid->layout())) {
-        grid->addWidget(dbgDtl);
-        grid->addWidget(dbgDtl->footer());
-    }
-    connect(qryDaftar, &TArDataset::currentChanged, this, [this] { muatDetail(); });
-    connect(qryDaftar, &TArDataset::resetDone, this, [this] { muatDetail(); });
 
     SetHakAkses(17);
     SetReport(ReportPath + QStringLiteral("DataMutasiStok.fr3"), QStringLiteral("Laporan"));

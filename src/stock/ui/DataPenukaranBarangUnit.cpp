@@ -1,5 +1,7 @@
 #include "DataPenukaranBarangUnit.h"
 
+#include "ArFieldCaptions.h"
+
 #include "ArAction.h"
 #include "ArConnection.h"
 #include "ArDB.h"
@@ -32,14 +34,6 @@
 
 namespace {
 
-void labels(TArDataset *dataset, std::initializer_list<std::pair<const char *, const char *>> list)
-{
-    for (const auto &[field, label] : list) {
-        if (const int i = dataset->fieldIndex(QString::fromLatin1(field)); i >= 0)
-            dataset->field(i).DisplayLabel = QString::fromLatin1(label);
-    }
-}
-
 void aturDetail(TArDBGrid *grid, TArDataset *dataset, const char *name)
 {
     grid->setObjectName(QLatin1String(name));
@@ -51,7 +45,7 @@ void aturDetail(TArDBGrid *grid, TArDataset *dataset, const char *name)
     grid->setFooterValue(QStringLiteral("satuan"), TArDBGrid::fvText, QStringLiteral("Total"), Qt::AlignLeft);
     grid->setFooterValue(QStringLiteral("harga"), TArDBGrid::fvSum);
     QObject::connect(dataset, &TArDataset::resetDone, grid, [dataset] {
-        labels(dataset, {{"kode", "Kode"}, {"nama", "Nama Barang"}, {"qty", "Qty"}, {"satuan", "Satuan"},
+        SetFieldLabels(dataset, {{"kode", "Kode"}, {"nama", "Nama Barang"}, {"qty", "Qty"}, {"satuan", "Satuan"},
                          {"harga", "Harga"}});
         for (const char *f : {"qty", "harga"}) {
             if (const int i = dataset->fieldIndex(QString::fromLatin1(f)); i >= 0)
@@ -121,7 +115,7 @@ TfrmDataPenukaranBarang::TfrmDataPenukaranBarang(NPihakPenukaran pihak, QWidget 
     connect(qryDaftar, &TArDataset::resetDone, this, [this, kunci, referensi, pelanggan] {
         const QByteArray k = kunci.toLatin1();
         const QByteArray r = referensi.toLatin1();
-        labels(qryDaftar, {{k.constData(), "Nomor|Penukaran"},
+        SetFieldLabels(qryDaftar, {{k.constData(), "Nomor|Penukaran"},
                            {r.constData(), pelanggan ? "Nomor|Penjualan" : "Nomor|Pembelian"},
                            {"tglpengembalian", "Tanggal|Pengembalian"}, {"tglpenukaran", "Tanggal|Penukaran"},
                            {"nama", pelanggan ? "Nama Pelanggan" : "Nama Supplier"}, {"gudangbs", "Gudang|BS"},
