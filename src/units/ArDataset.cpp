@@ -144,34 +144,26 @@ void readFields(QSqlQuery &q, QList<TArField> &fields)
     }
 }
 
-void readRows(QSqlQuery &q, QList<TArField> &fields, QList<QVariantList> &rows, int spare = 0)
+// Reads the fields and every row of a query that has just run into one block
+// of values, one row after the other.
+void readBlock(QSqlQuery &q, QList<TArField> &fields, TCellBlock &cells)
 {
     readFields(q, fields);
     const int n = int(fields.size());
-    TCellBlock cells;
-    if (ReadRawRows(q, fields, [&](int count) {
-            cells.resize(qsizetype(count) * n);
-            return cells.data();
-        })) {
-        const qsizetype count = n ? qsizetype(cells.size()) / n : 0;
-        rows.reserve(rows.size() + count);
-        for (qsizetype r = 0; r < count; ++r) {
-            QVariantList row;
-            row.reserve(n + spare);
-            for (int i = 0; i < n; ++i)
-                row.append(std::move(cells[r * n + i]));
-            rows.append(std::move(row));
-        }
+    const bool raw = ReadRawRows(q, fields, [&](int count) {
+        cells.reserve(qsizetype(count) * n);
+        AdviseLargeBlock(cells.data(), qsizetype(cells.capacity() * sizeof(QVariant)));
+        cells.resize(qsizetype(count) * n);
+        return cells.data();
+    });
+    if (raw)
         return;
-    }
     if (q.size() > 0)
-        rows.reserve(q.size());
+        cells.reserve(qsizetype(q.size()) * n);
+    const TArField *field = fields.constData();
     while (q.next()) {
-        QVariantList row;
-        row.reserve(n + spare);
         for (int i = 0; i < n; ++i)
-            row.append(fields[i].fromSql(q.value(i)));
-        rows.append(std::move(row));
+            cells.push_back(field[i].fromSql(q.value(i)));
     }
 }
 
@@ -194,8 +186,19 @@ void FetchRows(TArConnection *connection, const QString &sql, QList<TArField> &f
                int spare)
 {
     QSqlQuery q = startQuery(connection, sql);
-    readRows(q, fields, rows, spare);
+    TCellBlock cells;
+    readBlock(q, fields, cells);
     connection->finish(q, sql);
+    const int n = int(fields.size());
+    const qsizetype count = n ? qsizetype(cells.size()) / n : 0;
+    rows.reserve(rows.size() + count);
+    for (qsizetype r = 0; r < count; ++r) {
+        QVariantList row;
+        row.reserve(n + spare);
+        for (int i = 0; i < n; ++i)
+            row.append(std::move(cells[r * n + i]));
+        rows.append(std::move(row));
+    }
 }
 
 void ForEachSlice(int count, const std::function<void(int begin, int end)> &work)
@@ -268,6 +271,16 @@ QList<TFetchedRows> FetchRowsAtOnce(TArConnection *connection, const QStringList
 
 // ---- stored rows ---------------------------------------------------------------
 
+TArDataset::Rows TArDataset::Rows::of(int width, QList<QVariantList> &&lists)
+{
+    Rows rows;
+    rows.width = width;
+    rows.cells.reserve(lists.size() * width);
+    for (QVariantList &values : lists)
+        rows.append(std::move(values));
+    return rows;
+}
+
 void TArDataset::Rows::append(QVariantList &&values)
 {
     const qsizetype n = std::min<qsizetype>(values.size(), width);
@@ -275,7 +288,6 @@ void TArDataset::Rows::append(QVariantList &&values)
         cells.push_back(std::move(values[i]));
     for (qsizetype i = n; i < width; ++i)
         cells.push_back(QVariant());
-    ++count;
 }
 
 void TArDataset::Rows::assign(int storage, const QVariantList &values)
@@ -289,7 +301,6 @@ void TArDataset::Rows::remove(int storage)
 {
     const auto first = cells.begin() + qsizetype(storage) * width;
     cells.erase(first, first + width);
-    --count;
 }
 
 QVariantList TArDataset::Rows::list(int storage) const
@@ -301,7 +312,6 @@ QVariantList TArDataset::Rows::list(int storage) const
 void TArDataset::Rows::clear()
 {
     cells.clear();
-    count = 0;
 }
 
 void TArDataset::read(QList<TArField> &fields, Rows &rows) const
@@ -309,33 +319,13 @@ void TArDataset::read(QList<TArField> &fields, Rows &rows) const
     if (m_loader) {
         QList<QVariantList> list;
         m_loader(activeConnection(), fields, list);
-        rows.width = int(fields.size());
-        rows.cells.reserve(list.size() * rows.width);
-        for (QVariantList &row : list)
-            rows.append(std::move(row));
+        rows = Rows::of(int(fields.size()), std::move(list));
         return;
     }
     TArConnection *connection = activeConnection();
-    // Straight into one block of values: no list per row.
     QSqlQuery q = startQuery(connection, m_sql);
-    readFields(q, fields);
-    const int n = int(fields.size());
-    rows.width = n;
-    const bool raw = ReadRawRows(q, fields, [&](int count) {
-        rows.cells.reserve(qsizetype(count) * n);
-        AdviseLargeBlock(rows.cells.data(), qsizetype(rows.cells.capacity() * sizeof(QVariant)));
-        rows.cells.resize(qsizetype(count) * n);
-        rows.count = count;
-        return rows.cells.data();
-    });
-    if (q.size() > 0 && !raw)
-        rows.cells.reserve(qsizetype(q.size()) * n);
-    const TArField *field = fields.constData();
-    while (!raw && q.next()) {
-        for (int i = 0; i < n; ++i)
-            rows.cells.push_back(field[i].fromSql(q.value(i)));
-        ++rows.count;
-    }
+    readBlock(q, fields, rows.cells);
+    rows.width = int(fields.size());
     connection->finish(q, m_sql);
 }
 
@@ -381,9 +371,9 @@ void TArDataset::mergeRows(int keyField, const QSet<QString> &keys, QList<QVaria
     }
     Rows merged;
     merged.width = m_rows.width;
-    merged.cells.reserve((m_rows.count + rows.size()) * m_rows.width);
+    merged.cells.reserve((m_rows.count() + rows.size()) * m_rows.width);
     QList<int> origin;
-    origin.reserve(m_rows.count + rows.size());
+    origin.reserve(m_rows.count() + rows.size());
     QSet<QString> placed;
     auto place = [&](const QString &key) {
         placed.insert(key);
@@ -394,13 +384,12 @@ void TArDataset::mergeRows(int keyField, const QSet<QString> &keys, QList<QVaria
         }
     };
     const bool hasKey = keyField >= 0 && keyField < m_rows.width;
-    for (int s = 0; s < m_rows.count; ++s) {
+    for (int s = 0, count = m_rows.count(); s < count; ++s) {
         const QString key = hasKey ? m_rows.row(s)[keyField].toString() : QString();
         if (!replaced.contains(key)) {
             QVariant *cell = m_rows.row(s);
             for (int i = 0; i < m_rows.width; ++i)
                 merged.cells.push_back(std::move(cell[i]));
-            ++merged.count;
             origin.append(s);
         } else if (!placed.contains(key)) {
             place(key);
@@ -443,8 +432,9 @@ void TArDataset::createDataset(const QList<TArField> &fields)
 void TArDataset::loadResult(QSqlQuery &query)
 {
     QList<TArField> fields;
-    QList<QVariantList> rows;
-    readRows(query, fields, rows);
+    Rows rows;
+    readBlock(query, fields, rows.cells);
+    rows.width = int(fields.size());
     close();
     m_sql.clear();
     m_target = {};
@@ -453,12 +443,7 @@ void TArDataset::loadResult(QSqlQuery &query)
 
 void TArDataset::load(const QList<TArField> &fields, QList<QVariantList> &&rows)
 {
-    Rows stored;
-    stored.width = int(fields.size());
-    stored.cells.reserve(rows.size() * stored.width);
-    for (QVariantList &row : rows)
-        stored.append(std::move(row));
-    load(fields, std::move(stored));
+    load(fields, Rows::of(int(fields.size()), std::move(rows)));
 }
 
 void TArDataset::load(const QList<TArField> &fields, Rows &&rows)
@@ -556,8 +541,9 @@ QStringList TArDataset::fieldNames() const
 void TArDataset::rebuildView(int keepStorageRow)
 {
     m_view.clear();
-    m_view.reserve(m_rows.count);
-    for (int s = 0; s < m_rows.count; ++s) {
+    const int count = m_rows.count();
+    m_view.reserve(count);
+    for (int s = 0; s < count; ++s) {
         if (!m_filter || s == m_insertStorage || m_filter(TArRecord(*this, s)))
             m_view.append(s);
     }
@@ -717,7 +703,7 @@ void TArDataset::applySort()
     std::vector<SortColumn> columns;
     columns.reserve(m_sortFields.size());
     for (const QString &name : std::as_const(m_sortFields))
-        columns.emplace_back(fieldByName(name), m_rows.cells.data(), m_rows.width, m_rows.count,
+        columns.emplace_back(fieldByName(name), m_rows.cells.data(), m_rows.width, m_rows.count(),
                              std::as_const(m_view));
     const bool descending = m_sortOrder == Qt::DescendingOrder;
     std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
@@ -977,7 +963,7 @@ void TArDataset::startInsert(int row)
 {
     Q_EMIT rowAboutToBeInserted(row);
     m_rows.append(QVariantList());
-    m_insertStorage = m_rows.count - 1;
+    m_insertStorage = m_rows.count() - 1;
     m_view.insert(row, m_insertStorage);
     m_buffer = QVariantList(m_fields.size());
     m_changed = QList<bool>(m_fields.size(), false);

@@ -165,7 +165,7 @@ public:
     int recNo() const { return m_cursor; }
     // The stored rows, visible or not (see TArRecord::storageRow), and the
     // stored row shown at a visible row.
-    int storedRowCount() const { return m_rows.count; }
+    int storedRowCount() const { return m_rows.count(); }
     int storageRowAt(int row) const { return m_view[row]; }
     // Posts a pending edit before moving. False when the row does not exist.
     bool setRecNo(int row);
@@ -289,11 +289,14 @@ private:
     {
         TCellBlock cells;
         int width = 0;
-        int count = 0;
+
+        // Rows without fields hold nothing.
+        int count() const { return width ? int(qsizetype(cells.size()) / width) : 0; }
 
         const QVariant *row(int storage) const { return cells.data() + qsizetype(storage) * width; }
         QVariant *row(int storage) { return cells.data() + qsizetype(storage) * width; }
         // Missing values are null, values beyond the width are dropped.
+        static Rows of(int width, QList<QVariantList> &&lists);
         void append(QVariantList &&values);
         void assign(int storage, const QVariantList &values);
         void remove(int storage);
