@@ -10,6 +10,7 @@
 #include "StokBarang.h"
 
 #include <QMap>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -88,26 +89,42 @@ void GantiBarisOrder(const TJenisOrder &jenis, const QString &nomor, const TSqlT
         baca.append(SqlName(k));
     const QStringList kolom = jenis.flagStatus + jenis.kolomStatus;
     const TSqlText detail = SqlName(jenis.tabelDetail());
-    QMap<QString, TSqlText> status;
+    // Per item (compared as the server compares codes) its last line's values.
+    QMap<QString, QList<TSqlText>> status;
     QSqlQuery lama = c->query(SqlFormat("SELECT kodebarang, %1 FROM %2 WHERE nomor=%3 ORDER BY nourut FOR UPDATE",
                                         {SqlJoin(baca, TSqlText(", ")), detail, SqlStr(nomor)}));
     while (lama.next()) {
         if (!jenis.statusAwal.isEmpty() && lama.value(1).toString() == jenis.statusAwal)
             continue;
-        QList<TSqlText> set;
+        QList<TSqlText> nilai;
         for (int i = 0; i < kolom.size(); ++i)
-            set.append(SqlFormat("%1=%2", {SqlName(kolom.at(i)), SqlValue(lama.value(i + 1))}));
-        status.insert(KodeBanding(lama.value(0).toString()), SqlJoin(set, TSqlText(", ")));
+            nilai.append(SqlValue(lama.value(i + 1)));
+        status.insert(KodeBanding(lama.value(0).toString()), nilai);
     }
     c->exec(SqlFormat("DELETE FROM %1 WHERE nomor=%2", {detail, SqlStr(nomor)}));
     if (!insert.isEmpty())
         c->exec(insert);
+    // One statement for every new line whose item had lines: a CASE by item per column.
+    QList<TSqlText> kode;
+    QList<QList<TSqlText>> kasus(kolom.size());
+    QSet<QString> sudah;
     for (const QString &k : kodebarang) {
-        const auto it = status.constFind(KodeBanding(k));
-        if (it != status.constEnd())
-            c->exec(SqlFormat("UPDATE %1 SET %2 WHERE nomor=%3 AND kodebarang=%4",
-                              {detail, it.value(), SqlStr(nomor), SqlStr(k)}));
+        const QString banding = KodeBanding(k);
+        const auto it = status.constFind(banding);
+        if (it == status.constEnd() || sudah.contains(banding))
+            continue;
+        sudah.insert(banding);
+        kode.append(SqlStr(k));
+        for (int i = 0; i < kolom.size(); ++i)
+            kasus[i].append(SqlFormat("WHEN %1 THEN %2", {kode.last(), it.value().at(i)}));
     }
+    if (kode.isEmpty())
+        return;
+    QList<TSqlText> set;
+    for (int i = 0; i < kolom.size(); ++i)
+        set.append(SqlFormat("%1=CASE kodebarang %2 ELSE %1 END", {SqlName(kolom.at(i)), SqlJoin(kasus[i], " ")}));
+    c->exec(SqlFormat("UPDATE %1 SET %2 WHERE nomor=%3 AND kodebarang IN (%4)",
+                      {detail, SqlJoin(set, ", "), SqlStr(nomor), SqlJoin(kode, ",")}));
 }
 
 void BacaKepalaOrder(const QSqlQuery &q, int kolom, TKepalaOrder &o)
@@ -164,10 +181,10 @@ TSqlText SyaratKunciBaris(const QList<TKunciBaris> &kunci, const QString &alias)
 void TandaiBarisOrder(const TJenisOrder &jenis, const QString &kolom, const QString &nomorDokumen,
                       const QList<TKunciBaris> &kunci, TArConnection *c)
 {
-    for (const TKunciBaris &k : kunci)
-        c->exec(SqlFormat("UPDATE %1 SET %2=%3 WHERE nomor=%4 AND nourut=%5",
-                          {SqlName(jenis.tabelDetail()), SqlName(kolom), SqlStr(nomorDokumen), SqlStr(k.first),
-                           SqlInt(k.second)}));
+    if (kunci.isEmpty())
+        return;
+    c->exec(SqlFormat("UPDATE %1 t SET t.%2=%3 WHERE %4", {SqlName(jenis.tabelDetail()), SqlName(kolom),
+                                                           SqlStr(nomorDokumen), SyaratKunciBaris(kunci, "t")}));
 }
 
 TCheckResult CheckPenerima(const QVariant &idkaryawan, const QVariant &idgudang)

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void postingAndDelete();
     void arrivalsMakePurchasesOnce();
     void orderUnitReachesThePurchase();
+    void everyLineOfAPurchaseGetsItsNumber();
     void secondWorkstationMakesNothing();
     void sameItemTwiceInOnePurchaseSavesNothing();
     void resavingKeepsArrivalState();
@@ -362,6 +363,20 @@ void TestOrderSupplier::orderUnitReachesThePurchase()
     QCOMPARE(value(QStringLiteral("SELECT hargajual+0 FROM barang_harga WHERE kodebarang='B' AND idharga=1")),
              QStringLiteral("120"));
     VERIFY_STOCK_INVARIANTS(m_db.db());
+}
+
+// The lines of two orders in one purchase all get its number; a line left
+// waiting does not.
+void TestOrderSupplier::everyLineOfAPurchaseGetsItsNumber()
+{
+    const QString o1 = SimpanOrderSupplier(order(QStringLiteral("A=5 @8, B=2 @9")), con());
+    const QString o2 = SimpanOrderSupplier(order(QStringLiteral("A=1 @8, B=4 @9")), con());
+    const THasilStatusOrder made = SimpanStatusOrder(tick(o1 + "#1=D " + o2 + "#2=D"), terima(), kHariIni, con());
+    QCOMPARE(made.nofaktur.size(), 1);
+    const QString p = made.nofaktur.at(0);
+    QCOMPARE(rows(QStringLiteral("SELECT CONCAT_WS(' ',nomor,nourut,datang,COALESCE(nofakturbeli,'-')) "
+                                 "FROM ordersupplierdetail ORDER BY nomor, nourut")),
+             (QStringList{o1 + " 1 1 " + p, o1 + " 2 0 -", o2 + " 1 0 -", o2 + " 2 1 " + p}));
 }
 
 // Two workstations save the same arrival at once: the second waits for the

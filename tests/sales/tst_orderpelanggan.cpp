@@ -238,8 +238,8 @@ void TestOrderPelanggan::creditLimit()
     m_db.exec(QStringLiteral("DELETE FROM jual"));
 }
 
-// A changed order keeps what the status window wrote on its lines per item;
-// a new line starts "Belum Siap".
+// A changed order keeps what the status window wrote on its lines per item,
+// on every line of the item; a new line of another item starts "Belum Siap".
 void TestOrderPelanggan::resavingKeepsLineStatus()
 {
     const QString nomor = SimpanOrderPelanggan(order(), con());
@@ -250,6 +250,7 @@ void TestOrderPelanggan::resavingKeepsLineStatus()
     TOrderPelanggan o = order();
     o.nomor = nomor;
     o.baris.append(line(QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("2000")));
+    o.baris.append(line(QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("1000")));
     o.baris[0].qty = 4;
     SimpanOrderPelanggan(o, con());
     QCOMPARE(rows(QStringLiteral("SELECT kodebarang, qty, status, COALESCE(tgldatang,'-'), COALESCE(tgldikirim,'-'), "
@@ -257,7 +258,8 @@ void TestOrderPelanggan::resavingKeepsLineStatus()
                                  "FROM orderpelanggandetail ORDER BY nourut")),
              (QStringList{QStringLiteral("A|4.0000|Dikirim|2026-03-05 10:00:00|2026-03-06 11:00:00|BL-9|J-9|1"),
                           QStringLiteral("N|3.0000|Belum Siap|-|-|-|-|-"),
-                          QStringLiteral("B|1.0000|Belum Siap|-|-|-|-|1")}));
+                          QStringLiteral("B|1.0000|Belum Siap|-|-|-|-|1"),
+                          QStringLiteral("A|1.0000|Dikirim|2026-03-05 10:00:00|2026-03-06 11:00:00|BL-9|J-9|1")}));
 }
 
 // A stored order as the entry edits it: the customer with its price level,
