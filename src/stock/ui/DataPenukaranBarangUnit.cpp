@@ -138,8 +138,8 @@ TfrmDataPenukaranBarang::TfrmDataPenukaranBarang(NPihakPenukaran pihak, QWidget 
         layout->addLayout(detail);
     dbgDtl->setMaximumHeight(200);
     dbgDtlPenukaran->setMaximumHeight(200);
+    // A reset is always followed by currentChanged.
     connect(qryDaftar, &TArDataset::currentChanged, this, [this] { muatDetail(); });
-    connect(qryDaftar, &TArDataset::resetDone, this, [this] { muatDetail(); });
 
     // The sort panel of the stock lists without its category and own rows;
     // the party takes the place of the latter.
