@@ -1,5 +1,7 @@
 #include "BarangUnit.h"
 
+#include "ArFieldCaptions.h"
+
 #include "ArAction.h"
 #include "ArConnection.h"
 #include "ArControls.h"
@@ -527,10 +529,7 @@ TfrmDataBarang::TfrmDataBarang(QWidget *parent)
     pnlStok->hide();
     qobject_cast<QVBoxLayout *>(pnlGrid->layout())->addWidget(pnlStok);
     connect(qryStok, &TArDataset::resetDone, this, [this] {
-        for (const auto &[field, title] : {std::pair{"asalgudang", "Tempat / Wadah"}, std::pair{"stok", "Stok"}}) {
-            if (const int i = qryStok->fieldIndex(QString::fromLatin1(field)); i >= 0)
-                qryStok->field(i).DisplayLabel = QLatin1String(title);
-        }
+        SetFieldLabels(qryStok, {{"asalgudang", "Tempat / Wadah"}, {"stok", "Stok"}});
     });
     connect(btnStokGudang, &QPushButton::toggled, this,
             [this](bool on) { RunGuarded(this, [this, on] { ShowStokPanel(on); }); });

@@ -1,5 +1,7 @@
 #include "CariBarangTransaksiUnit.h"
 
+#include "ArFieldCaptions.h"
+
 #include "ArDataset.h"
 #include "ArDBGrid.h"
 #include "ArFormServices.h"
@@ -22,14 +24,8 @@ public:
         dbgDaftar->setColumns({QStringLiteral("kode"), QStringLiteral("nama"), QStringLiteral("satuan"),
                                QStringLiteral("qty"), QStringLiteral("harganota")});
         connect(qryDaftar, &TArDataset::resetDone, this, [this] {
-            const QList<std::pair<const char16_t *, QString>> judul{
-                {u"kode", QStringLiteral("Kode Barang")}, {u"nama", QStringLiteral("Nama Barang")},
-                {u"satuan", QStringLiteral("Satuan")},     {u"qty", QStringLiteral("Qty")},
-                {u"harganota", QStringLiteral("Harga")}};
-            for (const auto &[field, title] : judul) {
-                if (const int i = qryDaftar->fieldIndex(field); i >= 0)
-                    qryDaftar->field(i).DisplayLabel = title;
-            }
+            SetFieldLabels(qryDaftar, {{"kode", "Kode Barang"}, {"nama", "Nama Barang"}, {"satuan", "Satuan"},
+                                       {"qty", "Qty"}, {"harganota", "Harga"}});
         });
     }
 };

@@ -1,5 +1,7 @@
 #include "DataJurnalPendingUnit.h"
 
+#include "ArFieldCaptions.h"
+
 #include "ArAction.h"
 #include "ArConnection.h"
 #include "ArDB.h"
@@ -192,20 +194,9 @@ int TfrmDataJurnalPending::SumberAktif()
 
 void TfrmDataJurnalPending::applyLabels()
 {
-    static const std::pair<const char *, const char *> labels[] = {
-        {"tanggal", "Tanggal"},   {"nomor", "Nomor Nota"}, {"keterangan", "Keterangan"},
-        {"nominal", "Nominal"},   {"posted", "Posting"},   {"nojurnal", "No Jurnal"}};
-    for (const auto &[field, label] : labels) {
-        const int i = qryDaftar->fieldIndex(QString::fromLatin1(field));
-        if (i < 0)
-            continue;
-        TArField &f = qryDaftar->field(i);
-        f.DisplayLabel = QString::fromLatin1(label);
-        if (f.Name == QLatin1String("tanggal"))
-            f.DisplayFormat = QStringLiteral("dd MMM yyyy");
-        else if (f.Name == QLatin1String("nominal"))
-            f.DisplayFormat = QStringLiteral(",0.00");
-    }
+    SetFieldLabels(qryDaftar, {{"tanggal", "Tanggal"}, {"nomor", "Nomor Nota"}, {"keterangan", "Keterangan"},
+                               {"nominal", "Nominal"}, {"posted", "Posting"}, {"nojurnal", "No Jurnal"}});
+    SetFieldDisplayFormats(qryDaftar, {{"tanggal", "dd MMM yyyy"}, {"nominal", ",0.00"}});
 }
 
 void TfrmDataJurnalPending::PilihSumber(int sumber)

@@ -1,5 +1,7 @@
 #include "KasUnit.h"
 
+#include "ArFieldCaptions.h"
+
 #include "ArAction.h"
 #include "ArAmountEdit.h"
 #include "ArConnection.h"
@@ -104,18 +106,10 @@ TfrmKas::TfrmKas(QWidget *parent)
                            QStringLiteral("itemtransaksi"), QStringLiteral("penyimpan"), QStringLiteral("masuk"),
                            QStringLiteral("keluar"), QStringLiteral("keterangan")});
     connect(qryDaftar, &TArDataset::resetDone, this, [this] {
-        static const QList<std::pair<const char *, const char *>> labels{
-            {"nomor", "Nomor"},           {"tanggal", "Tanggal"},         {"nobukti", "No Bukti"},
-            {"itemtransaksi", "Transaksi"}, {"penyimpan", "Penyimpan Uang"}, {"masuk", "Masuk"},
-            {"keluar", "Keluar"},         {"keterangan", "Keterangan"}};
-        for (const auto &[field, label] : labels) {
-            if (const int i = qryDaftar->fieldIndex(QString::fromLatin1(field)); i >= 0)
-                qryDaftar->field(i).DisplayLabel = QLatin1String(label);
-        }
-        for (const char *f : {"masuk", "keluar"}) {
-            if (const int i = qryDaftar->fieldIndex(QString::fromLatin1(f)); i >= 0)
-                qryDaftar->field(i).DisplayFormat = QStringLiteral(",0.##");
-        }
+        SetFieldLabels(qryDaftar, {{"nomor", "Nomor"}, {"tanggal", "Tanggal"}, {"nobukti", "No Bukti"},
+                                   {"itemtransaksi", "Transaksi"}, {"penyimpan", "Penyimpan Uang"},
+                                   {"masuk", "Masuk"}, {"keluar", "Keluar"}, {"keterangan", "Keterangan"}});
+        SetFieldDisplayFormats(qryDaftar, {{"masuk", ",0.##"}, {"keluar", ",0.##"}});
     });
     dbgDaftar->setFooterVisible(true);
     dbgDaftar->setFooterValue(QStringLiteral("penyimpan"), TArDBGrid::fvText, QStringLiteral("Total"), Qt::AlignRight);

@@ -1,5 +1,7 @@
 #include "DataBeliUnit.h"
 
+#include "ArFieldCaptions.h"
+
 #include "ReturBeli.h"
 #include "ReturBeliUnit.h"
 
@@ -273,18 +275,11 @@ void TfrmDataBeli::applyLabels()
         {"diskabc", "Diskon|(a+b+c)"}, {"subtotalDetail", "Subtotal"}, {"memo", "Memo"},
         {"sisaHutang", "Sisa Hutang"}};
     for (TArDataset *ds : {qryDaftar, qryDtl}) {
-        for (const auto &[field, label] : labels) {
-            const QString name = QString::fromLatin1(field);
-            const int i = ds->fieldIndex(name);
-            if (i < 0)
-                continue;
-            ds->field(i).DisplayLabel = QString::fromLatin1(label);
-            if (name == QLatin1String("qty"))
-                ds->field(i).DisplayFormat = QStringLiteral(",0.##");
-            else if (QStringList{"disktotal", "tempo", "tunai", "biayaangkut", "pajaknominal", "total", "hargabeli",
-                                 "disknilai", "subtotalDetail", "diskpersen", "sisaHutang"}.contains(name))
-                ds->field(i).DisplayFormat = QStringLiteral(",0.00");
-        }
+        SetFieldLabels(ds, labels);
+        SetFieldDisplayFormats(ds, {{"qty", ",0.##"}, {"disktotal", ",0.00"}, {"tempo", ",0.00"}, {"tunai", ",0.00"},
+                                    {"biayaangkut", ",0.00"}, {"pajaknominal", ",0.00"}, {"total", ",0.00"},
+                                    {"hargabeli", ",0.00"}, {"disknilai", ",0.00"}, {"subtotalDetail", ",0.00"},
+                                    {"diskpersen", ",0.00"}, {"sisaHutang", ",0.00"}});
     }
 }
 

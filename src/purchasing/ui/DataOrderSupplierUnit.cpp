@@ -26,11 +26,8 @@ TJenisDataOrder jenisOrderSupplier()
                        QStringLiteral("satuan"),   QStringLiteral("hargabeli"),  QStringLiteral("subtotal"),
                        QStringLiteral("batal"),    QStringLiteral("datang"),     QStringLiteral("nofakturbeli")};
     j.detailCheckBoxes = {QStringLiteral("batal"), QStringLiteral("datang")};
-    j.labels = {{QStringLiteral("namasupplier"), QStringLiteral("Supplier")},
-                {QStringLiteral("hargabeli"), QStringLiteral("Harga")},
-                {QStringLiteral("batal"), QStringLiteral("Batal")},
-                {QStringLiteral("datang"), QStringLiteral("Datang")},
-                {QStringLiteral("nofakturbeli"), QStringLiteral("No. Pembelian")}};
+    j.labels = {{"namasupplier", "Supplier"}, {"hargabeli", "Harga"}, {"batal", "Batal"}, {"datang", "Datang"},
+                {"nofakturbeli", "No. Pembelian"}};
     j.daftarSQL = DataOrderSupplierSQL;
     j.detailSQL = DetailOrderSupplierSQL;
     j.laporanSQL = LaporanOrderSupplierSQL;

@@ -110,24 +110,13 @@ void TfrmDataOrder::applyLabels()
         {"subtotal", "Subtotal (Rp)"}, {"disktotal", "Disk. Total (Rp)"}, {"total", "Total (Rp)"},
         {"jenisbayar", "Bayar| "}, {"bayar", "Bayar|Nominal (Rp)"}, {"memo", "Memo"}, {"posting", "Posting"},
         {"kode", "Kode Barang"}, {"namabarang", "Nama Barang"}, {"qty", "Qty"}, {"satuan", "Satuan"}};
-    static const QStringList angka{QStringLiteral("subtotal"), QStringLiteral("disktotal"), QStringLiteral("total"),
-                                   QStringLiteral("bayar"), QStringLiteral("hargabeli"), QStringLiteral("hargajual"),
-                                   QStringLiteral("qty")};
-    QList<std::pair<QString, QString>> semua;
-    for (const auto &[field, label] : labels)
-        semua.append({QString::fromLatin1(field), QString::fromLatin1(label)});
-    semua += m_jenis.labels;
     for (TArDataset *ds : {qryDaftar, qryDtl}) {
-        for (const auto &[field, label] : semua) {
-            const int i = ds->fieldIndex(field);
-            if (i < 0)
-                continue;
-            ds->field(i).DisplayLabel = label;
-            if (angka.contains(field))
-                ds->field(i).DisplayFormat = QStringLiteral(",0.##");
-            else if (field == QLatin1String("tanggal") || field == QLatin1String("perkiraantglsiap"))
-                ds->field(i).DisplayFormat = QStringLiteral("dd/MM/yyyy HH:mm");
-        }
+        SetFieldLabels(ds, labels);
+        SetFieldLabels(ds, m_jenis.labels);
+        SetFieldDisplayFormats(ds, {{"subtotal", ",0.##"}, {"disktotal", ",0.##"}, {"total", ",0.##"},
+                                    {"bayar", ",0.##"}, {"hargabeli", ",0.##"}, {"hargajual", ",0.##"},
+                                    {"qty", ",0.##"}, {"tanggal", "dd/MM/yyyy HH:mm"},
+                                    {"perkiraantglsiap", "dd/MM/yyyy HH:mm"}});
     }
 }
 

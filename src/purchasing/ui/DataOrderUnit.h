@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArFieldCaptions.h"
 #include "DataDtlOptForm.h"
 
 #include <QDate>
@@ -7,6 +8,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <vector>
 
 class QPushButton;
 class TArAction;
@@ -26,7 +28,7 @@ struct TJenisDataOrder
     QString partner;              // field of the partner's name
     QStringList detailColumns;
     QStringList detailCheckBoxes;
-    QList<std::pair<QString, QString>> labels; // field, caption of the partner's and the lines' own fields
+    std::vector<TFieldText> labels; // field, caption of the partner's and the lines' own fields
     std::function<QString(const QDate &, const QDate &)> daftarSQL;
     std::function<QString(const QString &)> detailSQL;
     std::function<QString(const QDate &, const QDate &)> laporanSQL;

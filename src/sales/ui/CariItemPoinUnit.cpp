@@ -1,5 +1,7 @@
 #include "CariItemPoinUnit.h"
 
+#include "ArFieldCaptions.h"
+
 #include "ArAction.h"
 #include "ArConnection.h"
 #include "ArDBGrid.h"
@@ -21,16 +23,10 @@ TfrmCariItemPoin::TfrmCariItemPoin(const TSqlText &extra, QWidget *parent)
                            QStringLiteral("nilaipenukaran"), QStringLiteral("diskonnominal"), QStringLiteral("kode"),
                            QStringLiteral("namabarang")});
     connect(qryDaftar, &TArDataset::resetDone, this, [this] {
-        static const std::pair<const char *, const char *> labels[] = {
-            {"jumlahpoin", "Jumlah Poin"}, {"jenisreward", "Jenis Reward"}, {"nilaipenukaran", "Nilai Penukaran"},
-            {"diskonnominal", "Diskon (Rp)"}, {"kode", "Kode Barang"}, {"namabarang", "Nama Barang"}};
-        for (const auto &[field, label] : labels) {
-            if (const int i = qryDaftar->fieldIndex(QString::fromLatin1(field)); i >= 0) {
-                qryDaftar->field(i).DisplayLabel = QString::fromLatin1(label);
-                if (QByteArrayView(field) == "nilaipenukaran" || QByteArrayView(field) == "diskonnominal")
-                    qryDaftar->field(i).DisplayFormat = QStringLiteral(",0");
-            }
-        }
+        SetFieldLabels(qryDaftar, {{"jumlahpoin", "Jumlah Poin"}, {"jenisreward", "Jenis Reward"},
+                                   {"nilaipenukaran", "Nilai Penukaran"}, {"diskonnominal", "Diskon (Rp)"},
+                                   {"kode", "Kode Barang"}, {"namabarang", "Nama Barang"}});
+        SetFieldDisplayFormats(qryDaftar, {{"nilaipenukaran", ",0"}, {"diskonnominal", ",0"}});
     });
     SetHakAkses(39);
     resize(720, 420);

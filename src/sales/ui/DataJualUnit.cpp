@@ -1,5 +1,7 @@
 #include "DataJualUnit.h"
 
+#include "ArFieldCaptions.h"
+
 #include "ArAction.h"
 #include "ArConnection.h"
 #include "ArDB.h"
@@ -343,23 +345,12 @@ void TfrmDataJual::applyLabels()
         {"diskpersen", "Diskon|%"}, {"disknilai", "Diskon|Nilai"}, {"diskabc", "Diskon|(a+b+c)"},
         {"subtotal", "Subtotal"}, {"memo", "Memo"}};
     for (TArDataset *ds : {qryDaftar, qryDtl}) {
-        for (const auto &[field, label] : labels) {
-            const QString name = QString::fromLatin1(field);
-            const int i = ds->fieldIndex(name);
-            if (i < 0)
-                continue;
-            ds->field(i).DisplayLabel = QString::fromLatin1(label);
-            if (name == u"tanggal")
-                ds->field(i).DisplayFormat = QStringLiteral("dd MMMM yyyy");
-            else if (ds == qryDaftar && QStringList{"disktotal", "tempo", "tunaicash", "tunainoncash", "total",
-                                                    "sisapiutang"}.contains(name))
-                ds->field(i).DisplayFormat = QStringLiteral(",0.##");
-            else if (ds == qryDtl && QStringList{"roundhargajual", "disknilai", "subtotal"}.contains(name))
-                ds->field(i).DisplayFormat = QStringLiteral(",0.00");
-            else if (name == u"qty")
-                ds->field(i).DisplayFormat = QStringLiteral(",0.##");
-        }
+        SetFieldLabels(ds, labels);
+        SetFieldDisplayFormats(ds, {{"tanggal", "dd MMMM yyyy"}, {"qty", ",0.##"}});
     }
+    SetFieldDisplayFormats(qryDaftar, {{"disktotal", ",0.##"}, {"tempo", ",0.##"}, {"tunaicash", ",0.##"},
+                                       {"tunainoncash", ",0.##"}, {"total", ",0.##"}, {"sisapiutang", ",0.##"}});
+    SetFieldDisplayFormats(qryDtl, {{"roundhargajual", ",0.00"}, {"disknilai", ",0.00"}, {"subtotal", ",0.00"}});
 }
 
 void TfrmDataJual::hideAmounts()

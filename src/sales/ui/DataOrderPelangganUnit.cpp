@@ -26,11 +26,8 @@ TJenisDataOrder jenisOrderPelanggan()
     j.detailColumns = {QStringLiteral("kode"),     QStringLiteral("namabarang"),   QStringLiteral("qty"),
                        QStringLiteral("satuan"),   QStringLiteral("hargajual"),    QStringLiteral("subtotal"),
                        QStringLiteral("status"),   QStringLiteral("nofakturbeli"), QStringLiteral("nonotajual")};
-    j.labels = {{QStringLiteral("namapelanggan"), QStringLiteral("Pelanggan")},
-                {QStringLiteral("hargajual"), QStringLiteral("Harga Jual")},
-                {QStringLiteral("status"), QStringLiteral("Status")},
-                {QStringLiteral("nofakturbeli"), QStringLiteral("No. Pembelian")},
-                {QStringLiteral("nonotajual"), QStringLiteral("No. Penjualan")}};
+    j.labels = {{"namapelanggan", "Pelanggan"}, {"hargajual", "Harga Jual"}, {"status", "Status"},
+                {"nofakturbeli", "No. Pembelian"}, {"nonotajual", "No. Penjualan"}};
     j.daftarSQL = DataOrderPelangganSQL;
     j.detailSQL = DetailOrderPelangganSQL;
     j.laporanSQL = LaporanOrderPelangganSQL;

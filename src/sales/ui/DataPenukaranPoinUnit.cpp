@@ -1,5 +1,7 @@
 #include "DataPenukaranPoinUnit.h"
 
+#include "ArFieldCaptions.h"
+
 #include "ArAction.h"
 #include "ArConnection.h"
 #include "ArDB.h"
@@ -32,20 +34,13 @@ TfrmDataPenukaranPoin::TfrmDataPenukaranPoin(QWidget *parent)
                            QStringLiteral("diskonnominal"), QStringLiteral("kode"), QStringLiteral("namabarang"),
                            QStringLiteral("hargapokok"), QStringLiteral("hargajual")});
     connect(qryDaftar, &TArDataset::resetDone, this, [this] {
-        static const std::pair<const char *, const char *> labels[] = {
-            {"nomor", "Nomor"}, {"tanggal", "Tanggal"}, {"jumlahpoin", "Jumlah Poin"},
-            {"jenisreward", "Jenis Reward"}, {"nilaipenukaran", "Nilai Penukaran"}, {"diskonnominal", "Diskon (Rp)"},
-            {"kode", "Kode Barang"}, {"namabarang", "Nama Barang"}, {"hargapokok", "Harga Pokok"},
-            {"hargajual", "Harga Jual"}};
-        for (const auto &[field, label] : labels) {
-            const int i = qryDaftar->fieldIndex(QString::fromLatin1(field));
-            if (i < 0)
-                continue;
-            qryDaftar->field(i).DisplayLabel = QString::fromLatin1(label);
-            if (QByteArrayView(field).startsWith("harga") || QByteArrayView(field) == "nilaipenukaran"
-                || QByteArrayView(field) == "diskonnominal")
-                qryDaftar->field(i).DisplayFormat = QStringLiteral(",0");
-        }
+        SetFieldLabels(qryDaftar, {{"nomor", "Nomor"}, {"tanggal", "Tanggal"}, {"jumlahpoin", "Jumlah Poin"},
+                                   {"jenisreward", "Jenis Reward"}, {"nilaipenukaran", "Nilai Penukaran"},
+                                   {"diskonnominal", "Diskon (Rp)"}, {"kode", "Kode Barang"},
+                                   {"namabarang", "Nama Barang"}, {"hargapokok", "Harga Pokok"},
+                                   {"hargajual", "Harga Jual"}});
+        SetFieldDisplayFormats(qryDaftar, {{"nilaipenukaran", ",0"}, {"diskonnominal", ",0"}, {"hargapokok", ",0"},
+                                           {"hargajual", ",0"}});
     });
 
     SetHakAkses(39);

@@ -60,8 +60,7 @@ TfrmDataReturJual::TfrmDataReturJual(QWidget *parent)
     dbgDtl->setFooterValue(QStringLiteral("qty"), TArDBGrid::fvSum);
     connect(qryDtl, &TArDataset::resetDone, this, [this] {
         SetFieldLabels(qryDtl, {{"kode", "Kode Barang"}, {"namabarang", "Nama Barang"}, {"qty", "Qty Retur"}, {"satuan", "Satuan"}});
-        if (const int i = qryDtl->fieldIndex(QStringLiteral("qty")); i >= 0)
-            qryDtl->field(i).DisplayFormat = QStringLiteral(",0.00");
+        SetFieldDisplayFormats(qryDtl, {{"qty", ",0.00"}});
     });
 
     SetHakAkses(26);

@@ -1,5 +1,7 @@
 #include "AktifitasBarangUnit.h"
 
+#include "ArFieldCaptions.h"
+
 #include "ArAction.h"
 #include "ArConnection.h"
 #include "ArControls.h"
@@ -97,17 +99,10 @@ TfrmAktifitasBarang::TfrmAktifitasBarang(QWidget *parent)
 
 void TfrmAktifitasBarang::applyLabels()
 {
-    static const std::pair<const char *, const char *> labels[] = {
-        {"kode", "KodeBarang"}, {"nama", "Nama Barang"}, {"asalgudang", "Gudang"}, {"tanggal", "Tanggal"},
-        {"notrans", "Kode Transaksi"}, {"qtymasuk", "Qty Masuk"}, {"qtykeluar", "Qty Keluar"}};
-    for (const auto &[field, label] : labels) {
-        const QString name = QString::fromLatin1(field);
-        if (const int i = qryDaftar->fieldIndex(name); i >= 0) {
-            qryDaftar->field(i).DisplayLabel = QString::fromLatin1(label);
-            if (name.startsWith(QLatin1String("qty")))
-                qryDaftar->field(i).DisplayFormat = QStringLiteral(",0.##");
-        }
-    }
+    SetFieldLabels(qryDaftar, {{"kode", "KodeBarang"}, {"nama", "Nama Barang"}, {"asalgudang", "Gudang"},
+                               {"tanggal", "Tanggal"}, {"notrans", "Kode Transaksi"}, {"qtymasuk", "Qty Masuk"},
+                               {"qtykeluar", "Qty Keluar"}});
+    SetFieldDisplayFormats(qryDaftar, {{"qtymasuk", ",0.##"}, {"qtykeluar", ",0.##"}});
 }
 
 TFilterAktifitas TfrmAktifitasBarang::filter() const

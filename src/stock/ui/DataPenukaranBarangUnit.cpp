@@ -47,10 +47,7 @@ void aturDetail(TArDBGrid *grid, TArDataset *dataset, const char *name)
     QObject::connect(dataset, &TArDataset::resetDone, grid, [dataset] {
         SetFieldLabels(dataset, {{"kode", "Kode"}, {"nama", "Nama Barang"}, {"qty", "Qty"}, {"satuan", "Satuan"},
                          {"harga", "Harga"}});
-        for (const char *f : {"qty", "harga"}) {
-            if (const int i = dataset->fieldIndex(QString::fromLatin1(f)); i >= 0)
-                dataset->field(i).DisplayFormat = QStringLiteral(",0.00");
-        }
+        SetFieldDisplayFormats(dataset, {{"qty", ",0.00"}, {"harga", ",0.00"}});
     });
 }
 

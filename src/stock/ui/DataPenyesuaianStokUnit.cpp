@@ -1,5 +1,7 @@
 #include "DataPenyesuaianStokUnit.h"
 
+#include "ArFieldCaptions.h"
+
 #include "ArAction.h"
 #include "ArConnection.h"
 #include "ArDB.h"
@@ -184,18 +186,9 @@ void TfrmDataPenyesuaianStok::applyLabels()
         {"memo", "Memo"}, {"posting", "Posting"}, {"kode", "Kode Barang"}, {"namabarang", "Nama Barang"},
         {"asalgudang", "Penyimpanan"}, {"qty", "Qty Adjust"}, {"satuan", "Satuan"}, {"harga", "Harga"}};
     for (TArDataset *d : {qryDaftar, qryDtl}) {
-        for (const auto &[field, label] : labels) {
-            const int i = d->fieldIndex(QString::fromLatin1(field));
-            if (i < 0)
-                continue;
-            TArField &f = d->field(i);
-            f.DisplayLabel = QString::fromLatin1(label);
-            const QLatin1String name(field);
-            if (name == QLatin1String("tanggal"))
-                f.DisplayFormat = QStringLiteral("dd mmmm yyyy");
-            else if (name == QLatin1String("total1") || name == QLatin1String("qty") || name == QLatin1String("harga"))
-                f.DisplayFormat = QStringLiteral(",0.00");
-        }
+        SetFieldLabels(d, labels);
+        SetFieldDisplayFormats(d, {{"tanggal", "dd mmmm yyyy"}, {"total1", ",0.00"}, {"qty", ",0.00"},
+                                   {"harga", ",0.00"}});
     }
 }
 

@@ -1,5 +1,7 @@
 #include "KartuStokUnit.h"
 
+#include "ArFieldCaptions.h"
+
 #include "ArAction.h"
 #include "ArConnection.h"
 #include "ArDB.h"
@@ -73,18 +75,11 @@ TfrmKartuStok::TfrmKartuStok(QWidget *parent)
 
 void TfrmKartuStok::applyLabels()
 {
-    static const std::pair<const char *, const char *> labels[] = {
-        {"kode", "KodeBarang"}, {"nama", "Nama Barang"}, {"asalgudang", "Gudang"}, {"tanggalks", "Tanggal"},
-        {"namajenistransaksi", "JenisTransaksi"}, {"kodetransaksi", "Kode Transaksi"}, {"stokawal", "Stok Awal"},
-        {"stok_in", "Stok In"}, {"stok_out", "Stok Out"}};
-    for (const auto &[field, label] : labels) {
-        const QString name = QString::fromLatin1(field);
-        if (const int i = qryDaftar->fieldIndex(name); i >= 0) {
-            qryDaftar->field(i).DisplayLabel = QString::fromLatin1(label);
-            if (name.startsWith(QLatin1String("stok")))
-                qryDaftar->field(i).DisplayFormat = QStringLiteral(",0.##");
-        }
-    }
+    SetFieldLabels(qryDaftar, {{"kode", "KodeBarang"}, {"nama", "Nama Barang"}, {"asalgudang", "Gudang"},
+                               {"tanggalks", "Tanggal"}, {"namajenistransaksi", "JenisTransaksi"},
+                               {"kodetransaksi", "Kode Transaksi"}, {"stokawal", "Stok Awal"}, {"stok_in", "Stok In"},
+                               {"stok_out", "Stok Out"}});
+    SetFieldDisplayFormats(qryDaftar, {{"stokawal", ",0.##"}, {"stok_in", ",0.##"}, {"stok_out", ",0.##"}});
 }
 
 TFilterKartuStok TfrmKartuStok::filter(bool saring) const
