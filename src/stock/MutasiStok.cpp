@@ -7,6 +7,7 @@
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArErrors.h"
+#include "ArFunctions.h"
 #include "ArTransaction.h"
 #include "TypeUnit.h"
 
@@ -17,11 +18,6 @@
 namespace {
 
 const QString kTidakDitemukan = QStringLiteral("Data tidak ditemukan");
-
-bool adaKunci(const QVariant &v)
-{
-    return !v.isNull() && v.isValid();
-}
 
 const QString kNama = QStringLiteral("Mutasi");
 
@@ -108,7 +104,7 @@ TCheckMutasi CheckMutasi(const TMutasiStok &d)
         r.baris = baris;
         return r;
     };
-    if (!adaKunci(d.idkaryawan))
+    if (KunciKosong(d.idkaryawan))
         return tolak(QStringLiteral("Karyawan harus diisi"), QStringLiteral("idkaryawan"));
     if (d.idgudangAsal <= 0)
         return tolak(QStringLiteral("Gudang Asal harus diisi"), QStringLiteral("idgudang_asal"));

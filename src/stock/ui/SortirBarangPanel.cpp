@@ -21,15 +21,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-bool adaKunci(const QVariant &v)
-{
-    return !v.isNull() && v.isValid();
-}
-
-} // namespace
-
 TSortirBarangPanel::TSortirBarangPanel(TfrmBase *form, QVBoxLayout *body, TOpsi opsi)
     : QObject(form)
     , btnSortir(new QToolButton(form))
@@ -118,26 +109,26 @@ TSortirBarangPanel::TSortirBarangPanel(TfrmBase *form, QVBoxLayout *body, TOpsi 
     };
     picker(btnSortirPerGudang, [this] {
         const TDataGudang g = CariGudang(edtGudang->text());
-        if (adaKunci(g.idgudang)) {
+        if (!KunciKosong(g.idgudang)) {
             m_idgudang = g.idgudang;
             edtGudang->setText(g.asalgudang);
         }
     });
     picker(btnSortirKategori, [this] {
         const TDataKategoriBarang k = CariKategoriBarang(edtKategori->currentText());
-        if (adaKunci(k.idkategori))
+        if (!KunciKosong(k.idkategori))
             edtKategori->setCurrentIndex(edtKategori->findData(k.idkategori));
     });
     picker(btnSortirPerMerk, [this] {
         const TDataMerk m = CariMerk(edtMerk->text());
-        if (adaKunci(m.idmerk)) {
+        if (!KunciKosong(m.idmerk)) {
             m_idmerk = m.idmerk;
             edtMerk->setText(m.merk);
         }
     });
     picker(btnSortirPertipe, [this] {
         const TDataTipe t = CariTipe(edtTipe->text());
-        if (adaKunci(t.idTipe)) {
+        if (!KunciKosong(t.idTipe)) {
             m_idtipe = t.idTipe;
             edtTipe->setText(t.Tipe);
         }
