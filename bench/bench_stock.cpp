@@ -5,8 +5,11 @@
 //   bench_stock run          times saving (posting) and unposting 5-line
 //                            sales on one connection, the saving beside the
 //                            same effects written as the fewest plain
-//                            statements, the unposting beside its writing
-//                            statements replayed alone
+//                            statements and beside its own statements
+//                            replayed alone, the unposting beside its
+//                            writing statements replayed alone
+//   bench_stock trace        where a save's time goes, statement by statement
+//                            (trace-unposting: an unposting's)
 //   bench_stock concurrency  saves 5-line sales on 1, 2, 4 and 8 connections
 //                            at once, on distinct and on shared items, each
 //                            case beside the one connection's
@@ -46,6 +49,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -274,7 +279,8 @@ TSqlText insertBaris(const TBaris &b, const QString &dari, const QString &ke, co
 }
 
 // What a posted sale wrote, read back after its commit: the fewest plain
-// statements that have the same effects, without the reads and locks.
+// statements that have the same effects (its kept card balances among
+// them), without the reads and locks.
 QList<TSqlText> lantaiNota(TArConnection &con, const TNota &nota, const QString &ke)
 {
     const TSqlText no = SqlStr(nota.nomor);
@@ -288,6 +294,14 @@ QList<TSqlText> lantaiNota(TArConnection &con, const TNota &nota, const QString 
         stok.append(SqlFormat("(%1,%2,%3)", {SqlStr(nota.items.at(i)), SqlInt(nota.gudang), SqlInt(-nota.qty.at(i))}));
     sql.append("INSERT INTO stokakhir (kodebarang, idgudang, stok) VALUES " + SqlJoin(stok, ",")
                + " ON DUPLICATE KEY UPDATE stok=stok+VALUES(stok)");
+    QList<TSqlText> items;
+    for (const QString &item : nota.items)
+        items.append(SqlStr(item));
+    const TBaris saldo = bacaBaris(con, QStringLiteral("kartu_stok_saldo"), SqlFormat(
+        "idgudang=%1 AND kodebarang IN (%2)", {SqlInt(nota.gudang), SqlJoin(items, ",")}));
+    if (!saldo.rows.isEmpty())
+        sql.append(insertBaris(saldo, nota.nomor, ke,
+                               " ON DUPLICATE KEY UPDATE nourut=VALUES(nourut), saldo=VALUES(saldo)"));
     const TBaris layers = bacaBaris(con, QStringLiteral("barang_hpp"), SqlFormat(
         "(notrans, kodebarang, idgudang) IN (SELECT notrans, kodebarang, idgudang FROM barang_hpp_pakai "
         "WHERE notranspakai=%1)", {no}));
@@ -322,6 +336,8 @@ QStringList jejakNota(TArConnection &con, const TNota &nota)
         "SELECT * FROM barang_hpp_pakai WHERE notranspakai=" + no + " ORDER BY kodebarang, nourut",
         "SELECT * FROM barang_hpp_minus WHERE notrans=" + no + " ORDER BY kodebarang, idgudang",
         SqlFormat("SELECT * FROM stokakhir WHERE idgudang=%1 AND kodebarang IN (%2) ORDER BY kodebarang",
+                  {SqlInt(nota.gudang), SqlJoin(items, ",")}),
+        SqlFormat("SELECT * FROM kartu_stok_saldo WHERE idgudang=%1 AND kodebarang IN (%2) ORDER BY kodebarang",
                   {SqlInt(nota.gudang), SqlJoin(items, ",")})};
     QStringList rows;
     for (const TSqlText &sql : queries) {
@@ -392,7 +408,7 @@ bool run(const QString &database, int documents, bool withoutIndexes, bool cardR
     }
 
     QRandomGenerator random(42);
-    TWaktu save, floor, unposting, giveBack, unpostingFloor, giveBackFloor;
+    TWaktu save, floor, replay, unposting, giveBack, unpostingFloor, giveBackFloor;
     QList<qint64> trips, floorTrips;
     int differs = 0; // floors whose effects were not the save's
     int unpostDiffers = 0; // nor the unposting's
@@ -414,10 +430,13 @@ bool run(const QString &database, int documents, bool withoutIndexes, bool cardR
             unpost(awal.nomor, opsi, &con);
         }
         const qint64 before = questions(con);
+        QStringList sent;
+        con.setBeforeStatement([&](const QString &sql) { sent.append(sql); });
         QElapsedTimer timer;
         timer.start();
         RunTransaction([&] { simpanNota(nota, opsi, &con); }, &con);
         save.ms.append(timer.nsecsElapsed() / 1e6);
+        con.setBeforeStatement({});
         trips.append(questions(con) - before - 1);
 
         // The same effects under another number, after the sale is given
@@ -441,6 +460,16 @@ bool run(const QString &database, int documents, bool withoutIndexes, bool cardR
         unposting.ms.append(timer.nsecsElapsed() / 1e6);
 
         const QStringList jejakKembali = jejakNota(con, nota);
+        // The save's own statements, reads and all, sent alone under
+        // another number and rolled back: what the engine adds to them.
+        const QString ulang = QStringLiteral("JR%1").arg(n + 1, 6, 10, QChar(u'0'));
+        timer.restart();
+        for (const QString &sql : std::as_const(sent)) {
+            if (sql != u"COMMIT")
+                con.exec(TSqlText::Raw(QString(sql).replace(nota.nomor, ulang)));
+        }
+        con.exec(TSqlText("ROLLBACK"));
+        replay.ms.append(timer.nsecsElapsed() / 1e6);
         const qint64 floorBefore = questions(con);
         timer.restart();
         for (const TSqlText &sql : lantai)
@@ -495,6 +524,8 @@ bool run(const QString &database, int documents, bool withoutIndexes, bool cardR
         say(QStringLiteral("  %1 floors did not leave what their save left").arg(differs));
     say(QStringLiteral("  save / floor: median %1, p95 %2")
             .arg(save.at(0.5) / floor.at(0.5), 0, 'f', 2).arg(save.at(0.95) / floor.at(0.95), 0, 'f', 2));
+    say(QStringLiteral("  its own statements replayed alone, reads and locks included: ") + replay.summary());
+    say(QStringLiteral("  save / its statements replayed: median %1").arg(save.at(0.5) / replay.at(0.5), 0, 'f', 2));
     say(QStringLiteral("  round trips of a save: median %1 (%2..%3); of the floor: median %4 (%5..%6)")
             .arg(trips.at(trips.size() / 2)).arg(trips.first()).arg(trips.last())
             .arg(floorTrips.at(floorTrips.size() / 2)).arg(floorTrips.first()).arg(floorTrips.last()));
@@ -725,20 +756,98 @@ bool concurrency(const QString &database, double seconds, int hot, const QList<i
 
 } // namespace
 
+// Microseconds of CPU this process has used, user and system.
+double cpuMikro()
+{
+    rusage r;
+    getrusage(RUSAGE_SELF, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e6 + r.ru_utime.tv_usec + r.ru_stime.tv_usec;
+}
+
+// Where a save (or an unposting) spends its time: each statement from its
+// sending to the next one's, as the program sees it, the mean over the
+// documents; each sale saved and given back once before, as run --warm.
+bool trace(const QString &database, int documents, bool unposting)
+{
+    TArConnection con;
+    connectTo(con, database);
+    const int items = itemCount(con);
+    QRandomGenerator random(7);
+    const TSqlText ours("nonota LIKE 'JT%' OR nonota LIKE 'JU%'");
+    auto hapus = [&] {
+        con.exec("DELETE FROM jualdetail WHERE " + ours);
+        con.exec("DELETE FROM jual WHERE " + ours);
+    };
+    hapus();
+    TOpsiPosting opsi;
+    opsi.tulisHargaPokok = true;
+    QStringList names;
+    QList<double> sums;
+    QElapsedTimer clock;
+    QList<std::pair<QString, qint64>> marks;
+    bool on = false;
+    con.setBeforeStatement([&](const QString &sql) {
+        if (on)
+            marks.append({sql.left(40), clock.nsecsElapsed()});
+    });
+    double total = 0, cpu = 0;
+    for (int k = 0; k < documents; ++k) {
+        const TNota nota = notaAcak(random, QStringLiteral("JT%1").arg(k + 1, 6, 10, QChar(u'0')),
+                                    [&] { return random.bounded(1, items + 1); });
+        TNota awal = nota;
+        awal.nomor = QStringLiteral("JU%1").arg(k + 1, 6, 10, QChar(u'0'));
+        RunTransaction([&] { simpanNota(awal, opsi, &con); }, &con);
+        unpost(awal.nomor, opsi, &con);
+        if (unposting)
+            RunTransaction([&] { simpanNota(nota, opsi, &con); }, &con);
+        marks.clear();
+        on = true;
+        const double cpu0 = cpuMikro();
+        clock.start();
+        if (unposting)
+            unpost(nota.nomor, opsi, &con);
+        else
+            RunTransaction([&] { simpanNota(nota, opsi, &con); }, &con);
+        const qint64 end = clock.nsecsElapsed();
+        cpu += cpuMikro() - cpu0;
+        on = false;
+        marks.append({QStringLiteral("(end)"), end});
+        total += end / 1e3;
+        for (int i = 0; i + 1 < marks.size(); ++i) {
+            if (names.size() <= i) {
+                names.append(marks.at(i).first);
+                sums.append(0);
+            }
+            sums[i] += (marks.at(i + 1).second - marks.at(i).second) / 1e3;
+        }
+        if (!unposting)
+            unpost(nota.nomor, opsi, &con);
+    }
+    con.setBeforeStatement({});
+    hapus();
+    say(QStringLiteral("%1 of %2 sales of 5 lines, mean per statement, sending to the next sending:")
+            .arg(unposting ? QStringLiteral("Unposting") : QStringLiteral("Saving")).arg(documents));
+    for (int i = 0; i < names.size(); ++i)
+        say(QStringLiteral("  %1 us  %2").arg(sums.at(i) / documents, 6, 'f', 0).arg(names.at(i)));
+    say(QStringLiteral("  in all %1 us, of which this process's CPU %2 us")
+            .arg(total / documents, 0, 'f', 0).arg(cpu / documents, 0, 'f', 0));
+    return true;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Cost-layer benchmark on a generated shop"));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("generate, run or concurrency"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("generate, run, trace, trace-unposting or concurrency"));
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database name"),
                                       QStringLiteral("name"), QStringLiteral("kalvonte_bench"));
     const QCommandLineOption items(QStringLiteral("items"),
                                    QStringLiteral("Items of the generated shop, %1 layers each (generate)")
                                        .arg(kLayersPerItem),
                                    QStringLiteral("n"), QStringLiteral("20000"));
-    const QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Sales to time (run)"),
+    const QCommandLineOption documents(QStringLiteral("documents"), QStringLiteral("Sales to time (run, trace)"),
                                        QStringLiteral("n"), QStringLiteral("300"));
     const QCommandLineOption withoutIndexes(QStringLiteral("without-indexes"),
                                             QStringLiteral("Drop the engine's indexes for the run, then add them again"));
@@ -787,6 +896,9 @@ int main(int argc, char **argv)
                          qMax(21, parser.value(daysApart).toInt()),
                          qMax(kWarehouses, parser.value(layersPerItem).toInt()), port);
         }
+        else if (args == QStringList{QStringLiteral("trace")} || args == QStringList{QStringLiteral("trace-unposting")})
+            ok = trace(parser.value(database), qMax(1, parser.value(documents).toInt()),
+                       args.first() == u"trace-unposting");
         else if (args == QStringList{QStringLiteral("run")})
             ok = run(parser.value(database), qMax(1, parser.value(documents).toInt()), parser.isSet(withoutIndexes),
                      parser.isSet(cardRoutine), parser.isSet(warm));

@@ -185,7 +185,7 @@ bool bacaKartu(const QList<std::pair<QString, int>> &items, const QList<std::pai
     const TSqlText kosong("NULL, NULL, NULL, NULL, NULL, NULL");
     TSqlText sql = SqlFormat(
         "SELECT 0, kodebarang, idgudang, nourut, saldo, NULL, %4 FROM kartu_stok_saldo WHERE %1 "
-        "UNION ALL SELECT 1, kodebarang, idgudang, NULL, NULL, NULL, %4 FROM barang_stok WHERE %1 "
+        "UNION ALL SELECT 1, kodebarang, idgudang, NULL, NULL, NULL, %4 FROM barang_stok USE INDEX (PRIMARY) WHERE %1 "
         "UNION ALL SELECT 2, kodebarang, idsatuan, NULL, hargapokok, hargapokok IS NULL, %4 FROM barang "
         "WHERE kodebarang IN (%2) "
         "UNION ALL SELECT 4, kodebarang, idgudang, MAX(nourut), SUM(stok_in - stok_out), NULL, %4 FROM kartu_stok "

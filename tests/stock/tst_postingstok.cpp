@@ -271,8 +271,9 @@ void TestPostingStok::unpostingKeepsTheKeptBalances()
     m_docs.unpost(second);      // the balance's own row
     QCOMPARE(kept(), QStringLiteral("A@1:1=10,B@1:1=10"));
     expectConsistent();
-    m_docs.sale(d(4), 1, {L{"A", "4"}});
-    QCOMPARE(kept(), QStringLiteral("A@1:2=6,B@1:1=10"));
+    // A kept item beside one without a card yet.
+    m_docs.sale(d(4), 1, {L{"A", "4"}, L{"C", "1"}});
+    QCOMPARE(kept(), QStringLiteral("A@1:2=6,B@1:1=10,C@1:1=-1"));
     QCOMPARE(m_db.value(QStringLiteral("SELECT CONCAT(nourut,'/',CAST(stok_out AS SIGNED)) FROM kartu_stok "
                                        "WHERE kodebarang='A' ORDER BY nourut DESC LIMIT 1")).toString(),
              QStringLiteral("2/4"));

@@ -49,11 +49,6 @@ std::optional<TDecimal> bacaAngka(const QString &text)
     return TAmountEdit::parse(text, &d) ? std::optional<TDecimal>(d) : std::nullopt;
 }
 
-bool adaKunci(const QVariant &v)
-{
-    return !v.isNull() && v.isValid();
-}
-
 } // namespace
 
 TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
@@ -244,7 +239,7 @@ TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
     ConnectGuarded(btnSimpan, &QPushButton::clicked, this, [this] { btnSimpanClick(); });
     ConnectGuarded(btnCariSupplier, &QPushButton::clicked, this, [this] {
         const TDataSupplier s = CariSupplier(edtSupplier->text());
-        if (!adaKunci(s.idsupplier))
+        if (KunciKosong(s.idsupplier))
             return;
         m_dok.idsupplier = s.idsupplier;
         m_dok.namasupplier = s.nama;
@@ -254,7 +249,7 @@ TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
     });
     ConnectGuarded(btnCariKaryawan, &QPushButton::clicked, this, [this] {
         const TDataKaryawan k = CariKaryawan(edtKaryawan->text());
-        if (!adaKunci(k.idkaryawan))
+        if (KunciKosong(k.idkaryawan))
             return;
         m_dok.idkaryawan = k.idkaryawan;
         m_dok.namakaryawan = k.nama;
@@ -262,7 +257,7 @@ TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
     });
     ConnectGuarded(btnCariPenyimpanan, &QPushButton::clicked, this, [this] {
         const TDataGudang g = CariGudang(edtPenyimpanan->text());
-        if (!adaKunci(g.idgudang))
+        if (KunciKosong(g.idgudang))
             return;
         m_dok.idgudang = g.idgudang;
         m_dok.asalgudang = g.asalgudang;
@@ -458,7 +453,7 @@ void TfrmBeliBarang::DiskonABCBaris(int row)
 void TfrmBeliBarang::pilihTermin()
 {
     const TDataTermin t = CariTermin(edtTermin->text());
-    if (!adaKunci(t.idtermin))
+    if (KunciKosong(t.idtermin))
         return;
     m_dok.idtermin = t.idtermin;
     m_dok.termin = t.termin;
@@ -484,7 +479,7 @@ bool TfrmBeliBarang::IsiBarang(int row, const QString &kodebarang)
 
 void TfrmBeliBarang::PilihBarang(int row, bool cekSupplier)
 {
-    if (cekSupplier && !adaKunci(m_dok.idsupplier))
+    if (cekSupplier && KunciKosong(m_dok.idsupplier))
         ShowCheck(RequiredCheck(QStringLiteral("idsupplier"), QStringLiteral("Supplier")), btnCariSupplier);
     const int i = indexOfRow(row);
     const QString keyword = i >= 0 ? m_dok.baris.at(i).kode : QString();
