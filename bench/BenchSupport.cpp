@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 #include <cstdio>
@@ -109,4 +110,64 @@ int countContaining(const QList<QString> &texts, const QString &word)
     for (const QString &t : texts)
         hits += t.contains(word) ? 1 : 0;
     return hits;
+}
+
+TBarisTabel BacaBaris(TArConnection &con, const QString &table, const TSqlText &where)
+{
+    TBarisTabel b;
+    b.table = table;
+    QSqlQuery q = con.query(SqlFormat("SELECT * FROM %1 WHERE ", {SqlName(table)}) + where);
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i)
+        b.columns.append(record.fieldName(i));
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < record.count(); ++i)
+            row.append(q.value(i));
+        b.rows.append(row);
+    }
+    return b;
+}
+
+TSqlText InsertBaris(const TBarisTabel &b, const QString &dari, const QString &ke, const TSqlText &tail)
+{
+    QList<TSqlText> names;
+    for (const QString &c : b.columns)
+        names.append(SqlName(c));
+    QList<TSqlText> rows;
+    for (const QVariantList &row : b.rows) {
+        QList<TSqlText> values;
+        for (const QVariant &v : row)
+            values.append(v.typeId() == QMetaType::QString && v.toString() == dari ? SqlStr(ke) : SqlValue(v));
+        rows.append("(" + SqlJoin(values, ",") + ")");
+    }
+    return SqlFormat("INSERT INTO %1 (%2) VALUES ", {SqlName(b.table), SqlJoin(names, ",")}) + SqlJoin(rows, ",")
+        + tail;
+}
+
+TSqlText TimpaBaris(const TBarisTabel &b)
+{
+    QList<TSqlText> sets;
+    for (const QString &c : b.columns)
+        sets.append(SqlFormat("%1=VALUES(%1)", {SqlName(c)}));
+    return " ON DUPLICATE KEY UPDATE " + SqlJoin(sets, ",");
+}
+
+QStringList JejakBaris(TArConnection &con, const QList<TSqlText> &queries, const QString &nomor)
+{
+    QStringList rows;
+    for (const TSqlText &sql : queries) {
+        QSqlQuery q = con.query(sql);
+        const int columns = q.record().count();
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < columns; ++i) {
+                const QString v = q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString();
+                values.append(v == nomor ? QStringLiteral("#") : v);
+            }
+            rows.append(values.join(u'|'));
+        }
+        rows.append(QStringLiteral("--"));
+    }
+    return rows;
 }

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "ArSqlText.h"
+
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <vector>
 
 class QElapsedTimer;
 class TArDataset;
 class TArConnection;
-class TSqlText;
 
 // Prints a line at once.
 void say(const QString &text);
@@ -37,3 +40,24 @@ void step(TArConnection &con, const QString &what, const TSqlText &sql);
 // followed by "|", case-folded; and how many of such texts hold `word`.
 QString searchTextOf(const TArDataset &ds, int storage);
 int countContaining(const QList<QString> &texts, const QString &word);
+
+// Rows of a table as they are, to be written again under another document
+// number.
+struct TBarisTabel
+{
+    QString table;
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+// The rows of `table` that `where` finds, every column.
+TBarisTabel BacaBaris(TArConnection &con, const QString &table, const TSqlText &where);
+// One INSERT of all rows, every text value equal to `dari` written as `ke`,
+// then `tail`.
+TSqlText InsertBaris(const TBarisTabel &b, const QString &dari, const QString &ke, const TSqlText &tail = {});
+// " ON DUPLICATE KEY UPDATE c=VALUES(c), ..." over every column of `b`: an
+// INSERT that writes rows which may be there already as they are in `b`.
+TSqlText TimpaBaris(const TBarisTabel &b);
+// What the queries find, a row per text ("|" between values, "--" after
+// each query), every value equal to `nomor` written as "#": for comparing
+// what two documents left.
+QStringList JejakBaris(TArConnection &con, const QList<TSqlText> &queries, const QString &nomor);

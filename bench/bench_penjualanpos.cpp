@@ -2,9 +2,18 @@
 //
 //   bench_stock generate                  the shop (20,000 items with layers)
 //   bench_penjualanpos run [--saves 200]  5-line sales saved one after the
-//                                         other, each beside its own
-//                                         statements replayed alone on the
-//                                         same connection (then rolled back)
+//                                         other, each beside the fewest plain
+//                                         statements of its effects (what the
+//                                         committed sale left, read back, and
+//                                         written again under another number
+//                                         after the sale is given back) and
+//                                         beside its own statements replayed
+//                                         alone (then rolled back), on the
+//                                         same connection
+//     --warm                              each sale saved and given back once
+//                                         before it is timed, so that the save
+//                                         finds its pages as warm as its
+//                                         floors do
 //   bench_penjualanpos load [--seconds 60] [--registers 1,2,4,8] [--hot 200]
 //                                         registers as processes of their own,
 //                                         each saving continuously on items of
@@ -26,6 +35,7 @@
 #include "ArDBError.h"
 #include "ArSqlText.h"
 #include "BenchSupport.h"
+#include "DataJual.h"
 #include "PenjualanPOS.h"
 #include "StockInvariants.h"
 #include "TypeUnit.h"
@@ -33,17 +43,19 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMap>
+#include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -121,15 +133,150 @@ bool invariants(TArConnection &con)
     return faults.isEmpty();
 }
 
-bool run(const QString &database, int saves, int hot)
+// The tables a sale writes rows of its own in, by the column that holds its
+// number, in the order the floor writes them.
+const QList<std::pair<QString, QString>> kBarisSendiri{
+    {QStringLiteral("jual"), QStringLiteral("nonota")},
+    {QStringLiteral("jualdetail"), QStringLiteral("nonota")},
+    {QStringLiteral("jualstaff"), QStringLiteral("nonota")},
+    {QStringLiteral("rewardpoin_penukaran"), QStringLiteral("nonota")},
+    {QStringLiteral("kartu_stok"), QStringLiteral("kodetransaksi")},
+    {QStringLiteral("barang_hpp_pakai"), QStringLiteral("notranspakai")},
+    {QStringLiteral("barang_hpp_minus"), QStringLiteral("notrans")}};
+
+// What a committed sale left, read back: its own rows under its number, and
+// the rows of others it may have changed (stock on hand, kept card balances,
+// the items' warehouse rows, layers, the customer's points, the numbering)
+// as they were after its commit, with where they are.
+struct TTinggalan
+{
+    QList<TBarisTabel> sendiri;
+    QList<TBarisTabel> lain;
+    QList<TSqlText> letak;
+};
+
+const TBarisTabel &barisDari(const QList<TBarisTabel> &list, const QString &table)
+{
+    for (const TBarisTabel &b : list) {
+        if (b.table == table)
+            return b;
+    }
+    throw std::logic_error("no such table read");
+}
+
+// "(k1,k2) IN ((..),(..))" over the values of the columns `kunci` in the
+// rows of `b`; FALSE without rows.
+TSqlText letakKunci(const TBarisTabel &b, const QStringList &kunci)
+{
+    QList<TSqlText> names;
+    QList<qsizetype> kolom;
+    for (const QString &k : kunci) {
+        names.append(SqlName(k));
+        kolom.append(b.columns.indexOf(k));
+    }
+    QList<TSqlText> tuples;
+    for (const QVariantList &row : b.rows) {
+        QList<TSqlText> values;
+        for (const qsizetype i : std::as_const(kolom))
+            values.append(SqlValue(row.value(i)));
+        tuples.append("(" + SqlJoin(values, ",") + ")");
+    }
+    if (tuples.isEmpty())
+        return TSqlText("FALSE");
+    return SqlFormat("(%1) IN (%2)", {SqlJoin(names, ","), SqlJoin(tuples, ",")});
+}
+
+TTinggalan bacaTinggalan(TArConnection &con, const QString &nonota)
+{
+    TTinggalan t;
+    for (const auto &[table, kolom] : kBarisSendiri)
+        t.sendiri.append(BacaBaris(con, table, SqlFormat("%1=%2", {SqlName(kolom), SqlStr(nonota)})));
+    const TBarisTabel &kartu = barisDari(t.sendiri, QStringLiteral("kartu_stok"));
+    const TSqlText barangGudang = letakKunci(kartu, {QStringLiteral("kodebarang"), QStringLiteral("idgudang")});
+    const QList<std::pair<QString, TSqlText>> lain{
+        {QStringLiteral("stokakhir"), barangGudang},
+        {QStringLiteral("kartu_stok_saldo"), barangGudang},
+        {QStringLiteral("barang_stok"), barangGudang},
+        {QStringLiteral("barang_hpp"),
+         letakKunci(barisDari(t.sendiri, QStringLiteral("barang_hpp_pakai")),
+                    {QStringLiteral("notrans"), QStringLiteral("kodebarang"), QStringLiteral("idgudang")})},
+        {QStringLiteral("pelanggan"),
+         letakKunci(barisDari(t.sendiri, QStringLiteral("jual")), {QStringLiteral("idpelanggan")})},
+        {QStringLiteral("tempnomor"), TSqlText("TRUE")}};
+    for (const auto &[table, letak] : lain) {
+        t.lain.append(BacaBaris(con, table, letak));
+        t.letak.append(letak);
+    }
+    return t;
+}
+
+// The fewest plain statements of what the sale left, under `ke`, on the
+// shop as it is now (the sale given back): one INSERT per table of its own
+// rows, and one INSERT ... ON DUPLICATE KEY UPDATE per table of the rows of
+// others that differ from what they are now.
+QList<TSqlText> lantaiJual(TArConnection &con, const TTinggalan &t, const QString &dari, const QString &ke)
+{
+    QList<TSqlText> sql{TSqlText("START TRANSACTION")};
+    for (const TBarisTabel &b : t.sendiri) {
+        if (!b.rows.isEmpty())
+            sql.append(InsertBaris(b, dari, ke));
+    }
+    for (qsizetype i = 0; i < t.lain.size(); ++i) {
+        const TBarisTabel kini = BacaBaris(con, t.lain.at(i).table, t.letak.at(i));
+        TBarisTabel ubah = t.lain.at(i);
+        ubah.rows.removeIf([&](const QVariantList &row) { return kini.rows.contains(row); });
+        if (!ubah.rows.isEmpty())
+            sql.append(InsertBaris(ubah, dari, ke, TimpaBaris(ubah)));
+    }
+    sql.append(TSqlText("COMMIT"));
+    return sql;
+}
+
+// What the sale under `nonota` left in the tables of `t`, its number
+// written as "#".
+QStringList jejakJual(TArConnection &con, const TTinggalan &t, const QString &nonota)
+{
+    const auto urut = [](const TBarisTabel &b) {
+        QList<TSqlText> kolom;
+        for (qsizetype i = 1; i <= b.columns.size(); ++i)
+            kolom.append(SqlInt(int(i)));
+        return SqlJoin(kolom, ",");
+    };
+    QList<TSqlText> queries;
+    for (qsizetype i = 0; i < t.sendiri.size(); ++i)
+        queries.append(SqlFormat("SELECT * FROM %1 WHERE %2=%3 ORDER BY %4",
+                                 {SqlName(kBarisSendiri.at(i).first), SqlName(kBarisSendiri.at(i).second),
+                                  SqlStr(nonota), urut(t.sendiri.at(i))}));
+    for (qsizetype i = 0; i < t.lain.size(); ++i)
+        queries.append(SqlFormat("SELECT * FROM %1 WHERE %2 ORDER BY %3",
+                                 {SqlName(t.lain.at(i).table), t.letak.at(i), urut(t.lain.at(i))}));
+    return JejakBaris(con, queries, nonota);
+}
+
+// A sale given back as the program does: unposted, then deleted.
+void kembalikan(TArConnection &con, const QString &nonota)
+{
+    UnpostJual(nonota, &con);
+    HapusJual(nonota, &con);
+}
+
+// A statement's kind for the per-statement medians: its head, without values.
+QString jenisStatement(const QString &sql)
+{
+    static const QRegularExpression nilai(QStringLiteral("'.*"));
+    return sql.left(60).replace(nilai, QString()).trimmed();
+}
+
+bool run(const QString &database, int saves, int hot, bool warm)
 {
     TArConnection con;
     connectTo(con, database);
     siapkan(con);
     const int items = qMin(hot, itemCount(con));
     QRandomGenerator random(7);
-    QList<double> simpan, ulang;
-    QList<int> trips;
+    QList<double> simpan, lantai, ulang;
+    QList<int> trips, lantaiTrips, ulangTrips;
+    int differs = 0;   // floors that did not leave what their save left
     QStringList sql;
     QList<qint64> sent;   // ns since the save began, per statement
     QElapsedTimer t;
@@ -140,28 +287,40 @@ bool run(const QString &database, int saves, int hot)
     // Where a save's time goes: before the number, taking it, from the
     // number to the COMMIT, the COMMIT.
     QList<double> fase[4];
-    QMap<QString, QList<double>> perStatement;
+    // Per statement, in the order first met: the save's, the floor's.
+    QStringList urutan[2];
+    QHash<QString, QList<double>> perStatement[2];
+    const auto catat = [&](int i, const QString &kind, double ms) {
+        if (!perStatement[i].contains(kind))
+            urutan[i].append(kind);
+        perStatement[i][kind].append(ms);
+    };
+    // The day's sales so far: each timed one is given back, and the number
+    // is taken as on a working day, after the register's last sale.
+    QRandomGenerator hariIni(8);
+    SimpanPenjualanPOS(penjualanAcak(hariIni, items), TOpsiSimpanPOS(), &con);
     for (int n = 0; n < saves; ++n) {
         const TPenjualanPOS p = penjualanAcak(random, items);
+        if (warm)
+            kembalikan(con, SimpanPenjualanPOS(p, TOpsiSimpanPOS(), &con).nonota);
         sql.clear();
         sent.clear();
         t.start();
         const THasilSimpanPOS h = SimpanPenjualanPOS(p, TOpsiSimpanPOS(), &con);
         const qint64 end = t.nsecsElapsed();
         simpan.append(end / 1e6);
-        QStringList statements = sql;
-        const qsizetype nomor = sql.indexOf(QRegularExpression(QStringLiteral("SELECT prefix\\b.* FROM tempnomor .*")));
-        const qsizetype sisip = sql.indexOf(QRegularExpression(QStringLiteral("INSERT INTO jual .*")));
-        const qsizetype commit = sql.lastIndexOf(QStringLiteral("COMMIT"));
-        for (qsizetype i = 0; i + 1 < statements.size(); ++i)
-            perStatement[QStringLiteral("%1 ").arg(i, 2) + statements.at(i).left(60)
-                             .replace(QRegularExpression(QStringLiteral("'.*")), QString())]
-                .append((sent.at(i + 1) - sent.at(i)) / 1e6);
+        const QStringList statements = sql;
+        const QList<qint64> waktu = sent;
+        const qsizetype nomor = statements.indexOf(QRegularExpression(QStringLiteral("SELECT prefix\\b.* FROM tempnomor .*")));
+        const qsizetype sisip = statements.indexOf(QRegularExpression(QStringLiteral("INSERT INTO jual .*")));
+        const qsizetype commit = statements.lastIndexOf(QStringLiteral("COMMIT"));
+        for (qsizetype i = 0; i < statements.size(); ++i)
+            catat(0, jenisStatement(statements.at(i)), (waktu.value(i + 1, end) - waktu.at(i)) / 1e6);
         if (nomor > 0 && sisip > nomor && commit > sisip) {
-            fase[0].append(sent.at(nomor) / 1e6);
-            fase[1].append((sent.at(sisip) - sent.at(nomor)) / 1e6);
-            fase[2].append((sent.at(commit) - sent.at(sisip)) / 1e6);
-            fase[3].append((end - sent.at(commit)) / 1e6);
+            fase[0].append(waktu.at(nomor) / 1e6);
+            fase[1].append((waktu.at(sisip) - waktu.at(nomor)) / 1e6);
+            fase[2].append((waktu.at(commit) - waktu.at(sisip)) / 1e6);
+            fase[3].append((end - waktu.at(commit)) / 1e6);
         }
         trips.append(int(statements.size()));
         // The same statements alone, under another number, rolled back. The
@@ -170,36 +329,76 @@ bool run(const QString &database, int saves, int hot)
         const QString lain = QStringLiteral("RPL") + h.nonota.right(8);
         qsizetype mulai = 0;
         if (statements.value(0).startsWith(QStringLiteral("START TRANSACTION"))) {
-            con.exec(statements.at(0));
+            con.exec(TSqlText::Raw(statements.at(0)));
             con.exec(SqlFormat("DELETE FROM kartu_stok WHERE kodetransaksi=%1", {SqlStr(h.nonota)}));
             mulai = 1;
         }
         t.restart();
         for (qsizetype i = mulai; i + 1 < statements.size(); ++i)
-            con.exec(QString(statements.at(i)).replace(h.nonota, lain));
-        con.exec(QStringLiteral("ROLLBACK"));
+            con.exec(TSqlText::Raw(QString(statements.at(i)).replace(h.nonota, lain)));
+        con.exec(TSqlText("ROLLBACK"));
         ulang.append(t.nsecsElapsed() / 1e6);
+        ulangTrips.append(int(statements.size() - mulai));
+
+        // What the sale left, written again as the fewest statements under
+        // a third number once the sale is given back; then that one given
+        // back as well.
+        const TTinggalan tinggalan = bacaTinggalan(con, h.nonota);
+        const QStringList jejak = jejakJual(con, tinggalan, h.nonota);
+        kembalikan(con, h.nonota);
+        const QString ketiga = QStringLiteral("LNT") + h.nonota.right(8);
+        const QList<TSqlText> tulis = lantaiJual(con, tinggalan, h.nonota, ketiga);
+        QElapsedTimer satu;
+        t.restart();
+        for (const TSqlText &s : tulis) {
+            satu.start();
+            con.exec(s);
+            catat(1, jenisStatement(s.text()), satu.nsecsElapsed() / 1e6);
+        }
+        lantai.append(t.nsecsElapsed() / 1e6);
+        lantaiTrips.append(int(tulis.size()));
+        if (jejakJual(con, tinggalan, ketiga) != jejak)
+            ++differs;
+        kembalikan(con, ketiga);
     }
     con.setBeforeStatement({});
     if (qEnvironmentVariableIsSet("KALVONTE_BENCH_TRACE")) {
-        for (auto it = perStatement.cbegin(); it != perStatement.cend(); ++it)
-            say(QStringLiteral("    median %1 ms  %2").arg(at(it.value(), 0.5), 6, 'f', 2).arg(it.key()));
+        const QString judul[2] = {QStringLiteral("  the save's statements (medians, to the next statement):"),
+                                  QStringLiteral("  the fewest statements' (medians):")};
+        for (int i = 0; i < 2; ++i) {
+            say(judul[i]);
+            for (const QString &kind : std::as_const(urutan[i]))
+                say(QStringLiteral("    %1 ms  %2 (%3x)")
+                        .arg(at(perStatement[i].value(kind), 0.5), 6, 'f', 2).arg(kind)
+                        .arg(perStatement[i].value(kind).size()));
+        }
     }
-    std::sort(trips.begin(), trips.end());
-    const double a = at(simpan, 0.5), b = at(ulang, 0.5);
-    say(QStringLiteral("%1 cash-register sales of %2 lines on %3 items (of the shop's %4):")
-            .arg(saves).arg(kLines).arg(items).arg(itemCount(con)));
+    const auto sebaran = [](QList<int> v) {
+        std::sort(v.begin(), v.end());
+        return QStringLiteral("median %1 (%2..%3)").arg(v.at(v.size() / 2)).arg(v.first()).arg(v.last());
+    };
+    const double a = at(simpan, 0.5), f = at(lantai, 0.5), b = at(ulang, 0.5);
+    say(QStringLiteral("%1 cash-register sales of %2 lines on %3 items (of the shop's %4)%5:")
+            .arg(saves).arg(kLines).arg(items).arg(itemCount(con))
+            .arg(warm ? QStringLiteral(", each saved and given back once before") : QString()));
     say(QStringLiteral("  save: median %1 ms, p95 %2 ms").arg(a, 0, 'f', 2).arg(at(simpan, 0.95), 0, 'f', 2));
-    say(QStringLiteral("  its statements replayed alone (floor): median %1 ms, p95 %2 ms")
+    say(QStringLiteral("  the fewest statements of its effects (floor): median %1 ms, p95 %2 ms")
+            .arg(f, 0, 'f', 2).arg(at(lantai, 0.95), 0, 'f', 2));
+    say(QStringLiteral("  its statements replayed alone: median %1 ms, p95 %2 ms")
             .arg(b, 0, 'f', 2).arg(at(ulang, 0.95), 0, 'f', 2));
-    say(QStringLiteral("  save / floor: %1").arg(a / b, 0, 'f', 2));
+    say(QStringLiteral("  save / fewest statements of its effects: %1 (p95 %2)")
+            .arg(a / f, 0, 'f', 2).arg(at(simpan, 0.95) / at(lantai, 0.95), 0, 'f', 2));
+    say(QStringLiteral("  save / its statements replayed: %1 (p95 %2)")
+            .arg(a / b, 0, 'f', 2).arg(at(simpan, 0.95) / at(ulang, 0.95), 0, 'f', 2));
+    say(QStringLiteral("  floors that did not leave what their save left: %1 of %2").arg(differs).arg(saves));
     say(QStringLiteral("  where a save goes (medians): reads and locks before the number %1 ms, taking the number "
                        "%2 ms, number to COMMIT (the number's row held) %3 ms, COMMIT %4 ms")
             .arg(at(fase[0], 0.5), 0, 'f', 2).arg(at(fase[1], 0.5), 0, 'f', 2).arg(at(fase[2], 0.5), 0, 'f', 2)
             .arg(at(fase[3], 0.5), 0, 'f', 2));
-    say(QStringLiteral("  round trips per save: median %1 (%2..%3), START TRANSACTION and COMMIT included")
-            .arg(trips.at(trips.size() / 2)).arg(trips.first()).arg(trips.last()));
-    return invariants(con) && a / b <= 1.5;
+    say(QStringLiteral("  round trips, START TRANSACTION and COMMIT included: save %1; fewest statements %2; "
+                       "replayed %3")
+            .arg(sebaran(trips), sebaran(lantaiTrips), sebaran(ulangTrips)));
+    return invariants(con) && differs == 0 && a / f <= 1.5;
 }
 
 // One register: saves until the time is up and prints three lines:
@@ -356,13 +555,16 @@ int main(int argc, char **argv)
                                    QStringLiteral("list"));
     const QCommandLineOption pause(QStringLiteral("pause"), QStringLiteral("About this many ms between sales (worker)"),
                                    QStringLiteral("ms"), QStringLiteral("0"));
-    parser.addOptions({database, saves, seconds, registers, hot, id, gudang, nodes, pause});
+    const QCommandLineOption warm(QStringLiteral("warm"),
+                                  QStringLiteral("Each sale saved and given back once before it is timed (run)"));
+    parser.addOptions({database, saves, seconds, registers, hot, id, gudang, nodes, pause, warm});
     parser.process(app);
     const QString command = parser.positionalArguments().value(0);
     try {
         if (command == u"run")
             return run(parser.value(database), qMax(1, parser.value(saves).toInt()),
-                       parser.isSet(hot) ? parser.value(hot).toInt() : std::numeric_limits<int>::max())
+                       parser.isSet(hot) ? parser.value(hot).toInt() : std::numeric_limits<int>::max(),
+                       parser.isSet(warm))
                        ? 0 : 2;
         if (command == u"worker")
             return worker(parser.value(database), parser.value(seconds).toDouble(), parser.value(hot).toInt(),
