@@ -47,7 +47,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QThread>
 
 #include <sys/resource.h>
@@ -235,49 +234,6 @@ qint64 questions(TArConnection &con)
     return q.next() ? q.value(1).toLongLong() : 0;
 }
 
-// Rows of a table as they are, to be written again under another document
-// number.
-struct TBaris
-{
-    QString table;
-    QStringList columns;
-    QList<QVariantList> rows;
-};
-
-TBaris bacaBaris(TArConnection &con, const QString &table, const TSqlText &where)
-{
-    TBaris b;
-    b.table = table;
-    QSqlQuery q = con.query(SqlFormat("SELECT * FROM %1 WHERE ", {SqlName(table)}) + where);
-    const QSqlRecord record = q.record();
-    for (int i = 0; i < record.count(); ++i)
-        b.columns.append(record.fieldName(i));
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < record.count(); ++i)
-            row.append(q.value(i));
-        b.rows.append(row);
-    }
-    return b;
-}
-
-// One INSERT of all rows, every value equal to `dari` written as `ke`.
-TSqlText insertBaris(const TBaris &b, const QString &dari, const QString &ke, const TSqlText &tail = {})
-{
-    QList<TSqlText> names;
-    for (const QString &c : b.columns)
-        names.append(SqlName(c));
-    QList<TSqlText> rows;
-    for (const QVariantList &row : b.rows) {
-        QList<TSqlText> values;
-        for (const QVariant &v : row)
-            values.append(v.typeId() == QMetaType::QString && v.toString() == dari ? SqlStr(ke) : SqlValue(v));
-        rows.append("(" + SqlJoin(values, ",") + ")");
-    }
-    return SqlFormat("INSERT INTO %1 (%2) VALUES ", {SqlName(b.table), SqlJoin(names, ",")}) + SqlJoin(rows, ",")
-        + tail;
-}
-
 // What a posted sale wrote, read back after its commit: the fewest plain
 // statements that have the same effects (its kept card balances among
 // them), without the reads and locks.
@@ -286,9 +242,9 @@ QList<TSqlText> lantaiNota(TArConnection &con, const TNota &nota, const QString 
     const TSqlText no = SqlStr(nota.nomor);
     QList<TSqlText> sql;
     sql.append("START TRANSACTION");
-    sql.append(insertBaris(bacaBaris(con, QStringLiteral("jual"), "nonota=" + no), nota.nomor, ke));
-    sql.append(insertBaris(bacaBaris(con, QStringLiteral("jualdetail"), "nonota=" + no), nota.nomor, ke));
-    sql.append(insertBaris(bacaBaris(con, QStringLiteral("kartu_stok"), "kodetransaksi=" + no), nota.nomor, ke));
+    sql.append(InsertBaris(BacaBaris(con, QStringLiteral("jual"), "nonota=" + no), nota.nomor, ke));
+    sql.append(InsertBaris(BacaBaris(con, QStringLiteral("jualdetail"), "nonota=" + no), nota.nomor, ke));
+    sql.append(InsertBaris(BacaBaris(con, QStringLiteral("kartu_stok"), "kodetransaksi=" + no), nota.nomor, ke));
     QList<TSqlText> stok;
     for (int i = 0; i < nota.items.size(); ++i)
         stok.append(SqlFormat("(%1,%2,%3)", {SqlStr(nota.items.at(i)), SqlInt(nota.gudang), SqlInt(-nota.qty.at(i))}));
@@ -297,24 +253,24 @@ QList<TSqlText> lantaiNota(TArConnection &con, const TNota &nota, const QString 
     QList<TSqlText> items;
     for (const QString &item : nota.items)
         items.append(SqlStr(item));
-    const TBaris saldo = bacaBaris(con, QStringLiteral("kartu_stok_saldo"), SqlFormat(
+    const TBarisTabel saldo = BacaBaris(con, QStringLiteral("kartu_stok_saldo"), SqlFormat(
         "idgudang=%1 AND kodebarang IN (%2)", {SqlInt(nota.gudang), SqlJoin(items, ",")}));
     if (!saldo.rows.isEmpty())
-        sql.append(insertBaris(saldo, nota.nomor, ke,
+        sql.append(InsertBaris(saldo, nota.nomor, ke,
                                " ON DUPLICATE KEY UPDATE nourut=VALUES(nourut), saldo=VALUES(saldo)"));
-    const TBaris layers = bacaBaris(con, QStringLiteral("barang_hpp"), SqlFormat(
+    const TBarisTabel layers = BacaBaris(con, QStringLiteral("barang_hpp"), SqlFormat(
         "(notrans, kodebarang, idgudang) IN (SELECT notrans, kodebarang, idgudang FROM barang_hpp_pakai "
         "WHERE notranspakai=%1)", {no}));
     if (!layers.rows.isEmpty())
-        sql.append(insertBaris(layers, nota.nomor, ke,
+        sql.append(InsertBaris(layers, nota.nomor, ke,
                                " ON DUPLICATE KEY UPDATE qtypakai=VALUES(qtypakai), habis=VALUES(habis), "
                                "tglhabis=VALUES(tglhabis)"));
-    const TBaris slices = bacaBaris(con, QStringLiteral("barang_hpp_pakai"), "notranspakai=" + no);
+    const TBarisTabel slices = BacaBaris(con, QStringLiteral("barang_hpp_pakai"), "notranspakai=" + no);
     if (!slices.rows.isEmpty())
-        sql.append(insertBaris(slices, nota.nomor, ke));
-    const TBaris shortfalls = bacaBaris(con, QStringLiteral("barang_hpp_minus"), "notrans=" + no);
+        sql.append(InsertBaris(slices, nota.nomor, ke));
+    const TBarisTabel shortfalls = BacaBaris(con, QStringLiteral("barang_hpp_minus"), "notrans=" + no);
     if (!shortfalls.rows.isEmpty())
-        sql.append(insertBaris(shortfalls, nota.nomor, ke));
+        sql.append(InsertBaris(shortfalls, nota.nomor, ke));
     sql.append("COMMIT");
     return sql;
 }
@@ -339,20 +295,7 @@ QStringList jejakNota(TArConnection &con, const TNota &nota)
                   {SqlInt(nota.gudang), SqlJoin(items, ",")}),
         SqlFormat("SELECT * FROM kartu_stok_saldo WHERE idgudang=%1 AND kodebarang IN (%2) ORDER BY kodebarang",
                   {SqlInt(nota.gudang), SqlJoin(items, ",")})};
-    QStringList rows;
-    for (const TSqlText &sql : queries) {
-        QSqlQuery q = con.query(sql);
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i) {
-                const QString v = q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString();
-                values.append(v == nota.nomor ? QStringLiteral("#") : v);
-            }
-            rows.append(values.join(u'|'));
-        }
-        rows.append(QStringLiteral("--"));
-    }
-    return rows;
+    return JejakBaris(con, queries, nota.nomor);
 }
 
 void unpost(const QString &nomor, const TOpsiPosting &opsi, TArConnection *con)
