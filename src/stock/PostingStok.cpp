@@ -497,9 +497,11 @@ void SelesaikanPostingJual(const TPostingJual &posting, const QString &nomor, TA
         const TSqlText no = SqlStr(nomor);
         const TSqlText tanggal = SqlDateTime(posting.tanggal);
         const TSqlText user = SqlValue(posting.iduser);
+        // The balance's value takes the price from the row's own harga_out
+        // (the same DECIMAL(19,4)), instead of working it out again.
         QList<TSqlText> rows;
         for (const TPostingJual::TBarisKartu &k : posting.kartu)
-            rows.append(SqlFormat("(%1,%2,%3,%4,%5,0,0,%6,%7,1,(%8 - %6) * %7,%9)",
+            rows.append(SqlFormat("(%1,%2,%3,%4,%5,0,0,%6,%7,1,(%8 - %6) * harga_out,%9)",
                                   {SqlStr(k.kodebarang), SqlInt(k.idgudang), SqlInt(k.nourut), no, tanggal,
                                    SqlDec(k.qty), k.harga, SqlDec(k.saldo), user}));
         tulisKartu(rows, c);
