@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -143,6 +144,12 @@ public:
         }
         if (set.isEmpty())
             return;
+        if (m_columns.qty != m_columns.qty2 && std::all_of(m_rows.cbegin(), m_rows.cend(), [](const TBaris &row) {
+                return !row.qty.isZero() || !row.qty2.isZero();
+            })) {
+            tulisPerKunci(c);
+            return;
+        }
         // By the primary key alone: the other indexes that start with the
         // item cost the planner more than the rows cost to change.
         c->exec(SqlFormat("UPDATE `%1` USE INDEX (PRIMARY) SET %2 WHERE %3",
@@ -151,6 +158,28 @@ public:
     }
 
 private:
+    // Every row's quantity changes: the rows written by key with their
+    // changes as values, which the server plans as cheaply as an INSERT.
+    // Each row read under the stock rows' lock is there, and changes, so
+    // the server counts 2 per row; a row gone missing would be inserted:
+    // the save is refused instead, and rolled back.
+    void tulisPerKunci(TArConnection *c) const
+    {
+        QList<TSqlText> values;
+        for (const TBaris &row : m_rows)
+            values.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7)",
+                                    {SqlStr(row.notrans), SqlStr(row.kode), SqlInt(row.gudang), SqlDec(row.qty),
+                                     SqlDec(row.qty2), row.closing >= 0 ? SqlInt(row.closing) : SqlNull(),
+                                     SqlDate(row.tanggal)}));
+        const TSqlText &qty = m_columns.qty, &qty2 = m_columns.qty2, &flag = m_columns.flag, &date = m_columns.date;
+        const int changed = c->exec(SqlFormat(
+            "INSERT INTO `%1` (notrans, kodebarang, idgudang, %2, %3, %4, %5) VALUES %6 ON DUPLICATE KEY UPDATE "
+            "%2=%2+VALUES(%2), %3=%3+VALUES(%3), %5=IF(VALUES(%4) IS NULL, %5, VALUES(%5)), %4=IFNULL(VALUES(%4), %4)",
+            {m_columns.table, qty, qty2, flag, date, SqlJoin(values, ",")}));
+        if (changed != 2 * m_rows.size())
+            throw EArError(QStringLiteral("Lapisan harga pokok berubah di komputer lain. Silakan simpan sekali lagi."));
+    }
+
     struct TBaris
     {
         QString notrans;

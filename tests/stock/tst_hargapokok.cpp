@@ -45,6 +45,7 @@ private Q_SLOTS:
     void stockCardRowsByDocument();
     void moreThan127Slices();
     void failedOperationChangesNothing();
+    void layerGoneMissingIsRefused();
     void missingDocument();
     void codesAndNumbersStayData_data();
     void codesAndNumbersStayData();
@@ -472,6 +473,36 @@ void TestHargaPokok::failedOperationChangesNothing()
     }
     QCOMPARE(m_docs.state(), before);
     QVERIFY(!m_con.inTransaction());
+}
+
+// A layer read under the stock rows' lock that is no longer there when its
+// taking is written: the save is refused, and no layer is made up for it.
+void TestHargaPokok::layerGoneMissingIsRefused()
+{
+    m_docs.purchase(d(1), 1, {L{"A", "10", "5"}});
+    const QStringList before = m_docs.state();
+    TDokumenStok sale;
+    sale.jenis = dsPenjualan;
+    sale.nomor = QStringLiteral("JL9999");
+    sale.tanggal = d(2);
+    TBarisStok line = BarisKunci(QStringLiteral("A"), 1);
+    line.nourut = 1;
+    line.qty = line.qtyDasar = TDecimal::fromString(QStringLiteral("12"));
+    line.faktor = TDecimal::fromString(QStringLiteral("1"));
+    sale.baris.append(line);
+    const QString layer = m_db.value(QStringLiteral("SELECT notrans FROM barang_hpp")).toString();
+    const QList<TLayerTerbaca> read{{1, layer, QStringLiteral("A"), d(1), TDecimal::fromString(QStringLiteral("10")),
+                                     TDecimal::fromString(QStringLiteral("5"))},
+                                    {1, QStringLiteral("GONE"), QStringLiteral("A"), d(1),
+                                     TDecimal::fromString(QStringLiteral("2")), TDecimal::fromString(QStringLiteral("5"))}};
+    try {
+        RunTransaction([&] { AmbilLayerHargaPokok(sale, TOpsiPakai(), read, &m_con); }, &m_con);
+        QFAIL("taken");
+    } catch (const EArError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Lapisan harga pokok berubah di komputer lain. Silakan simpan sekali lagi."));
+    }
+    QCOMPARE(m_docs.state(), before);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang_hpp WHERE notrans='GONE'")).toInt(), 0);
 }
 
 void TestHargaPokok::missingDocument()
