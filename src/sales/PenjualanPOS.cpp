@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <optional>
 
 // ---------------------------------------------------------------------------
@@ -318,8 +319,8 @@ void sisipDokumen(TArConnection *c, const TSqlText &sql)
 }
 
 // What the save reads first, in one statement: the server's time, the
-// consignment flag of the lines' items (by code as compared) and the
-// customer's points setting and balance.
+// customer's points setting and balance, and the lines' items (by code as
+// compared) with their conversions to the lines' units.
 struct TAwal
 {
     QDateTime tanggal;
@@ -330,35 +331,75 @@ struct TAwal
 };
 
 // The first read; without barter the lines' units and costs come with it
-// into `dokumen` (a barter sale reads them under its stock locks).
-TAwal bacaAwal(const TPenjualanPOS &p, const QList<TBarisStokBaru> &barisStok, TDokumenStok *dokumen,
-               TArConnection *c)
+// into `dokumen` (a barter sale reads them under its stock locks), as
+// BarisDokumenStokBaru gives them. An item comes once with each of its
+// conversions to the lines' units, and says which lines are its own as the
+// database compares codes; each line takes the factor of its unit's row.
+TAwal bacaAwal(const TPenjualanPOS &p, TDokumenStok *dokumen, TArConnection *c)
 {
     QList<TSqlText> kode;
-    for (const TBarisKeranjang &b : p.baris)
+    QList<TSqlText> milik;
+    QList<TSqlText> satuan;
+    for (const TBarisKeranjang &b : p.baris) {
         kode.append(SqlStr(b.kodebarang));
+        milik.append("b.kodebarang=" + SqlStr(b.kodebarang));
+        if (!b.idsatuan.isNull())
+            satuan.append(SqlStr(b.idsatuan.toString()));
+    }
+    if (satuan.isEmpty())
+        satuan.append(SqlNull());
+    QSqlQuery q = c->query(SqlFormat(
+        "SELECT NOW(), p.idpelanggan, p.hitungpoin, p.totalpoin, b.kodebarang, b.konsinyasi, "
+        "IFNULL(b.hargapokok,0), IFNULL(b.grup='Barang',0), bs.idsatuan_konv, %4, CONCAT(%3) FROM (SELECT 1) d "
+        "LEFT JOIN pelanggan p ON p.idpelanggan=%1 "
+        "LEFT JOIN barang b ON b.kodebarang IN (%2) "
+        "LEFT JOIN barang_satuan bs ON bs.kodebarang=b.kodebarang AND bs.idsatuan_konv IN (%5)",
+        {SqlInt(p.idpelanggan), SqlJoin(kode, ","), SqlJoin(milik, ","),
+         FaktorSatuanSQL("bs.idsatuan_konv", "b.idsatuan", "bs"), SqlJoin(satuan, ",")}));
     TAwal a;
-    const TSqlText sql = SqlFormat("SELECT NOW(), p.idpelanggan, p.hitungpoin, p.totalpoin, b.kodebarang, "
-                                   "b.konsinyasi FROM (SELECT 1) d "
-                                   "LEFT JOIN pelanggan p ON p.idpelanggan=%1 "
-                                   "LEFT JOIN barang b ON b.kodebarang IN (%2)",
-                                   {SqlInt(p.idpelanggan), SqlJoin(kode, ",")});
-    const auto baca = [&a](const QSqlQuery &q) {
+    // Per line: its item's row was found, and the factor of its unit.
+    QList<bool> ada(p.baris.size(), false);
+    QList<QVariant> faktor(p.baris.size(), QVariant(QStringLiteral("1")));
+    QList<TBarisStok> baris(p.baris.size());
+    while (q.next()) {
         a.tanggal = q.value(0).toDateTime();
         a.adaPelanggan = !q.isNull(1);
         a.hitungPoin = q.value(2).toInt() == 1;
         a.saldo = q.value(3).toLongLong();
-        if (!q.isNull(4))
-            a.konsinyasi.insert(KodeBanding(q.value(4).toString()), q.value(5).toInt());
-    };
-    if (dokumen) {
-        *dokumen = BarisDokumenStokBaru(dsPenjualan, QDate(), barisStok, sql, 6, baca, c);
-        dokumen->tanggal = a.tanggal.date();
-        return a;
+        if (q.isNull(4))
+            continue;
+        a.konsinyasi.insert(KodeBanding(q.value(4).toString()), q.value(5).toInt());
+        const QString milikBaris = q.value(10).toString();
+        for (qsizetype i = 0; i < p.baris.size(); ++i) {
+            if (i >= milikBaris.size() || milikBaris.at(i) != u'1')
+                continue;
+            ada[i] = true;
+            baris[i].hargapokok = TDecimal::fromVariant(q.value(6));
+            baris[i].berstok = q.value(7).toInt() != 0;
+            const QVariant &unit = p.baris[i].idsatuan;
+            if (!q.isNull(8) && !unit.isNull() && q.value(8).toLongLong() == unit.toLongLong())
+                faktor[i] = q.value(9);
+        }
     }
-    QSqlQuery q = c->query(sql);
-    while (q.next())
-        baca(q);
+    if (!dokumen)
+        return a;
+    dokumen->jenis = dsPenjualan;
+    dokumen->tanggal = a.tanggal.date();
+    dokumen->baris.clear();
+    for (qsizetype i = 0; i < p.baris.size(); ++i) {
+        const TBarisKeranjang &b = p.baris[i];
+        TBarisStok s = baris[i];
+        s.nourut = b.nourut;
+        s.kodebarang = b.kodebarang;
+        s.idgudang = p.idgudang;
+        s.qty = b.qty;
+        s.faktor = TDecimal::fromVariant(faktor[i]);
+        s.qtyDasar = ada[i] ? QtyDasar(b.qty, faktor[i].toString()) : b.qty;
+        s.berstok = ada[i] && s.berstok;
+        dokumen->baris.append(s);
+    }
+    std::stable_sort(dokumen->baris.begin(), dokumen->baris.end(),
+                     [](const TBarisStok &x, const TBarisStok &y) { return x.nourut < y.nourut; });
     return a;
 }
 
@@ -429,11 +470,8 @@ void tambahStaffJual(const QString &nonota, const QList<TStaffPOS> &staff, TArCo
 void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THasilSimpanPOS &h, TArConnection *c)
 {
     h = THasilSimpanPOS();
-    QList<TBarisStokBaru> barisStok;
-    for (const TBarisKeranjang &b : p.baris)
-        barisStok.append({b.nourut, b.kodebarang, p.idgudang, b.qty, b.idsatuan});
     TDokumenStok dokumen;
-    const TAwal awal = bacaAwal(p, barisStok, p.adaBarter() ? nullptr : &dokumen, c);
+    const TAwal awal = bacaAwal(p, p.adaBarter() ? nullptr : &dokumen, c);
     h.tanggal = awal.tanggal;
     const QDate hari = h.tanggal.date();
     const QHash<QString, int> &konsinyasi = awal.konsinyasi;
@@ -456,8 +494,12 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
         }
         KunciStokAkhir(stok, c);
     }
-    if (p.adaBarter())
+    if (p.adaBarter()) {
+        QList<TBarisStokBaru> barisStok;
+        for (const TBarisKeranjang &b : p.baris)
+            barisStok.append({b.nourut, b.kodebarang, p.idgudang, b.qty, b.idsatuan});
         dokumen = BarisDokumenStokBaru(dsPenjualan, hari, barisStok, c);
+    }
     TKartuJual kartu;
     kartu.tanggal = h.tanggal;
     kartu.iduser = p.iduser;

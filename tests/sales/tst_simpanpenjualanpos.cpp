@@ -59,6 +59,8 @@ private Q_SLOTS:
     void staffLeftUnderTheNumberIsReplaced();
     void costPostedWhileTheSaleWaits();
     void barterBesideASaleOfItsItemElsewhere();
+    void linesTakeTheirItemsAndUnits_data();
+    void linesTakeTheirItemsAndUnits();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -914,6 +916,101 @@ void TestSimpanPenjualanPOS::barterBesideASaleOfItsItemElsewhere()
     QCOMPARE(h.ulang, 0);
     QCOMPARE(kasir2.result.ulang, 0);
     VERIFY_STOCK_INVARIANTS(con()->database());
+}
+
+void TestSimpanPenjualanPOS::linesTakeTheirItemsAndUnits_data()
+{
+    QTest::addColumn<QString>("lines");   // item qty unit; unit - for none
+    QTest::addColumn<QString>("out");     // the stock card's base units out, per item and line
+
+    // F: a BOX of 1.5 x 0.3333 and a conversion to its own base unit of 5;
+    // Z: a BOX of factor 0.
+    QTest::newRow("one item in a box and in pieces") << "A 1 2, A 3 1" << "A|12.0000 A|3.0000";
+    QTest::newRow("one item under two spellings") << "b 1 2, B 2 1, a  1 1" << "a |1.0000 b|12.0000 B|2.0000";
+    // 3 x 0.49995 is 1.49985, rounded half up.
+    QTest::newRow("a factor's fraction; the base unit's own conversion")
+        << "F 3 2, F 2 1" << "F|1.4999 F|2.0000";
+    QTest::newRow("a unit without conversion, a factor 0, no unit")
+        << "A 2 3, Z 4 2, B 1 -" << "A|2.0000 B|1.0000 Z|4.0000";
+    QTest::newRow("a service by the box, a consignment item") << "J 2 2, B 1 1" << "B|1.0000 J|24.0000";
+    QTest::newRow("an item not on file") << "A 1 1, X 1 1" << "error";
+}
+
+// A sale without barter reads its lines' items and units with its first
+// read; one with barter reads them under its stock locks, line by line.
+// Both leave the same lines, card, layers, slices, shortfalls, stock and
+// costs for the items sold.
+void TestSimpanPenjualanPOS::linesTakeTheirItemsAndUnits()
+{
+    QFETCH(QString, lines);
+    QFETCH(QString, out);
+
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO satuan (idsatuan, kode, satuan) VALUES (3,'PAK','Pak')"));
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO barang (kodebarang, kode, nama, grup, idsatuan, hargapokok) VALUES "
+                             "('F','F','Barang F','Barang',1,200),('Z','Z','Barang Z','Barang',1,50)"));
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO barang_satuan (kodebarang, jumlahkonv, idsatuan_konv, jumlahasli, "
+                             "idsatuan_asli) VALUES ('F',1.5,2,0.3333,1),('F',5,1,1,1),('Z',1,2,0,1)"));
+    const QSqlDatabase db = con()->database();
+    const auto save = [&](bool barter) {
+        init();
+        m_db.exec(QStringLiteral("UPDATE barang SET hargapokok=IF(kodebarang='F',200,50) WHERE kodebarang IN ('F','Z')"));
+        m_docs->purchase(QDate(2026, 2, 5), 1, {{"F", "1", "210"}});
+        TPenjualanPOS p = oneLineSale(1, BarisKasir(1, QStringLiteral("A"), QStringLiteral("1"), 1,
+                                                    QStringLiteral("1000")));
+        p.baris.clear();
+        for (const QString &line : lines.split(QStringLiteral(", "))) {
+            const QString kode = line.section(u' ', 0, -3);
+            const QString satuan = line.section(u' ', -1);
+            TBarisKeranjang b = BarisKasir(int(p.baris.size()) + 1, kode, line.section(u' ', -2, -2),
+                                           satuan == u"-" ? 1 : satuan.toInt(), QStringLiteral("1000"));
+            if (satuan == u"-")
+                b.idsatuan = QVariant();
+            p.baris.append(b);
+        }
+        if (barter) {
+            p.baris[0].kodebarangbarter = QStringLiteral("T");
+            p.baris[0].namabarangbarter = QStringLiteral("Barang T");
+        }
+        p.bayar = TPembayaranPOS(p.subtotal()).hasilBayar();
+        QString nonota;
+        try {
+            nonota = SimpanPenjualanPOS(p, options(), con()).nonota;
+        } catch (const EDatabaseError &e) {
+            return QStringList{QStringLiteral("error %1").arg(e.code())};
+        }
+        QStringList rows;
+        for (const char *sql : {
+                 "SELECT nourut, kodebarang, qty, idsatuan, hargapokok, konsinyasi FROM jualdetail ORDER BY nourut",
+                 "SELECT kodebarang, idgudang, nourut, kodetransaksi, DATE(tanggal), stok_in, harga_in, stok_out, "
+                 "harga_out, jenistransaksi, harga_saldo FROM kartu_stok WHERE kodebarang<>'T' "
+                 "ORDER BY kodebarang, idgudang, nourut",
+                 "SELECT * FROM kartu_stok_saldo WHERE kodebarang<>'T' ORDER BY kodebarang, idgudang",
+                 "SELECT * FROM barang_hpp WHERE kodebarang<>'T' ORDER BY kodebarang, notrans",
+                 "SELECT * FROM barang_hpp_pakai WHERE kodebarang<>'T' ORDER BY notranspakai, kodebarang, nourut",
+                 "SELECT * FROM barang_hpp_minus WHERE kodebarang<>'T' ORDER BY kodebarang",
+                 "SELECT * FROM stokakhir WHERE kodebarang<>'T' ORDER BY kodebarang, idgudang",
+                 "SELECT kodebarang, hargapokok FROM barang WHERE kodebarang<>'T' ORDER BY kodebarang"}) {
+            for (const QString &r : SqlRows(db, QString::fromLatin1(sql)))
+                rows.append(QString(r).replace(nonota, QStringLiteral("N")));
+            rows.append(QStringLiteral("--"));
+        }
+        return rows;
+    };
+
+    const QStringList withoutBarter = save(false);
+    VERIFY_STOCK_INVARIANTS(db);
+    if (out == u"error") {
+        QVERIFY2(withoutBarter.first().startsWith(u"error"), qPrintable(withoutBarter.join(u'\n')));
+    } else {
+        QStringList taken;
+        for (const QString &r : SqlRows(db, QStringLiteral("SELECT kodebarang, stok_out FROM kartu_stok "
+                                                           "WHERE jenistransaksi=1 ORDER BY kodebarang, nourut")))
+            taken.append(r);
+        QCOMPARE(taken.join(u' '), out);
+    }
+    const QStringList withBarter = save(true);
+    VERIFY_STOCK_INVARIANTS(db);
+    QCOMPARE(withoutBarter, withBarter);
 }
 
 QTEST_MAIN(TestSimpanPenjualanPOS)
