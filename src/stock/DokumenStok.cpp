@@ -311,16 +311,6 @@ TDecimal FaktorSatuan(const QString &kodebarang, const QVariant &idsatuan, TArCo
 TDokumenStok BarisDokumenStokBaru(NDokumenStok jenis, const QDate &tanggal, const QList<TBarisStokBaru> &baris,
                                   TArConnection *connection)
 {
-    return BarisDokumenStokBaru(jenis, tanggal, baris, TSqlText(), 0, {}, connection);
-}
-
-TDokumenStok BarisDokumenStokBaru(NDokumenStok jenis, const QDate &tanggal, const QList<TBarisStokBaru> &baris,
-                                  const TSqlText &lain, int kolom,
-                                  const std::function<void(const QSqlQuery &)> &bacaLain, TArConnection *connection)
-{
-    TSqlText kosong;
-    for (int i = 0; i < kolom; ++i)
-        kosong += TSqlText("NULL,");
     TDokumenStok dok;
     dok.jenis = jenis;
     dok.tanggal = tanggal;
@@ -336,28 +326,17 @@ TDokumenStok BarisDokumenStokBaru(NDokumenStok jenis, const QDate &tanggal, cons
         s.qtyDasar = b.qty;
         s.berstok = false;
         dok.baris.append(s);
-        parts.append("(" + barisSatuanSQL(kosong + SqlInt(i) + TSqlText(","), b.kodebarang, b.idsatuan, SqlDec(b.qty))
-                     + ")");
-    }
-    if (!lain.isEmpty()) {
-        TSqlText sisa;
-        for (int i = 0; i < 5; ++i)
-            sisa += TSqlText(", NULL");
-        parts.prepend("(SELECT x.*" + sisa + " FROM (" + lain + ") x)");
+        parts.append("(" + barisSatuanSQL(SqlInt(i) + TSqlText(","), b.kodebarang, b.idsatuan, SqlDec(b.qty)) + ")");
     }
     if (parts.isEmpty())
         return dok;
     QSqlQuery q = RequireConnection(connection)->query(SqlJoin(parts, " UNION ALL "));
     while (q.next()) {
-        if (q.isNull(kolom)) {
-            bacaLain(q);
-            continue;
-        }
-        TBarisStok &s = dok.baris[q.value(kolom).toInt()];
-        s.faktor = TDecimal::fromVariant(q.value(kolom + 1));
-        s.qtyDasar = TDecimal::fromVariant(q.value(kolom + 4));
-        s.hargapokok = TDecimal::fromVariant(q.value(kolom + 2));
-        s.berstok = q.value(kolom + 3).toInt() != 0;
+        TBarisStok &s = dok.baris[q.value(0).toInt()];
+        s.faktor = TDecimal::fromVariant(q.value(1));
+        s.qtyDasar = TDecimal::fromVariant(q.value(4));
+        s.hargapokok = TDecimal::fromVariant(q.value(2));
+        s.berstok = q.value(3).toInt() != 0;
     }
     std::stable_sort(dok.baris.begin(), dok.baris.end(),
                      [](const TBarisStok &a, const TBarisStok &b) { return a.nourut < b.nourut; });

@@ -149,10 +149,3 @@ struct TBarisStokBaru
 // no stock.
 TDokumenStok BarisDokumenStokBaru(NDokumenStok jenis, const QDate &tanggal, const QList<TBarisStokBaru> &baris,
                                   TArConnection *connection = nullptr);
-// The same read with another SELECT's rows in its round trip: `lain` has
-// `kolom` columns and its rows go to `bacaLain`; the lines' rows come after
-// as many NULLs.
-TDokumenStok BarisDokumenStokBaru(NDokumenStok jenis, const QDate &tanggal, const QList<TBarisStokBaru> &baris,
-                                  const TSqlText &lain, int kolom,
-                                  const std::function<void(const QSqlQuery &)> &bacaLain,
-                                  TArConnection *connection = nullptr);
