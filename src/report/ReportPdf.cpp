@@ -111,21 +111,49 @@ std::string infoText(const QString &text)
     return s;
 }
 
-// The glyphs at which a substitution the font system makes unasked (a
-// ligature, a contextual form, a composed character) may start, after the
-// font's GSUB table. A text without them is drawn glyph for glyph as the
-// font maps its characters. A table not understood marks them all.
-std::vector<bool> substitutionStarts(const QByteArray &gsub, int glyphCount)
+// When the font system substitutes glyphs unasked (a ligature, a
+// contextual form, a composed character), after the font's GSUB table: at
+// some glyphs always, at others only with a second glyph in the text (the
+// next letter of a ligature, the context of a rule). A text without either
+// is drawn glyph for glyph as the font maps its characters. A table not
+// understood makes every glyph substituted.
+struct Substitutions
 {
-    std::vector<bool> starts(size_t(glyphCount), false);
+    std::vector<bool> always;
+    std::vector<quint64> first, second;   // bit k: the glyphs of condition k
+
+    bool in(const std::vector<quint16> &glyphs) const
+    {
+        quint64 f = 0, s = 0;
+        for (quint16 g : glyphs) {
+            if (always[g])
+                return true;
+            f |= first[g];
+            s |= second[g];
+        }
+        return (f & s) != 0;
+    }
+
+    static Substitutions of(const QByteArray &gsub, int glyphCount);
+};
+
+Substitutions Substitutions::of(const QByteArray &gsub, int glyphCount)
+{
+    Substitutions out;
+    out.always.assign(size_t(glyphCount), false);
+    out.first.assign(size_t(glyphCount), 0);
+    out.second.assign(size_t(glyphCount), 0);
     if (gsub.isEmpty())
-        return starts;
+        return out;
     bool known = gsub.size() >= 10 && u16(gsub, 0) == 1;
     // Other substitutions for variable fonts.
     if (known && u16(gsub, 2) >= 1 && u32(gsub, 10) != 0)
         known = false;
-    const int featureList = u16(gsub, 6), lookupList = u16(gsub, 8);
-    const auto coverage = [&](int table, int offset) {
+    int conditions = 0;
+    // Glyphs of a coverage table (in its order) or a class.
+    std::vector<quint16> firsts, seconds;
+    bool anySecond = false;
+    const auto coverage = [&](int table, int offset, std::vector<quint16> &glyphs) {
         const int at = table + offset;
         if (!offset || at + 4 > gsub.size()) {
             known = false;
@@ -134,50 +162,188 @@ std::vector<bool> substitutionStarts(const QByteArray &gsub, int glyphCount)
         const int format = u16(gsub, at), count = u16(gsub, at + 2);
         for (int i = 0; i < count && known; ++i) {
             if (format == 1) {
-                const int g = u16(gsub, at + 4 + 2 * i);
-                if (g < glyphCount)
-                    starts[size_t(g)] = true;
+                glyphs.push_back(u16(gsub, at + 4 + 2 * i));
             } else if (format == 2) {
-                for (int g = u16(gsub, at + 4 + 6 * i), last = qMin(int(u16(gsub, at + 6 + 6 * i)), glyphCount - 1);
-                     g <= last; ++g)
-                    starts[size_t(g)] = true;
+                for (int g = u16(gsub, at + 4 + 6 * i), last = u16(gsub, at + 6 + 6 * i); g <= last; ++g)
+                    glyphs.push_back(quint16(g));
             } else {
                 known = false;
             }
         }
     };
+    const auto ofClass = [&](int table, int offset, int cls) {
+        const int at = table + offset;
+        if (cls == 0 || !offset) {   // every glyph outside the other classes
+            anySecond = true;
+            return;
+        }
+        const int format = u16(gsub, at);
+        if (format == 1) {
+            for (int i = 0, start = u16(gsub, at + 2), n = u16(gsub, at + 4); i < n; ++i) {
+                if (u16(gsub, at + 6 + 2 * i) == cls)
+                    seconds.push_back(quint16(start + i));
+            }
+        } else if (format == 2) {
+            for (int i = 0, n = u16(gsub, at + 2); i < n; ++i) {
+                const int r = at + 4 + 6 * i;
+                if (u16(gsub, r + 4) == cls) {
+                    for (int g = u16(gsub, r), last = u16(gsub, r + 2); g <= last; ++g)
+                        seconds.push_back(quint16(g));
+                }
+            }
+        } else {
+            known = false;
+        }
+    };
+    // Each rule of a subtable of the given sets (offsets at `sets`): the
+    // glyph or class its second glyph must be, or none.
+    const auto rules = [&](int table, int sets, int count, const auto &second) {
+        for (int i = 0; i < count; ++i) {
+            const int offset = u16(gsub, sets + 2 * i);
+            if (!offset)
+                continue;
+            const int set = table + offset;
+            for (int k = 0, n = u16(gsub, set); k < n; ++k)
+                second(set + u16(gsub, set + 2 + 2 * k));
+        }
+    };
+    // A glyph, then one from a rule of the second glyphs, in the rule's
+    // positions (the rest of its input, what follows, what goes before).
+    const auto chainRule = [&](int rule, const auto &second) {
+        const int back = u16(gsub, rule), input = u16(gsub, rule + 2 + 2 * back);
+        const int ahead = rule + 4 + 2 * back + 2 * qMax(0, input - 1);
+        if (input > 1)
+            second(1, u16(gsub, rule + 4 + 2 * back));
+        else if (u16(gsub, ahead) > 0)
+            second(2, u16(gsub, ahead + 2));
+        else if (back > 0)
+            second(0, u16(gsub, rule + 2));
+        else
+            anySecond = true;
+    };
     const std::function<void(int, int)> subtable = [&](int type, int at) {
         const int format = u16(gsub, at);
+        firsts.clear();
+        seconds.clear();
+        anySecond = false;
         if (type == 7) {   // extension: the subtable elsewhere
             if (format == 1 && u16(gsub, at + 2) != 7)
                 subtable(u16(gsub, at + 2), at + int(u32(gsub, at + 4)));
             else
                 known = false;
-        } else if (type == 5 && format == 3)
-            coverage(at, u16(gsub, at + 6));
-        else if (type == 6 && format == 3)
-            coverage(at, u16(gsub, at + 6 + 2 * u16(gsub, at + 2)));
-        else
-            coverage(at, u16(gsub, at + 2));
+            return;
+        }
+        const auto glyph = [&](int, int g) { seconds.push_back(quint16(g)); };
+        if ((type == 4 || type == 5) && format == 1) {
+            // A ligature: its letters but the first at 4, counted with it at
+            // 2; a rule: its glyphs but the first at 4, counted with it at 0.
+            coverage(at, u16(gsub, at + 2), firsts);
+            rules(at, at + 6, u16(gsub, at + 4), [&](int rule) {
+                if (u16(gsub, rule + (type == 4 ? 2 : 0)) > 1)
+                    seconds.push_back(u16(gsub, rule + 4));
+                else
+                    anySecond = true;
+            });
+        } else if (type == 5 && format == 2) {
+            coverage(at, u16(gsub, at + 2), firsts);
+            rules(at, at + 8, u16(gsub, at + 6), [&](int rule) {
+                if (u16(gsub, rule) > 1)
+                    ofClass(at, u16(gsub, at + 4), u16(gsub, rule + 4));
+                else
+                    anySecond = true;
+            });
+        } else if (type == 5 && format == 3) {
+            const int count = u16(gsub, at + 2);
+            coverage(at, u16(gsub, at + 6), firsts);
+            if (count > 1)
+                coverage(at, u16(gsub, at + 8), seconds);
+            else
+                anySecond = true;
+        } else if (type == 6 && format == 1) {
+            coverage(at, u16(gsub, at + 2), firsts);
+            rules(at, at + 6, u16(gsub, at + 4), [&](int rule) { chainRule(rule, glyph); });
+        } else if (type == 6 && format == 2) {
+            coverage(at, u16(gsub, at + 2), firsts);
+            rules(at, at + 12, u16(gsub, at + 10), [&](int rule) {
+                // Class definitions of what goes before, the input, what follows.
+                chainRule(rule, [&](int where, int cls) { ofClass(at, u16(gsub, at + 4 + 2 * where), cls); });
+            });
+        } else if (type == 6 && format == 3) {
+            const int back = u16(gsub, at + 2), input = u16(gsub, at + 4 + 2 * back);
+            const int ahead = at + 6 + 2 * back + 2 * input;
+            coverage(at, u16(gsub, at + 6 + 2 * back), firsts);
+            if (input > 1)
+                coverage(at, u16(gsub, at + 8 + 2 * back), seconds);
+            else if (u16(gsub, ahead) > 0)
+                coverage(at, u16(gsub, ahead + 2), seconds);
+            else if (back > 0)
+                coverage(at, u16(gsub, at + 4), seconds);
+            else
+                anySecond = true;
+        } else if (type == 5 || type == 6) {
+            known = false;
+        } else {
+            coverage(at, u16(gsub, at + 2), firsts);
+            anySecond = true;
+        }
+        const quint64 bit = anySecond || conditions == 64 ? 0 : quint64(1) << conditions++;
+        for (quint16 g : firsts) {
+            if (g >= glyphCount)
+                continue;
+            if (bit)
+                out.first[g] |= bit;
+            else
+                out.always[g] = true;
+        }
+        for (quint16 g : seconds) {
+            if (g < glyphCount)
+                out.second[g] |= bit;
+        }
     };
-    // The features applied to every text of the scripts the writer draws.
+
+    // The features applied to every text, in the scripts the writer draws
+    // (and the font's default one), for any language.
     static const std::array<QByteArrayView, 11> unasked{"calt", "ccmp", "clig", "liga", "locl", "ltra",
                                                         "ltrm", "rand", "rclt", "rlig", "rvrn"};
+    static const std::array<QByteArrayView, 5> scripts{"DFLT", "dflt", "latn", "grek", "cyrl"};
+    const int scriptList = u16(gsub, 4), featureList = u16(gsub, 6), lookupList = u16(gsub, 8);
+    const int featureCount = u16(gsub, featureList);
     std::vector<bool> lookups(u16(gsub, lookupList), false);
-    for (int f = 0, count = u16(gsub, featureList); f < count && known; ++f) {
-        const int record = featureList + 2 + 6 * f;
+    const auto feature = [&](int index, bool required) {
+        const int record = featureList + 2 + 6 * index;
+        if (index >= featureCount || record + 6 > gsub.size()) {
+            known = false;
+            return;
+        }
+        const QByteArrayView tag(gsub.constData() + record, 4);
+        if (!required && std::find(unasked.cbegin(), unasked.cend(), tag) == unasked.cend())
+            return;
+        const int table = featureList + u16(gsub, record + 4);
+        for (int k = 0, n = u16(gsub, table + 2); k < n; ++k) {
+            const int lookup = u16(gsub, table + 4 + 2 * k);
+            if (size_t(lookup) < lookups.size())
+                lookups[size_t(lookup)] = true;
+        }
+    };
+    const auto languages = [&](int langSys) {
+        if (const int required = u16(gsub, langSys + 2); required != 0xffff)
+            feature(required, true);
+        for (int k = 0, n = u16(gsub, langSys + 4); k < n && known; ++k)
+            feature(u16(gsub, langSys + 6 + 2 * k), false);
+    };
+    for (int i = 0, n = u16(gsub, scriptList); i < n && known; ++i) {
+        const int record = scriptList + 2 + 6 * i;
         if (record + 6 > gsub.size()) {
             known = false;
             break;
         }
-        if (std::find(unasked.cbegin(), unasked.cend(), QByteArrayView(gsub.constData() + record, 4)) == unasked.cend())
+        if (std::find(scripts.cbegin(), scripts.cend(), QByteArrayView(gsub.constData() + record, 4)) == scripts.cend())
             continue;
-        const int feature = featureList + u16(gsub, record + 4);
-        for (int k = 0, n = u16(gsub, feature + 2); k < n; ++k) {
-            const int lookup = u16(gsub, feature + 4 + 2 * k);
-            if (size_t(lookup) < lookups.size())
-                lookups[size_t(lookup)] = true;
-        }
+        const int script = scriptList + u16(gsub, record + 4);
+        if (const int def = u16(gsub, script))
+            languages(script + def);
+        for (int k = 0, m = u16(gsub, script + 2); k < m; ++k)
+            languages(script + u16(gsub, script + 4 + 6 * k + 4));
     }
     for (size_t l = 0; l < lookups.size() && known; ++l) {
         if (!lookups[l])
@@ -188,8 +354,8 @@ std::vector<bool> substitutionStarts(const QByteArray &gsub, int glyphCount)
             subtable(type, lookup + u16(gsub, lookup + 6 + 2 * k));
     }
     if (!known)
-        starts.assign(size_t(glyphCount), true);
-    return starts;
+        out.always.assign(size_t(glyphCount), true);
+    return out;
 }
 
 // One face of a font (regular, bold, ...) as found by the font system, with
@@ -204,7 +370,7 @@ struct Face
     QHash<char32_t, quint16> others;
     std::vector<float> advances;        // font units, < 0 not read yet
     std::vector<bool> used;
-    std::vector<bool> substituted;      // see substitutionStarts
+    Substitutions substitutions;
     // The text each glyph stands for in the file's ToUnicode map: its
     // character, or the letters of a ligature. Empty when it has none.
     std::vector<QString> text;
@@ -501,8 +667,13 @@ private:
         Font &font = m_fonts[size_t(f)];
         Face &face = m_faces[size_t(font.face)];
         std::vector<Letter> &letters = m_letters;
+        // Glyphs and where they go, in dots.
+        std::vector<quint16> &glyphs = m_glyphs;
+        std::vector<double> &places = m_places;
         letters.clear();
-        bool substituted = false;
+        glyphs.clear();
+        places.clear();
+        bool fraction = false;
         for (qsizetype at = 0; at < line.size(); ++at) {
             const qsizetype from = at;
             char32_t c = line[at].unicode();
@@ -513,26 +684,22 @@ private:
                 throw Unsupported();
             const quint16 g = face.glyph(c);
             // A fraction slash makes figures around it fractions.
-            substituted = substituted || face.substituted[g] || c == 0x2044;
+            fraction = fraction || c == 0x2044;
             letters.push_back(Letter{c, g, from});
+            glyphs.push_back(g);
         }
         const auto textAt = [&](size_t i) { return i < letters.size() ? letters[i].at : line.size(); };
 
-        // Glyphs and where they go, in dots.
-        std::vector<quint16> &glyphs = m_glyphs;
-        std::vector<double> &places = m_places;
-        glyphs.clear();
-        places.clear();
         Shaped *s = &m_line;
-        if (!substituted) {
+        if (!fraction && !face.substitutions.in(glyphs)) {
             // The font's glyphs of the characters, one after the other.
             double x = 0;
-            for (const Letter &l : letters) {
-                glyphs.push_back(l.glyph);
+            for (quint16 g : glyphs) {
                 places.push_back(x);
-                x += font.advance(l.glyph);
+                x += font.advance(g);
             }
         } else {
+            glyphs.clear();
             const auto key = std::pair(f, line);
             if (const auto it = m_shaped.constFind(key); it != m_shaped.cend())
                 return *it;
@@ -834,7 +1001,7 @@ private:
         face.latin.fill(0xffff);
         face.advances.assign(size_t(face.glyphCount), -1.f);
         face.used.assign(size_t(face.glyphCount), false);
-        face.substituted = substitutionStarts(raw.fontTable("GSUB"), face.glyphCount);
+        face.substitutions = Substitutions::of(raw.fontTable("GSUB"), face.glyphCount);
         face.text.assign(size_t(face.glyphCount), QString());
         m_faces.push_back(std::move(face));
         return int(m_faces.size() - 1);
