@@ -22,6 +22,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -110,6 +111,253 @@ std::string infoText(const QString &text)
     return s;
 }
 
+// When the font system substitutes glyphs unasked (a ligature, a
+// contextual form, a composed character), after the font's GSUB table: at
+// some glyphs always, at others only with a second glyph in the text (the
+// next letter of a ligature, the context of a rule). A text without either
+// is drawn glyph for glyph as the font maps its characters. A table not
+// understood makes every glyph substituted.
+struct Substitutions
+{
+    std::vector<bool> always;
+    std::vector<quint64> first, second;   // bit k: the glyphs of condition k
+
+    bool in(const std::vector<quint16> &glyphs) const
+    {
+        quint64 f = 0, s = 0;
+        for (quint16 g : glyphs) {
+            if (always[g])
+                return true;
+            f |= first[g];
+            s |= second[g];
+        }
+        return (f & s) != 0;
+    }
+
+    static Substitutions of(const QByteArray &gsub, int glyphCount);
+};
+
+Substitutions Substitutions::of(const QByteArray &gsub, int glyphCount)
+{
+    Substitutions out;
+    out.always.assign(size_t(glyphCount), false);
+    out.first.assign(size_t(glyphCount), 0);
+    out.second.assign(size_t(glyphCount), 0);
+    if (gsub.isEmpty())
+        return out;
+    bool known = gsub.size() >= 10 && u16(gsub, 0) == 1;
+    // Other substitutions for variable fonts.
+    if (known && u16(gsub, 2) >= 1 && u32(gsub, 10) != 0)
+        known = false;
+    int conditions = 0;
+    // Glyphs of a coverage table (in its order) or a class.
+    std::vector<quint16> firsts, seconds;
+    bool anySecond = false;
+    const auto coverage = [&](int table, int offset, std::vector<quint16> &glyphs) {
+        const int at = table + offset;
+        if (!offset || at + 4 > gsub.size()) {
+            known = false;
+            return;
+        }
+        const int format = u16(gsub, at), count = u16(gsub, at + 2);
+        for (int i = 0; i < count && known; ++i) {
+            if (format == 1) {
+                glyphs.push_back(u16(gsub, at + 4 + 2 * i));
+            } else if (format == 2) {
+                for (int g = u16(gsub, at + 4 + 6 * i), last = u16(gsub, at + 6 + 6 * i); g <= last; ++g)
+                    glyphs.push_back(quint16(g));
+            } else {
+                known = false;
+            }
+        }
+    };
+    const auto ofClass = [&](int table, int offset, int cls) {
+        const int at = table + offset;
+        if (cls == 0 || !offset) {   // every glyph outside the other classes
+            anySecond = true;
+            return;
+        }
+        const int format = u16(gsub, at);
+        if (format == 1) {
+            for (int i = 0, start = u16(gsub, at + 2), n = u16(gsub, at + 4); i < n; ++i) {
+                if (u16(gsub, at + 6 + 2 * i) == cls)
+                    seconds.push_back(quint16(start + i));
+            }
+        } else if (format == 2) {
+            for (int i = 0, n = u16(gsub, at + 2); i < n; ++i) {
+                const int r = at + 4 + 6 * i;
+                if (u16(gsub, r + 4) == cls) {
+                    for (int g = u16(gsub, r), last = u16(gsub, r + 2); g <= last; ++g)
+                        seconds.push_back(quint16(g));
+                }
+            }
+        } else {
+            known = false;
+        }
+    };
+    // Each rule of a subtable of the given sets (offsets at `sets`): the
+    // glyph or class its second glyph must be, or none.
+    const auto rules = [&](int table, int sets, int count, const auto &second) {
+        for (int i = 0; i < count; ++i) {
+            const int offset = u16(gsub, sets + 2 * i);
+            if (!offset)
+                continue;
+            const int set = table + offset;
+            for (int k = 0, n = u16(gsub, set); k < n; ++k)
+                second(set + u16(gsub, set + 2 + 2 * k));
+        }
+    };
+    // A glyph, then one from a rule of the second glyphs, in the rule's
+    // positions (the rest of its input, what follows, what goes before).
+    const auto chainRule = [&](int rule, const auto &second) {
+        const int back = u16(gsub, rule), input = u16(gsub, rule + 2 + 2 * back);
+        const int ahead = rule + 4 + 2 * back + 2 * qMax(0, input - 1);
+        if (input > 1)
+            second(1, u16(gsub, rule + 4 + 2 * back));
+        else if (u16(gsub, ahead) > 0)
+            second(2, u16(gsub, ahead + 2));
+        else if (back > 0)
+            second(0, u16(gsub, rule + 2));
+        else
+            anySecond = true;
+    };
+    const std::function<void(int, int)> subtable = [&](int type, int at) {
+        const int format = u16(gsub, at);
+        firsts.clear();
+        seconds.clear();
+        anySecond = false;
+        if (type == 7) {   // extension: the subtable elsewhere
+            if (format == 1 && u16(gsub, at + 2) != 7)
+                subtable(u16(gsub, at + 2), at + int(u32(gsub, at + 4)));
+            else
+                known = false;
+            return;
+        }
+        const auto glyph = [&](int, int g) { seconds.push_back(quint16(g)); };
+        if ((type == 4 || type == 5) && format == 1) {
+            // A ligature: its letters but the first at 4, counted with it at
+            // 2; a rule: its glyphs but the first at 4, counted with it at 0.
+            coverage(at, u16(gsub, at + 2), firsts);
+            rules(at, at + 6, u16(gsub, at + 4), [&](int rule) {
+                if (u16(gsub, rule + (type == 4 ? 2 : 0)) > 1)
+                    seconds.push_back(u16(gsub, rule + 4));
+                else
+                    anySecond = true;
+            });
+        } else if (type == 5 && format == 2) {
+            coverage(at, u16(gsub, at + 2), firsts);
+            rules(at, at + 8, u16(gsub, at + 6), [&](int rule) {
+                if (u16(gsub, rule) > 1)
+                    ofClass(at, u16(gsub, at + 4), u16(gsub, rule + 4));
+                else
+                    anySecond = true;
+            });
+        } else if (type == 5 && format == 3) {
+            const int count = u16(gsub, at + 2);
+            coverage(at, u16(gsub, at + 6), firsts);
+            if (count > 1)
+                coverage(at, u16(gsub, at + 8), seconds);
+            else
+                anySecond = true;
+        } else if (type == 6 && format == 1) {
+            coverage(at, u16(gsub, at + 2), firsts);
+            rules(at, at + 6, u16(gsub, at + 4), [&](int rule) { chainRule(rule, glyph); });
+        } else if (type == 6 && format == 2) {
+            coverage(at, u16(gsub, at + 2), firsts);
+            rules(at, at + 12, u16(gsub, at + 10), [&](int rule) {
+                // Class definitions of what goes before, the input, what follows.
+                chainRule(rule, [&](int where, int cls) { ofClass(at, u16(gsub, at + 4 + 2 * where), cls); });
+            });
+        } else if (type == 6 && format == 3) {
+            const int back = u16(gsub, at + 2), input = u16(gsub, at + 4 + 2 * back);
+            const int ahead = at + 6 + 2 * back + 2 * input;
+            coverage(at, u16(gsub, at + 6 + 2 * back), firsts);
+            if (input > 1)
+                coverage(at, u16(gsub, at + 8 + 2 * back), seconds);
+            else if (u16(gsub, ahead) > 0)
+                coverage(at, u16(gsub, ahead + 2), seconds);
+            else if (back > 0)
+                coverage(at, u16(gsub, at + 4), seconds);
+            else
+                anySecond = true;
+        } else if (type == 5 || type == 6) {
+            known = false;
+        } else {
+            coverage(at, u16(gsub, at + 2), firsts);
+            anySecond = true;
+        }
+        const quint64 bit = anySecond || conditions == 64 ? 0 : quint64(1) << conditions++;
+        for (quint16 g : firsts) {
+            if (g >= glyphCount)
+                continue;
+            if (bit)
+                out.first[g] |= bit;
+            else
+                out.always[g] = true;
+        }
+        for (quint16 g : seconds) {
+            if (g < glyphCount)
+                out.second[g] |= bit;
+        }
+    };
+
+    // The features applied to every text, in the scripts the writer draws
+    // (and the font's default one), for any language.
+    static const std::array<QByteArrayView, 11> unasked{"calt", "ccmp", "clig", "liga", "locl", "ltra",
+                                                        "ltrm", "rand", "rclt", "rlig", "rvrn"};
+    static const std::array<QByteArrayView, 5> scripts{"DFLT", "dflt", "latn", "grek", "cyrl"};
+    const int scriptList = u16(gsub, 4), featureList = u16(gsub, 6), lookupList = u16(gsub, 8);
+    const int featureCount = u16(gsub, featureList);
+    std::vector<bool> lookups(u16(gsub, lookupList), false);
+    const auto feature = [&](int index, bool required) {
+        const int record = featureList + 2 + 6 * index;
+        if (index >= featureCount || record + 6 > gsub.size()) {
+            known = false;
+            return;
+        }
+        const QByteArrayView tag(gsub.constData() + record, 4);
+        if (!required && std::find(unasked.cbegin(), unasked.cend(), tag) == unasked.cend())
+            return;
+        const int table = featureList + u16(gsub, record + 4);
+        for (int k = 0, n = u16(gsub, table + 2); k < n; ++k) {
+            const int lookup = u16(gsub, table + 4 + 2 * k);
+            if (size_t(lookup) < lookups.size())
+                lookups[size_t(lookup)] = true;
+        }
+    };
+    const auto languages = [&](int langSys) {
+        if (const int required = u16(gsub, langSys + 2); required != 0xffff)
+            feature(required, true);
+        for (int k = 0, n = u16(gsub, langSys + 4); k < n && known; ++k)
+            feature(u16(gsub, langSys + 6 + 2 * k), false);
+    };
+    for (int i = 0, n = u16(gsub, scriptList); i < n && known; ++i) {
+        const int record = scriptList + 2 + 6 * i;
+        if (record + 6 > gsub.size()) {
+            known = false;
+            break;
+        }
+        if (std::find(scripts.cbegin(), scripts.cend(), QByteArrayView(gsub.constData() + record, 4)) == scripts.cend())
+            continue;
+        const int script = scriptList + u16(gsub, record + 4);
+        if (const int def = u16(gsub, script))
+            languages(script + def);
+        for (int k = 0, m = u16(gsub, script + 2); k < m; ++k)
+            languages(script + u16(gsub, script + 4 + 6 * k + 4));
+    }
+    for (size_t l = 0; l < lookups.size() && known; ++l) {
+        if (!lookups[l])
+            continue;
+        const int lookup = lookupList + u16(gsub, lookupList + 2 + 2 * int(l));
+        const int type = u16(gsub, lookup);
+        for (int k = 0, n = u16(gsub, lookup + 4); k < n && known; ++k)
+            subtable(type, lookup + u16(gsub, lookup + 6 + 2 * k));
+    }
+    if (!known)
+        out.always.assign(size_t(glyphCount), true);
+    return out;
+}
+
 // One face of a font (regular, bold, ...) as found by the font system, with
 // the glyphs the report used.
 struct Face
@@ -121,8 +369,13 @@ struct Face
     std::array<quint16, 0x250> latin;   // glyph of a character, 0xffff not looked up yet
     QHash<char32_t, quint16> others;
     std::vector<float> advances;        // font units, < 0 not read yet
-    std::vector<char32_t> unicode;      // of each glyph used, else 0
+    std::vector<bool> used;
+    Substitutions substitutions;
+    // The text each glyph stands for in the file's ToUnicode map: its
+    // character, or the letters of a ligature. Empty when it has none.
+    std::vector<QString> text;
 
+    // The glyph the face maps a character to.
     quint16 glyph(char32_t c)
     {
         quint16 *slot = c < latin.size() ? &latin[c] : nullptr;
@@ -147,9 +400,19 @@ struct Face
             *slot = g;
         else
             others.insert(c, g);
-        if (!unicode[g])
-            unicode[g] = c;
         return g;
+    }
+
+    // Puts a glyph in the file. True when its ToUnicode entry reads `letters`
+    // (set here when it has none yet).
+    bool use(quint16 g, QStringView letters)
+    {
+        used[g] = true;
+        advance(g);
+        QString &t = text[g];
+        if (t.isEmpty())
+            t = letters.toString();
+        return t == letters;
     }
 
     double advance(quint16 g)
@@ -167,6 +430,7 @@ struct Face
 struct Font
 {
     TReportFont font;
+    QFont qfont;
     int face = 0;
     // The font system's font at the painter's resolution (a whole number of
     // dots per em) and the advances of its glyphs, in dots (< 0 not read yet).
@@ -383,38 +647,204 @@ private:
         }
     }
 
+    // A line as the font system lays it out: the glyphs the painter draws
+    // for it (ligatures too), at the places it draws them.
+    struct Shaped
+    {
+        std::string show;        // text-showing operators
+        double width = 0;        // dots
+        double end = 0;          // dots, where the spaces at its end start
+    };
+    struct Letter
+    {
+        char32_t c;
+        quint16 glyph;           // the face's own for it
+        qsizetype at;            // in the line
+    };
+
+    const Shaped &shaped(int f, const QString &line)
+    {
+        Font &font = m_fonts[size_t(f)];
+        Face &face = m_faces[size_t(font.face)];
+        std::vector<Letter> &letters = m_letters;
+        // Glyphs and where they go, in dots.
+        std::vector<quint16> &glyphs = m_glyphs;
+        std::vector<double> &places = m_places;
+        letters.clear();
+        glyphs.clear();
+        places.clear();
+        bool fraction = false;
+        for (qsizetype at = 0; at < line.size(); ++at) {
+            const qsizetype from = at;
+            char32_t c = line[at].unicode();
+            if (QChar::isHighSurrogate(c) && at + 1 < line.size() && line[at + 1].isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), line[++at].unicode());
+            // Tabs and breaks are laid out by the painter.
+            if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                throw Unsupported();
+            const quint16 g = face.glyph(c);
+            // A fraction slash makes figures around it fractions.
+            fraction = fraction || c == 0x2044;
+            letters.push_back(Letter{c, g, from});
+            glyphs.push_back(g);
+        }
+        const auto textAt = [&](size_t i) { return i < letters.size() ? letters[i].at : line.size(); };
+
+        Shaped *s = &m_line;
+        if (!fraction && !face.substitutions.in(glyphs)) {
+            // The font's glyphs of the characters, one after the other.
+            double x = 0;
+            for (quint16 g : glyphs) {
+                places.push_back(x);
+                x += font.advance(g);
+            }
+        } else {
+            glyphs.clear();
+            const auto key = std::pair(f, line);
+            if (const auto it = m_shaped.constFind(key); it != m_shaped.cend())
+                return *it;
+            QTextLayout layout(line, font.qfont, ReportMetrics::measuringDevice());
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            const QList<QGlyphRun> runs = layout.glyphRuns();
+            // Drawn in several runs, right to left or from another font:
+            // left to the painter.
+            if (runs.size() != 1 || runs[0].isRightToLeft())
+                throw Unsupported();
+            const QRawFont raw = runs[0].rawFont();
+            if (raw != font.raw && (raw.pixelSize() != font.raw.pixelSize() || raw.fontTable("head") != face.head))
+                throw Unsupported();
+            const QList<quint32> indexes = runs[0].glyphIndexes();
+            const QList<QPointF> positions = runs[0].positions();
+            if (indexes.isEmpty() || positions.size() != indexes.size())
+                throw Unsupported();
+            for (qsizetype k = 0; k < indexes.size(); ++k) {
+                if (indexes[k] >= quint32(face.glyphCount) || positions[k].y() != positions[0].y())
+                    throw Unsupported();
+                glyphs.push_back(quint16(indexes[k]));
+                places.push_back(positions[k].x());
+            }
+            // Reports repeat their texts; a long one with ever other
+            // figures is not kept whole.
+            if (m_shaped.size() >= 20000)
+                m_shaped.clear();
+            s = &*m_shaped.insert(key, Shaped());
+        }
+
+        std::string &out = s->show;
+        out.clear();
+        constexpr double scale = 72 / Dpi;   // points per dot
+        double at = 0;                       // points, where the next glyph goes unless moved
+        bool array = false, string = false;
+        const auto glyph = [&](size_t k) {
+            const quint16 g = glyphs[k];
+            const double want = places[k] * scale;
+            if (!array) {
+                out += '[';
+                array = true;
+            }
+            if (std::abs(want - at) > 0.005) {
+                if (string)
+                    out += '>';
+                string = false;
+                number(out, (at - want) * 1000 / font.size);
+                at = want;
+            }
+            if (!string)
+                out += '<';
+            string = true;
+            hex4(out, g);
+            // The width the file gives it.
+            at += std::round(face.advance(g) * 1000 / face.unitsPerEm * 1000) / 1000 * font.size / 1000;
+        };
+        const auto close = [&] {
+            if (string)
+                out += '>';
+            if (array)
+                out += "] TJ ";
+            array = string = false;
+        };
+        // Glyphs [from, to) drawing the letters [first, last). One glyph
+        // reads as its letters through the font's map; others, or one the
+        // map gives other letters, through a span of the letters.
+        const auto draw = [&](size_t from, size_t to, size_t first, size_t last) {
+            const QStringView text = QStringView(line).mid(textAt(first), textAt(last) - textAt(first));
+            if (to - from == 1 && face.use(glyphs[from], text)) {
+                glyph(from);
+                return;
+            }
+            close();
+            out += "/Span << /ActualText " + infoText(text.toString()) + " >> BDC ";
+            for (size_t k = from; k < to; ++k) {
+                face.use(glyphs[k], QStringView());
+                glyph(k);
+            }
+            close();
+            out += "EMC ";
+        };
+        // A glyph that is a letter's own draws that letter. Others (a
+        // ligature) draw the letters up to the next space, but for those at
+        // the end drawn by their own glyphs.
+        size_t i = 0, j = 0;
+        while (i < letters.size() || j < glyphs.size()) {
+            if (i < letters.size() && j < glyphs.size() && glyphs[j] == letters[i].glyph) {
+                draw(j, j + 1, i, i + 1);
+                ++i;
+                ++j;
+                continue;
+            }
+            size_t last = i;
+            while (last < letters.size() && letters[last].c != U' ')
+                ++last;
+            size_t to = j;
+            if (last < letters.size()) {
+                const quint16 space = face.glyph(U' ');
+                while (to < glyphs.size() && glyphs[to] != space)
+                    ++to;
+                if (to == glyphs.size())
+                    throw Unsupported();
+            } else {
+                to = glyphs.size();
+            }
+            while (last > i && to > j && glyphs[to - 1] == letters[last - 1].glyph) {
+                --last;
+                --to;
+            }
+            if (last == i || to == j)
+                throw Unsupported();   // letters without glyphs or glyphs without letters
+            draw(j, to, i, last);
+            i = last;
+            j = to;
+        }
+        close();
+
+        s->width = places.back() + font.advance(glyphs.back());
+        s->end = s->width;
+        // A paragraph's width leaves out its spaces at the end.
+        for (size_t k = glyphs.size(), n = letters.size();
+             k > 0 && n > 0 && QChar::isSpace(letters[n - 1].c) && glyphs[k - 1] == letters[n - 1].glyph; --k, --n)
+            s->end = places[k - 1];
+        return *s;
+    }
+
     void text(const TReportTextItem &t)
     {
         if (t.color.alpha() == 0)
             return;
         const int f = font(t.font);
-        Font &font = m_fonts[size_t(f)];
-        Face &face = m_faces[size_t(font.face)];
+        const Font &font = m_fonts[size_t(f)];
         constexpr double scale = 72 / Dpi;   // points per dot
         const Qt::Alignment h = t.align & Qt::AlignHorizontal_Mask;
         for (qsizetype i = 0; i < t.lines.size(); ++i) {
             const QString &line = t.lines[i];
             if (line.isEmpty())
                 continue;
-            m_glyphs.clear();
-            double width = 0, trailing = 0;   // dots; trailing: of the spaces at the end
-            for (qsizetype at = 0; at < line.size(); ++at) {
-                char32_t c = line[at].unicode();
-                if (QChar::isHighSurrogate(c) && at + 1 < line.size() && line[at + 1].isLowSurrogate())
-                    c = QChar::surrogateToUcs4(char16_t(c), line[++at].unicode());
-                // Tabs and breaks are laid out by the painter.
-                if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == QChar::LineSeparator
-                    || c == QChar::ParagraphSeparator)
-                    throw Unsupported();
-                const quint16 g = face.glyph(c);
-                face.advance(g);
-                const double a = font.advance(g);
-                m_glyphs.push_back(g);
-                width += a;
-                trailing = QChar::isSpace(c) ? trailing + a : 0;
-            }
-            // A paragraph's width leaves out its spaces at the end.
-            const double free = t.rect.width() * PointsPerMm - (width - trailing) * scale;
+            const Shaped &shape = shaped(f, line);
+            const double free = t.rect.width() * PointsPerMm - shape.end * scale;
             double left = x(t.rect.left());
             if (h == Qt::AlignRight)
                 left += free;
@@ -434,15 +864,13 @@ private:
             m_content += "BT ";
             number(m_content, left);
             number(m_content, baseline);
-            m_content += "Td <";
-            for (quint16 g : m_glyphs)
-                hex4(m_content, g);
-            m_content += "> Tj ET\n";
+            m_content += "Td ";
+            m_content += shape.show;
+            m_content += "ET\n";
             if (t.font.underline) {
-                const double w = width * scale;
                 number(m_content, left);
                 number(m_content, baseline - font.underline - font.thickness / 2);
-                number(m_content, w);
+                number(m_content, shape.width * scale);
                 number(m_content, font.thickness);
                 m_content += "re f\n";
             }
@@ -514,6 +942,7 @@ private:
         const QFont qfont = f.toQFont();
         Font font;
         font.font = f;
+        font.qfont = qfont;
         font.face = face(qfont);
         const double pt = 72 / Dpi;   // points per dot
         // The painter draws the font at the size the font system chose for
@@ -571,7 +1000,9 @@ private:
         face.raw = raw;
         face.latin.fill(0xffff);
         face.advances.assign(size_t(face.glyphCount), -1.f);
-        face.unicode.assign(size_t(face.glyphCount), 0);
+        face.used.assign(size_t(face.glyphCount), false);
+        face.substitutions = Substitutions::of(raw.fontTable("GSUB"), face.glyphCount);
+        face.text.assign(size_t(face.glyphCount), QString());
         m_faces.push_back(std::move(face));
         return int(m_faces.size() - 1);
     }
@@ -589,7 +1020,7 @@ private:
         std::vector<bool> keep(size_t(face.glyphCount), false);
         std::vector<int> todo{0};
         for (int g = 0; g < face.glyphCount; ++g) {
-            if (face.unicode[size_t(g)])
+            if (face.used[size_t(g)])
                 todo.push_back(g);
         }
         // Parts of composite glyphs are kept with them.
@@ -722,19 +1153,17 @@ private:
         int mapped = 0;
         std::string cmap;
         for (int g = 0; g < face.glyphCount; ++g) {
-            const char32_t c = face.unicode[size_t(g)];
-            if (!c)
+            if (!face.used[size_t(g)])
                 continue;
             widths += "\n" + std::to_string(g) + " [" + units(face.advances[size_t(g)]) + "]";
+            const QString &letters = face.text[size_t(g)];
+            if (letters.isEmpty())
+                continue;
             map += '<';
             hex4(map, unsigned(g));
             map += "> <";
-            if (c > 0xffff) {
-                hex4(map, 0xd800 + ((c - 0x10000) >> 10));
-                hex4(map, 0xdc00 + ((c - 0x10000) & 0x3ff));
-            } else {
-                hex4(map, c);
-            }
+            for (const QChar c : letters)
+                hex4(map, c.unicode());
             map += ">\n";
             if (++mapped == 100) {
                 cmap += "100 beginbfchar\n" + map + "endbfchar\n";
@@ -803,7 +1232,12 @@ private:
     double m_height = 0;             // of the page, points
     std::string m_content;
     State m_state;
+    // Lines the font system laid out, and one drawn glyph for glyph.
+    QHash<std::pair<int, QString>, Shaped> m_shaped;
+    Shaped m_line;
+    std::vector<Letter> m_letters;
     std::vector<quint16> m_glyphs;
+    std::vector<double> m_places;
 
     std::vector<Face> m_faces;
     std::vector<Font> m_fonts;

@@ -137,6 +137,25 @@ QList<std::pair<QString, QPointF>> wordPlaces(const QString &pdf)
     return words;
 }
 
+// Qt's PDF engine gives a ligature glyph the character of its ligature
+// (U+FB03 for ffi) where ours reads as its letters: a text with letters
+// for those characters, as words (pdftotext -layout pads them by widths).
+QString letterWords(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() >= 0xfb00 && c.unicode() <= 0xfb06)
+            out += c.decomposition();
+        else
+            out += c;
+    }
+    QStringList lines = out.split(u'\n');
+    for (QString &line : lines)
+        line = line.simplified();
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 QString pdfDifferences(const QString &pdf, const QString &reference)
@@ -147,14 +166,15 @@ QString pdfDifferences(const QString &pdf, const QString &reference)
     const QStringList papers = pdfPapers(pdf), referencePapers = pdfPapers(reference);
     if (papers != referencePapers || papers.size() != papers.value(0).toInt() + 1)
         return QStringLiteral("pages: %1 against %2").arg(papers.join(u'|'), referencePapers.join(u'|'));
-    if (pdfText(pdf) != pdfText(reference))
-        return QStringLiteral("text:\n%1\nagainst\n%2").arg(pdfText(pdf), pdfText(reference));
+    const QString text = letterWords(pdfText(pdf)), referenceText = letterWords(pdfText(reference));
+    if (text != referenceText)
+        return QStringLiteral("text:\n%1\nagainst\n%2").arg(text, referenceText);
     const auto words = wordPlaces(pdf), referenceWords = wordPlaces(reference);
     if (words.size() != referenceWords.size())
         return QStringLiteral("%1 words against %2").arg(words.size()).arg(referenceWords.size());
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QPointF d = words[i].second - referenceWords[i].second;
-        if (words[i].first != referenceWords[i].first || qAbs(d.x()) > 0.03 || qAbs(d.y()) > 0.03)
+        if (letterWords(words[i].first) != letterWords(referenceWords[i].first) || qAbs(d.x()) > 0.03 || qAbs(d.y()) > 0.03)
             return QStringLiteral("word %1 \"%2\" at %3,%4 pt, \"%5\" at %6,%7")
                 .arg(i).arg(words[i].first).arg(words[i].second.x()).arg(words[i].second.y())
                 .arg(referenceWords[i].first).arg(referenceWords[i].second.x()).arg(referenceWords[i].second.y());

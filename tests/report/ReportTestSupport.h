@@ -27,8 +27,9 @@ QImage pdfPicture(const QString &pdf, int dpi, const QString &png);
 // cross-reference entry that does not point at its object. Empty when none.
 QString pdfProblems(const QString &pdf);
 // How a PDF differs from another of the same pages: problems, page count and
-// papers, text, where each word starts (a hundredth of a millimetre) and the
-// first page at 80 dpi (pictures beside `pdf`). Empty when they agree.
+// papers, text (as words; the character of a ligature as its letters), where
+// each word starts (a hundredth of a millimetre) and the first page at 80 dpi
+// (pictures beside `pdf`). Empty when they agree.
 QString pdfDifferences(const QString &pdf, const QString &reference);
 
 // One entry of a ZIP archive (stored or deflated); empty when missing.

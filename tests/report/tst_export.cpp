@@ -77,7 +77,8 @@ void TestExport::receiptPdf()
 
 void TestExport::drawnAsPainted()
 {
-    // What the shipped layouts hardly use: underlines, dots, colours, faces.
+    // What the shipped layouts hardly use: underlines, dots, colours, faces,
+    // ligatures (fi, ffi, fl drawn as one glyph) before and after other words.
     TMemoryDataSource rows({QStringLiteral("nama")}, {{QStringLiteral("Kopi Kapal")}, {QStringLiteral("Teh Wangi")}});
     TReportData data;
     data.setMain(QStringLiteral("B"), &rows);
@@ -90,6 +91,9 @@ void TestExport::drawnAsPainted()
     <line top="20" width="60" pattern="dash" line-width="0.5"/>
     <line top="23" width="60" pattern="dot" line-width="0.3" color="#008000"/>
     <frame left="65" width="20" height="15" line-width="0.4" fill="#ffe0a0"/>
+    <text top="26" width="60" height="5" align="right">office affine flow [B.nama]</text>
+    <text left="65" top="17" width="60" height="5">fish waffle office [B.nama]</text>
+    <text left="65" top="23" width="60" height="5" align="center">ﬁle ﬂow</text>
   </masterdata>
 </report>)", data);
     const QString pdf = path("drawn.pdf"), painted = path("drawn-painted.pdf");
@@ -97,6 +101,12 @@ void TestExport::drawnAsPainted()
     QVERIFY(ReportExport::toPaintedPdf(report, painted));
     QVERIFY(runTool(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("Kalvonte")));
     QCOMPARE(pdfDifferences(pdf, painted), QString());
+    // A word drawn with a ligature is found by its letters; the character
+    // of a ligature, drawn with the same glyph, stays that character.
+    const QStringList words = pdfText(pdf).split(QRegularExpression(QStringLiteral("\\s+")));
+    for (const auto &[word, times] : {std::pair(u"fish", 2), {u"waffle", 2}, {u"office", 4}, {u"affine", 2},
+                                      {u"flow", 2}, {u"\uFB01le", 2}, {u"\uFB02ow", 2}})
+        QCOMPARE(words.count(QStringView(word)), times);
 }
 
 void TestExport::textsOnlyPaintedGoThePaintedWay_data()
