@@ -285,9 +285,13 @@ void TestPostingStok::unpostingKeepsTheKeptBalances()
 void TestPostingStok::oneItemUnderTwoSpellings()
 {
     m_docs.purchase(d(1), 1, {L{"A", "10", "5"}});
-    m_docs.sale(d(2), 1, {L{"A", "3"}, L{"a ", "3"}});
+    const QString sale = m_docs.sale(d(2), 1, {L{"A", "3"}, L{"a ", "3"}});
     QCOMPARE(m_db.value(QStringLiteral("SELECT CAST(qtypakai AS SIGNED) FROM barang_hpp WHERE notrans='BL0001'")).toInt(), 6);
     QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang_hpp_minus")).toInt(), 0);
+    expectConsistent();
+    // Given back, both lines' pieces return to the layer.
+    m_docs.unpost(sale);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT CAST(qtypakai AS SIGNED) FROM barang_hpp WHERE notrans='BL0001'")).toInt(), 0);
     expectConsistent();
 }
 
