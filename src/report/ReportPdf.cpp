@@ -38,7 +38,7 @@ struct Unsupported {};
 
 quint16 u16(const QByteArray &t, int at)
 {
-    return at + 2 <= t.size() ? quint16(quint8(t[at]) << 8 | quint8(t[at + 1])) : 0;
+    return at >= 0 && at + 2 <= t.size() ? quint16(quint8(t[at]) << 8 | quint8(t[at + 1])) : 0;
 }
 
 quint32 u32(const QByteArray &t, int at)
@@ -150,6 +150,15 @@ Substitutions Substitutions::of(const QByteArray &gsub, int glyphCount)
     if (known && u16(gsub, 2) >= 1 && u32(gsub, 10) != 0)
         known = false;
     int conditions = 0;
+    // Work allowed on the tables: a malformed font gives up (every glyph
+    // may then be substituted) instead of running long.
+    qint64 steps = 10'000'000;
+    const auto step = [&](qint64 n = 1) {
+        steps -= n;
+        if (steps < 0)
+            known = false;
+        return known;
+    };
     // Glyphs of a coverage table (in its order) or a class.
     std::vector<quint16> firsts, seconds;
     bool anySecond = false;
@@ -160,11 +169,18 @@ Substitutions Substitutions::of(const QByteArray &gsub, int glyphCount)
             return;
         }
         const int format = u16(gsub, at), count = u16(gsub, at + 2);
-        for (int i = 0; i < count && known; ++i) {
+        int next = 0;   // ranges ascend and do not overlap
+        for (int i = 0; i < count && step(); ++i) {
             if (format == 1) {
                 glyphs.push_back(u16(gsub, at + 4 + 2 * i));
             } else if (format == 2) {
-                for (int g = u16(gsub, at + 4 + 6 * i), last = u16(gsub, at + 6 + 6 * i); g <= last; ++g)
+                const int from = u16(gsub, at + 4 + 6 * i), last = u16(gsub, at + 6 + 6 * i);
+                if (from < next || !step(last - from + 1)) {
+                    known = false;
+                    return;
+                }
+                next = last + 1;
+                for (int g = from; g <= last; ++g)
                     glyphs.push_back(quint16(g));
             } else {
                 known = false;
@@ -179,15 +195,22 @@ Substitutions Substitutions::of(const QByteArray &gsub, int glyphCount)
         }
         const int format = u16(gsub, at);
         if (format == 1) {
-            for (int i = 0, start = u16(gsub, at + 2), n = u16(gsub, at + 4); i < n; ++i) {
+            for (int i = 0, start = u16(gsub, at + 2), n = u16(gsub, at + 4); i < n && step(); ++i) {
                 if (u16(gsub, at + 6 + 2 * i) == cls)
                     seconds.push_back(quint16(start + i));
             }
         } else if (format == 2) {
-            for (int i = 0, n = u16(gsub, at + 2); i < n; ++i) {
+            int next = 0;   // ranges ascend and do not overlap
+            for (int i = 0, n = u16(gsub, at + 2); i < n && step(); ++i) {
                 const int r = at + 4 + 6 * i;
-                if (u16(gsub, r + 4) == cls) {
-                    for (int g = u16(gsub, r), last = u16(gsub, r + 2); g <= last; ++g)
+                const int from = u16(gsub, r), last = u16(gsub, r + 2);
+                if (from < next) {
+                    known = false;
+                    return;
+                }
+                next = last + 1;
+                if (u16(gsub, r + 4) == cls && step(last - from + 1)) {
+                    for (int g = from; g <= last; ++g)
                         seconds.push_back(quint16(g));
                 }
             }
@@ -198,12 +221,12 @@ Substitutions Substitutions::of(const QByteArray &gsub, int glyphCount)
     // Each rule of a subtable of the given sets (offsets at `sets`): the
     // glyph or class its second glyph must be, or none.
     const auto rules = [&](int table, int sets, int count, const auto &second) {
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count && step(); ++i) {
             const int offset = u16(gsub, sets + 2 * i);
             if (!offset)
                 continue;
             const int set = table + offset;
-            for (int k = 0, n = u16(gsub, set); k < n; ++k)
+            for (int k = 0, n = u16(gsub, set); k < n && step(); ++k)
                 second(set + u16(gsub, set + 2 + 2 * k));
         }
     };
@@ -227,8 +250,9 @@ Substitutions Substitutions::of(const QByteArray &gsub, int glyphCount)
         seconds.clear();
         anySecond = false;
         if (type == 7) {   // extension: the subtable elsewhere
-            if (format == 1 && u16(gsub, at + 2) != 7)
-                subtable(u16(gsub, at + 2), at + int(u32(gsub, at + 4)));
+            const qint64 to = qint64(at) + u32(gsub, at + 4);
+            if (format == 1 && u16(gsub, at + 2) != 7 && to < gsub.size())
+                subtable(u16(gsub, at + 2), int(to));
             else
                 known = false;
             return;
@@ -1001,7 +1025,12 @@ private:
         face.latin.fill(0xffff);
         face.advances.assign(size_t(face.glyphCount), -1.f);
         face.used.assign(size_t(face.glyphCount), false);
-        face.substitutions = Substitutions::of(raw.fontTable("GSUB"), face.glyphCount);
+        const QByteArray gsub = raw.fontTable("GSUB");
+        // Without GSUB the shaper takes a font's own substitution tables,
+        // which are not read here.
+        if (gsub.isEmpty() && (!raw.fontTable("morx").isEmpty() || !raw.fontTable("mort").isEmpty()))
+            throw Unsupported();
+        face.substitutions = Substitutions::of(gsub, face.glyphCount);
         face.text.assign(size_t(face.glyphCount), QString());
         m_faces.push_back(std::move(face));
         return int(m_faces.size() - 1);

@@ -4,6 +4,8 @@
 #include "ReportTestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -19,6 +21,8 @@ private Q_SLOTS:
     void drawnAsPainted();
     void textsOnlyPaintedGoThePaintedWay_data();
     void textsOnlyPaintedGoThePaintedWay();
+    void malformedSubstitutionTables_data();
+    void malformedSubstitutionTables();
     void listPdfPages();
     void barcodesDecode_data();
     void barcodesDecode();
@@ -107,6 +111,119 @@ void TestExport::drawnAsPainted()
     for (const auto &[word, times] : {std::pair(u"fish", 2), {u"waffle", 2}, {u"office", 4}, {u"affine", 2},
                                       {u"flow", 2}, {u"\uFB01le", 2}, {u"\uFB02ow", 2}})
         QCOMPARE(words.count(QStringView(word)), times);
+}
+
+namespace {
+
+void put16(QByteArray &b, int v)
+{
+    b.append(char(v >> 8));
+    b.append(char(v));
+}
+
+int at16(const QByteArray &b, int at)
+{
+    return quint8(b[at]) << 8 | quint8(b[at + 1]);
+}
+
+// A copy of a TrueType font whose GSUB table is `gsub` (appended, the
+// table record pointed at it) and whose family "DejaVu" is `family` (six
+// letters, in place).
+QByteArray fontWithGsub(QByteArray font, const QByteArray &gsub, const QByteArray &family)
+{
+    for (int i = 0, n = at16(font, 4); i < n; ++i) {
+        const int record = 12 + 16 * i;
+        const QByteArray tag = font.mid(record, 4);
+        if (tag == "GSUB") {
+            while (font.size() % 4)
+                font.append('\0');
+            const quint32 offset = quint32(font.size()), length = quint32(gsub.size());
+            for (int k = 0; k < 4; ++k) {
+                font[record + 8 + k] = char(offset >> (24 - 8 * k));
+                font[record + 12 + k] = char(length >> (24 - 8 * k));
+            }
+            font.append(gsub);
+        } else if (tag == "name") {
+            const int offset = at16(font, record + 8) << 16 | at16(font, record + 10);
+            const int length = at16(font, record + 12) << 16 | at16(font, record + 14);
+            QByteArray wide, newWide;
+            for (char c : QByteArray("DejaVu")) {
+                wide.append('\0');
+                wide.append(c);
+            }
+            for (char c : family) {
+                newWide.append('\0');
+                newWide.append(c);
+            }
+            QByteArray name = font.mid(offset, length);
+            name.replace(QByteArray("DejaVu"), family).replace(wide, newWide);
+            font.replace(offset, length, name);
+        }
+    }
+    return font;
+}
+
+// GSUB: a "latn" script whose default language has the "liga" feature, its
+// one lookup of `type` with the subtable `subtable`.
+QByteArray gsubWith(int type, const QByteArray &subtable)
+{
+    QByteArray g;
+    put16(g, 1); put16(g, 0); put16(g, 10); put16(g, 30); put16(g, 44);
+    put16(g, 1); g.append("latn"); put16(g, 8);
+    put16(g, 4); put16(g, 0);
+    put16(g, 0); put16(g, 0xFFFF); put16(g, 1); put16(g, 0);
+    put16(g, 1); g.append("liga"); put16(g, 8);
+    put16(g, 0); put16(g, 1); put16(g, 0);
+    put16(g, 1); put16(g, 4);
+    put16(g, type); put16(g, 0); put16(g, 1); put16(g, 8);
+    return g + subtable;
+}
+
+} // namespace
+
+void TestExport::malformedSubstitutionTables_data()
+{
+    QTest::addColumn<QByteArray>("family");
+    QTest::addColumn<QByteArray>("gsub");
+    QByteArray extension;   // its subtable 2 GB away
+    put16(extension, 1); put16(extension, 4); put16(extension, 0x8000); put16(extension, 0);
+    QTest::newRow("extension far away") << QByteArray("Patcha") << gsubWith(7, extension);
+    QByteArray ranges;      // a coverage of 20,000 ranges over every glyph
+    put16(ranges, 1); put16(ranges, 6); put16(ranges, 0);
+    put16(ranges, 2); put16(ranges, 20000);
+    for (int i = 0; i < 20000; ++i) {
+        put16(ranges, 0); put16(ranges, 0xFFFF); put16(ranges, 0);
+    }
+    QTest::newRow("overlapping coverage") << QByteArray("Patchb") << gsubWith(1, ranges);
+}
+
+// A font with a broken substitution table (a shop PC may have one) is
+// written all the same, soon, its text whole.
+void TestExport::malformedSubstitutionTables()
+{
+    QFETCH(QByteArray, family);
+    QFETCH(QByteArray, gsub);
+    QFile file(runTool(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{file}"),
+                                                    QStringLiteral("DejaVu Sans")}).trimmed());
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const int id = QFontDatabase::addApplicationFontFromData(fontWithGsub(file.readAll(), gsub, family));
+    QVERIFY(id >= 0);
+    const QString name = QString::fromLatin1(family) + QStringLiteral(" Sans");
+    QVERIFY2(QFontDatabase::applicationFontFamilies(id).contains(name),
+             qPrintable(QFontDatabase::applicationFontFamilies(id).join(u',')));
+    TMemoryDataSource rows({QStringLiteral("nama")}, {{QStringLiteral("Kopi Kapal")}});
+    TReportData data;
+    data.setMain(QStringLiteral("B"), &rows);
+    const TRenderedReport report = renderXml(QStringLiteral(R"(<report font="%1" font-size="9">
+  <masterdata height="6"><text width="80" height="5">office flow [B.nama]</text></masterdata>
+</report>)").arg(name).toUtf8(), data);
+    const QString pdf = path("gsub.pdf");
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(ReportExport::toPdf(report, pdf));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(pdfText(pdf).simplified(), QStringLiteral("office flow Kopi Kapal"));
+    QFontDatabase::removeApplicationFont(id);
 }
 
 void TestExport::textsOnlyPaintedGoThePaintedWay_data()
