@@ -164,8 +164,7 @@ const TBarisTabel &barisDari(const QList<TBarisTabel> &list, const QString &tabl
     throw std::logic_error("no such table read");
 }
 
-// "(k1,k2) IN ((..),(..))" over the values of the columns `kunci` in the
-// rows of `b`; FALSE without rows.
+// The rows of `b` by the values of their columns `kunci`; FALSE without rows.
 TSqlText letakKunci(const TBarisTabel &b, const QStringList &kunci)
 {
     QList<TSqlText> names;
@@ -174,16 +173,14 @@ TSqlText letakKunci(const TBarisTabel &b, const QStringList &kunci)
         names.append(SqlName(k));
         kolom.append(b.columns.indexOf(k));
     }
-    QList<TSqlText> tuples;
+    QList<QList<TSqlText>> rows;
     for (const QVariantList &row : b.rows) {
         QList<TSqlText> values;
         for (const qsizetype i : std::as_const(kolom))
             values.append(SqlValue(row.value(i)));
-        tuples.append("(" + SqlJoin(values, ",") + ")");
+        rows.append(values);
     }
-    if (tuples.isEmpty())
-        return TSqlText("FALSE");
-    return SqlFormat("(%1) IN (%2)", {SqlJoin(names, ","), SqlJoin(tuples, ",")});
+    return rows.isEmpty() ? TSqlText("FALSE") : SqlKunciIn(names, rows);
 }
 
 TTinggalan bacaTinggalan(TArConnection &con, const QString &nonota)

@@ -256,15 +256,12 @@ QList<TSqlText> lantaiNota(TArConnection &con, const TNota &nota, const QString 
     const TBarisTabel saldo = BacaBaris(con, QStringLiteral("kartu_stok_saldo"), SqlFormat(
         "idgudang=%1 AND kodebarang IN (%2)", {SqlInt(nota.gudang), SqlJoin(items, ",")}));
     if (!saldo.rows.isEmpty())
-        sql.append(InsertBaris(saldo, nota.nomor, ke,
-                               " ON DUPLICATE KEY UPDATE nourut=VALUES(nourut), saldo=VALUES(saldo)"));
+        sql.append(InsertBaris(saldo, nota.nomor, ke, TimpaBaris(saldo)));
     const TBarisTabel layers = BacaBaris(con, QStringLiteral("barang_hpp"), SqlFormat(
         "(notrans, kodebarang, idgudang) IN (SELECT notrans, kodebarang, idgudang FROM barang_hpp_pakai "
         "WHERE notranspakai=%1)", {no}));
     if (!layers.rows.isEmpty())
-        sql.append(InsertBaris(layers, nota.nomor, ke,
-                               " ON DUPLICATE KEY UPDATE qtypakai=VALUES(qtypakai), habis=VALUES(habis), "
-                               "tglhabis=VALUES(tglhabis)"));
+        sql.append(InsertBaris(layers, nota.nomor, ke, TimpaBaris(layers)));
     const TBarisTabel slices = BacaBaris(con, QStringLiteral("barang_hpp_pakai"), "notranspakai=" + no);
     if (!slices.rows.isEmpty())
         sql.append(InsertBaris(slices, nota.nomor, ke));
@@ -301,6 +298,16 @@ QStringList jejakNota(TArConnection &con, const TNota &nota)
 void unpost(const QString &nomor, const TOpsiPosting &opsi, TArConnection *con)
 {
     RunTransaction([&] { UnpostDokumenStok(dsPenjualan, nomor, opsi, con); }, con);
+}
+
+// The sale's lines saved and given back under `nomor` first, so that its
+// save finds its pages as warm as its floor finds them after the save and
+// its unposting.
+void hangatkan(TNota nota, const QString &nomor, const TOpsiPosting &opsi, TArConnection *con)
+{
+    nota.nomor = nomor;
+    RunTransaction([&] { simpanNota(nota, opsi, con); }, con);
+    unpost(nota.nomor, opsi, con);
 }
 
 // The writing statements an unposting sent on this connection, from the
@@ -363,15 +370,8 @@ bool run(const QString &database, int documents, bool withoutIndexes, bool cardR
     for (int n = 0; n < documents; ++n) {
         const TNota nota = notaAcak(random, QStringLiteral("JB%1").arg(n + 1, 6, 10, QChar(u'0')),
                                     [&] { return random.bounded(1, items + 1); });
-        if (warm) {
-            // The same lines saved and given back under another number
-            // first, so that the save finds its pages as warm as its floor
-            // finds them after the save and its unposting.
-            TNota awal = nota;
-            awal.nomor = QStringLiteral("JW%1").arg(n + 1, 6, 10, QChar(u'0'));
-            RunTransaction([&] { simpanNota(awal, opsi, &con); }, &con);
-            unpost(awal.nomor, opsi, &con);
-        }
+        if (warm)
+            hangatkan(nota, QStringLiteral("JW%1").arg(n + 1, 6, 10, QChar(u'0')), opsi, &con);
         const qint64 before = questions(con);
         QStringList sent;
         con.setBeforeStatement([&](const QString &sql) { sent.append(sql); });
@@ -737,10 +737,7 @@ bool trace(const QString &database, int documents, bool unposting)
     for (int k = 0; k < documents; ++k) {
         const TNota nota = notaAcak(random, QStringLiteral("JT%1").arg(k + 1, 6, 10, QChar(u'0')),
                                     [&] { return random.bounded(1, items + 1); });
-        TNota awal = nota;
-        awal.nomor = QStringLiteral("JU%1").arg(k + 1, 6, 10, QChar(u'0'));
-        RunTransaction([&] { simpanNota(awal, opsi, &con); }, &con);
-        unpost(awal.nomor, opsi, &con);
+        hangatkan(nota, QStringLiteral("JU%1").arg(k + 1, 6, 10, QChar(u'0')), opsi, &con);
         if (unposting)
             RunTransaction([&] { simpanNota(nota, opsi, &con); }, &con);
         marks.clear();
