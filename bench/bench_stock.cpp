@@ -215,8 +215,53 @@ TNota notaAcak(QRandomGenerator &random, const QString &nomor, const std::functi
 
 // The save of a sale, as a sale window does it: header and lines, then the
 // posting, which locks the stock rows of the items.
+// With --as-written: the sale posted as it is written, the register's
+// order. The posting is prepared from the lines in memory (the stock rows,
+// the card read, the layers taken), then the header is written posted and
+// the lines with their costs, then the card rows, slices and shortfalls:
+// no read of the lines back and no update of them after.
+bool tertulis = false;
+
+void simpanNotaTertulis(const TNota &nota, const TOpsiPosting &opsi, TArConnection *con)
+{
+    TDokumenStok dokumen;
+    dokumen.jenis = dsPenjualan;
+    dokumen.nomor = nota.nomor;
+    TKartuJual kartu;
+    kartu.tanggal = QDateTime::currentDateTime();
+    kartu.tanggal.setTime(QTime(kartu.tanggal.time().hour(), kartu.tanggal.time().minute(),
+                                kartu.tanggal.time().second()));
+    dokumen.tanggal = kartu.tanggal.date();
+    // Every line in its item's base unit (unit 1).
+    for (int i = 0; i < nota.items.size(); ++i) {
+        TBarisStok b;
+        b.nourut = i + 1;
+        b.kodebarang = nota.items.at(i);
+        b.idgudang = nota.gudang;
+        b.qty = b.qtyDasar = TDecimal(nota.qty.at(i));
+        b.faktor = TDecimal(1);
+        dokumen.baris.append(b);
+        kartu.baris.insert(i + 1, {TDecimal(), {}, {}, QVariant(1)});
+    }
+    const TPostingJual posting = SiapkanPostingJual(dokumen, kartu, opsi, con);
+    con->exec(SqlFormat("INSERT INTO jual (nonota, tanggal, idgudang, posting) VALUES (%1, %2, %3, 1)",
+                        {SqlStr(nota.nomor), SqlDateTime(kartu.tanggal), SqlInt(nota.gudang)}));
+    QList<TSqlText> rows;
+    for (int i = 0; i < nota.items.size(); ++i)
+        rows.append(SqlFormat("(%1,%2,%3,%4,1,%5)", {SqlStr(nota.nomor), SqlInt(i + 1), SqlStr(nota.items.at(i)),
+                                                     SqlInt(nota.qty.at(i)),
+                                                     SqlDec(posting.pakai.hargapokok.value(i + 1))}));
+    con->exec("INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan, hargapokok) VALUES "
+              + SqlJoin(rows, ","));
+    SelesaikanPostingJual(posting, nota.nomor, con);
+}
+
 void simpanNota(const TNota &nota, const TOpsiPosting &opsi, TArConnection *con)
 {
+    if (tertulis) {
+        simpanNotaTertulis(nota, opsi, con);
+        return;
+    }
     con->exec(SqlFormat("INSERT INTO jual (nonota, tanggal, idgudang, posting) VALUES (%1, NOW(), %2, 0)",
                         {SqlStr(nota.nomor), SqlInt(nota.gudang)}));
     QList<TSqlText> rows;
@@ -459,7 +504,8 @@ bool run(const QString &database, int documents, bool withoutIndexes, bool cardR
     say(QStringLiteral("%1 sales of %2 lines on %3 items%4%5, each saved and unposted, %6 s in all")
             .arg(QString::number(documents), QString::number(kLines), QString::number(items),
                  withoutIndexes ? QStringLiteral(" without the engine's indexes") : QString(),
-                 warm ? QStringLiteral(", each saved and given back once before") : QString(),
+                 QString(warm ? QStringLiteral(", each saved and given back once before") : QString())
+                     + (tertulis ? QStringLiteral(", posted as written") : QString()),
                  QString::number(seconds, 'f', 1)));
     say(QStringLiteral("  save (lock, rows, posting, commit): ") + save.summary());
     say(QStringLiteral("  the same effects in plain statements (floor): ") + floor.summary());
@@ -797,6 +843,8 @@ int main(int argc, char **argv)
                                            QStringLiteral("n"), QString::number(kLayersPerItem));
     const QCommandLineOption warm(QStringLiteral("warm"),
                                   QStringLiteral("Save and give back each sale once before it is timed (run)"));
+    const QCommandLineOption asWritten(QStringLiteral("as-written"),
+                                       QStringLiteral("Post each sale as it is written, in the register's order (run)"));
     const QCommandLineOption cardRoutine(QStringLiteral("card-routine"),
                                          QStringLiteral("Write the stock card through the server's routine (run)"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Seconds of saving per case (concurrency)"),
@@ -818,9 +866,10 @@ int main(int argc, char **argv)
     const QCommandLineOption itemsKind(QStringLiteral("items-kind"),
                                        QStringLiteral("shared, distinct or both (concurrency)"),
                                        QStringLiteral("kind"), QStringLiteral("both"));
-    parser.addOptions({database, items, documents, withoutIndexes, cardRoutine, warm, layersPerItem, seconds, hot, daysApart, nodes, besideServer,
+    parser.addOptions({database, items, documents, withoutIndexes, cardRoutine, warm, asWritten, layersPerItem, seconds, hot, daysApart, nodes, besideServer,
                        connections, itemsKind});
     parser.process(app);
+    tertulis = parser.isSet(asWritten);
     const QStringList args = parser.positionalArguments();
     try {
         bool ok = true;

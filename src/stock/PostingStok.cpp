@@ -156,72 +156,94 @@ void tulisKartu(const QList<TSqlText> &rows, TArConnection *c)
                 "stok_out, harga_out, jenistransaksi, harga_saldo, iduser) VALUES " + SqlJoin(rows, ","));
 }
 
-// Returns false on a database without kept balances.
+// Each key's card after its kept balance, summed; for the keys whose card
+// has rows past the kept one (a card written by a routine that keeps no
+// balance), so rarely a second statement. A range of the card's key from
+// the kept row's number, which the subquery makes a constant to the server.
+void bacaKartuSesudah(const QList<std::pair<QString, int>> &kunci, QHash<QString, std::pair<int, TDecimal>> &akhir,
+                      TArConnection *c)
+{
+    QList<TSqlText> ranges;
+    for (const auto &[kodebarang, idgudang] : kunci)
+        ranges.append(SqlFormat("(kodebarang=%1 AND idgudang=%2 AND nourut>IFNULL((SELECT s.nourut FROM "
+                                "kartu_stok_saldo s WHERE s.kodebarang=%1 AND s.idgudang=%2), 0))",
+                                {SqlStr(kodebarang), SqlInt(idgudang)}));
+    QSqlQuery q = c->query(BacaKunciSQL(SqlFormat("SELECT kodebarang, idgudang, MAX(nourut), SUM(stok_in - stok_out) "
+                                                  "FROM kartu_stok WHERE %1 GROUP BY kodebarang, idgudang",
+                                                  {SqlJoin(ranges, " OR ")})));
+    while (q.next()) {
+        std::pair<int, TDecimal> &k = akhir[kunciKartu(q.value(0).toString(), q.value(1).toInt())];
+        k.first = q.value(2).toInt();
+        k.second += TDecimal::fromVariant(q.value(3));
+    }
+}
+
+// Returns false on a database without kept balances. Every key has its
+// stokakhir row here (the posting wrote or locked it first), so the read
+// starts from those rows and takes the rest by their keys: the kept balance,
+// the barang_stok row, the item and the card's last number, one row each.
 bool bacaKartu(const QList<std::pair<QString, int>> &items, const QList<std::pair<QString, QVariant>> &units,
                const TSqlText &layerSQL, TKartuTerbaca &hasil, TArConnection *c)
 {
     QList<std::pair<QString, int>> kunci;
-    QList<TSqlText> kode, satuan, ranges;
+    QList<TSqlText> satuan;
     QSet<QString> seen;
     for (const auto &[item, unit] : units) {
         if (!unit.isNull())
             satuan.append(SqlFormat("(%1,%2)", {SqlStr(item), SqlValue(unit)}));
     }
     for (const auto &[kodebarang, idgudang] : items) {
-        kode.append(SqlStr(kodebarang));
         if (!seen.contains(kunciKartu(kodebarang, idgudang))) {
             seen.insert(kunciKartu(kodebarang, idgudang));
             kunci.append({kodebarang, idgudang});
-            const TSqlText item = SqlStr(kodebarang), gudang = SqlInt(idgudang);
-            // The kept row's number is a constant to the server: the card
-            // is read from it on, by its key.
-            ranges.append(SqlFormat("(kodebarang=%1 AND idgudang=%2 AND nourut>IFNULL((SELECT s.nourut FROM "
-                                    "kartu_stok_saldo s WHERE s.kodebarang=%1 AND s.idgudang=%2), 0))",
-                                    {item, gudang}));
         }
     }
-    const TSqlText keys = KunciBarangGudangIn(kunci);
     // The open layers' columns follow the others' (which leave them NULL).
     const TSqlText kosong("NULL, NULL, NULL, NULL, NULL, NULL");
     TSqlText sql = SqlFormat(
-        "SELECT 0, kodebarang, idgudang, nourut, saldo, NULL, %4 FROM kartu_stok_saldo WHERE %1 "
-        "UNION ALL SELECT 1, kodebarang, idgudang, NULL, NULL, NULL, %4 FROM barang_stok USE INDEX (PRIMARY) WHERE %1 "
-        "UNION ALL SELECT 2, kodebarang, idsatuan, NULL, hargapokok, hargapokok IS NULL, %4 FROM barang "
-        "WHERE kodebarang IN (%2) "
-        "UNION ALL SELECT 4, kodebarang, idgudang, MAX(nourut), SUM(stok_in - stok_out), NULL, %4 FROM kartu_stok "
-        "WHERE %3 GROUP BY kodebarang, idgudang",
-        {keys, SqlJoin(kode, ","), SqlJoin(ranges, " OR "), kosong});
+        "SELECT 0, t.kodebarang, t.idgudang, b.idgudang IS NOT NULL, s.nourut, s.saldo, "
+        "(SELECT k.nourut FROM kartu_stok k WHERE k.kodebarang=t.kodebarang AND k.idgudang=t.idgudang "
+        "ORDER BY k.nourut DESC LIMIT 1), g.kodebarang, g.idsatuan, g.hargapokok, g.hargapokok IS NULL, %2 "
+        "FROM stokakhir t LEFT JOIN barang g ON g.kodebarang=t.kodebarang "
+        "LEFT JOIN barang_stok b ON b.kodebarang=t.kodebarang AND b.idgudang=t.idgudang "
+        "LEFT JOIN kartu_stok_saldo s ON s.kodebarang=t.kodebarang AND s.idgudang=t.idgudang WHERE %1",
+        {KunciBarangGudangIn(kunci, TSqlText("t.")), kosong});
     if (!satuan.isEmpty())
-        sql += SqlFormat(" UNION ALL SELECT 3, kodebarang, idsatuan_konv, NULL, NULL, jumlahkonv * jumlahasli, %2 "
-                         "FROM barang_satuan WHERE (kodebarang, idsatuan_konv) IN (%1)", {SqlJoin(satuan, ","), kosong});
+        sql += SqlFormat(" UNION ALL SELECT 3, kodebarang, idsatuan_konv, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                         "jumlahkonv * jumlahasli, %2 FROM barang_satuan WHERE (kodebarang, idsatuan_konv) IN (%1)",
+                         {SqlJoin(satuan, ","), kosong});
     if (!layerSQL.isEmpty())
-        sql += " UNION ALL SELECT 5, NULL, NULL, NULL, NULL, NULL, x.* FROM (" + layerSQL + ") x ORDER BY 1, 10, 8";
-    QHash<QString, std::pair<int, TDecimal>> sesudah; // the card after the kept balance
+        sql += " UNION ALL SELECT 5, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, x.* FROM ("
+               + layerSQL + ") x ORDER BY 1, 15, 13";
+    QList<std::pair<QString, int>> sesudah; // keys whose card goes past the kept balance
     try {
         QSqlQuery q = c->query(BacaKunciSQL(sql));
         while (q.next()) {
             const QString k = q.value(1).toString();
             switch (q.value(0).toInt()) {
-            case 0:
-                hasil.akhir.insert(kunciKartu(k, q.value(2).toInt()), {q.value(3).toInt(), TDecimal::fromVariant(q.value(4))});
+            case 0: {
+                const QString key = kunciKartu(k, q.value(2).toInt());
+                if (q.value(3).toInt() != 0)
+                    hasil.adaStok.insert(key);
+                const int kept = q.value(4).toInt();
+                if (!q.isNull(4))
+                    hasil.akhir.insert(key, {kept, TDecimal::fromVariant(q.value(5))});
+                if (!q.isNull(6) && q.value(6).toInt() > kept)
+                    sesudah.append({k, q.value(2).toInt()});
+                if (!q.isNull(7)) {
+                    const QString item = KodeBanding(q.value(7).toString());
+                    hasil.barang.insert(item, {q.value(8), TDecimal::fromVariant(q.value(9))});
+                    if (q.value(10).toInt() != 0)
+                        hasil.tanpaHarga.insert(item);
+                }
                 break;
-            case 1:
-                hasil.adaStok.insert(kunciKartu(k, q.value(2).toInt()));
-                break;
-            case 2:
-                hasil.barang.insert(KodeBanding(k), {q.value(2), TDecimal::fromVariant(q.value(4))});
-                if (q.value(5).toInt() != 0)
-                    hasil.tanpaHarga.insert(KodeBanding(k));
-                break;
-            case 4:
-                sesudah.insert(kunciKartu(k, q.value(2).toInt()), {q.value(3).toInt(), TDecimal::fromVariant(q.value(4))});
-                break;
+            }
             case 5:
-                hasil.layer.append(BacaLayerHargaPokok(q, 6));
+                hasil.layer.append(BacaLayerHargaPokok(q, 11));
                 break;
             default:
-                if (!q.isNull(5))
-                    hasil.konversi.insert(kunciKartu(k, q.value(2).toInt()), q.value(5).toString());
+                if (!q.isNull(10))
+                    hasil.konversi.insert(kunciKartu(k, q.value(2).toInt()), q.value(10).toString());
             }
         }
     } catch (const EDatabaseError &e) {
@@ -229,11 +251,8 @@ bool bacaKartu(const QList<std::pair<QString, int>> &items, const QList<std::pai
             return false;
         throw;
     }
-    for (auto it = sesudah.cbegin(); it != sesudah.cend(); ++it) {
-        std::pair<int, TDecimal> &k = hasil.akhir[it.key()];
-        k.first = it.value().first;
-        k.second += it.value().second;
-    }
+    if (!sesudah.isEmpty())
+        bacaKartuSesudah(sesudah, hasil.akhir, c);
     return true;
 }
 

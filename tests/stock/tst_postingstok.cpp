@@ -40,7 +40,8 @@ private Q_SLOTS:
     void refusedPostingChangesNothing();
     void roundTripsOfAFiveLineDocument_data();
     void roundTripsOfAFiveLineDocument();
-    void rowsReadDoNotGrowWithOtherLayers();
+    void rowsReadDoNotGrow_data();
+    void rowsReadDoNotGrow();
     void unpostingKeepsTheKeptBalances();
     void oneItemUnderTwoSpellings();
     void saleNumberedLateIsTheSameSale();
@@ -231,13 +232,33 @@ void TestPostingStok::roundTripsOfAFiveLineDocument()
     QCOMPARE(after, before);
 }
 
-// Taking from one layer changes that layer's row by its key: the rows the
-// save reads do not grow with the layers of other items.
-void TestPostingStok::rowsReadDoNotGrowWithOtherLayers()
+// The rows a sale reads do not grow with the layers of other items (taking
+// from a layer changes its row by its key), nor with the item's own card.
+void TestPostingStok::rowsReadDoNotGrow_data()
 {
+    QTest::addColumn<QString>("history");
+    QTest::addColumn<QString>("cleanup");
+    QTest::newRow("3000 closed layers of other items")
+        << QStringLiteral("INSERT INTO barang_hpp (notrans, kodebarang, idgudang, tanggal, qtybrg, qtypakai, habis) "
+                          "SELECT CONCAT('ZZ', seq), CONCAT('Z', seq), 1, '2026-01-01', 1, 1, 1 FROM seq_1_to_3000")
+        << QStringLiteral("DELETE FROM barang_hpp WHERE notrans LIKE 'ZZ%'");
+    // The item's own card: 3000 rows without a move, its kept balance on
+    // the last of them.
+    QTest::newRow("3000 card rows of the item")
+        << QStringLiteral("INSERT INTO kartu_stok (kodebarang, idgudang, nourut, kodetransaksi, tanggal, stok_in, "
+                          "stok_out, jenistransaksi) SELECT 'A', 1, seq + 1, CONCAT('ZZ', seq), '2026-01-01', 0, 0, 3 "
+                          "FROM seq_1_to_3000; UPDATE kartu_stok_saldo SET nourut=3001 "
+                          "WHERE kodebarang='A' AND idgudang=1")
+        << QString();
+}
+
+void TestPostingStok::rowsReadDoNotGrow()
+{
+    QFETCH(QString, history);
+    QFETCH(QString, cleanup);
     m_docs.purchase(d(1), 1, {L{"A", "10", "5"}});
-    m_con.exec(QStringLiteral("INSERT INTO barang_hpp (notrans, kodebarang, idgudang, tanggal, qtybrg, qtypakai, habis) "
-                              "SELECT CONCAT('ZZ', seq), CONCAT('Z', seq), 1, '2026-01-01', 1, 1, 1 FROM seq_1_to_3000"));
+    for (const QString &sql : history.split(QStringLiteral("; ")))
+        m_con.exec(sql);
     auto rowsRead = [&] {
         QSqlQuery q = m_con.query(QStringLiteral("SELECT SUM(VARIABLE_VALUE) FROM information_schema.SESSION_STATUS "
                                                  "WHERE VARIABLE_NAME IN ('HANDLER_READ_NEXT','HANDLER_READ_RND_NEXT')"));
@@ -246,9 +267,13 @@ void TestPostingStok::rowsReadDoNotGrowWithOtherLayers()
     const qint64 before = rowsRead();
     m_docs.sale(d(2), 1, {L{"A", "3"}});
     const qint64 read = rowsRead() - before;
-    m_con.exec(QStringLiteral("DELETE FROM barang_hpp WHERE notrans LIKE 'ZZ%'"));
+    if (!cleanup.isEmpty())
+        m_con.exec(cleanup);
     QVERIFY2(read < 1000, qPrintable(QString::number(read)));
     QCOMPARE(m_db.value(QStringLiteral("SELECT CAST(qtypakai AS SIGNED) FROM barang_hpp WHERE notrans='BL0001'")).toInt(), 3);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT CONCAT(MAX(nourut),'/',CAST(SUM(stok_in-stok_out) AS SIGNED)) "
+                                       "FROM kartu_stok WHERE kodebarang='A'")).toString(),
+             history.contains(QStringLiteral("kartu_stok")) ? QStringLiteral("3002/7") : QStringLiteral("2/7"));
     expectConsistent();
 }
 
