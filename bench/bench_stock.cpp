@@ -241,7 +241,7 @@ void simpanNotaTertulis(const TNota &nota, const TOpsiPosting &opsi, TArConnecti
         b.qty = b.qtyDasar = TDecimal(nota.qty.at(i));
         b.faktor = TDecimal(1);
         dokumen.baris.append(b);
-        kartu.baris.insert(i + 1, {TDecimal(), {}, {}, QVariant(1)});
+        kartu.baris.insert(i + 1, {TDecimal(), {}, {}});
     }
     const TPostingJual posting = SiapkanPostingJual(dokumen, kartu, opsi, con);
     con->exec(SqlFormat("INSERT INTO jual (nonota, tanggal, idgudang, posting) VALUES (%1, %2, %3, 1)",

@@ -394,6 +394,7 @@ TAwal bacaAwal(const TPenjualanPOS &p, TDokumenStok *dokumen, TArConnection *c)
         s.idgudang = p.idgudang;
         s.qty = b.qty;
         s.faktor = TDecimal::fromVariant(faktor[i]);
+        s.faktorTeks = faktor[i].toString();
         s.qtyDasar = ada[i] ? QtyDasar(b.qty, faktor[i].toString()) : b.qty;
         s.berstok = ada[i] && s.berstok;
         dokumen->baris.append(s);
@@ -507,7 +508,7 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
     kartu.disknilai = p.bayar.nilai;
     kartu.subtotal = p.subtotal();
     for (const TBarisKeranjang &b : p.baris)
-        kartu.baris.insert(b.nourut, {b.hargajual, b.diskon.persen, b.diskon.nilai, b.idsatuan});
+        kartu.baris.insert(b.nourut, {b.hargajual, b.diskon.persen, b.diskon.nilai});
     TOpsiPosting opsiPosting;
     opsiPosting.tulisHargaPokok = true;
     opsiPosting.metode = opsi.metode;

@@ -98,6 +98,7 @@ TBarisStok barisStok(const QSqlQuery &q)
     b.idgudangTujuan = q.value(3).toInt();
     b.qty = TDecimal::fromVariant(q.value(4));
     b.faktor = TDecimal::fromVariant(q.value(5));
+    b.faktorTeks = q.value(5).toString();
     b.qtyDasar = TDecimal::fromVariant(q.value(9));
     b.hargapokok = TDecimal::fromVariant(q.value(6));
     b.berstok = q.value(7).toInt() != 0;
@@ -197,6 +198,7 @@ TDokumenStok BacaDokumenStokUntukPosting(NDokumenStok jenis, const QString &nomo
         if (!b.berstok)
             faktorBaris.remove(0, 1);
         b.faktor = TDecimal::fromString(faktorBaris);
+        b.faktorTeks = faktorBaris;
         b.qtyDasar = QtyDasar(b.qty, faktorBaris);
         dok.baris.append(b);
         if (bacaLain)
@@ -334,6 +336,7 @@ TDokumenStok BarisDokumenStokBaru(NDokumenStok jenis, const QDate &tanggal, cons
     while (q.next()) {
         TBarisStok &s = dok.baris[q.value(0).toInt()];
         s.faktor = TDecimal::fromVariant(q.value(1));
+        s.faktorTeks = q.value(1).toString();
         s.qtyDasar = TDecimal::fromVariant(q.value(4));
         s.hargapokok = TDecimal::fromVariant(q.value(2));
         s.berstok = q.value(3).toInt() != 0;

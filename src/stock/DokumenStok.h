@@ -33,6 +33,7 @@ struct TBarisStok
     int idgudangTujuan = 0;  // a transfer's target, else 0
     TDecimal qty;            // as stored, in the line's unit (signed for adjustments)
     TDecimal faktor;         // unit factor of the line
+    QString faktorTeks;      // the factor as the database gave it (8 decimals), where faktor rounds it; may be empty
     TDecimal qtyDasar;       // qty x faktor
     TDecimal hargapokok;     // the item's last cost per base unit
     bool berstok = true;     // the item's group is "Barang"; services have no stock

@@ -11,6 +11,7 @@
 #include "ArDBError.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -130,19 +131,16 @@ TSqlText desimal(const TDecimal &value)
     return SqlFormat("CAST(%1 AS DECIMAL(19,4))", {SqlDec(value)});
 }
 
-// What the card rows of a document's items are computed from, read in one
-// statement under the stock rows' locks: each item and warehouse's last
-// card number and balance (the kept balance and the card rows after it, so
-// that the read does not grow with the card), whether it has a barang_stok
-// row, each item's base unit and cost, the factors of the lines' units and,
-// with layerSQL, the open layers.
+// What the card rows of a document's items are computed from, read by the
+// statement that writes (and so locks) their stock rows, each key once its
+// row is locked: each item and warehouse's last card number and balance (the
+// kept balance and the card rows after it, so that the read does not grow
+// with the card), whether it has a barang_stok row and, for a document that
+// takes from layers, the open layers.
 struct TKartuTerbaca
 {
-    QHash<QString, std::pair<int, TDecimal>> akhir;       // by kunciKartu
-    QSet<QString> adaStok;                                 // by kunciKartu
-    QHash<QString, std::pair<QVariant, TDecimal>> barang;  // by KodeBanding: base unit, cost
-    QHash<QString, QString> konversi;                      // jumlahkonv x jumlahasli by kunciKartu(item, unit)
-    QSet<QString> tanpaHarga;                              // by KodeBanding: items whose cost is NULL
+    QHash<QString, std::pair<int, TDecimal>> akhir; // by kunciKartu
+    QSet<QString> adaStok;                           // by kunciKartu
     QList<TLayerTerbaca> layer;
 };
 
@@ -178,72 +176,64 @@ void bacaKartuSesudah(const QList<std::pair<QString, int>> &kunci, QHash<QString
     }
 }
 
-// Returns false on a database without kept balances. Every key has its
-// stokakhir row here (the posting wrote or locked it first), so the read
-// starts from those rows and takes the rest by their keys: the kept balance,
-// the barang_stok row, the item and the card's last number, one row each.
-bool bacaKartu(const QList<std::pair<QString, int>> &items, const QList<std::pair<QString, QVariant>> &units,
-               const TSqlText &layerSQL, TKartuTerbaca &hasil, TArConnection *c)
+// The columns of the card read over a stock row: whether it has a
+// barang_stok row, the kept balance ("nourut saldo"), the card's last
+// number and, with layers, the open layers in date and number order (codes
+// in hex). Being read by an INSERT, their rows are read with shared locks:
+// rows that only a holder of the stock row writes. The items' rows, which
+// purchases lock before the stock rows, are read apart.
+TSqlText kolomKartu(bool layers)
 {
-    QList<std::pair<QString, int>> kunci;
-    QList<TSqlText> satuan;
-    QSet<QString> seen;
-    for (const auto &[item, unit] : units) {
-        if (!unit.isNull())
-            satuan.append(SqlFormat("(%1,%2)", {SqlStr(item), SqlValue(unit)}));
-    }
-    for (const auto &[kodebarang, idgudang] : items) {
-        if (!seen.contains(kunciKartu(kodebarang, idgudang))) {
-            seen.insert(kunciKartu(kodebarang, idgudang));
-            kunci.append({kodebarang, idgudang});
-        }
-    }
-    // The open layers' columns follow the others' (which leave them NULL).
-    const TSqlText kosong("NULL, NULL, NULL, NULL, NULL, NULL");
-    TSqlText sql = SqlFormat(
-        "SELECT 0, t.kodebarang, t.idgudang, b.idgudang IS NOT NULL, s.nourut, s.saldo, "
-        "(SELECT k.nourut FROM kartu_stok k WHERE k.kodebarang=t.kodebarang AND k.idgudang=t.idgudang "
-        "ORDER BY k.nourut DESC LIMIT 1), g.kodebarang, g.idsatuan, g.hargapokok, g.hargapokok IS NULL, %2 "
-        "FROM stokakhir t LEFT JOIN barang g ON g.kodebarang=t.kodebarang "
-        "LEFT JOIN barang_stok b ON b.kodebarang=t.kodebarang AND b.idgudang=t.idgudang "
-        "LEFT JOIN kartu_stok_saldo s ON s.kodebarang=t.kodebarang AND s.idgudang=t.idgudang WHERE %1",
-        {KunciBarangGudangIn(kunci, TSqlText("t.")), kosong});
-    if (!satuan.isEmpty())
-        sql += SqlFormat(" UNION ALL SELECT 3, kodebarang, idsatuan_konv, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-                         "jumlahkonv * jumlahasli, %2 FROM barang_satuan WHERE (kodebarang, idsatuan_konv) IN (%1)",
-                         {SqlJoin(satuan, ","), kosong});
-    if (!layerSQL.isEmpty())
-        sql += " UNION ALL SELECT 5, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, x.* FROM ("
-               + layerSQL + ") x ORDER BY 1, 15, 13";
+    TSqlText kolom(
+        "stokakhir.kodebarang, stokakhir.idgudang, EXISTS(SELECT 1 FROM barang_stok b "
+        "WHERE b.kodebarang=stokakhir.kodebarang AND b.idgudang=stokakhir.idgudang), "
+        "(SELECT CONCAT(s.nourut, ' ', s.saldo) FROM kartu_stok_saldo s "
+        "WHERE s.kodebarang=stokakhir.kodebarang AND s.idgudang=stokakhir.idgudang), "
+        "(SELECT k.nourut FROM kartu_stok k WHERE k.kodebarang=stokakhir.kodebarang AND k.idgudang=stokakhir.idgudang "
+        "ORDER BY k.nourut DESC LIMIT 1)");
+    if (layers)
+        kolom += TSqlText(", (SELECT GROUP_CONCAT(CONCAT_WS(',', HEX(h.notrans), HEX(h.kodebarang), "
+                          "IFNULL(h.tanggal, ''), h.qtybrg-h.qtypakai-h.qtypakaidulu, IFNULL(h.hpp, '')) "
+                          "ORDER BY h.tanggal, h.notrans SEPARATOR ';') FROM barang_hpp h WHERE h.habis=0 "
+                          "AND h.kodebarang=stokakhir.kodebarang AND h.idgudang=stokakhir.idgudang)");
+    return kolom;
+}
+
+// Posts the document's stock rows and reads, under their locks, what its
+// card rows are computed from. Returns false, having written nothing, on a
+// database without kept balances.
+bool postStokBacaKartu(const TDokumenStok &dokumen, TKartuTerbaca &hasil, TArConnection *c)
+{
+    const bool layers = !LayerHargaPokokSQL(dokumen).isEmpty();
     QList<std::pair<QString, int>> sesudah; // keys whose card goes past the kept balance
     try {
-        QSqlQuery q = c->query(BacaKunciSQL(sql));
+        // No layer list is cut short.
+        QSqlQuery q = PostStokAkhirBaca(dokumen, kolomKartu(layers), TSqlText("group_concat_max_len=4294967295"), c);
         while (q.next()) {
-            const QString k = q.value(1).toString();
-            switch (q.value(0).toInt()) {
-            case 0: {
-                const QString key = kunciKartu(k, q.value(2).toInt());
-                if (q.value(3).toInt() != 0)
-                    hasil.adaStok.insert(key);
-                const int kept = q.value(4).toInt();
-                if (!q.isNull(4))
-                    hasil.akhir.insert(key, {kept, TDecimal::fromVariant(q.value(5))});
-                if (!q.isNull(6) && q.value(6).toInt() > kept)
-                    sesudah.append({k, q.value(2).toInt()});
-                if (!q.isNull(7)) {
-                    const QString item = KodeBanding(q.value(7).toString());
-                    hasil.barang.insert(item, {q.value(8), TDecimal::fromVariant(q.value(9))});
-                    if (q.value(10).toInt() != 0)
-                        hasil.tanpaHarga.insert(item);
-                }
-                break;
+            const QString kode = q.value(0).toString();
+            const int gudang = q.value(1).toInt();
+            const QString key = kunciKartu(kode, gudang);
+            if (q.value(2).toInt() != 0)
+                hasil.adaStok.insert(key);
+            int kept = 0;
+            if (!q.isNull(3)) {
+                const QString saldo = q.value(3).toString();
+                const qsizetype spasi = saldo.indexOf(u' ');
+                kept = saldo.left(spasi).toInt();
+                hasil.akhir.insert(key, {kept, TDecimal::fromString(QStringView(saldo).mid(spasi + 1))});
             }
-            case 5:
-                hasil.layer.append(BacaLayerHargaPokok(q, 11));
-                break;
-            default:
-                if (!q.isNull(10))
-                    hasil.konversi.insert(kunciKartu(k, q.value(2).toInt()), q.value(10).toString());
+            if (!q.isNull(4) && q.value(4).toInt() > kept)
+                sesudah.append({kode, gudang});
+            if (!layers || q.isNull(5))
+                continue;
+            for (const QString &layer : q.value(5).toString().split(u';')) {
+                const QStringList f = layer.split(u',');
+                if (f.size() != 5)
+                    throw EArError(QStringLiteral("Lapisan harga pokok tidak terbaca: ") + layer);
+                hasil.layer.append({gudang, QString::fromUtf8(QByteArray::fromHex(f[0].toLatin1())),
+                                    QString::fromUtf8(QByteArray::fromHex(f[1].toLatin1())),
+                                    QDate::fromString(f[2], Qt::ISODate), TDecimal::fromString(f[3]),
+                                    f[4].isEmpty() ? TDecimal() : TDecimal::fromString(f[4])});
             }
         }
     } catch (const EDatabaseError &e) {
@@ -257,38 +247,31 @@ bool bacaKartu(const QList<std::pair<QString, int>> &items, const QList<std::pai
 }
 
 // The sale's card rows as sp_kartu_stok_jual writes them, from the values
-// its header and lines are written with. The first read gives, by simple
-// key look-ups, the kept balances of the lines' items and warehouses, their
-// barang_stok rows, the items' base units and costs (read again, so that
-// they are the ones under the stock rows' locks), the factors of the lines'
-// units and the card rows after each kept balance, as ranges of the card's
-// key from the kept row's number. Each line's balance is the item's card before the
-// sale. Then the kept balances are brought past the sale's rows and missing
-// barang_stok rows added. Returns false on a database without kept
-// balances, whose routine sums the whole card.
+// its header and lines are written with. The statement that posts the
+// stock rows reads, under their locks, by simple key look-ups: the kept
+// balances of the lines' items and warehouses, their barang_stok rows and
+// the card rows after each kept balance. Each line's
+// balance is the item's card before the sale. Then the kept balances are
+// brought past the sale's rows and missing barang_stok rows added. Returns
+// false, having written nothing, on a database without kept balances, whose
+// routine sums the whole card.
+// Each line goes out by its base quantity and factor as the document was
+// read with them, the ones its stock on hand and layers take, so that a
+// conversion changed meanwhile cannot part the card from them.
 // A stored sale's lines carry each one's price per sale unit as its
 // routine rounds it (hargaTersimpan, by line number; NULL where the header's
 // subtotal is 0) instead of the values it is computed from.
 bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, const QHash<int, TSqlText> *hargaTersimpan,
                      TPostingJual &posting, QList<TLayerTerbaca> &layer, TArConnection *c)
 {
-    const TSqlText layerSQL = LayerHargaPokokSQL(dokumen);
     if (dokumen.baris.isEmpty())
         return true;
-    QList<std::pair<QString, int>> keys;
-    QList<std::pair<QString, QVariant>> units;
-    for (const TBarisStok &b : dokumen.baris) {
-        keys.append({b.kodebarang, b.idgudang});
-        units.append({b.kodebarang, kartu.baris.value(b.nourut).idsatuan});
-    }
     TKartuTerbaca terbaca;
-    if (!bacaKartu(keys, units, layerSQL, terbaca, c))
+    if (!postStokBacaKartu(dokumen, terbaca, c))
         return false;
     layer = terbaca.layer;
     const auto &kept = terbaca.akhir;
     const auto &adaStok = terbaca.adaStok;
-    const auto &barang = terbaca.barang;
-    const auto &konversi = terbaca.konversi;
 
     const TSqlText diskonNota = SqlFormat("(1 - (%1 / 100 + %2 / NULLIF(%3, 0)))",
                                           {desimal(kartu.diskpersen), desimal(kartu.disknilai),
@@ -304,18 +287,11 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, const QHash
     QList<TBacaan> bacaan;
     for (TBarisStok &b : dokumen.baris) {
         const TKartuJual::TBaris l = kartu.baris.value(b.nourut);
-        const auto item = barang.value(KodeBanding(b.kodebarang));
-        b.hargapokok = item.second;
-        // The routine's factor (DECIMAL(38,8)): the unit's conversion when
-        // the unit is not the item's base unit and the product is above 0.
-        QString faktor = QStringLiteral("1");
-        if (!l.idsatuan.isNull() && !item.first.isNull() && l.idsatuan.toInt() != item.first.toInt()) {
-            const QString f = konversi.value(kunciKartu(b.kodebarang, l.idsatuan.toInt()));
-            if (!f.isEmpty() && TDecimal::fromString(f) > TDecimal())
-                faktor = f;
-        }
         TBacaan r;
-        r.qty = QtyDasar(b.qty, faktor);
+        r.qty = b.qtyDasar;
+        // The routine's factor (DECIMAL(38,8)), exact as the database gave it.
+        static const QRegularExpression angka(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
+        const QString faktor = angka.match(b.faktorTeks).hasMatch() ? b.faktorTeks : b.faktor.toSql();
         const TSqlText f = SqlFormat("CAST(%1 AS DECIMAL(38,8))", {TSqlText::Raw(faktor)});
         const TSqlText harga = hargaTersimpan
             ? hargaTersimpan->value(b.nourut, SqlNull())
@@ -374,21 +350,61 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, const QHash
     return true;
 }
 
-// The items' costs read again under the stock rows' locks.
-void bacaHargaPokok(TDokumenStok &dokumen, TArConnection *c)
+// The items' costs (by KodeBanding; NULL ones absent) and the items on
+// file, read under the stock rows' locks: a purchase posted meanwhile has
+// changed an item's cost while holding its row.
+struct THargaBarang
+{
+    QHash<QString, TDecimal> harga;
+    QSet<QString> ada;
+};
+
+THargaBarang bacaHargaBarang(const TDokumenStok &dokumen, TArConnection *c)
 {
     QList<TSqlText> kode;
     for (const TBarisStok &b : dokumen.baris)
         kode.append(SqlStr(b.kodebarang));
+    THargaBarang h;
     if (kode.isEmpty())
-        return;
-    QHash<QString, TDecimal> harga;
-    QSqlQuery q = c->query(SqlFormat("SELECT kodebarang, IFNULL(hargapokok, 0) FROM barang WHERE kodebarang IN (%1)",
+        return h;
+    QSqlQuery q = c->query(SqlFormat("SELECT kodebarang, hargapokok FROM barang WHERE kodebarang IN (%1)",
                                      {SqlJoin(kode, ",")}));
-    while (q.next())
-        harga.insert(KodeBanding(q.value(0).toString()), TDecimal::fromVariant(q.value(1)));
+    while (q.next()) {
+        const QString k = KodeBanding(q.value(0).toString());
+        h.ada.insert(k);
+        if (!q.isNull(1))
+            h.harga.insert(k, TDecimal::fromVariant(q.value(1)));
+    }
+    return h;
+}
+
+void bacaHargaPokok(TDokumenStok &dokumen, TArConnection *c)
+{
+    const THargaBarang h = bacaHargaBarang(dokumen, c);
     for (TBarisStok &b : dokumen.baris)
-        b.hargapokok = harga.value(KodeBanding(b.kodebarang));
+        b.hargapokok = h.harga.value(KodeBanding(b.kodebarang));
+}
+
+// Whether a sale's lines need their items' costs: unless, under FIFO, each
+// goes out of stock and its item's open layers cover it, a line's cost or
+// its shortfall's is its item's.
+bool perluHargaPokok(const TDokumenStok &dokumen, const QList<TLayerTerbaca> &layer, NMetodeHPP metode)
+{
+    if (metode != mhFIFO)
+        return true;
+    QHash<QString, TDecimal> sisa;
+    for (const TLayerTerbaca &l : layer) {
+        if (l.sisa > TDecimal())
+            sisa[kunciKartu(l.kode, l.gudang)] += l.sisa;
+    }
+    for (const TBarisStok &b : dokumen.baris) {
+        const TDecimal keluar = b.keluar(dsPenjualan);
+        TDecimal &s = sisa[kunciKartu(b.kodebarang, b.idgudang)];
+        if (keluar <= TDecimal() || s < keluar)
+            return true;
+        s -= keluar;
+    }
+    return false;
 }
 
 TPostingJual siapkanJual(TDokumenStok dokumen, const TKartuJual *kartu, const TOpsiPosting &opsi,
@@ -398,16 +414,19 @@ TPostingJual siapkanJual(TDokumenStok dokumen, const TKartuJual *kartu, const TO
     if (dokumen.jenis != dsPenjualan)
         throw EArError(QStringLiteral("Posting sebelum nomor hanya untuk penjualan"));
     TPostingJual posting;
-    PostStokAkhir(dokumen, c);
     QList<TLayerTerbaca> layer;
     if (kartu) {
         posting.tanggal = kartu->tanggal;
         posting.iduser = kartu->iduser;
+        // Posts the stock rows as it reads.
         posting.kartuSiap = hitungKartuJual(dokumen, *kartu, hargaTersimpan, posting, layer, c);
-        if (!posting.kartuSiap)
+        if (posting.kartuSiap && perluHargaPokok(dokumen, layer, opsi.metode))
             bacaHargaPokok(dokumen, c);
     }
     if (!posting.kartuSiap) {
+        PostStokAkhir(dokumen, c);
+        if (kartu)
+            bacaHargaPokok(dokumen, c);
         QList<std::pair<QString, int>> items;
         for (const TBarisStok &b : dokumen.baris)
             items.append({b.kodebarang, b.idgudang});
@@ -421,8 +440,8 @@ TPostingJual siapkanJual(TDokumenStok dokumen, const TKartuJual *kartu, const TO
 }
 
 // A stored sale posted as the register posts one, from the values its
-// header and lines hold, read with its lines: the time, the user, each
-// line's unit and its price per sale unit with the routine's expression,
+// header and lines hold, read with its lines: the time, the user and each
+// line's price per sale unit with the routine's expression,
 // rounded as the routine's variable takes it. The posting flag is turned to
 // 1 with the lines' costs, at the end.
 void postJual(const QString &nomor, const TOpsiPosting &opsi, TArConnection *c)
@@ -430,7 +449,7 @@ void postJual(const QString &nomor, const TOpsiPosting &opsi, TArConnection *c)
     TKartuJual kartu;
     QHash<int, TSqlText> harga;
     const TSqlText kolom(
-        "h.tanggal, h.iduser, d.idsatuan, "
+        "h.tanggal, h.iduser, "
         "CAST((d.hargajual - COALESCE(d.diskpersen, 0) / 100 * d.hargajual - COALESCE(d.disknilai, 0)) "
         "* (1 - (COALESCE(h.diskpersen, 0) / 100 + COALESCE(h.disknilai, 0) / NULLIF(h.subtotal, 0))) "
         "AS DECIMAL(19,4))");
@@ -439,9 +458,7 @@ void postJual(const QString &nomor, const TOpsiPosting &opsi, TArConnection *c)
     const TDokumenStok dokumen = BacaDokumenStokUntukPosting(dsPenjualan, nomor, kolom, [&](const QSqlQuery &q, int k) {
         kartu.tanggal = q.value(k).toDateTime();
         kartu.iduser = q.value(k + 1);
-        const int nourut = q.value(0).toInt();
-        kartu.baris[nourut].idsatuan = q.value(k + 2);
-        harga.insert(nourut, q.isNull(k + 3) ? SqlNull() : desimal(TDecimal::fromVariant(q.value(k + 3))));
+        harga.insert(q.value(0).toInt(), q.isNull(k + 2) ? SqlNull() : desimal(TDecimal::fromVariant(q.value(k + 2))));
     }, c);
     const TPostingJual posting = siapkanJual(dokumen, &kartu, opsi, c, &harga);
     SelesaikanPostingJual(posting, nomor, c);
@@ -460,26 +477,25 @@ void postMutasi(const QString &nomor, const TOpsiPosting &opsi, TArConnection *c
                                                           tanggal = SqlValue(q.value(k));
                                                           user = SqlValue(q.value(k + 1));
                                                       }, c);
-    QList<std::pair<QString, int>> keys;
-    for (const TBarisStok &b : dokumen.baris)
-        keys.append({{b.kodebarang, b.idgudang}, {b.kodebarang, b.idgudangTujuan}});
     const TOpsiPakai pakai(jenisKartu(dsMutasi, opsi), opsi.tulisHargaPokok, opsi.metode, opsi.tanggal);
-    // Also the item lock, before any layer is read.
-    PostStokAkhir(dokumen, c);
+    // The stock rows posted as the card is read: also the item lock, before
+    // any layer is read.
     TKartuTerbaca terbaca;
-    if (!keys.isEmpty() && !bacaKartu(keys, {}, LayerHargaPokokSQL(dokumen), terbaca, c)) {
+    if (!dokumen.baris.isEmpty() && !postStokBacaKartu(dokumen, terbaca, c)) {
+        PostStokAkhir(dokumen, c);
         c->exec(SqlFormat("CALL %1(%2)", {SqlName(rutinKartuStok(dsMutasi)), SqlStr(nomor)}));
         PostPakaiHargaPokok(dokumen, pakai, c);
         return;
     }
+    const THargaBarang barang = bacaHargaBarang(dokumen, c);
     const TSqlText no = SqlStr(nomor);
     QList<TSqlText> rows;
     for (const TBarisStok &b : dokumen.baris) {
         // The routine joins the item: a line without one writes nothing.
-        if (!terbaca.barang.contains(KodeBanding(b.kodebarang)))
+        const QString item = KodeBanding(b.kodebarang);
+        if (!barang.ada.contains(item))
             continue;
-        const TSqlText harga = terbaca.tanpaHarga.contains(KodeBanding(b.kodebarang))
-            ? SqlNull() : desimal(terbaca.barang.value(KodeBanding(b.kodebarang)).second);
+        const TSqlText harga = barang.harga.contains(item) ? desimal(barang.harga.value(item)) : SqlNull();
         const TSqlText qty = desimal(b.qtyDasar);
         const int asal = ++terbaca.akhir[kunciKartu(b.kodebarang, b.idgudang)].first;
         rows.append(SqlFormat("(%1,%2,%3,%4,%5,0,0,%6,%7,3,-%6 * %7,%8)",

@@ -94,7 +94,6 @@ struct TKartuJual
         TDecimal hargajual;
         TDecimal diskpersen;
         TDecimal disknilai;
-        QVariant idsatuan;
     };
     QMap<int, TBaris> baris; // by line number
 };

@@ -187,6 +187,26 @@ void UnpostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection)
     applyStokAkhir(dokumen, -1, RequireConnection(connection));
 }
 
+QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom, const TSqlText &setelan,
+                            TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    if (UbahBarang(dokumen.jenis))
+        kunciBarisBarang(kodeDokumen(dokumen), c);
+    const QList<TPerubahan> rows = perubahanDokumen(dokumen, 1);
+    QList<TSqlText> values;
+    for (const TPerubahan &r : rows)
+        values.append(SqlFormat("(%1,%2,%3)", {SqlStr(r.kode), SqlInt(r.gudang), SqlDec(r.qty)}));
+    if (values.isEmpty())
+        return QSqlQuery();
+    const TSqlText insert = "INSERT INTO `stokakhir` (`kodebarang`,`idgudang`,`stok`) VALUES " + SqlJoin(values, ",")
+                            + " ON DUPLICATE KEY UPDATE stok=stok+VALUES(stok) RETURNING " + kolom;
+    QSqlQuery q = lockStatement([&] { return c->query(setelan.isEmpty() ? insert : "SET STATEMENT " + setelan + " FOR " + insert); });
+    for (const TPerubahan &r : rows)
+        c->noteLock(kunciStok(r.kode, r.gudang));
+    return q;
+}
+
 bool TanpaSaldoKartu(const EDatabaseError &error)
 {
     return error.code() == 1146 && error.message().contains(QStringLiteral("kartu_stok_saldo"), Qt::CaseInsensitive);

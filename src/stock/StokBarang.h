@@ -9,6 +9,7 @@
 #include <utility>
 
 class EDatabaseError;
+class QSqlQuery;
 class TArConnection;
 
 // Movement kinds of kartu_stok.jenistransaksi (and of barang_hpp_pakai).
@@ -43,6 +44,12 @@ void UbahStokAkhir(const QString &kodebarang, int idgudang, const TDecimal &qty,
 // belongs: before any layer of the items is read.
 void PostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection = nullptr);
 void UnpostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection = nullptr);
+// PostStokAkhir whose one statement also returns, for each item and
+// warehouse, the columns `kolom` over its stock row (named stokakhir), each
+// read once that row's lock is held; every row is written, also those
+// locked already. `setelan` are SET STATEMENT variables for it, or empty.
+QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom, const TSqlText &setelan,
+                            TArConnection *connection = nullptr);
 
 // Deletes a document's stock-card rows; jenis 0 deletes every kind. The
 // kept balances those rows were part of are deleted with them.

@@ -223,7 +223,7 @@ QString StockDocs::saleNumberedLate(const QDate &date, int gudang, const QList<L
         for (const Line &l : lines) {
             const TDecimal harga = l.harga.isEmpty() ? TDecimal() : TDecimal::fromString(l.harga);
             baris.append({++nourut, l.item, gudang, TDecimal::fromString(l.qty), l.satuan});
-            kartu.baris.insert(nourut, {harga, {}, {}, l.satuan});
+            kartu.baris.insert(nourut, {harga, {}, {}});
             kartu.subtotal += TDecimal::fromString(l.qty) * harga;
         }
         const TPostingJual posting =

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void unpostingKeepsTheKeptBalances();
     void oneItemUnderTwoSpellings();
     void saleNumberedLateIsTheSameSale();
+    void conversionChangedAfterTheLinesWereRead();
     void cardRowsBeforeTheNumberAreTheRoutines();
     void storedDocumentsPostAsTheirRoutines();
     void databaseWithoutKeptBalances();
@@ -169,12 +170,19 @@ int TestPostingStok::questions()
 void TestPostingStok::roundTripsOfAFiveLineDocument_data()
 {
     QTest::addColumn<bool>("sale");
+    QTest::addColumn<QString>("lines"); // a sale's (nourut, item, qty)
     QTest::addColumn<int>("post");
     QTest::addColumn<int>("unpost");
-    // Sale: takes across layers, two shortfalls, five line costs.
-    QTest::newRow("sale") << true << 9 << 10;
+    QTest::addColumn<QString>("costs"); // a sale's line costs
+    // Sale: takes across layers, two shortfalls (at their items' costs,
+    // read apart), five line costs.
+    QTest::newRow("sale") << true << "(1,'A',22),(2,'B',3),(3,'C',3),(4,'D',3),(5,'E',1)" << 9 << 10
+                          << "5.5455,5.0000,5.0000,5.0000,3.0000";
+    // Covered by its layers: no item's cost is read.
+    QTest::newRow("sale within its layers") << true << "(1,'A',12),(2,'B',3),(3,'C',3),(4,'D',3),(5,'A',2)" << 7
+                                            << 9 << "5.1667,5.0000,5.0000,5.0000,6.0000";
     // Purchase: settles a shortfall, writes the items' cost.
-    QTest::newRow("purchase") << false << 8 << 11;
+    QTest::newRow("purchase") << false << QString() << 8 << 11 << QString();
 }
 
 // One statement per kind of change, whatever the number of lines: a
@@ -182,8 +190,10 @@ void TestPostingStok::roundTripsOfAFiveLineDocument_data()
 void TestPostingStok::roundTripsOfAFiveLineDocument()
 {
     QFETCH(bool, sale);
+    QFETCH(QString, lines);
     QFETCH(int, post);
     QFETCH(int, unpost);
+    QFETCH(QString, costs);
 
     m_docs.purchase(d(1), 1, {L{"A", "10", "5"}, L{"B", "10", "5"}, L{"C", "10", "5"}, L{"D", "10", "5"}});
     m_docs.purchase(d(2), 1, {L{"A", "10", "6"}});
@@ -204,9 +214,8 @@ void TestPostingStok::roundTripsOfAFiveLineDocument()
         TArTransaction tx(&m_con);
         if (sale) {
             m_con.exec(QStringLiteral("INSERT INTO jual (nonota, tanggal, idgudang, posting) VALUES ('X1','2026-01-04',1,0)"));
-            m_con.exec(QStringLiteral("INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan, hargajual) VALUES "
-                                      "('X1',1,'A',22,1,0),('X1',2,'B',3,1,0),('X1',3,'C',3,1,0),('X1',4,'D',3,1,0),"
-                                      "('X1',5,'E',1,1,0)"));
+            m_con.exec(QStringLiteral("INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan, hargajual) "
+                                      "SELECT 'X1', l.*, 1, 0 FROM (VALUES %1) l").arg(lines));
         } else {
             m_con.exec(QStringLiteral("INSERT INTO beli (nofaktur, tanggal, idsupplier, idgudang, posting) VALUES "
                                       "('X1','2026-01-04',1,1,0)"));
@@ -223,7 +232,7 @@ void TestPostingStok::roundTripsOfAFiveLineDocument()
     if (sale) {
         QCOMPARE(m_db.value(QStringLiteral("SELECT GROUP_CONCAT(hargapokok+0 ORDER BY nourut) FROM jualdetail "
                                            "WHERE nonota='X1'")).toString(),
-                 QStringLiteral("5.5455,5.0000,5.0000,5.0000,3.0000"));
+                 costs);
     }
     QCOMPARE(measure([&] { UnpostDokumenStok(jenis, nomor, opsi, &m_con); }), unpost);
     expectConsistent();
@@ -370,6 +379,42 @@ void TestPostingStok::saleNumberedLateIsTheSameSale()
     }
 }
 
+// A unit's conversion changed on another workstation after the sale read
+// its lines and before it locked their stock rows: the card takes each
+// line's base quantity as the stock on hand and the layers take it.
+void TestPostingStok::conversionChangedAfterTheLinesWereRead()
+{
+    m_docs.purchase(d(1), 1, {L{"A", "30", "5"}});
+    TOpsiPosting opsi;
+    opsi.tulisHargaPokok = true;
+    bool changed = false;
+    RunTransaction([&] {
+        TKartuJual kartu;
+        kartu.tanggal = QDateTime(d(2), QTime(9, 0));
+        kartu.subtotal = TDecimal(100);
+        kartu.baris.insert(1, {TDecimal(100), {}, {}});
+        // One box of A, 12 pieces when read.
+        const TDokumenStok lines = BarisDokumenStokBaru(dsPenjualan, d(2), {{1, QStringLiteral("A"), 1, TDecimal(1), 2}},
+                                                        &m_con);
+        if (!changed) {
+            m_db.exec(QStringLiteral("UPDATE barang_satuan SET jumlahasli=10 WHERE kodebarang='A' AND idsatuan_konv=2"));
+            changed = true;
+        }
+        const TPostingJual posting = SiapkanPostingJual(lines, kartu, opsi, &m_con);
+        m_con.exec(QStringLiteral("INSERT INTO jual (nonota, tanggal, idgudang, subtotal, posting) "
+                                  "VALUES ('JX1','2026-01-02 09:00:00',1,100,1)"));
+        m_con.exec(QStringLiteral("INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan, hargajual, "
+                                  "hargapokok) VALUES ('JX1',1,'A',1,2,100,%1)")
+                       .arg(posting.pakai.hargapokok.value(1).toSql()));
+        SelesaikanPostingJual(posting, QStringLiteral("JX1"), &m_con);
+    }, &m_con);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT CONCAT_WS('/', CAST(stok_out AS SIGNED), harga_out+0) FROM kartu_stok "
+                                       "WHERE kodetransaksi='JX1'")).toString(),
+             QStringLiteral("12/8.3333"));
+    QCOMPARE(m_db.value(QStringLiteral("SELECT CAST(stok AS SIGNED) FROM stokakhir WHERE kodebarang='A'")).toInt(), 18);
+    expectConsistent();
+}
+
 // The card rows a sale computes before its number carry what the card
 // routine writes for the stored sale, to the last digit: line and header
 // discounts, a box, a header subtotal of 0 (no price), one item on two
@@ -475,9 +520,7 @@ void TestPostingStok::cardRowsBeforeTheNumberAreTheRoutines()
             for (const TBaris &b : k.baris) {
                 baris.append({++n, QString::fromLatin1(b.item), 1, dec(b.qty),
                               b.satuan});
-                kartu.baris.insert(n, {dec(b.harga),
-                                       dec(b.diskpersen),
-                                       dec(b.disknilai), b.satuan});
+                kartu.baris.insert(n, {dec(b.harga), dec(b.diskpersen), dec(b.disknilai)});
             }
             const TPostingJual posting =
                 SiapkanPostingJual(BarisDokumenStokBaru(dsPenjualan, d(3), baris, &m_con), kartu, opsi, &m_con);
