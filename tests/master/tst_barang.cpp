@@ -458,6 +458,12 @@ void TestBarang::changesOfASavedItem_data()
     QTest::newRow("a conversion removed under its price")
         << "5" << "" << QStringList{harga.arg("2,'Box'"), "DELETE FROM barang_satuantemp"}
         << "Harga level 2: satuan Box bukan satuan dasar atau satuan konversi barang ini" << "harga";
+    QTest::newRow("places: one kept, one removed, one added")
+        << "" << ""
+        << QStringList{"INSERT INTO gudang (idgudang, asalgudang) VALUES (3,'Cabang')",
+                       "DELETE FROM barang_stoktemp WHERE idgudang=2",
+                       "INSERT INTO barang_stoktemp (idgudang, asalgudang) VALUES (3,'Cabang')"}
+        << "" << "";
 }
 
 void TestBarang::changesOfASavedItem()
@@ -473,7 +479,7 @@ void TestBarang::changesOfASavedItem()
     b.multisatuan = true;
     setup({"INSERT INTO barang_satuantemp (jumlahkonv, idsatuan_konv, satuan_konv, jumlahasli, idsatuan_asli) "
            "VALUES (1,2,'Box',12,1)",
-           "INSERT INTO barang_stoktemp (idgudang, asalgudang) VALUES (1,'Etalase')"});
+           "INSERT INTO barang_stoktemp (idgudang, asalgudang) VALUES (1,'Etalase'),(2,'Gudang Stok')"});
     if (!stock.isEmpty())
         setup({QStringLiteral("INSERT INTO stoktakingtemp (idgudang, asalgudang, stok) VALUES (1,'Etalase',%1)").arg(stock)});
     const QString kode = SimpanBarang(b, opsi(), con()).kodebarang;
@@ -496,6 +502,8 @@ void TestBarang::changesOfASavedItem()
     if (message.isEmpty()) {
         SimpanBarang(loaded, opsi(), con());
         QCOMPARE(snapshot(kode).barang.value(0).section(u'|', 9, 9), loaded.idsatuan.toString());
+        QCOMPARE(snapshot(kode).stok, SqlRows(con()->database(), QStringLiteral("SELECT idgudang FROM barang_stoktemp "
+                                                                         "ORDER BY idgudang")));
     } else {
         QVERIFY_THROWS_EXCEPTION(EArError, SimpanBarang(loaded, opsi(), con()));
         QCOMPARE(snapshot(kode), before);
