@@ -339,13 +339,8 @@ TBarangTersimpan SimpanBarang(const TBarangRecord &barang, const TOpsiSimpanBara
                               "WHERE bs.idsatuan_konv IS NOT NULL",
                               {k, tabel(kBarangSatuanTemp)}));
         }
-        // Only the warehouses added or removed are written: a sale reads its
-        // items' rows under the lock of their stock rows, which this save
-        // takes after them.
-        c->exec(SqlFormat("DELETE FROM barang_stok WHERE kodebarang=%1 AND idgudang NOT IN (SELECT bt.idgudang FROM %2 bt)",
-                          {k, tabel(kBarangStokTemp)}));
-        c->exec(SqlFormat("INSERT INTO barang_stok (kodebarang, idgudang) SELECT %1, bt.idgudang FROM %2 bt "
-                          "WHERE bt.idgudang NOT IN (SELECT x.idgudang FROM barang_stok x WHERE x.kodebarang=%1)",
+        c->exec(SqlFormat("DELETE FROM barang_stok WHERE kodebarang=%1", {k}));
+        c->exec(SqlFormat("INSERT INTO barang_stok (kodebarang, idgudang) SELECT %1, bt.idgudang FROM %2 bt",
                           {k, tabel(kBarangStokTemp)}));
         c->exec(SqlFormat("DELETE FROM barang_harga_pelanggan WHERE kodebarang=%1", {k}));
         c->exec(SqlFormat("INSERT INTO barang_harga_pelanggan (kodebarang, idpelanggan, hargajual, idsatuan) "

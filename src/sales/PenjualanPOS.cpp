@@ -350,12 +350,13 @@ TAwal bacaAwal(const TPenjualanPOS &p, TDokumenStok *dokumen, TArConnection *c)
         satuan.append(SqlNull());
     QSqlQuery q = c->query(SqlFormat(
         "SELECT NOW(), p.idpelanggan, p.hitungpoin, p.totalpoin, b.kodebarang, b.konsinyasi, "
-        "IFNULL(b.hargapokok,0), IFNULL(b.grup='Barang',0), bs.idsatuan_konv, %4, CONCAT(%3) FROM (SELECT 1) d "
+        "IFNULL(b.hargapokok,0), IFNULL(b.grup='Barang',0), bs.idsatuan_konv, %4, CONCAT(%3), "
+        "EXISTS(SELECT 1 FROM barang_stok x WHERE x.kodebarang=b.kodebarang AND x.idgudang=%6) FROM (SELECT 1) d "
         "LEFT JOIN pelanggan p ON p.idpelanggan=%1 "
         "LEFT JOIN barang b ON b.kodebarang IN (%2) "
         "LEFT JOIN barang_satuan bs ON bs.kodebarang=b.kodebarang AND bs.idsatuan_konv IN (%5)",
         {SqlInt(p.idpelanggan), SqlJoin(kode, ","), SqlJoin(milik, ","),
-         FaktorSatuanSQL("bs.idsatuan_konv", "b.idsatuan", "bs"), SqlJoin(satuan, ",")}));
+         FaktorSatuanSQL("bs.idsatuan_konv", "b.idsatuan", "bs"), SqlJoin(satuan, ","), SqlInt(p.idgudang)}));
     TAwal a;
     // Per line: its item's row was found, and the factor of its unit.
     QList<bool> ada(p.baris.size(), false);
@@ -376,6 +377,7 @@ TAwal bacaAwal(const TPenjualanPOS &p, TDokumenStok *dokumen, TArConnection *c)
             ada[i] = true;
             baris[i].hargapokok = TDecimal::fromVariant(q.value(6));
             baris[i].berstok = q.value(7).toInt() != 0;
+            baris[i].adaTempat = q.value(11).toInt();
             const QVariant &unit = p.baris[i].idsatuan;
             if (!q.isNull(8) && !unit.isNull() && q.value(8).toLongLong() == unit.toLongLong())
                 faktor[i] = q.value(9);

@@ -270,15 +270,19 @@ namespace {
 // An item's row with the factor of `unit` against its base unit, and the
 // item's cost and stock flag.
 // With a quantity, also that quantity in base units as the stock-card
-// routines take it: times the factor as DECIMAL(38,8), to 4 places.
+// routines take it: times the factor as DECIMAL(38,8), to 4 places; with a
+// warehouse, then whether the item has its barang_stok row there.
 TSqlText barisSatuanSQL(const TSqlText &lead, const QString &kodebarang, const QVariant &idsatuan,
-                        const TSqlText &qty = {})
+                        const TSqlText &qty = {}, const TSqlText &gudang = {})
 {
     const TSqlText unit = idsatuan.isNull() ? SqlNull() : SqlStr(idsatuan.toString());
     const TSqlText faktor = FaktorSatuanSQL(unit, "b.idsatuan", "bs");
-    const TSqlText dasar = qty.isEmpty() ? TSqlText()
-                                         : SqlFormat(", CAST(%1 * CAST(%2 AS DECIMAL(38,8)) AS DECIMAL(19,4))",
-                                                     {qty, faktor});
+    TSqlText dasar = qty.isEmpty() ? TSqlText()
+                                   : SqlFormat(", CAST(%1 * CAST(%2 AS DECIMAL(38,8)) AS DECIMAL(19,4))",
+                                               {qty, faktor});
+    if (!gudang.isEmpty())
+        dasar += SqlFormat(", EXISTS(SELECT 1 FROM barang_stok x WHERE x.kodebarang=b.kodebarang AND x.idgudang=%1)",
+                           {gudang});
     return SqlFormat("SELECT %1 %4, IFNULL(b.hargapokok,0), "
                      "IFNULL(b.grup='Barang',0)%5 FROM barang b "
                      "LEFT JOIN barang_satuan bs ON bs.kodebarang=b.kodebarang AND bs.idsatuan_konv=%2 "
@@ -328,7 +332,8 @@ TDokumenStok BarisDokumenStokBaru(NDokumenStok jenis, const QDate &tanggal, cons
         s.qtyDasar = b.qty;
         s.berstok = false;
         dok.baris.append(s);
-        parts.append("(" + barisSatuanSQL(SqlInt(i) + TSqlText(","), b.kodebarang, b.idsatuan, SqlDec(b.qty)) + ")");
+        parts.append("(" + barisSatuanSQL(SqlInt(i) + TSqlText(","), b.kodebarang, b.idsatuan, SqlDec(b.qty),
+                                          SqlInt(b.idgudang)) + ")");
     }
     if (parts.isEmpty())
         return dok;
@@ -340,6 +345,7 @@ TDokumenStok BarisDokumenStokBaru(NDokumenStok jenis, const QDate &tanggal, cons
         s.qtyDasar = TDecimal::fromVariant(q.value(4));
         s.hargapokok = TDecimal::fromVariant(q.value(2));
         s.berstok = q.value(3).toInt() != 0;
+        s.adaTempat = q.value(5).toInt();
     }
     std::stable_sort(dok.baris.begin(), dok.baris.end(),
                      [](const TBarisStok &a, const TBarisStok &b) { return a.nourut < b.nourut; });

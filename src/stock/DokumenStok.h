@@ -37,6 +37,8 @@ struct TBarisStok
     TDecimal qtyDasar;       // qty x faktor
     TDecimal hargapokok;     // the item's last cost per base unit
     bool berstok = true;     // the item's group is "Barang"; services have no stock
+    int adaTempat = -1;      // 1 or 0: the item had its barang_stok row in the line's warehouse when the line
+                             // was read; -1: not read
 
     // What the line takes out of stock, in base units (0 for incoming lines).
     TDecimal keluar(NDokumenStok jenis) const;

@@ -135,12 +135,11 @@ TSqlText desimal(const TDecimal &value)
 // statement that writes (and so locks) their stock rows, each key once its
 // row is locked: each item and warehouse's last card number and balance (the
 // kept balance and the card rows after it, so that the read does not grow
-// with the card), whether it has a barang_stok row and, for a document that
-// takes from layers, the open layers.
+// with the card) and, for a document that takes from layers, the open
+// layers.
 struct TKartuTerbaca
 {
     QHash<QString, std::pair<int, TDecimal>> akhir; // by kunciKartu
-    QSet<QString> adaStok;                           // by kunciKartu
     QList<TLayerTerbaca> layer;
 };
 
@@ -176,24 +175,23 @@ void bacaKartuSesudah(const QList<std::pair<QString, int>> &kunci, QHash<QString
     }
 }
 
-// The columns of the card read over a stock row: whether it has a
-// barang_stok row, the kept balance ("nourut saldo"), the card's last
-// number and, with layers, the open layers in date and number order (codes
-// in hex). Being read by an INSERT, their rows are read with shared locks:
-// rows that only a holder of the stock row writes. The items' rows, which
-// purchases lock before the stock rows, are read apart.
+// The columns of the card read over a stock row: the kept balance ("nourut
+// saldo"), the card's last number and, with layers, the open layers in date
+// and number order (codes in hex). Being read by an INSERT, their rows are
+// read with shared locks: rows that only a holder of the stock row writes.
+// The items' rows and their places (barang_stok), which item saves and
+// purchases write before they lock stock rows, are read apart.
 TSqlText kolomKartu(bool layers)
 {
     TSqlText kolom(
-        "stokakhir.kodebarang, stokakhir.idgudang, EXISTS(SELECT 1 FROM barang_stok b "
-        "WHERE b.kodebarang=stokakhir.kodebarang AND b.idgudang=stokakhir.idgudang), "
+        "stokakhir.kodebarang, stokakhir.idgudang, "
         "(SELECT CONCAT(s.nourut, ' ', s.saldo) FROM kartu_stok_saldo s "
         "WHERE s.kodebarang=stokakhir.kodebarang AND s.idgudang=stokakhir.idgudang), "
         "(SELECT k.nourut FROM kartu_stok k WHERE k.kodebarang=stokakhir.kodebarang AND k.idgudang=stokakhir.idgudang "
         "ORDER BY k.nourut DESC LIMIT 1)");
     if (layers)
         kolom += TSqlText(", (SELECT GROUP_CONCAT(CONCAT_WS(',', HEX(h.notrans), HEX(h.kodebarang), "
-                          "IFNULL(h.tanggal, ''), h.qtybrg-h.qtypakai-h.qtypakaidulu, IFNULL(h.hpp, '')) "
+                          "IFNULL(h.tanggal, ''), IFNULL(h.qtybrg-h.qtypakai-h.qtypakaidulu, 0), IFNULL(h.hpp, '')) "
                           "ORDER BY h.tanggal, h.notrans SEPARATOR ';') FROM barang_hpp h WHERE h.habis=0 "
                           "AND h.kodebarang=stokakhir.kodebarang AND h.idgudang=stokakhir.idgudang)");
     return kolom;
@@ -212,21 +210,19 @@ bool postStokBacaKartu(const TDokumenStok &dokumen, TKartuTerbaca &hasil, TArCon
         while (q.next()) {
             const QString kode = q.value(0).toString();
             const int gudang = q.value(1).toInt();
-            const QString key = kunciKartu(kode, gudang);
-            if (q.value(2).toInt() != 0)
-                hasil.adaStok.insert(key);
             int kept = 0;
-            if (!q.isNull(3)) {
-                const QString saldo = q.value(3).toString();
+            if (!q.isNull(2)) {
+                const QString saldo = q.value(2).toString();
                 const qsizetype spasi = saldo.indexOf(u' ');
                 kept = saldo.left(spasi).toInt();
-                hasil.akhir.insert(key, {kept, TDecimal::fromString(QStringView(saldo).mid(spasi + 1))});
+                hasil.akhir.insert(kunciKartu(kode, gudang),
+                                   {kept, TDecimal::fromString(QStringView(saldo).mid(spasi + 1))});
             }
-            if (!q.isNull(4) && q.value(4).toInt() > kept)
+            if (!q.isNull(3) && q.value(3).toInt() > kept)
                 sesudah.append({kode, gudang});
-            if (!layers || q.isNull(5))
+            if (!layers || q.isNull(4))
                 continue;
-            for (const QString &layer : q.value(5).toString().split(u';')) {
+            for (const QString &layer : q.value(4).toString().split(u';')) {
                 const QStringList f = layer.split(u',');
                 if (f.size() != 5)
                     throw EArError(QStringLiteral("Lapisan harga pokok tidak terbaca: ") + layer);
@@ -246,13 +242,35 @@ bool postStokBacaKartu(const TDokumenStok &dokumen, TKartuTerbaca &hasil, TArCon
     return true;
 }
 
+// The items and warehouses of the lines that have their barang_stok row, as
+// the lines were read or, for lines read without it, read now; without a
+// lock, as item saves write these rows before they lock stock rows.
+QSet<QString> adaTempat(const TDokumenStok &dokumen, TArConnection *c)
+{
+    QSet<QString> ada;
+    QList<std::pair<QString, int>> baca;
+    for (const TBarisStok &b : dokumen.baris) {
+        if (b.adaTempat > 0)
+            ada.insert(kunciKartu(b.kodebarang, b.idgudang));
+        else if (b.adaTempat < 0)
+            baca.append({b.kodebarang, b.idgudang});
+    }
+    if (!baca.isEmpty()) {
+        QSqlQuery q = c->query(BacaKunciSQL("SELECT kodebarang, idgudang FROM barang_stok USE INDEX (PRIMARY) WHERE "
+                                            + KunciBarangGudangIn(baca)));
+        while (q.next())
+            ada.insert(kunciKartu(q.value(0).toString(), q.value(1).toInt()));
+    }
+    return ada;
+}
+
 // The sale's card rows as sp_kartu_stok_jual writes them, from the values
 // its header and lines are written with. The statement that posts the
 // stock rows reads, under their locks, by simple key look-ups: the kept
-// balances of the lines' items and warehouses, their barang_stok rows and
-// the card rows after each kept balance. Each line's
-// balance is the item's card before the sale. Then the kept balances are
-// brought past the sale's rows and missing barang_stok rows added. Returns
+// balances of the lines' items and warehouses and the card rows after each
+// kept balance. Each line's balance is the item's card before the sale.
+// Then the kept balances are brought past the sale's rows and missing
+// barang_stok rows added. Returns
 // false, having written nothing, on a database without kept balances, whose
 // routine sums the whole card.
 // Each line goes out by its base quantity and factor as the document was
@@ -271,7 +289,7 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, const QHash
         return false;
     layer = terbaca.layer;
     const auto &kept = terbaca.akhir;
-    const auto &adaStok = terbaca.adaStok;
+    const QSet<QString> adaStok = adaTempat(dokumen, c);
 
     const TSqlText diskonNota = SqlFormat("(1 - (%1 / 100 + %2 / NULLIF(%3, 0)))",
                                           {desimal(kartu.diskpersen), desimal(kartu.disknilai),
@@ -448,18 +466,23 @@ void postJual(const QString &nomor, const TOpsiPosting &opsi, TArConnection *c)
 {
     TKartuJual kartu;
     QHash<int, TSqlText> harga;
+    QHash<int, int> tempat;
     const TSqlText kolom(
         "h.tanggal, h.iduser, "
         "CAST((d.hargajual - COALESCE(d.diskpersen, 0) / 100 * d.hargajual - COALESCE(d.disknilai, 0)) "
         "* (1 - (COALESCE(h.diskpersen, 0) / 100 + COALESCE(h.disknilai, 0) / NULLIF(h.subtotal, 0))) "
-        "AS DECIMAL(19,4))");
+        "AS DECIMAL(19,4)), "
+        "EXISTS(SELECT 1 FROM barang_stok x WHERE x.kodebarang=d.kodebarang AND x.idgudang=h.idgudang)");
     // The header and lines locked first: a save of the same sale holds them
     // until its lines are written, so the lines read are the ones to post.
-    const TDokumenStok dokumen = BacaDokumenStokUntukPosting(dsPenjualan, nomor, kolom, [&](const QSqlQuery &q, int k) {
+    TDokumenStok dokumen = BacaDokumenStokUntukPosting(dsPenjualan, nomor, kolom, [&](const QSqlQuery &q, int k) {
         kartu.tanggal = q.value(k).toDateTime();
         kartu.iduser = q.value(k + 1);
         harga.insert(q.value(0).toInt(), q.isNull(k + 2) ? SqlNull() : desimal(TDecimal::fromVariant(q.value(k + 2))));
+        tempat.insert(q.value(0).toInt(), q.value(k + 3).toInt());
     }, c);
+    for (TBarisStok &b : dokumen.baris)
+        b.adaTempat = tempat.value(b.nourut, -1);
     const TPostingJual posting = siapkanJual(dokumen, &kartu, opsi, c, &harga);
     SelesaikanPostingJual(posting, nomor, c);
     TulisHargaPokokJual(posting.pakai, nomor, true, c);

@@ -80,9 +80,10 @@ QList<TPerubahan> satukan(const QList<TPerubahan> &rows)
     return out;
 }
 
-// Adds each row's quantity to its stock row in one statement, in key order;
-// with lock, also the rows whose quantity is 0, so that all are locked.
-void tulisStokAkhir(const QList<TPerubahan> &rows, bool lock, TArConnection *c)
+// The statement that adds each row's quantity to its stock row, in key
+// order; with lock, also the rows whose quantity is 0, so that all are
+// locked. Empty when there is nothing to write.
+TSqlText stokAkhirSQL(const QList<TPerubahan> &rows, bool lock)
 {
     QList<TSqlText> values;
     for (const TPerubahan &r : rows) {
@@ -90,15 +91,25 @@ void tulisStokAkhir(const QList<TPerubahan> &rows, bool lock, TArConnection *c)
             values.append(SqlFormat("(%1,%2,%3)", {SqlStr(r.kode), SqlInt(r.gudang), SqlDec(r.qty)}));
     }
     if (values.isEmpty())
+        return {};
+    return "INSERT INTO `stokakhir` (`kodebarang`,`idgudang`,`stok`) VALUES " + SqlJoin(values, ",")
+           + " ON DUPLICATE KEY UPDATE stok=stok+VALUES(stok)";
+}
+
+void catatKunciStok(const QList<TPerubahan> &rows, TArConnection *c)
+{
+    for (const TPerubahan &r : rows)
+        c->noteLock(kunciStok(r.kode, r.gudang));
+}
+
+void tulisStokAkhir(const QList<TPerubahan> &rows, bool lock, TArConnection *c)
+{
+    const TSqlText sql = stokAkhirSQL(rows, lock);
+    if (sql.isEmpty())
         return;
-    lockStatement([&] {
-        return c->exec("INSERT INTO `stokakhir` (`kodebarang`,`idgudang`,`stok`) VALUES " + SqlJoin(values, ",")
-                       + " ON DUPLICATE KEY UPDATE stok=stok+VALUES(stok)");
-    });
-    if (lock) {
-        for (const TPerubahan &r : rows)
-            c->noteLock(kunciStok(r.kode, r.gudang));
-    }
+    lockStatement([&] { return c->exec(sql); });
+    if (lock)
+        catatKunciStok(rows, c);
 }
 
 bool semuaTerkunci(const QList<TPerubahan> &rows, TArConnection *c)
@@ -194,16 +205,12 @@ QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom, 
     if (UbahBarang(dokumen.jenis))
         kunciBarisBarang(kodeDokumen(dokumen), c);
     const QList<TPerubahan> rows = perubahanDokumen(dokumen, 1);
-    QList<TSqlText> values;
-    for (const TPerubahan &r : rows)
-        values.append(SqlFormat("(%1,%2,%3)", {SqlStr(r.kode), SqlInt(r.gudang), SqlDec(r.qty)}));
-    if (values.isEmpty())
+    const TSqlText insert = stokAkhirSQL(rows, true);
+    if (insert.isEmpty())
         return QSqlQuery();
-    const TSqlText insert = "INSERT INTO `stokakhir` (`kodebarang`,`idgudang`,`stok`) VALUES " + SqlJoin(values, ",")
-                            + " ON DUPLICATE KEY UPDATE stok=stok+VALUES(stok) RETURNING " + kolom;
-    QSqlQuery q = lockStatement([&] { return c->query(setelan.isEmpty() ? insert : "SET STATEMENT " + setelan + " FOR " + insert); });
-    for (const TPerubahan &r : rows)
-        c->noteLock(kunciStok(r.kode, r.gudang));
+    const TSqlText awal = setelan.isEmpty() ? TSqlText() : "SET STATEMENT " + setelan + " FOR ";
+    QSqlQuery q = lockStatement([&] { return c->query(awal + insert + " RETURNING " + kolom); });
+    catatKunciStok(rows, c);
     return q;
 }
 

@@ -46,6 +46,8 @@ private Q_SLOTS:
     void oneItemUnderTwoSpellings();
     void saleNumberedLateIsTheSameSale();
     void conversionChangedAfterTheLinesWereRead();
+    void saleLeavesItsItemsPlacesUnlocked();
+    void layerWithoutQuantity();
     void cardRowsBeforeTheNumberAreTheRoutines();
     void storedDocumentsPostAsTheirRoutines();
     void databaseWithoutKeptBalances();
@@ -415,6 +417,40 @@ void TestPostingStok::conversionChangedAfterTheLinesWereRead()
     expectConsistent();
 }
 
+// A sale between its stock statement and its commit holds no lock on its
+// items' places, which an item save rewrites before it locks stock rows.
+void TestPostingStok::saleLeavesItsItemsPlacesUnlocked()
+{
+    m_docs.purchase(d(1), 1, {L{"A", "10", "5"}});
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO barang_stok (kodebarang, idgudang) VALUES ('A',1)"));
+    TKartuJual kartu;
+    kartu.tanggal = QDateTime(d(2), QTime(9, 0));
+    kartu.baris.insert(1, {TDecimal(), {}, {}});
+    TOpsiPosting opsi;
+    opsi.tulisHargaPokok = true;
+    TArTransaction tx(&m_con);
+    SiapkanPostingJual(BarisDokumenStokBaru(dsPenjualan, d(2), {{1, QStringLiteral("A"), 1, TDecimal(2), 1}}, &m_con),
+                       kartu, opsi, &m_con);
+    m_db.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout=1"));
+    m_db.exec(QStringLiteral("START TRANSACTION"));
+    m_db.exec(QStringLiteral("DELETE FROM barang_stok WHERE kodebarang='A'"));
+    m_db.exec(QStringLiteral("ROLLBACK"));
+    m_db.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout=DEFAULT"));
+}
+
+// A layer whose quantity is NULL counts as empty: the sale takes from the
+// next one.
+void TestPostingStok::layerWithoutQuantity()
+{
+    m_docs.purchase(d(1), 1, {L{"A", "10", "5"}});
+    m_docs.purchase(d(2), 1, {L{"A", "10", "6"}});
+    m_db.exec(QStringLiteral("UPDATE barang_hpp SET qtypakai=NULL WHERE notrans='BL0001'"));
+    const QString sale = m_docs.sale(d(3), 1, {L{"A", "3"}});
+    QCOMPARE(m_db.value(QStringLiteral("SELECT CONCAT(notrans, ' ', CAST(qtypakai AS SIGNED)) FROM barang_hpp_pakai WHERE "
+                                       "notranspakai='%1'").arg(sale)).toString(),
+             QStringLiteral("BL0002 3"));
+}
+
 // The card rows a sale computes before its number carry what the card
 // routine writes for the stored sale, to the last digit: line and header
 // discounts, a box, a header subtotal of 0 (no price), one item on two
@@ -685,15 +721,15 @@ void TestPostingStok::databaseWithoutKeptBalances()
     expectConsistent();
 
     // Only that table: a transfer whose posting misses another table fails.
-    m_con.exec(QStringLiteral("RENAME TABLE barang_stok TO barang_stok_away"));
+    m_con.exec(QStringLiteral("RENAME TABLE barang_hpp TO barang_hpp_away"));
     error.clear();
     try {
         m_docs.transfer(d(5), 1, 2, {L{"A", "1"}});
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    m_con.exec(QStringLiteral("RENAME TABLE barang_stok_away TO barang_stok"));
-    QVERIFY2(error.contains(QStringLiteral("barang_stok")), qPrintable(error));
+    m_con.exec(QStringLiteral("RENAME TABLE barang_hpp_away TO barang_hpp"));
+    QVERIFY2(error.contains(QStringLiteral("barang_hpp")), qPrintable(error));
     QCOMPARE(card(), routed);
     expectConsistent();
 }
