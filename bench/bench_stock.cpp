@@ -232,9 +232,11 @@ void simpanNotaTertulis(const TNota &nota, const TOpsiPosting &opsi, TArConnecti
     kartu.tanggal.setTime(QTime(kartu.tanggal.time().hour(), kartu.tanggal.time().minute(),
                                 kartu.tanggal.time().second()));
     dokumen.tanggal = kartu.tanggal.date();
-    // Every line in its item's base unit (unit 1).
+    // Every line in its item's base unit (unit 1); every item has its place
+    // in every warehouse (generate).
     for (int i = 0; i < nota.items.size(); ++i) {
         TBarisStok b;
+        b.adaTempat = 1;
         b.nourut = i + 1;
         b.kodebarang = nota.items.at(i);
         b.idgudang = nota.gudang;
