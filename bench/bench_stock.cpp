@@ -25,6 +25,9 @@
 //     --warm                 run: each sale saved and given back once under
 //                            another number before it is timed, so that the
 //                            save finds its pages as warm as its floor does
+//     --stored               each sale written, then posted, as a stock
+//                            document is saved (without it: as the invoice
+//                            window saves a sale, posted as it is written)
 //
 // run and concurrency check the invariants again afterwards and fail when
 // they do not hold. The server comes from KALVONTE_TEST_DB_HOST/PORT/USER/
@@ -213,41 +216,30 @@ TNota notaAcak(QRandomGenerator &random, const QString &nomor, const std::functi
     return nota;
 }
 
-// The save of a sale, as a sale window does it: header and lines, then the
-// posting, which locks the stock rows of the items.
-// With --as-written: the sale posted as it is written, the register's
-// order. The posting is prepared from the lines in memory (the stock rows,
-// the card read, the layers taken), then the header is written posted and
-// the lines with their costs, then the card rows, slices and shortfalls:
-// no read of the lines back and no update of them after.
-bool tertulis = false;
+// The save of a sale as the invoice window saves one: its lines read with
+// their units, costs and places, the posting prepared from them (the stock
+// rows, the card read, the layers taken), then the header written posted
+// and the lines with their costs, then the card rows, slices and
+// shortfalls. With --stored (and --card-routine), as a stock document is
+// saved and then posted: header and lines, then the posting, which reads
+// them back under its locks.
+bool tersimpan = false;
 
 void simpanNotaTertulis(const TNota &nota, const TOpsiPosting &opsi, TArConnection *con)
 {
-    TDokumenStok dokumen;
-    dokumen.jenis = dsPenjualan;
-    dokumen.nomor = nota.nomor;
+    QDateTime tanggal = QDateTime::currentDateTime();
+    tanggal.setTime(QTime(tanggal.time().hour(), tanggal.time().minute(), tanggal.time().second()));
     TKartuJual kartu;
-    kartu.tanggal = QDateTime::currentDateTime();
-    kartu.tanggal.setTime(QTime(kartu.tanggal.time().hour(), kartu.tanggal.time().minute(),
-                                kartu.tanggal.time().second()));
-    dokumen.tanggal = kartu.tanggal.date();
-    // Every line in its item's base unit (unit 1); every item has its place
-    // in every warehouse (generate).
+    kartu.tanggal = tanggal;
+    QList<TBarisStokBaru> baris;
     for (int i = 0; i < nota.items.size(); ++i) {
-        TBarisStok b;
-        b.adaTempat = 1;
-        b.nourut = i + 1;
-        b.kodebarang = nota.items.at(i);
-        b.idgudang = nota.gudang;
-        b.qty = b.qtyDasar = TDecimal(nota.qty.at(i));
-        b.faktor = TDecimal(1);
-        dokumen.baris.append(b);
+        baris.append({i + 1, nota.items.at(i), nota.gudang, TDecimal(nota.qty.at(i)), QVariant(1)});
         kartu.baris.insert(i + 1, {TDecimal(), {}, {}});
     }
-    const TPostingJual posting = SiapkanPostingJual(dokumen, kartu, opsi, con);
+    const TPostingJual posting =
+        SiapkanPostingJual(BarisDokumenStokBaru(dsPenjualan, tanggal.date(), baris, con), kartu, opsi, con);
     con->exec(SqlFormat("INSERT INTO jual (nonota, tanggal, idgudang, posting) VALUES (%1, %2, %3, 1)",
-                        {SqlStr(nota.nomor), SqlDateTime(kartu.tanggal), SqlInt(nota.gudang)}));
+                        {SqlStr(nota.nomor), SqlDateTime(tanggal), SqlInt(nota.gudang)}));
     QList<TSqlText> rows;
     for (int i = 0; i < nota.items.size(); ++i)
         rows.append(SqlFormat("(%1,%2,%3,%4,1,%5)", {SqlStr(nota.nomor), SqlInt(i + 1), SqlStr(nota.items.at(i)),
@@ -260,7 +252,7 @@ void simpanNotaTertulis(const TNota &nota, const TOpsiPosting &opsi, TArConnecti
 
 void simpanNota(const TNota &nota, const TOpsiPosting &opsi, TArConnection *con)
 {
-    if (tertulis) {
+    if (!tersimpan && !opsi.rutinKartu) {
         simpanNotaTertulis(nota, opsi, con);
         return;
     }
@@ -507,7 +499,7 @@ bool run(const QString &database, int documents, bool withoutIndexes, bool cardR
             .arg(QString::number(documents), QString::number(kLines), QString::number(items),
                  withoutIndexes ? QStringLiteral(" without the engine's indexes") : QString(),
                  QString(warm ? QStringLiteral(", each saved and given back once before") : QString())
-                     + (tertulis ? QStringLiteral(", posted as written") : QString()),
+                     + (tersimpan ? QStringLiteral(", written, then posted") : QString()),
                  QString::number(seconds, 'f', 1)));
     say(QStringLiteral("  save (lock, rows, posting, commit): ") + save.summary());
     say(QStringLiteral("  the same effects in plain statements (floor): ") + floor.summary());
@@ -845,8 +837,8 @@ int main(int argc, char **argv)
                                            QStringLiteral("n"), QString::number(kLayersPerItem));
     const QCommandLineOption warm(QStringLiteral("warm"),
                                   QStringLiteral("Save and give back each sale once before it is timed (run)"));
-    const QCommandLineOption asWritten(QStringLiteral("as-written"),
-                                       QStringLiteral("Post each sale as it is written, in the register's order (run)"));
+    const QCommandLineOption stored(QStringLiteral("stored"),
+                                    QStringLiteral("Write each sale, then post it, as a stock document is saved"));
     const QCommandLineOption cardRoutine(QStringLiteral("card-routine"),
                                          QStringLiteral("Write the stock card through the server's routine (run)"));
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Seconds of saving per case (concurrency)"),
@@ -868,10 +860,10 @@ int main(int argc, char **argv)
     const QCommandLineOption itemsKind(QStringLiteral("items-kind"),
                                        QStringLiteral("shared, distinct or both (concurrency)"),
                                        QStringLiteral("kind"), QStringLiteral("both"));
-    parser.addOptions({database, items, documents, withoutIndexes, cardRoutine, warm, asWritten, layersPerItem, seconds, hot, daysApart, nodes, besideServer,
+    parser.addOptions({database, items, documents, withoutIndexes, cardRoutine, warm, stored, layersPerItem, seconds, hot, daysApart, nodes, besideServer,
                        connections, itemsKind});
     parser.process(app);
-    tertulis = parser.isSet(asWritten);
+    tersimpan = parser.isSet(stored);
     const QStringList args = parser.positionalArguments();
     try {
         bool ok = true;

@@ -55,7 +55,8 @@ void kembalikanPoin(const QString &nonota, const TJualLama &lama, TArConnection 
     c->exec(SqlFormat("DELETE FROM rewardpoin_penukaran WHERE nonota=%1", {SqlStr(nonota)}));
 }
 
-void tulisHeader(const TPenjualanBarang &d, const QString &nonota, bool baru, const TTotalJual &t,
+// The header, written posted: the sale's stock moves are made in its save.
+void tulisHeader(const TPenjualanBarang &d, const QString &nonota, bool baru, const TTotalJual &t, qint64 poin,
                  TArConnection *c)
 {
     const QList<std::pair<const char *, TSqlText>> kolom = {
@@ -76,7 +77,8 @@ void tulisHeader(const TPenjualanBarang &d, const QString &nonota, bool baru, co
         {"memo", SqlStr(d.memo)},
         {"iduser", SqlKey(d.iduser)},
         {"idgudang", SqlKey(d.idgudang)},
-        {"posting", SqlInt(0)},
+        {"posting", SqlInt(1)},
+        {"poin", SqlInt(poin)},
         {"jenisbayar", SqlStr(d.nonCash ? QStringLiteral("non cash") : QStringLiteral("cash"))},
         {"nokartu", SqlStr(d.nonCash ? d.nokartu : QString())},
         {"idbank", SqlInt(d.nonCash ? d.idbank : 0)},
@@ -94,26 +96,71 @@ void tulisHeader(const TPenjualanBarang &d, const QString &nonota, bool baru, co
         return;
     }
     c->exec(SqlFormat("UPDATE jual SET %1 WHERE nonota=%2", {SqlJoin(set, ","), SqlStr(nonota)}));
+}
+
+// A stored sale's lines and card rows, gone before it is written again.
+void hapusBaris(const QString &nonota, TArConnection *c)
+{
     c->exec(SqlFormat("DELETE FROM jualdetail WHERE nonota=%1", {SqlStr(nonota)}));
     HapusKartuStok(nonota, 0, c);
 }
 
-void tulisBaris(const QList<TBarisJual> &baris, const QString &nonota, TArConnection *c)
+// The sale's lines as they are stored: without the trade-in lines,
+// numbered from 1, each price rounded to whole rupiah.
+QList<TBarisJual> barisTersimpan(const QList<TBarisJual> &baris)
+{
+    QList<TBarisJual> r;
+    for (const TBarisJual &b : baris) {
+        if (b.tt())
+            continue;
+        r.append(b);
+        r.last().hargajual = b.hargajual.roundHalfUp(0);
+    }
+    return r;
+}
+
+// The stock lines and card values of the lines as they are stored, so that
+// the posting prepared from them is the one their stored rows give.
+TPostingJual siapkanPosting(const TPenjualanBarang &d, const QList<TBarisJual> &baris, const TTotalJual &total,
+                            const TOpsiSimpanJual &opsi, TArConnection *c)
+{
+    TKartuJual kartu;
+    kartu.tanggal = QDateTime(d.tanggal, QTime(0, 0));
+    kartu.iduser = d.iduser.isNull() || !d.iduser.isValid() ? QVariant() : QVariant(d.iduser.toLongLong());
+    kartu.diskpersen = d.diskpersen;
+    kartu.disknilai = d.disknilai;
+    kartu.subtotal = total.subtotal;
+    QList<TBarisStokBaru> stok;
+    int nourut = 0;
+    for (const TBarisJual &b : baris) {
+        ++nourut;
+        stok.append({nourut, b.kodebarang, d.idgudang.toInt(), b.qty,
+                     b.idsatuan > 0 ? QVariant(b.idsatuan) : QVariant()});
+        kartu.baris.insert(nourut, {b.hargajual, b.diskpersen, b.disknilai});
+    }
+    TOpsiPosting posting;
+    posting.tulisHargaPokok = true;
+    posting.metode = opsi.metode;
+    return SiapkanPostingJual(BarisDokumenStokBaru(dsPenjualan, d.tanggal, stok, c), kartu, posting, c);
+}
+
+// The stored lines, each with the cost its posting gave it.
+void tulisBaris(const QList<TBarisJual> &baris, const QString &nonota, const TPostingJual &posting,
+                TArConnection *c)
 {
     QList<TSqlText> rows;
     int nourut = 0;
     for (const TBarisJual &b : baris) {
-        if (b.tt())
-            continue;
         const TSqlText kode = SqlStr(b.kodebarang);
+        ++nourut;
         rows.append(SqlFormat(
-            "(%1,%2,%3,%4,%5,%6,ROUND(%7),%8,%9,%10,%11,%12,%13,"
-            "COALESCE((SELECT hargapokok FROM barang WHERE kodebarang=%3),0),%14,"
+            "(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15,"
             "COALESCE((SELECT konsinyasi FROM barang WHERE kodebarang=%3),0))",
-            {SqlStr(nonota), SqlInt(++nourut), kode, SqlStr(b.namabarang.left(50)), SqlDec(b.qty),
+            {SqlStr(nonota), SqlInt(nourut), kode, SqlStr(b.namabarang.left(50)), SqlDec(b.qty),
              b.idsatuan > 0 ? SqlInt(b.idsatuan) : SqlNull(), SqlDec(b.hargajual), SqlDec(b.diskpersen),
              SqlDec(b.disknominal), SqlDec(b.disknilai), SqlStr(DiskonABCTersimpan(b.diskabc)), SqlDec(b.diskabcnominal),
-             SqlStr(b.memo.left(50)), SqlStr(b.status.isEmpty() ? QStringLiteral("-") : b.status)}));
+             SqlStr(b.memo.left(50)), SqlDec(posting.pakai.hargapokok.value(nourut)),
+             SqlStr(b.status.isEmpty() ? QStringLiteral("-") : b.status)}));
     }
     if (rows.isEmpty())
         return;
@@ -332,16 +379,18 @@ THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJu
         if (!d.reward.isEmpty() && saldo + h.poin - ditukar < 0)
             throw EPoinKurang(saldo, h.poin, ditukar);
 
+        // Posted as it is written: the stock rows, layers and card values
+        // before the number, from the lines as they are stored.
+        if (!baru)
+            hapusBaris(d.nonota, c);
+        const QList<TBarisJual> baris = barisTersimpan(d.baris);
+        const TPostingJual posting = siapkanPosting(d, baris, total, opsi, c);
         h.nonota = baru ? GetNomorTransaksi(1, QStringLiteral("jual"), QStringLiteral("nonota"), d.tanggal,
                                             QStringLiteral("tanggal"), c)
                         : d.nonota;
-        tulisHeader(d, h.nonota, baru, total, c);
-        tulisBaris(d.baris, h.nonota, c);
-        TOpsiPosting posting;
-        posting.tulisHargaPokok = true;
-        posting.metode = opsi.metode;
-        PostDokumenStok(dsPenjualan, h.nonota, posting, c);
-        c->exec(SqlFormat("UPDATE jual SET poin=%1 WHERE nonota=%2", {SqlInt(h.poin), SqlStr(h.nonota)}));
+        tulisHeader(d, h.nonota, baru, total, h.poin, c);
+        tulisBaris(baris, h.nonota, posting, c);
+        SelesaikanPostingJual(posting, h.nonota, c);
         SimpanStaffJual(h.nonota, d.staff, c);
         if (h.poin != 0 || ditukar != 0)
             c->exec(SqlFormat("UPDATE pelanggan SET totalpoin=totalpoin+%1 WHERE idpelanggan=%2",

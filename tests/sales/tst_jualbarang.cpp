@@ -30,6 +30,8 @@ private Q_SLOTS:
     void checks_data();
     void checks();
     void savedInvoice();
+    void savedInvoicePostsAsItsStoredLines_data();
+    void savedInvoicePostsAsItsStoredLines();
     void editKeepsItsNumbersAndPoints();
     void editWithoutTradeInRemovesItsPurchase();
     void creditLimit_data();
@@ -318,6 +320,48 @@ void TestJualBarang::savedInvoice()
              QStringLiteral("2"));
     QCOMPARE(rows("SELECT nonota, idkaryawan, idjabatan FROM jualstaff"), QStringList{n + "|2|1"});
     QCOMPARE(value("SELECT totalpoin FROM pelanggan WHERE idpelanggan=2"), QStringLiteral("12"));
+    VERIFY_STOCK_INVARIANTS(con()->database());
+}
+
+void TestJualBarang::savedInvoicePostsAsItsStoredLines_data()
+{
+    QTest::addColumn<TPenjualanBarang>("invoice");
+    QTest::addColumn<QString>("prices"); // as stored
+    QTest::newRow("discounts, a trade-in, staff") << invoice() << "1000.0000,2000.0000";
+    // A price of half a rupiah, stored rounded; 2 boxes of 12; an amount off
+    // the whole; more than the stock of B.
+    TPenjualanBarang d = invoice();
+    d.diskpersen = 0;
+    d.disknilai = 250;
+    TBarisJual box = line("A", "2", "9999.5");
+    box.idsatuan = 2;
+    box.satuan = QStringLiteral("BOX");
+    d.baris = {box, line("B", "7", "2000.25"), line("J", "1", "50000")};
+    QTest::newRow("rounded prices, boxes, beyond the stock, a service") << d << "10000.0000,2000.0000,50000.0000";
+}
+
+// A saved invoice's card rows, layers, slices, shortfalls and line costs
+// are those its stored rows give when it is posted again from them.
+void TestJualBarang::savedInvoicePostsAsItsStoredLines()
+{
+    QFETCH(TPenjualanBarang, invoice);
+    QFETCH(QString, prices);
+    const QString n = SimpanJual(invoice, options(), con()).nonota;
+    QCOMPARE(value("SELECT GROUP_CONCAT(hargajual ORDER BY nourut) FROM jualdetail WHERE nonota='" + n + "'"), prices);
+    const auto posted = [&] {
+        return snapshot()
+               + rows("SELECT CONCAT_WS('|', kodebarang, nourut, tanggal, stok_out, IFNULL(harga_out, '-'), "
+                      "IFNULL(harga_saldo, '-'), IFNULL(iduser, '-')) FROM kartu_stok WHERE kodetransaksi='" + n
+                      + "' ORDER BY kodebarang, nourut")
+               + rows("SELECT CONCAT_WS('|', nourut, hargajual, hargapokok) FROM jualdetail WHERE nonota='" + n
+                      + "' ORDER BY nourut");
+    };
+    const QStringList saved = posted();
+    unpostSale(n);
+    TOpsiPosting o;
+    o.tulisHargaPokok = true;
+    RunTransaction([&] { PostDokumenStok(dsPenjualan, n, o, con()); }, con());
+    QCOMPARE(posted(), saved);
     VERIFY_STOCK_INVARIANTS(con()->database());
 }
 
