@@ -330,79 +330,29 @@ struct TAwal
     qint64 saldo = 0;
 };
 
-// The first read; without barter the lines' units and costs come with it
-// into `dokumen` (a barter sale reads them under its stock locks), as
-// BarisDokumenStokBaru gives them. An item comes once with each of its
-// conversions to the lines' units, and says which lines are its own as the
-// database compares codes; each line takes the factor of its unit's row.
+// The first read; without barter the lines' units, costs and places come
+// with it into `dokumen` (a barter sale reads them under its stock locks),
+// as BarisDokumenStokBaru gives them.
 TAwal bacaAwal(const TPenjualanPOS &p, TDokumenStok *dokumen, TArConnection *c)
 {
-    QList<TSqlText> kode;
-    QList<TSqlText> milik;
-    QList<TSqlText> satuan;
-    for (const TBarisKeranjang &b : p.baris) {
-        kode.append(SqlStr(b.kodebarang));
-        milik.append("b.kodebarang=" + SqlStr(b.kodebarang));
-        if (!b.idsatuan.isNull())
-            satuan.append(SqlStr(b.idsatuan.toString()));
-    }
-    if (satuan.isEmpty())
-        satuan.append(SqlNull());
-    QSqlQuery q = c->query(SqlFormat(
-        "SELECT NOW(), p.idpelanggan, p.hitungpoin, p.totalpoin, b.kodebarang, b.konsinyasi, "
-        "IFNULL(b.hargapokok,0), IFNULL(b.grup='Barang',0), bs.idsatuan_konv, %4, CONCAT(%3), "
-        "EXISTS(SELECT 1 FROM barang_stok x WHERE x.kodebarang=b.kodebarang AND x.idgudang=%6) FROM (SELECT 1) d "
-        "LEFT JOIN pelanggan p ON p.idpelanggan=%1 "
-        "LEFT JOIN barang b ON b.kodebarang IN (%2) "
-        "LEFT JOIN barang_satuan bs ON bs.kodebarang=b.kodebarang AND bs.idsatuan_konv IN (%5)",
-        {SqlInt(p.idpelanggan), SqlJoin(kode, ","), SqlJoin(milik, ","),
-         FaktorSatuanSQL("bs.idsatuan_konv", "b.idsatuan", "bs"), SqlJoin(satuan, ","), SqlInt(p.idgudang)}));
+    QList<TBarisStokBaru> lines;
+    for (const TBarisKeranjang &b : p.baris)
+        lines.append({b.nourut, b.kodebarang, p.idgudang, b.qty, b.idsatuan});
+    TBarisBaruBlok blok(lines);
+    QSqlQuery q = c->query(SqlFormat("SELECT NOW(), p.idpelanggan, p.hitungpoin, p.totalpoin, b.konsinyasi, %2 "
+                                     "FROM (SELECT 1) d LEFT JOIN pelanggan p ON p.idpelanggan=%1 %3",
+                                     {SqlInt(p.idpelanggan), blok.kolom(), blok.gabung()}));
     TAwal a;
-    // Per line: its item's row was found, and the factor of its unit.
-    QList<bool> ada(p.baris.size(), false);
-    QList<QVariant> faktor(p.baris.size(), QVariant(QStringLiteral("1")));
-    QList<TBarisStok> baris(p.baris.size());
     while (q.next()) {
         a.tanggal = q.value(0).toDateTime();
         a.adaPelanggan = !q.isNull(1);
         a.hitungPoin = q.value(2).toInt() == 1;
         a.saldo = q.value(3).toLongLong();
-        if (q.isNull(4))
-            continue;
-        a.konsinyasi.insert(KodeBanding(q.value(4).toString()), q.value(5).toInt());
-        const QString milikBaris = q.value(10).toString();
-        for (qsizetype i = 0; i < p.baris.size(); ++i) {
-            if (i >= milikBaris.size() || milikBaris.at(i) != u'1')
-                continue;
-            ada[i] = true;
-            baris[i].hargapokok = TDecimal::fromVariant(q.value(6));
-            baris[i].berstok = q.value(7).toInt() != 0;
-            baris[i].adaTempat = q.value(11).toInt();
-            const QVariant &unit = p.baris[i].idsatuan;
-            if (!q.isNull(8) && !unit.isNull() && q.value(8).toLongLong() == unit.toLongLong())
-                faktor[i] = q.value(9);
-        }
+        if (blok.baca(q, 5))
+            a.konsinyasi.insert(KodeBanding(q.value(5).toString()), q.value(4).toInt());
     }
-    if (!dokumen)
-        return a;
-    dokumen->jenis = dsPenjualan;
-    dokumen->tanggal = a.tanggal.date();
-    dokumen->baris.clear();
-    for (qsizetype i = 0; i < p.baris.size(); ++i) {
-        const TBarisKeranjang &b = p.baris[i];
-        TBarisStok s = baris[i];
-        s.nourut = b.nourut;
-        s.kodebarang = b.kodebarang;
-        s.idgudang = p.idgudang;
-        s.qty = b.qty;
-        s.faktor = TDecimal::fromVariant(faktor[i]);
-        s.faktorTeks = faktor[i].toString();
-        s.qtyDasar = ada[i] ? QtyDasar(b.qty, faktor[i].toString()) : b.qty;
-        s.berstok = ada[i] && s.berstok;
-        dokumen->baris.append(s);
-    }
-    std::stable_sort(dokumen->baris.begin(), dokumen->baris.end(),
-                     [](const TBarisStok &x, const TBarisStok &y) { return x.nourut < y.nourut; });
+    if (dokumen)
+        *dokumen = blok.dokumen(dsPenjualan, a.tanggal.date());
     return a;
 }
 

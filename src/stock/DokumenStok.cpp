@@ -269,24 +269,12 @@ namespace {
 
 // An item's row with the factor of `unit` against its base unit, and the
 // item's cost and stock flag.
-// With a quantity, also that quantity in base units as the stock-card
-// routines take it: times the factor as DECIMAL(38,8), to 4 places; with a
-// warehouse, then whether the item has its barang_stok row there.
-TSqlText barisSatuanSQL(const TSqlText &lead, const QString &kodebarang, const QVariant &idsatuan,
-                        const TSqlText &qty = {}, const TSqlText &gudang = {})
+TSqlText barisSatuanSQL(const QString &kodebarang, const QVariant &idsatuan)
 {
     const TSqlText unit = idsatuan.isNull() ? SqlNull() : SqlStr(idsatuan.toString());
-    const TSqlText faktor = FaktorSatuanSQL(unit, "b.idsatuan", "bs");
-    TSqlText dasar = qty.isEmpty() ? TSqlText()
-                                   : SqlFormat(", CAST(%1 * CAST(%2 AS DECIMAL(38,8)) AS DECIMAL(19,4))",
-                                               {qty, faktor});
-    if (!gudang.isEmpty())
-        dasar += SqlFormat(", EXISTS(SELECT 1 FROM barang_stok x WHERE x.kodebarang=b.kodebarang AND x.idgudang=%1)",
-                           {gudang});
-    return SqlFormat("SELECT %1 %4, IFNULL(b.hargapokok,0), "
-                     "IFNULL(b.grup='Barang',0)%5 FROM barang b "
-                     "LEFT JOIN barang_satuan bs ON bs.kodebarang=b.kodebarang AND bs.idsatuan_konv=%2 "
-                     "WHERE b.kodebarang=%3", {lead, unit, SqlStr(kodebarang), faktor, dasar});
+    return SqlFormat("SELECT %3, IFNULL(b.hargapokok,0), IFNULL(b.grup='Barang',0) FROM barang b "
+                     "LEFT JOIN barang_satuan bs ON bs.kodebarang=b.kodebarang AND bs.idsatuan_konv=%1 "
+                     "WHERE b.kodebarang=%2", {unit, SqlStr(kodebarang), FaktorSatuanSQL(unit, "b.idsatuan", "bs")});
 }
 
 } // namespace
@@ -310,44 +298,99 @@ TDecimal QtyDasar(const TDecimal &qty, const QString &faktor)
 
 TDecimal FaktorSatuan(const QString &kodebarang, const QVariant &idsatuan, TArConnection *connection)
 {
-    QSqlQuery q = RequireConnection(connection)->query(barisSatuanSQL(TSqlText(), kodebarang, idsatuan));
+    QSqlQuery q = RequireConnection(connection)->query(barisSatuanSQL(kodebarang, idsatuan));
     return q.next() ? TDecimal::fromVariant(q.value(0)) : TDecimal(1);
+}
+
+TBarisBaruBlok::TBarisBaruBlok(const QList<TBarisStokBaru> &baris)
+    : m_baris(baris), m_stok(baris.size()), m_ada(baris.size(), false), m_faktor(baris.size(), QStringLiteral("1"))
+{
+}
+
+TSqlText TBarisBaruBlok::kolom() const
+{
+    QList<TSqlText> milik, tempat;
+    for (const TBarisStokBaru &b : m_baris) {
+        milik.append("b.kodebarang=" + SqlStr(b.kodebarang));
+        tempat.append(SqlFormat("IF(b.kodebarang=%1, EXISTS(SELECT 1 FROM barang_stok x WHERE "
+                                "x.kodebarang=b.kodebarang AND x.idgudang=%2), 0)",
+                                {SqlStr(b.kodebarang), SqlInt(b.idgudang)}));
+    }
+    return SqlFormat("b.kodebarang, IFNULL(b.hargapokok,0), IFNULL(b.grup='Barang',0), bs.idsatuan_konv, %1, "
+                     "CONCAT(%2), CONCAT(%3)",
+                     {FaktorSatuanSQL("bs.idsatuan_konv", "b.idsatuan", "bs"), SqlJoin(milik, ","),
+                      SqlJoin(tempat, ",")});
+}
+
+TSqlText TBarisBaruBlok::gabung() const
+{
+    QList<TSqlText> kode, satuan;
+    for (const TBarisStokBaru &b : m_baris) {
+        kode.append(SqlStr(b.kodebarang));
+        if (!b.idsatuan.isNull())
+            satuan.append(SqlStr(b.idsatuan.toString()));
+    }
+    if (kode.isEmpty())
+        kode.append(SqlNull());
+    if (satuan.isEmpty())
+        satuan.append(SqlNull());
+    return SqlFormat("LEFT JOIN barang b ON b.kodebarang IN (%1) "
+                     "LEFT JOIN barang_satuan bs ON bs.kodebarang=b.kodebarang AND bs.idsatuan_konv IN (%2)",
+                     {SqlJoin(kode, ","), SqlJoin(satuan, ",")});
+}
+
+bool TBarisBaruBlok::baca(const QSqlQuery &q, int k)
+{
+    if (q.isNull(k))
+        return false;
+    const QString milik = q.value(k + 5).toString();
+    const QString tempat = q.value(k + 6).toString();
+    for (qsizetype i = 0; i < m_baris.size(); ++i) {
+        if (i >= milik.size() || milik.at(i) != u'1')
+            continue;
+        m_ada[i] = true;
+        m_stok[i].hargapokok = TDecimal::fromVariant(q.value(k + 1));
+        m_stok[i].berstok = q.value(k + 2).toInt() != 0;
+        m_stok[i].adaTempat = i < tempat.size() && tempat.at(i) == u'1' ? 1 : 0;
+        const QVariant &unit = m_baris[i].idsatuan;
+        if (!q.isNull(k + 3) && !unit.isNull() && q.value(k + 3).toLongLong() == unit.toLongLong())
+            m_faktor[i] = q.value(k + 4).toString();
+    }
+    return true;
+}
+
+TDokumenStok TBarisBaruBlok::dokumen(NDokumenStok jenis, const QDate &tanggal) const
+{
+    TDokumenStok dok;
+    dok.jenis = jenis;
+    dok.tanggal = tanggal;
+    for (qsizetype i = 0; i < m_baris.size(); ++i) {
+        const TBarisStokBaru &b = m_baris[i];
+        TBarisStok s = m_stok[i];
+        s.nourut = b.nourut;
+        s.kodebarang = b.kodebarang;
+        s.idgudang = b.idgudang;
+        s.qty = b.qty;
+        s.faktor = TDecimal::fromString(m_faktor[i]);
+        s.faktorTeks = m_faktor[i];
+        s.qtyDasar = m_ada[i] ? QtyDasar(b.qty, m_faktor[i]) : b.qty;
+        s.berstok = m_ada[i] && s.berstok;
+        dok.baris.append(s);
+    }
+    std::stable_sort(dok.baris.begin(), dok.baris.end(),
+                     [](const TBarisStok &x, const TBarisStok &y) { return x.nourut < y.nourut; });
+    return dok;
 }
 
 TDokumenStok BarisDokumenStokBaru(NDokumenStok jenis, const QDate &tanggal, const QList<TBarisStokBaru> &baris,
                                   TArConnection *connection)
 {
-    TDokumenStok dok;
-    dok.jenis = jenis;
-    dok.tanggal = tanggal;
-    QList<TSqlText> parts;
-    for (qsizetype i = 0; i < baris.size(); ++i) {
-        const TBarisStokBaru &b = baris[i];
-        TBarisStok s;
-        s.nourut = b.nourut;
-        s.kodebarang = b.kodebarang;
-        s.idgudang = b.idgudang;
-        s.qty = b.qty;
-        s.faktor = TDecimal(1);
-        s.qtyDasar = b.qty;
-        s.berstok = false;
-        dok.baris.append(s);
-        parts.append("(" + barisSatuanSQL(SqlInt(i) + TSqlText(","), b.kodebarang, b.idsatuan, SqlDec(b.qty),
-                                          SqlInt(b.idgudang)) + ")");
+    TBarisBaruBlok blok(baris);
+    if (!baris.isEmpty()) {
+        QSqlQuery q = RequireConnection(connection)->query("SELECT " + blok.kolom() + " FROM (SELECT 1) d "
+                                                           + blok.gabung());
+        while (q.next())
+            blok.baca(q, 0);
     }
-    if (parts.isEmpty())
-        return dok;
-    QSqlQuery q = RequireConnection(connection)->query(SqlJoin(parts, " UNION ALL "));
-    while (q.next()) {
-        TBarisStok &s = dok.baris[q.value(0).toInt()];
-        s.faktor = TDecimal::fromVariant(q.value(1));
-        s.faktorTeks = q.value(1).toString();
-        s.qtyDasar = TDecimal::fromVariant(q.value(4));
-        s.hargapokok = TDecimal::fromVariant(q.value(2));
-        s.berstok = q.value(3).toInt() != 0;
-        s.adaTempat = q.value(5).toInt();
-    }
-    std::stable_sort(dok.baris.begin(), dok.baris.end(),
-                     [](const TBarisStok &a, const TBarisStok &b) { return a.nourut < b.nourut; });
-    return dok;
+    return blok.dokumen(jenis, tanggal);
 }

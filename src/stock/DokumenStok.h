@@ -146,9 +146,31 @@ struct TBarisStokBaru
 };
 
 // The stock lines of a document before it is written, for a save that takes
-// its number as late as it can: unit factor, the item's cost and whether it
-// has stock, as BacaBarisDokumenStok reads them beside stored lines, all in
-// one statement; in line order. An unknown item gives factor 1, cost 0 and
-// no stock.
+// its number as late as it can: unit factor, the item's cost, whether it has
+// stock and its place in the line's warehouse, as BacaBarisDokumenStok reads
+// them beside stored lines, all in one statement; in line order. An unknown
+// item gives factor 1, cost 0 and no stock.
 TDokumenStok BarisDokumenStokBaru(NDokumenStok jenis, const QDate &tanggal, const QList<TBarisStokBaru> &baris,
                                   TArConnection *connection = nullptr);
+
+// The read of BarisDokumenStokBaru as a part of another statement: its
+// columns (over barang b, from `kolom()` on) and joins (after a one-row
+// table), then each row read. Each item comes once with each of its
+// conversions to the lines' units and says which lines are its own as the
+// database compares codes; each line takes the factor of its unit's row.
+class TBarisBaruBlok
+{
+public:
+    explicit TBarisBaruBlok(const QList<TBarisStokBaru> &baris);
+    TSqlText kolom() const;
+    TSqlText gabung() const;
+    // Returns false for the row without an item.
+    bool baca(const QSqlQuery &q, int kolom);
+    TDokumenStok dokumen(NDokumenStok jenis, const QDate &tanggal) const;
+
+private:
+    QList<TBarisStokBaru> m_baris;
+    QList<TBarisStok> m_stok;
+    QList<bool> m_ada;
+    QStringList m_faktor;
+};
