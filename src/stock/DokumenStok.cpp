@@ -10,6 +10,7 @@
 #include "PostingStok.h"
 #include "StokBarang.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -310,11 +311,21 @@ TBarisBaruBlok::TBarisBaruBlok(const QList<TBarisStokBaru> &baris)
 TSqlText TBarisBaruBlok::kolom() const
 {
     QList<TSqlText> milik, tempat;
+    QSet<int> gudang;
     for (const TBarisStokBaru &b : m_baris) {
         milik.append("b.kodebarang=" + SqlStr(b.kodebarang));
-        tempat.append(SqlFormat("IF(b.kodebarang=%1, EXISTS(SELECT 1 FROM barang_stok x WHERE "
-                                "x.kodebarang=b.kodebarang AND x.idgudang=%2), 0)",
-                                {SqlStr(b.kodebarang), SqlInt(b.idgudang)}));
+        gudang.insert(b.idgudang);
+    }
+    // The place of each line's item in its warehouse: once per item when the
+    // lines share one warehouse, as a sale's do.
+    const auto ada = [](const TSqlText &g) {
+        return SqlFormat("EXISTS(SELECT 1 FROM barang_stok x WHERE x.kodebarang=b.kodebarang AND x.idgudang=%1)", {g});
+    };
+    if (gudang.size() == 1) {
+        tempat.append(ada(SqlInt(*gudang.cbegin())));
+    } else {
+        for (const TBarisStokBaru &b : m_baris)
+            tempat.append(SqlFormat("IF(b.kodebarang=%1, %2, 0)", {SqlStr(b.kodebarang), ada(SqlInt(b.idgudang))}));
     }
     return SqlFormat("b.kodebarang, IFNULL(b.hargapokok,0), IFNULL(b.grup='Barang',0), bs.idsatuan_konv, %1, "
                      "CONCAT(%2), CONCAT(%3)",
@@ -351,7 +362,8 @@ bool TBarisBaruBlok::baca(const QSqlQuery &q, int k)
         m_ada[i] = true;
         m_stok[i].hargapokok = TDecimal::fromVariant(q.value(k + 1));
         m_stok[i].berstok = q.value(k + 2).toInt() != 0;
-        m_stok[i].adaTempat = i < tempat.size() && tempat.at(i) == u'1' ? 1 : 0;
+        const qsizetype t = tempat.size() == 1 ? 0 : i;
+        m_stok[i].adaTempat = t < tempat.size() && tempat.at(t) == u'1' ? 1 : 0;
         const QVariant &unit = m_baris[i].idsatuan;
         if (!q.isNull(k + 3) && !unit.isNull() && q.value(k + 3).toLongLong() == unit.toLongLong())
             m_faktor[i] = q.value(k + 4).toString();
