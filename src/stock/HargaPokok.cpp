@@ -260,6 +260,12 @@ TSqlText layerSQL(const QList<TKunci> &keys)
                      "WHERE habis=0 AND %1", {KunciBarangGudangIn(keys)});
 }
 
+TLayerTerbaca bacaLayer(const QSqlQuery &q)
+{
+    return {q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDate(),
+            TDecimal::fromVariant(q.value(4)), TDecimal::fromVariant(q.value(5))};
+}
+
 TPakaiTertunda ambil(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArConnection *c,
                      const QList<TLayerTerbaca> *terbaca = nullptr)
 {
@@ -288,7 +294,7 @@ TPakaiTertunda ambil(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArCon
         QSqlQuery q = c->query(BacaKunciSQL(layerSQL(daftar.keys())
                                             + TSqlText(" ORDER BY tanggal ASC, notrans")));
         while (q.next())
-            tambahLayer(BacaLayerHargaPokok(q, 0));
+            tambahLayer(bacaLayer(q));
     }
 
     TUbahBaris layerChanges = ubahLayer();
@@ -446,18 +452,10 @@ TPakaiTertunda AmbilLayerHargaPokok(const TDokumenStok &dokumen, const TOpsiPaka
     return hasil;
 }
 
-TSqlText LayerHargaPokokSQL(const TDokumenStok &dokumen)
+bool AmbilDariLayer(const TDokumenStok &dokumen)
 {
-    QList<qsizetype> lineKey;
-    const TDaftarKunci daftar = kunciKeluar(dokumen, lineKey);
-    return daftar.keys().isEmpty() ? TSqlText() : layerSQL(daftar.keys());
-}
-
-TLayerTerbaca BacaLayerHargaPokok(const QSqlQuery &q, int kolom)
-{
-    return {q.value(kolom).toInt(), q.value(kolom + 1).toString(), q.value(kolom + 2).toString(),
-            q.value(kolom + 3).toDate(), TDecimal::fromVariant(q.value(kolom + 4)),
-            TDecimal::fromVariant(q.value(kolom + 5))};
+    return std::any_of(dokumen.baris.cbegin(), dokumen.baris.cend(),
+                       [&](const TBarisStok &b) { return b.keluar(dokumen.jenis) > TDecimal(); });
 }
 
 TPakaiTertunda AmbilLayerHargaPokok(const TDokumenStok &dokumen, const TOpsiPakai &opsi,

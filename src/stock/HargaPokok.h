@@ -83,12 +83,11 @@ struct TPakaiTertunda
 };
 TPakaiTertunda AmbilLayerHargaPokok(const TDokumenStok &dokumen, const TOpsiPakai &opsi,
                                     TArConnection *connection = nullptr);
-// The open layers AmbilLayerHargaPokok reads, for a caller that sends the
-// read with its own after the items' stock rows are locked: the SELECT
-// (idgudang, notrans, kodebarang, tanggal, rest, cost; empty when no line
-// goes out), its rows to be ordered by date and then number and read from
-// column `kolom` on, and the taking from them.
-TSqlText LayerHargaPokokSQL(const TDokumenStok &dokumen);
+// Whether a line of the document goes out, and so takes from layers. The
+// open layers of its items and warehouses, read by a caller with its own
+// statement after the stock rows are locked, each item's in date and then
+// number order, and the taking from them.
+bool AmbilDariLayer(const TDokumenStok &dokumen);
 struct TLayerTerbaca
 {
     int gudang = 0;
@@ -98,7 +97,6 @@ struct TLayerTerbaca
     TDecimal sisa;
     TDecimal hpp;
 };
-TLayerTerbaca BacaLayerHargaPokok(const QSqlQuery &q, int kolom);
 TPakaiTertunda AmbilLayerHargaPokok(const TDokumenStok &dokumen, const TOpsiPakai &opsi,
                                     const QList<TLayerTerbaca> &terbaca, TArConnection *connection = nullptr);
 void TulisPakaiHargaPokok(const TPakaiTertunda &pakai, const QString &nomor, TArConnection *connection = nullptr);

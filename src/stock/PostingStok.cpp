@@ -202,7 +202,7 @@ TSqlText kolomKartu(bool layers)
 // database without kept balances.
 bool postStokBacaKartu(const TDokumenStok &dokumen, TKartuTerbaca &hasil, TArConnection *c)
 {
-    const bool layers = !LayerHargaPokokSQL(dokumen).isEmpty();
+    const bool layers = AmbilDariLayer(dokumen);
     QList<std::pair<QString, int>> sesudah; // keys whose card goes past the kept balance
     try {
         // No layer list is cut short.
