@@ -238,15 +238,15 @@ void simpanNotaTertulis(const TNota &nota, const TOpsiPosting &opsi, TArConnecti
     }
     const TPostingJual posting =
         SiapkanPostingJual(BarisDokumenStokBaru(dsPenjualan, tanggal.date(), baris, con), kartu, opsi, con);
-    con->exec(SqlFormat("INSERT INTO jual (nonota, tanggal, idgudang, posting) VALUES (%1, %2, %3, 1)",
-                        {SqlStr(nota.nomor), SqlDateTime(tanggal), SqlInt(nota.gudang)}));
+    con->execLater(SqlFormat("INSERT INTO jual (nonota, tanggal, idgudang, posting) VALUES (%1, %2, %3, 1)",
+                             {SqlStr(nota.nomor), SqlDateTime(tanggal), SqlInt(nota.gudang)}));
     QList<TSqlText> rows;
     for (int i = 0; i < nota.items.size(); ++i)
         rows.append(SqlFormat("(%1,%2,%3,%4,1,%5)", {SqlStr(nota.nomor), SqlInt(i + 1), SqlStr(nota.items.at(i)),
                                                      SqlInt(nota.qty.at(i)),
                                                      SqlDec(posting.pakai.hargapokok.value(i + 1))}));
-    con->exec("INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan, hargapokok) VALUES "
-              + SqlJoin(rows, ","));
+    con->execLater("INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan, hargapokok) VALUES "
+                   + SqlJoin(rows, ","));
     SelesaikanPostingJual(posting, nota.nomor, con);
 }
 
@@ -367,7 +367,7 @@ QStringList unpostLogged(const QString &nomor, const TOpsiPosting &opsi, TArConn
     QSqlQuery q = con.query(TSqlText("SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log "
                                      "WHERE thread_id=CONNECTION_ID() AND command_type IN ('Query','Execute') "
                                      "ORDER BY event_time"));
-    static const QRegularExpression writing(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|REPLACE|CALL)\\b"),
+    static const QRegularExpression writing(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|REPLACE|CALL|BEGIN NOT ATOMIC)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
     while (q.next()) {
         const QString sql = q.value(0).toString();

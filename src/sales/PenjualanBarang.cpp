@@ -91,11 +91,11 @@ void tulisHeader(const TPenjualanBarang &d, const QString &nonota, bool baru, co
         set.append(SqlName(QString::fromLatin1(k)) + TSqlText("=") + v);
     }
     if (baru) {
-        c->exec(SqlFormat("INSERT INTO jual (nonota, dari, %1) VALUES (%2, 2, %3)",
-                          {SqlJoin(nama, ","), SqlStr(nonota), SqlJoin(nilai, ",")}));
+        c->execLater(SqlFormat("INSERT INTO jual (nonota, dari, %1) VALUES (%2, 2, %3)",
+                               {SqlJoin(nama, ","), SqlStr(nonota), SqlJoin(nilai, ",")}));
         return;
     }
-    c->exec(SqlFormat("UPDATE jual SET %1 WHERE nonota=%2", {SqlJoin(set, ","), SqlStr(nonota)}));
+    c->execLater(SqlFormat("UPDATE jual SET %1 WHERE nonota=%2", {SqlJoin(set, ","), SqlStr(nonota)}));
 }
 
 // A stored sale's lines and card rows, gone before it is written again.
@@ -164,9 +164,9 @@ void tulisBaris(const QList<TBarisJual> &baris, const QString &nonota, const TPo
     }
     if (rows.isEmpty())
         return;
-    c->exec("INSERT INTO jualdetail (nonota, nourut, kodebarang, namabarang, qty, idsatuan, hargajual, diskpersen, "
-            "disknominal, disknilai, diskabc, diskabcnominal, memo, hargapokok, status, konsinyasi) VALUES "
-            + SqlJoin(rows, ","));
+    c->execLater("INSERT INTO jualdetail (nonota, nourut, kodebarang, namabarang, qty, idsatuan, hargajual, "
+                 "diskpersen, disknominal, disknilai, diskabc, diskabcnominal, memo, hargapokok, status, konsinyasi) "
+                 "VALUES " + SqlJoin(rows, ","));
 }
 
 // The trade-in purchase of the sale: kept under its number, unposted and
@@ -393,8 +393,8 @@ THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJu
         SelesaikanPostingJual(posting, h.nonota, c);
         SimpanStaffJual(h.nonota, d.staff, c);
         if (h.poin != 0 || ditukar != 0)
-            c->exec(SqlFormat("UPDATE pelanggan SET totalpoin=totalpoin+%1 WHERE idpelanggan=%2",
-                              {SqlInt(h.poin - ditukar), SqlKey(d.idpelanggan)}));
+            c->execLater(SqlFormat("UPDATE pelanggan SET totalpoin=totalpoin+%1 WHERE idpelanggan=%2",
+                                   {SqlInt(h.poin - ditukar), SqlKey(d.idpelanggan)}));
         if (!d.reward.isEmpty()) {
             const QDateTime waktu = QDateTime(d.tanggal, QTime::currentTime());
             h.nomorReward = GetNomorTransaksi(18, QStringLiteral("rewardpoin_penukaran"), QStringLiteral("nomor"),

@@ -417,7 +417,7 @@ void tambahStaffJual(const QString &nonota, const QList<TStaffPOS> &staff, TArCo
     for (const TStaffPOS &s : staff)
         rows.append(SqlFormat("(%1,%2,%3)", {SqlStr(nonota), SqlInt(s.idkaryawan), SqlInt(s.idjabatan)}));
     if (!rows.isEmpty())
-        c->exec("INSERT INTO `jualstaff` (`nonota`,`idkaryawan`,`idjabatan`) VALUES " + SqlJoin(rows, ","));
+        c->execLater("INSERT INTO `jualstaff` (`nonota`,`idkaryawan`,`idjabatan`) VALUES " + SqlJoin(rows, ","));
 }
 
 void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THasilSimpanPOS &h, TArConnection *c)
@@ -483,7 +483,7 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
     if (!p.reward.isEmpty() && saldo + h.poin - ditukar < 0)
         throw EPoinKurang(saldo, h.poin, ditukar);
     if (h.poin != 0 || ditukar != 0)
-        c->exec(SqlFormat("UPDATE pelanggan SET totalpoin=totalpoin+%1 WHERE idpelanggan=%2",
+        c->execLater(SqlFormat("UPDATE pelanggan SET totalpoin=totalpoin+%1 WHERE idpelanggan=%2",
                           {SqlInt(h.poin - ditukar), SqlInt(p.idpelanggan)}));
 
     h.nonota = GetNomorTransaksi(7, QStringLiteral("jual"), QStringLiteral("nonota"), hari, QStringLiteral("tanggal"), c);
@@ -491,8 +491,10 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
         opsi.setelahNomor(attempt, h.nonota);
     const TSqlText nonota = SqlStr(h.nonota);
     const THasilPembayaranPOS &bayar = p.bayar;
-    // Posted as it is written: its stock moves are made in this save.
-    sisipDokumen(c, SqlFormat(
+    // Posted as it is written: its stock moves are made in this save. The
+    // header, lines, card, slices and staff go in one round trip before the
+    // COMMIT; a duplicate number among them runs the save again.
+    c->execLater(SqlFormat(
         "INSERT INTO jual (nonota, tanggal, idkaryawan, idpelanggan, idtermin, jatuhtempo, subtotal, diskpersen, "
         "disknominal, disknilai, diskabc, diskabcnominal, pajakpersen, pajaknominal, pembulatan, iduser, idgudang, "
         "posting, bayar, jenisbayar, nokartu, idbank, poin, kembalian, idjenisbayar, dari) VALUES "
@@ -514,9 +516,9 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
                                 SqlDec(b.diskon.abcNominal), SqlDec(posting.pakai.hargapokok.value(b.nourut)),
                                 SqlStr(b.status), SqlInt(konsinyasi.value(KodeBanding(b.kodebarang)))}));
     }
-    c->exec("INSERT INTO jualdetail (nonota, nourut, kodebarang, namabarang, qty, idsatuan, hargajual, diskpersen, "
-            "disknominal, disknilai, diskabc, diskabcnominal, memo, hargapokok, status, konsinyasi) VALUES "
-            + SqlJoin(baris, ","));
+    c->execLater("INSERT INTO jualdetail (nonota, nourut, kodebarang, namabarang, qty, idsatuan, hargajual, "
+                 "diskpersen, disknominal, disknilai, diskabc, diskabcnominal, memo, hargapokok, status, konsinyasi) "
+                 "VALUES " + SqlJoin(baris, ","));
 
     // The stock card and the slices and shortfalls under the number.
     SelesaikanPostingJual(posting, h.nonota, c);
@@ -602,7 +604,7 @@ TSqlText NilaiRewardSQL(const TRewardPOS &reward)
 void SimpanStaffJual(const QString &nonota, const QList<TStaffPOS> &staff, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
-    c->exec("DELETE FROM `jualstaff` WHERE `nonota`=" + SqlStr(nonota));
+    c->execLater("DELETE FROM `jualstaff` WHERE `nonota`=" + SqlStr(nonota));
     tambahStaffJual(nonota, staff, c);
 }
 

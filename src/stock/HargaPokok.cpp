@@ -152,7 +152,7 @@ public:
         }
         // By the primary key alone: the other indexes that start with the
         // item cost the planner more than the rows cost to change.
-        c->exec(SqlFormat("UPDATE `%1` USE INDEX (PRIMARY) SET %2 WHERE %3",
+        c->execLater(SqlFormat("UPDATE `%1` USE INDEX (PRIMARY) SET %2 WHERE %3",
                           {m_columns.table, SqlJoin(set, ", "),
                            SqlKunciIn({"notrans", "kodebarang", "idgudang"}, where)}));
     }
@@ -172,12 +172,11 @@ private:
                                      SqlDec(row.qty2), row.closing >= 0 ? SqlInt(row.closing) : SqlNull(),
                                      SqlDate(row.tanggal)}));
         const TSqlText &qty = m_columns.qty, &qty2 = m_columns.qty2, &flag = m_columns.flag, &date = m_columns.date;
-        const int changed = c->exec(SqlFormat(
+        c->execLater(SqlFormat(
             "INSERT INTO `%1` (notrans, kodebarang, idgudang, %2, %3, %4, %5) VALUES %6 ON DUPLICATE KEY UPDATE "
             "%2=%2+VALUES(%2), %3=%3+VALUES(%3), %5=IF(VALUES(%4) IS NULL, %5, VALUES(%5)), %4=IFNULL(VALUES(%4), %4)",
-            {m_columns.table, qty, qty2, flag, date, SqlJoin(values, ",")}));
-        if (changed != 2 * m_rows.size())
-            throw EArError(QStringLiteral("Lapisan harga pokok berubah di komputer lain. Silakan simpan sekali lagi."));
+            {m_columns.table, qty, qty2, flag, date, SqlJoin(values, ",")}), int(2 * m_rows.size()),
+            QStringLiteral("Lapisan harga pokok berubah di komputer lain. Silakan simpan sekali lagi."));
     }
 
     struct TBaris
@@ -358,14 +357,14 @@ void tulisPakai(const TPakaiTertunda &pakai, const QString &nomor, TArConnection
                                                                    SqlDate(pakai.tanggalDokumen), SqlDec(r.qty),
                                                                    SqlDec(r.hpp), SqlInt(r.idgudang)}));
     if (!slices.isEmpty())
-        c->exec("INSERT INTO `barang_hpp_pakai` (notranspakai, kodebarang, nourut, tanggal, notrans, jenistransaksi, "
+        c->execLater("INSERT INTO `barang_hpp_pakai` (notranspakai, kodebarang, nourut, tanggal, notrans, jenistransaksi, "
                 "qtypakai, idgudang, tglbrgmasuk) VALUES " + SqlJoin(slices, ","));
     if (!shortfalls.isEmpty())
-        c->exec("INSERT INTO `barang_hpp_minus` (notrans, kodebarang, tanggal, qtypakai, hpp, idgudang, disesuaikan, "
+        c->execLater("INSERT INTO `barang_hpp_minus` (notrans, kodebarang, tanggal, qtypakai, hpp, idgudang, disesuaikan, "
                 "tgldisesuaikan, qtydisesuaikan) VALUES " + SqlJoin(shortfalls, ",")
                 + " ON DUPLICATE KEY UPDATE qtypakai=qtypakai+VALUES(qtypakai), disesuaikan=0, tgldisesuaikan=NULL");
     if (!targets.isEmpty())
-        c->exec("INSERT INTO `barang_hpp` (notrans, kodebarang, tanggal, qtybrg, qtypakai, qtypakaidulu, hpp, habis, "
+        c->execLater("INSERT INTO `barang_hpp` (notrans, kodebarang, tanggal, qtybrg, qtypakai, qtypakaidulu, hpp, habis, "
                 "tglhabis, idgudang) VALUES " + SqlJoin(targets, ",")
                 + " ON DUPLICATE KEY UPDATE hpp=(hpp*qtybrg+VALUES(hpp)*VALUES(qtybrg))/(qtybrg+VALUES(qtybrg)), "
                   "qtybrg=qtybrg+VALUES(qtybrg), habis=0, tglhabis=NULL");
@@ -380,13 +379,13 @@ void tulisHargaPokokJual(const TPakaiTertunda &hasil, const QString &nomor, bool
     }
     if (cases.isEmpty()) {
         if (posting)
-            c->exec(SqlFormat("UPDATE `jual` SET posting=1 WHERE `nonota`=%1", {SqlStr(nomor)}));
+            c->execLater(SqlFormat("UPDATE `jual` SET posting=1 WHERE `nonota`=%1", {SqlStr(nomor)}));
     } else if (posting) {
-        c->exec(SqlFormat("UPDATE `jual` h JOIN `jualdetail` d ON d.`nonota`=h.`nonota` AND d.`nourut` IN (%3) "
+        c->execLater(SqlFormat("UPDATE `jual` h JOIN `jualdetail` d ON d.`nonota`=h.`nonota` AND d.`nourut` IN (%3) "
                           "SET h.posting=1, d.`hargapokok`=CASE d.`nourut` %1 END WHERE h.`nonota`=%2",
                           {SqlJoin(cases, " "), SqlStr(nomor), SqlJoin(numbers, ",")}));
     } else {
-        c->exec(SqlFormat("UPDATE `jualdetail` SET `hargapokok`=CASE `nourut` %1 END WHERE `nonota`=%2 AND `nourut` IN (%3)", {SqlJoin(cases, " "), SqlStr(nomor), SqlJoin(numbers, ",")}));
+        c->execLater(SqlFormat("UPDATE `jualdetail` SET `hargapokok`=CASE `nourut` %1 END WHERE `nonota`=%2 AND `nourut` IN (%3)", {SqlJoin(cases, " "), SqlStr(nomor), SqlJoin(numbers, ",")}));
     }
 }
 

@@ -149,8 +149,8 @@ struct TKartuTerbaca
 void tulisKartu(const QList<TSqlText> &rows, TArConnection *c)
 {
     if (!rows.isEmpty())
-        c->exec("INSERT INTO kartu_stok (kodebarang, idgudang, nourut, kodetransaksi, tanggal, stok_in, harga_in, "
-                "stok_out, harga_out, jenistransaksi, harga_saldo, iduser) VALUES " + SqlJoin(rows, ","));
+        c->execLater("INSERT INTO kartu_stok (kodebarang, idgudang, nourut, kodetransaksi, tanggal, stok_in, "
+                     "harga_in, stok_out, harga_out, jenistransaksi, harga_saldo, iduser) VALUES " + SqlJoin(rows, ","));
 }
 
 // Each key's card after its kept balance, summed; for the keys whose card
@@ -280,7 +280,7 @@ QSet<QString> adaTempat(const TDokumenStok &dokumen, TArConnection *c)
 // routine rounds it (hargaTersimpan, by line number; NULL where the header's
 // subtotal is 0) instead of the values it is computed from.
 bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, const QHash<int, TSqlText> *hargaTersimpan,
-                     TPostingJual &posting, QList<TLayerTerbaca> &layer, TArConnection *c)
+                     TPostingJual &posting, QList<TLayerTerbaca> &layer, QList<TSqlText> &tulisan, TArConnection *c)
 {
     if (dokumen.baris.isEmpty())
         return true;
@@ -360,11 +360,11 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, const QHash
     QList<TSqlText> saldo;
     for (const TSaldo &s : akhir)
         saldo.append(SqlFormat("(%1,%2,%3,%4)", {SqlStr(s.kode), SqlInt(s.gudang), SqlInt(s.nourut), SqlDec(s.saldo)}));
-    c->exec("INSERT INTO kartu_stok_saldo (kodebarang, idgudang, nourut, saldo) VALUES " + SqlJoin(saldo, ",")
-            + " ON DUPLICATE KEY UPDATE nourut=VALUES(nourut), saldo=VALUES(saldo)");
+    tulisan.append("INSERT INTO kartu_stok_saldo (kodebarang, idgudang, nourut, saldo) VALUES " + SqlJoin(saldo, ",")
+                   + " ON DUPLICATE KEY UPDATE nourut=VALUES(nourut), saldo=VALUES(saldo)");
     if (!stokBaru.isEmpty())
-        c->exec("INSERT INTO barang_stok (kodebarang, idgudang) VALUES " + SqlJoin(stokBaru, ",")
-                + " ON DUPLICATE KEY UPDATE idgudang=idgudang");
+        tulisan.append("INSERT INTO barang_stok (kodebarang, idgudang) VALUES " + SqlJoin(stokBaru, ",")
+                       + " ON DUPLICATE KEY UPDATE idgudang=idgudang");
     return true;
 }
 
@@ -436,10 +436,14 @@ TPostingJual siapkanJual(TDokumenStok dokumen, const TKartuJual *kartu, const TO
     if (kartu) {
         posting.tanggal = kartu->tanggal;
         posting.iduser = kartu->iduser;
-        // Posts the stock rows as it reads.
-        posting.kartuSiap = hitungKartuJual(dokumen, *kartu, hargaTersimpan, posting, layer, c);
+        // Posts the stock rows as it reads; the kept balances it brings on
+        // go with the later writes, after the costs are read.
+        QList<TSqlText> tulisan;
+        posting.kartuSiap = hitungKartuJual(dokumen, *kartu, hargaTersimpan, posting, layer, tulisan, c);
         if (posting.kartuSiap && perluHargaPokok(dokumen, layer, opsi.metode))
             bacaHargaPokok(dokumen, c);
+        for (const TSqlText &sql : tulisan)
+            c->execLater(sql);
     }
     if (!posting.kartuSiap) {
         PostStokAkhir(dokumen, c);

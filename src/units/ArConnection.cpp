@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -144,6 +145,7 @@ void TArConnection::markLost()
 {
     const bool was = isConnected();
     m_lost = true;
+    m_held.clear();
     m_inTransaction = false;
     m_locks.clear();
     m_autoCommit = true;
@@ -189,6 +191,7 @@ void TArConnection::noteStatement(const QString &sql)
 
 int TArConnection::exec(const QString &sql, qint64 *insertId)
 {
+    sendLater();
     ensureOpen(sql);
     QSqlQuery q(database());
     q.setForwardOnly(true);
@@ -210,6 +213,7 @@ int TArConnection::exec(const QString &sql, qint64 *insertId)
 
 int TArConnection::execBound(const QString &sql, const QVariantList &values)
 {
+    sendLater();
     ensureOpen(sql);
     QSqlQuery q(database());
     q.setForwardOnly(true);
@@ -224,6 +228,45 @@ int TArConnection::execBound(const QString &sql, const QVariantList &values)
     return rows;
 }
 
+void TArConnection::execLater(const TSqlText &sql, int rows, const QString &failure)
+{
+    if (m_inTransaction) {
+        m_held.append({sql.text(), rows, failure});
+        return;
+    }
+    if (exec(sql) != rows && rows >= 0)
+        throw EArError(failure);
+}
+
+void TArConnection::sendLater()
+{
+    if (m_held.isEmpty())
+        return;
+    const QList<THeld> held = std::exchange(m_held, {});
+    if (held.size() == 1 && held.first().rows < 0) {
+        exec(held.first().sql);
+        return;
+    }
+    // A compound statement stops at its first error, which is its own.
+    QString block = QStringLiteral("BEGIN NOT ATOMIC\n");
+    for (const THeld &h : held) {
+        block += h.sql + QStringLiteral(";\n");
+        if (h.rows >= 0)
+            block += SqlFormat("IF ROW_COUNT() <> %1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT=%2; END IF;\n",
+                               {SqlInt(h.rows), SqlStr(h.failure)}).text();
+    }
+    block += QStringLiteral("END");
+    try {
+        exec(block);
+    } catch (const EDatabaseError &e) {
+        for (const THeld &h : held) {
+            if (e.code() == 1644 && h.rows >= 0 && e.message().contains(h.failure))
+                throw EArError(h.failure);
+        }
+        throw;
+    }
+}
+
 void TArConnection::finish(QSqlQuery &query, const QString &sql)
 {
     while (query.nextResult()) {
@@ -234,6 +277,7 @@ void TArConnection::finish(QSqlQuery &query, const QString &sql)
 
 QSqlQuery TArConnection::query(const QString &sql)
 {
+    sendLater();
     ensureOpen(sql);
     QSqlQuery q(database());
     q.setForwardOnly(true);
@@ -253,6 +297,7 @@ void TArConnection::setAutoCommit(bool on)
 
 void TArConnection::startTransaction()
 {
+    m_held.clear();
     exec(QStringLiteral("START TRANSACTION"));
     m_inTransaction = true;
     m_locks.clear();
@@ -260,6 +305,9 @@ void TArConnection::startTransaction()
 
 void TArConnection::commit()
 {
+    // Writes held back fail before the COMMIT is sent: the transaction is
+    // still open, for the caller's rollback.
+    sendLater();
     try {
         exec(QStringLiteral("COMMIT"));
     } catch (EDatabaseError &e) {
@@ -275,6 +323,7 @@ void TArConnection::commit()
 
 void TArConnection::rollback()
 {
+    m_held.clear();
     m_inTransaction = false;
     m_locks.clear();
     exec(QStringLiteral("ROLLBACK"));

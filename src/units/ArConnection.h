@@ -68,6 +68,15 @@ public:
     // Reads past the remaining results of a query (a CALL sends several)
     // and throws the error of any of them.
     void finish(QSqlQuery &query, const QString &sql);
+    // Inside a transaction, a write whose outcome the caller does not read
+    // is held back and goes to the server with the transaction's next
+    // statement (any exec or query, the COMMIT): the held writes, in their
+    // order, as one compound statement ahead of it, so that several cost
+    // one round trip. The error of a held write is thrown by the statement
+    // that sends it; a rollback drops them. With rows >= 0 the write must
+    // change that many rows, or the save fails with EArError(failure).
+    // Outside a transaction it runs at once.
+    void execLater(const TSqlText &sql, int rows = -1, const QString &failure = {});
 
     // Transactions. Switching auto-commit on commits an open transaction.
     bool autoCommit() const { return m_autoCommit; }
@@ -97,6 +106,14 @@ private:
     void noteStatement(const QString &sql);
     void markLost();
     void ensureOpen(const QString &sql) const;
+    void sendLater();
+
+    struct THeld
+    {
+        QString sql;
+        int rows;
+        QString failure;
+    };
 
     QString m_connectionName;
     QString m_host = QStringLiteral("localhost");
@@ -112,4 +129,5 @@ private:
     QSet<QString> m_temporaryTables;
     QSet<QString> m_locks;
     QStringList m_lostTemporaryTables;
+    QList<THeld> m_held;
 };

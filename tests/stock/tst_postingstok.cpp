@@ -178,13 +178,13 @@ void TestPostingStok::roundTripsOfAFiveLineDocument_data()
     QTest::addColumn<QString>("costs"); // a sale's line costs
     // Sale: takes across layers, two shortfalls (at their items' costs,
     // read apart), five line costs.
-    QTest::newRow("sale") << true << "(1,'A',22),(2,'B',3),(3,'C',3),(4,'D',3),(5,'E',1)" << 9 << 10
+    QTest::newRow("sale") << true << "(1,'A',22),(2,'B',3),(3,'C',3),(4,'D',3),(5,'E',1)" << 4 << 10
                           << "5.5455,5.0000,5.0000,5.0000,3.0000";
     // Covered by its layers: no item's cost is read.
-    QTest::newRow("sale within its layers") << true << "(1,'A',12),(2,'B',3),(3,'C',3),(4,'D',3),(5,'A',2)" << 7
+    QTest::newRow("sale within its layers") << true << "(1,'A',12),(2,'B',3),(3,'C',3),(4,'D',3),(5,'A',2)" << 3
                                             << 9 << "5.1667,5.0000,5.0000,5.0000,6.0000";
     // Purchase: settles a shortfall, writes the items' cost.
-    QTest::newRow("purchase") << false << QString() << 8 << 11 << QString();
+    QTest::newRow("purchase") << false << QString() << 7 << 10 << QString();
 }
 
 // One statement per kind of change, whatever the number of lines: a
@@ -207,9 +207,9 @@ void TestPostingStok::roundTripsOfAFiveLineDocument()
         TArTransaction tx(&m_con);
         const int start = questions();
         posting();
-        const int sent = questions() - start - 1;
+        // Writes held back go with the COMMIT.
         tx.commit();
-        return sent;
+        return questions() - start - 2;
     };
 
     {

@@ -5,6 +5,7 @@
 #include "ScratchConnection.h"
 #include "ScratchDatabase.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 #include <atomic>
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void conflictThatStaysIsThrown();
     void otherErrorIsNotRetried();
     void joinsAnOpenTransaction();
+    void heldWrites();
 
 private:
     QString values() { return m_db.value(QStringLiteral("SELECT GROUP_CONCAT(v ORDER BY id) FROM t")).toString(); }
@@ -133,6 +135,61 @@ void TestTransactionDb::joinsAnOpenTransaction()
     QCOMPARE(values(), QStringLiteral("0,0"));
     QCOMPARE(RunTransaction([&] { m_con.exec(QStringLiteral("UPDATE t SET v = 7 WHERE id = 2")); }, &m_con), 1);
     QCOMPARE(values(), QStringLiteral("0,7"));
+}
+
+
+// Writes held back go, in their order, with the next statement; the
+// failure of one fails the save before its COMMIT, rolled back whole.
+void TestTransactionDb::heldWrites()
+{
+    auto inTransaction = [this] {
+        QSqlQuery q = m_con.query(QStringLiteral("SELECT @@in_transaction"));
+        return q.next() && q.value(0).toInt() == 1;
+    };
+    RunTransaction([&] {
+        m_con.execLater(TSqlText("UPDATE t SET v = v + 1 WHERE id = 1"));
+        m_con.execLater(TSqlText("UPDATE t SET v = v * 10 WHERE id = 1"));
+        QSqlQuery q = m_con.query(QStringLiteral("SELECT v FROM t WHERE id = 1"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 10);
+        m_con.execLater(TSqlText("UPDATE t SET v = 7 WHERE id = 2"));
+    }, &m_con);
+    QCOMPARE(values(), QStringLiteral("10,7"));
+
+    // A duplicate key among them: its own error, nothing written, no lock left.
+    try {
+        RunTransaction([&] {
+            m_con.execLater(TSqlText("UPDATE t SET v = 0 WHERE id = 1"));
+            m_con.execLater(TSqlText("INSERT INTO t VALUES (2, 0)"));
+        }, &m_con);
+        QFAIL("the duplicate key was not reported");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.code(), 1062);
+    }
+    QVERIFY(!m_con.inTransaction());
+    QVERIFY(!inTransaction());
+    QCOMPARE(values(), QStringLiteral("10,7"));
+
+    // Fewer rows changed than the write must change.
+    try {
+        RunTransaction([&] {
+            m_con.execLater(TSqlText("UPDATE t SET v = v + 1 WHERE id IN (1, 2, 3)"), 3, QStringLiteral("Baris berubah"));
+        }, &m_con);
+        QFAIL("the missing row was not reported");
+    } catch (const EDatabaseError &) {
+        QFAIL("reported as a database error");
+    } catch (const EArError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Baris berubah"));
+    }
+    QVERIFY(!inTransaction());
+    QCOMPARE(values(), QStringLiteral("10,7"));
+
+    // A rollback drops them.
+    m_con.startTransaction();
+    m_con.execLater(TSqlText("UPDATE t SET v = 0"));
+    m_con.rollback();
+    m_con.exec(QStringLiteral("UPDATE t SET v = v + 1 WHERE id = 2"));
+    QCOMPARE(values(), QStringLiteral("10,8"));
 }
 
 QTEST_GUILESS_MAIN(TestTransactionDb)
