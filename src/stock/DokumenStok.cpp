@@ -376,6 +376,7 @@ TDokumenStok TBarisBaruBlok::dokumen(NDokumenStok jenis, const QDate &tanggal) c
     TDokumenStok dok;
     dok.jenis = jenis;
     dok.tanggal = tanggal;
+    dok.hargaTerbaca = true;
     for (qsizetype i = 0; i < m_baris.size(); ++i) {
         const TBarisStokBaru &b = m_baris[i];
         TBarisStok s = m_stok[i];

@@ -76,6 +76,8 @@ struct TDokumenStok
     QString nomor;
     QDate tanggal;           // the document's date (a sale's time is dropped)
     QList<TBarisStok> baris; // in line order
+    // The lines' costs were read with them, before the stock rows' locks.
+    bool hargaTerbaca = false;
 };
 
 // Reads a document and its lines. Throws EArError when the document does not

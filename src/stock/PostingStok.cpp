@@ -396,6 +396,25 @@ THargaBarang bacaHargaBarang(const TDokumenStok &dokumen, TArConnection *c)
     return h;
 }
 
+// The costs the lines were read with, before the stock rows' locks,
+// checked under them with the save's writes: a purchase posted meanwhile
+// changed an item's cost while holding its row, and the save runs again.
+void cekHargaPokok(const TDokumenStok &dokumen, TArConnection *c)
+{
+    QList<TSqlText> beda;
+    QSet<QString> kode;
+    for (const TBarisStok &b : dokumen.baris) {
+        if (!kode.contains(KodeBanding(b.kodebarang))) {
+            kode.insert(KodeBanding(b.kodebarang));
+            beda.append(SqlFormat("(kodebarang=%1 AND NOT IFNULL(hargapokok,0)=%2)",
+                                  {SqlStr(b.kodebarang), SqlDec(b.hargapokok)}));
+        }
+    }
+    if (!beda.isEmpty())
+        c->checkLater(SqlFormat("NOT EXISTS(SELECT 1 FROM barang WHERE %1)", {SqlJoin(beda, " OR ")}),
+                      QStringLiteral("Harga pokok barang berubah di komputer lain."));
+}
+
 void bacaHargaPokok(TDokumenStok &dokumen, TArConnection *c)
 {
     const THargaBarang h = bacaHargaBarang(dokumen, c);
@@ -440,8 +459,12 @@ TPostingJual siapkanJual(TDokumenStok dokumen, const TKartuJual *kartu, const TO
         // go with the later writes, after the costs are read.
         QList<TSqlText> tulisan;
         posting.kartuSiap = hitungKartuJual(dokumen, *kartu, hargaTersimpan, posting, layer, tulisan, c);
-        if (posting.kartuSiap && perluHargaPokok(dokumen, layer, opsi.metode))
-            bacaHargaPokok(dokumen, c);
+        if (posting.kartuSiap && perluHargaPokok(dokumen, layer, opsi.metode)) {
+            if (dokumen.hargaTerbaca)
+                cekHargaPokok(dokumen, c);
+            else
+                bacaHargaPokok(dokumen, c);
+        }
         for (const TSqlText &sql : tulisan)
             c->execLater(sql);
     }

@@ -238,12 +238,27 @@ void TArConnection::execLater(const TSqlText &sql, int rows, const QString &fail
         throw EArError(failure);
 }
 
+void TArConnection::checkLater(const TSqlText &condition, const QString &failure)
+{
+    if (m_inTransaction) {
+        m_held.append({SqlFormat("IF NOT (%1) THEN SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO=1213, MESSAGE_TEXT=%2; "
+                                 "END IF",
+                                 {condition, SqlStr(failure)}).text(),
+                       -1, failure, true});
+        return;
+    }
+    const QString sql = SqlFormat("SELECT %1", {condition}).text();
+    QSqlQuery q = query(sql);
+    if (!q.next() || q.value(0).toInt() == 0)
+        throw EDatabaseError(1213, failure, sql, this);
+}
+
 void TArConnection::sendLater()
 {
     if (m_held.isEmpty())
         return;
     const QList<THeld> held = std::exchange(m_held, {});
-    if (held.size() == 1 && held.first().rows < 0) {
+    if (held.size() == 1 && held.first().rows < 0 && !held.first().compound) {
         exec(held.first().sql);
         return;
     }

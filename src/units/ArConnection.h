@@ -77,6 +77,10 @@ public:
     // change that many rows, or the save fails with EArError(failure).
     // Outside a transaction it runs at once.
     void execLater(const TSqlText &sql, int rows = -1, const QString &failure = {});
+    // A condition checked with the held writes, in their order. When it does
+    // not hold, the save fails as a lock conflict (1213) with `failure` as
+    // its message, so that RunTransaction runs it again.
+    void checkLater(const TSqlText &condition, const QString &failure);
 
     // Transactions. Switching auto-commit on commits an open transaction.
     bool autoCommit() const { return m_autoCommit; }
@@ -113,6 +117,7 @@ private:
         QString sql;
         int rows;
         QString failure;
+        bool compound = false; // valid inside a compound statement only
     };
 
     QString m_connectionName;

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void barter();
     void redeemingMoreThanTheBalanceIsRefused();
     void aNumberTakenMeanwhileRunsTheSaveAgain();
+    void aCostChangedMeanwhileRunsTheSaveAgain();
     void connectionKilledAtEachStatement();
     void lockTimeOutLeavesNothing();
     void commitWhoseAnswerWasLostIsFound();
@@ -578,6 +579,32 @@ void TestSimpanPenjualanPOS::aNumberTakenMeanwhileRunsTheSaveAgain()
     QCOMPARE(SqlValue(con()->database(), QStringLiteral("SELECT COUNT(*) FROM jualdetail")), QStringLiteral("3"));
     QCOMPARE(SqlValue(con()->database(), QStringLiteral("SELECT dari FROM jual WHERE nonota='%1'").arg(h.nonota)),
              QStringLiteral("1"));
+    VERIFY_STOCK_INVARIANTS(con()->database());
+}
+
+// A purchase posted between the first read and the stock rows' lock changed
+// the cost of an item that runs short: the shortfall and the line take the
+// new cost, in a second attempt.
+void TestSimpanPenjualanPOS::aCostChangedMeanwhileRunsTheSaveAgain()
+{
+    const TPenjualanPOS p = oneLineSale(1, BarisKasir(1, QStringLiteral("B"), QStringLiteral("8"), 1,
+                                                      QStringLiteral("1500")));
+    bool changed = false;
+    con()->setBeforeStatement([&](const QString &sql) {
+        if (!changed && sql.contains(QLatin1String("INSERT INTO `stokakhir`"))) {
+            changed = true;
+            m_db.exec(QStringLiteral("UPDATE barang SET hargapokok=1300 WHERE kodebarang='B'"));
+        }
+    });
+    const THasilSimpanPOS h = SimpanPenjualanPOS(p, options(), con());
+    con()->setBeforeStatement({});
+    QVERIFY(changed);
+    QCOMPARE(h.ulang, 1);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT CONCAT(qtypakai+0, '@', hpp+0) FROM barang_hpp_minus WHERE notrans='%1'")
+                            .arg(h.nonota)).toString(),
+             QStringLiteral("3.0000@1300.0000"));
+    QCOMPARE(m_db.value(QStringLiteral("SELECT hargapokok+0 FROM jualdetail WHERE nonota='%1'").arg(h.nonota)).toString(),
+             QStringLiteral("1112.5000"));
     VERIFY_STOCK_INVARIANTS(con()->database());
 }
 
