@@ -302,14 +302,18 @@ bool run(const QString &database, int saves, int hot, bool warm)
             kembalikan(con, SimpanPenjualanPOS(p, TOpsiSimpanPOS(), &con).nonota);
         sql.clear();
         sent.clear();
+        const qint64 rt = con.roundTrips();
         t.start();
         const THasilSimpanPOS h = SimpanPenjualanPOS(p, TOpsiSimpanPOS(), &con);
+        const qint64 rtSave = con.roundTrips() - rt;
         const qint64 end = t.nsecsElapsed();
         simpan.append(end / 1e6);
         const QStringList statements = sql;
         const QList<qint64> waktu = sent;
         const qsizetype nomor = statements.indexOf(QRegularExpression(QStringLiteral("SELECT prefix\\b.* FROM tempnomor .*")));
-        const qsizetype sisip = statements.indexOf(QRegularExpression(QStringLiteral("INSERT INTO jual .*")));
+        // The header goes with the writes held back after it.
+        const qsizetype sisip = statements.indexOf(QRegularExpression(
+            QStringLiteral("(BEGIN NOT ATOMIC\\s+)?INSERT INTO jual .*"), QRegularExpression::DotMatchesEverythingOption));
         const qsizetype commit = statements.lastIndexOf(QStringLiteral("COMMIT"));
         for (qsizetype i = 0; i < statements.size(); ++i)
             catat(0, jenisStatement(statements.at(i)), (waktu.value(i + 1, end) - waktu.at(i)) / 1e6);
@@ -319,7 +323,7 @@ bool run(const QString &database, int saves, int hot, bool warm)
             fase[2].append((waktu.at(commit) - waktu.at(sisip)) / 1e6);
             fase[3].append((end - waktu.at(commit)) / 1e6);
         }
-        trips.append(int(statements.size()));
+        trips.append(int(rtSave));
         // The same statements alone, under another number, rolled back. The
         // card rows a save numbers before it writes them take the places of
         // the sale's own, which the replay frees first, untimed.

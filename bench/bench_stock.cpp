@@ -411,7 +411,7 @@ bool run(const QString &database, int documents, bool withoutIndexes, bool cardR
                                     [&] { return random.bounded(1, items + 1); });
         if (warm)
             hangatkan(nota, QStringLiteral("JW%1").arg(n + 1, 6, 10, QChar(u'0')), opsi, &con);
-        const qint64 before = questions(con);
+        const qint64 before = con.roundTrips();
         QStringList sent;
         con.setBeforeStatement([&](const QString &sql) { sent.append(sql); });
         QElapsedTimer timer;
@@ -419,7 +419,7 @@ bool run(const QString &database, int documents, bool withoutIndexes, bool cardR
         RunTransaction([&] { simpanNota(nota, opsi, &con); }, &con);
         save.ms.append(timer.nsecsElapsed() / 1e6);
         con.setBeforeStatement({});
-        trips.append(questions(con) - before - 1);
+        trips.append(con.roundTrips() - before);
 
         // The same effects under another number, after the sale is given
         // back, then given back as well.

@@ -74,6 +74,8 @@ bool TArConnection::connect()
     m_lost = false;
     m_autoCommit = true;
     m_inTransaction = false;
+    m_held.clear();
+    m_startHeld = false;
     m_locks.clear();
     m_temporaryTables.clear();
     try {
@@ -95,6 +97,8 @@ void TArConnection::disconnect()
     const bool wasOpen = db.isOpen();
     db.close();
     m_inTransaction = false;
+    m_held.clear();
+    m_startHeld = false;
     m_locks.clear();
     m_autoCommit = true;
     m_temporaryTables.clear();
@@ -146,6 +150,7 @@ void TArConnection::markLost()
     const bool was = isConnected();
     m_lost = true;
     m_held.clear();
+    m_startHeld = false;
     m_inTransaction = false;
     m_locks.clear();
     m_autoCommit = true;
@@ -192,11 +197,15 @@ void TArConnection::noteStatement(const QString &sql)
 int TArConnection::exec(const QString &sql, qint64 *insertId)
 {
     sendLater();
-    ensureOpen(sql);
+    const QString text = withStart(sql);
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    if (!q.exec(sql))
-        fail(q, sql);
+    ++m_roundTrips;
+    if (!q.exec(text))
+        fail(q, text);
+    // Past START TRANSACTION to the statement's own result.
+    if (text.size() != sql.size() && !q.nextResult())
+        fail(q, text);
     int rows = q.numRowsAffected();
     if (insertId)
         *insertId = q.lastInsertId().toLongLong();
@@ -206,7 +215,7 @@ int TArConnection::exec(const QString &sql, qint64 *insertId)
             rows = q.numRowsAffected();
     }
     if (q.lastError().isValid())
-        fail(q, sql);
+        fail(q, text);
     noteStatement(sql);
     return rows;
 }
@@ -214,7 +223,10 @@ int TArConnection::exec(const QString &sql, qint64 *insertId)
 int TArConnection::execBound(const QString &sql, const QVariantList &values)
 {
     sendLater();
+    if (std::exchange(m_startHeld, false))
+        exec(QStringLiteral("START TRANSACTION"));
     ensureOpen(sql);
+    m_roundTrips += 2;
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -293,12 +305,27 @@ void TArConnection::finish(QSqlQuery &query, const QString &sql)
 QSqlQuery TArConnection::query(const QString &sql)
 {
     sendLater();
-    ensureOpen(sql);
+    const QString text = withStart(sql);
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    if (!q.exec(sql))
-        fail(q, sql);
+    ++m_roundTrips;
+    if (!q.exec(text))
+        fail(q, text);
+    if (text.size() != sql.size() && !q.nextResult())
+        fail(q, text);
     return q;
+}
+
+QString TArConnection::withStart(const QString &sql)
+{
+    if (!std::exchange(m_startHeld, false)) {
+        ensureOpen(sql);
+        return sql;
+    }
+    // Each statement meets the fault-injection hook on its own.
+    ensureOpen(QStringLiteral("START TRANSACTION"));
+    ensureOpen(sql);
+    return QStringLiteral("START TRANSACTION;\n") + sql;
 }
 
 void TArConnection::setAutoCommit(bool on)
@@ -313,7 +340,7 @@ void TArConnection::setAutoCommit(bool on)
 void TArConnection::startTransaction()
 {
     m_held.clear();
-    exec(QStringLiteral("START TRANSACTION"));
+    m_startHeld = true;
     m_inTransaction = true;
     m_locks.clear();
 }
@@ -323,6 +350,12 @@ void TArConnection::commit()
     // Writes held back fail before the COMMIT is sent: the transaction is
     // still open, for the caller's rollback.
     sendLater();
+    if (std::exchange(m_startHeld, false)) {
+        // Nothing was sent: there is nothing to commit.
+        m_inTransaction = false;
+        m_locks.clear();
+        return;
+    }
     try {
         exec(QStringLiteral("COMMIT"));
     } catch (EDatabaseError &e) {
@@ -341,7 +374,8 @@ void TArConnection::rollback()
     m_held.clear();
     m_inTransaction = false;
     m_locks.clear();
-    exec(QStringLiteral("ROLLBACK"));
+    if (!std::exchange(m_startHeld, false))
+        exec(QStringLiteral("ROLLBACK"));
 }
 
 void TArConnection::noteLock(const QString &key)

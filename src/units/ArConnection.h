@@ -86,6 +86,8 @@ public:
     bool autoCommit() const { return m_autoCommit; }
     void setAutoCommit(bool on);
     bool inTransaction() const { return m_inTransaction; }
+    // START TRANSACTION goes to the server with the transaction's first
+    // statement, in the same round trip.
     void startTransaction();
     // A lost connection during COMMIT throws an error marked commitUncertain().
     void commit();
@@ -96,6 +98,9 @@ public:
     // only inside a transaction; forgotten when it ends.
     bool holdsLock(const QString &key) const { return m_locks.contains(key); }
     void noteLock(const QString &key);
+
+    // Texts sent to the server so far (a text of several statements once).
+    qint64 roundTrips() const { return m_roundTrips; }
 
     QSqlDatabase database() const;
     const QString &connectionName() const { return m_connectionName; }
@@ -111,6 +116,8 @@ private:
     void markLost();
     void ensureOpen(const QString &sql) const;
     void sendLater();
+    // The text to send for `sql`, START TRANSACTION first when it waits.
+    QString withStart(const QString &sql);
 
     struct THeld
     {
@@ -135,4 +142,6 @@ private:
     QSet<QString> m_locks;
     QStringList m_lostTemporaryTables;
     QList<THeld> m_held;
+    bool m_startHeld = false;
+    qint64 m_roundTrips = 0;
 };

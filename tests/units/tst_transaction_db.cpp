@@ -25,6 +25,7 @@ private Q_SLOTS:
     void otherErrorIsNotRetried();
     void joinsAnOpenTransaction();
     void heldWrites();
+    void startGoesWithTheFirstStatement();
 
 private:
     QString values() { return m_db.value(QStringLiteral("SELECT GROUP_CONCAT(v ORDER BY id) FROM t")).toString(); }
@@ -190,6 +191,28 @@ void TestTransactionDb::heldWrites()
     m_con.rollback();
     m_con.exec(QStringLiteral("UPDATE t SET v = v + 1 WHERE id = 2"));
     QCOMPARE(values(), QStringLiteral("10,8"));
+}
+
+// START TRANSACTION costs no round trip of its own; the first statement's
+// own result (its insert id) is what the caller gets.
+void TestTransactionDb::startGoesWithTheFirstStatement()
+{
+    m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS a (id INT AUTO_INCREMENT PRIMARY KEY, v INT) ENGINE=InnoDB"));
+    const qint64 start = m_con.roundTrips();
+    qint64 id = 0;
+    RunTransaction([&] {
+        m_con.exec(QStringLiteral("INSERT INTO a (v) VALUES (1)"), &id);
+        QSqlQuery q = m_con.query(QStringLiteral("SELECT @@in_transaction"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+    }, &m_con);
+    QCOMPARE(m_con.roundTrips() - start, 3); // the insert, the query, the COMMIT
+    QVERIFY(id > 0);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT MAX(id) FROM a")).toLongLong(), id);
+
+    // A transaction that sent nothing sends nothing to end it.
+    RunTransaction([] {}, &m_con);
+    QCOMPARE(m_con.roundTrips() - start, 3);
 }
 
 QTEST_GUILESS_MAIN(TestTransactionDb)
