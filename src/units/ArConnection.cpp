@@ -265,12 +265,12 @@ void TArConnection::checkLater(const TSqlText &condition, const QString &failure
         throw EDatabaseError(1213, failure, sql, this);
 }
 
-void TArConnection::sendLater()
+void TArConnection::sendLater(bool commit)
 {
     if (m_held.isEmpty())
         return;
     const QList<THeld> held = std::exchange(m_held, {});
-    if (held.size() == 1 && held.first().rows < 0 && !held.first().compound) {
+    if (!commit && held.size() == 1 && held.first().rows < 0 && !held.first().compound) {
         exec(held.first().sql);
         return;
     }
@@ -282,6 +282,8 @@ void TArConnection::sendLater()
             block += SqlFormat("IF ROW_COUNT() <> %1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT=%2; END IF;\n",
                                {SqlInt(h.rows), SqlStr(h.failure)}).text();
     }
+    if (commit)
+        block += QStringLiteral("COMMIT;\n");
     block += QStringLiteral("END");
     try {
         exec(block);
@@ -347,26 +349,35 @@ void TArConnection::startTransaction()
 
 void TArConnection::commit()
 {
-    // Writes held back fail before the COMMIT is sent: the transaction is
-    // still open, for the caller's rollback.
-    sendLater();
-    if (std::exchange(m_startHeld, false)) {
+    const bool held = !m_held.isEmpty();
+    if (!held && std::exchange(m_startHeld, false)) {
         // Nothing was sent: there is nothing to commit.
         m_inTransaction = false;
         m_locks.clear();
         return;
     }
     try {
-        exec(QStringLiteral("COMMIT"));
+        if (held)
+            sendLater(true);
+        else
+            exec(QStringLiteral("COMMIT"));
     } catch (EDatabaseError &e) {
         if (e.isLostConnection())
             e.setCommitUncertain(true);
-        m_inTransaction = false;
-        m_locks.clear();
+        // A held write that failed stopped the statement before its COMMIT.
+        if (!held || e.isLostConnection()) {
+            m_inTransaction = false;
+            m_locks.clear();
+        }
         throw;
     }
     m_inTransaction = false;
     m_locks.clear();
+}
+
+bool TArConnection::endsWithCommit(const QString &sql)
+{
+    return sql == u"COMMIT" || sql.endsWith(u"COMMIT;\nEND");
 }
 
 void TArConnection::rollback()

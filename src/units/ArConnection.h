@@ -90,7 +90,11 @@ public:
     // statement, in the same round trip.
     void startTransaction();
     // A lost connection during COMMIT throws an error marked commitUncertain().
+    // Held writes go with the COMMIT, in one compound statement; when that
+    // fails otherwise, the transaction is left for the caller's rollback.
     void commit();
+    // The text a commit sends: a COMMIT alone, or held writes ending with it.
+    static bool endsWithCommit(const QString &sql);
     void rollback();
 
     // Row locks taken in the open transaction, under a key of the caller's
@@ -115,7 +119,7 @@ private:
     void noteStatement(const QString &sql);
     void markLost();
     void ensureOpen(const QString &sql) const;
-    void sendLater();
+    void sendLater(bool commit = false);
     // The text to send for `sql`, START TRANSACTION first when it waits.
     QString withStart(const QString &sql);
 

@@ -29,10 +29,10 @@ void KillAtCommitAndLookUp(TArConnection *c, const ScratchDatabase &db, bool com
         db.exec(QStringLiteral("KILL CONNECTION ") + self.value(0).toString());
     };
     c->setBeforeStatement([c, committed, kill](const QString &sql) {
-        if (sql == u"COMMIT") {
+        if (TArConnection::endsWithCommit(sql)) {
             if (committed) {
                 QSqlQuery commit(c->database());
-                QVERIFY(commit.exec(QStringLiteral("COMMIT")));
+                QVERIFY(commit.exec(sql));
             }
             kill();
         } else if (sql.startsWith(u"SELECT COUNT(*) FROM jual")) {

@@ -402,7 +402,7 @@ void TestPembayaranKasir::failedSaveShowsNothingAndKeepsTheBasket()
     RecordingPrompter prompter;
     TRecordingView::onPrint = [](const TRenderedReport &) { g_printed.append(Printed()); };
     // The connection dies on the COMMIT.
-    killConnectionOn([](const QString &sql) { return sql == u"COMMIT"; });
+    killConnectionOn([](const QString &sql) { return TArConnection::endsWithCommit(sql); });
     bool reset = false;
     TKasirPOS kasir;
     kasir.idkaryawan = 1;

@@ -695,11 +695,12 @@ void TestSimpanPenjualanPOS::commitWhoseAnswerWasLostIsFound()
     const QString id = connectionId();
     bool done = false;
     con()->setBeforeStatement([&](const QString &sql) {
-        if (sql != u"COMMIT" || done)
+        if (!TArConnection::endsWithCommit(sql) || done)
             return;
         done = true;
+        // The server runs what was sent, the answer is lost.
         QSqlQuery commit(con()->database());
-        QVERIFY(commit.exec(QStringLiteral("COMMIT")));
+        QVERIFY(commit.exec(sql));
         m_db.exec(QStringLiteral("KILL CONNECTION ") + id);
     });
     const THasilSimpanPOS h = SimpanPenjualanPOS(p, options(), con());
@@ -713,7 +714,7 @@ void TestSimpanPenjualanPOS::commitWhoseAnswerWasLostIsFound()
     p.baris.first().subtotal = 90000;
     const QString id2 = connectionId();
     con()->setBeforeStatement([&](const QString &sql) {
-        if (sql == u"COMMIT")
+        if (TArConnection::endsWithCommit(sql))
             m_db.exec(QStringLiteral("KILL CONNECTION ") + id2);
     });
     bool lost = false;

@@ -53,7 +53,6 @@ private Q_SLOTS:
     void databaseWithoutKeptBalances();
 
 private:
-    int questions();
     QString card() const;
     void expectConsistent();
 
@@ -162,13 +161,6 @@ void TestPostingStok::refusedPostingChangesNothing()
     expectConsistent();
 }
 
-// Statements this connection has sent, the asking one included.
-int TestPostingStok::questions()
-{
-    QSqlQuery q = m_con.query(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"));
-    return q.next() ? q.value(1).toInt() : -1;
-}
-
 void TestPostingStok::roundTripsOfAFiveLineDocument_data()
 {
     QTest::addColumn<bool>("sale");
@@ -178,16 +170,16 @@ void TestPostingStok::roundTripsOfAFiveLineDocument_data()
     QTest::addColumn<QString>("costs"); // a sale's line costs
     // Sale: takes across layers, two shortfalls (at their items' costs,
     // read apart), five line costs.
-    QTest::newRow("sale") << true << "(1,'A',22),(2,'B',3),(3,'C',3),(4,'D',3),(5,'E',1)" << 4 << 10
+    QTest::newRow("sale") << true << "(1,'A',22),(2,'B',3),(3,'C',3),(4,'D',3),(5,'E',1)" << 4 << 11
                           << "5.5455,5.0000,5.0000,5.0000,3.0000";
     // Covered by its layers: no item's cost is read.
     QTest::newRow("sale within its layers") << true << "(1,'A',12),(2,'B',3),(3,'C',3),(4,'D',3),(5,'A',2)" << 3
-                                            << 9 << "5.1667,5.0000,5.0000,5.0000,6.0000";
+                                            << 10 << "5.1667,5.0000,5.0000,5.0000,6.0000";
     // Purchase: settles a shortfall, writes the items' cost.
-    QTest::newRow("purchase") << false << QString() << 7 << 10 << QString();
+    QTest::newRow("purchase") << false << QString() << 7 << 11 << QString();
 }
 
-// One statement per kind of change, whatever the number of lines: a
+// Round trips of a posting and its COMMIT, whatever the number of lines: a
 // statement per line or layer shows here.
 void TestPostingStok::roundTripsOfAFiveLineDocument()
 {
@@ -205,11 +197,11 @@ void TestPostingStok::roundTripsOfAFiveLineDocument()
     const QString nomor = QStringLiteral("X1");
     auto measure = [&](const std::function<void()> &posting) {
         TArTransaction tx(&m_con);
-        const int start = questions();
+        const qint64 start = m_con.roundTrips();
         posting();
         // Writes held back go with the COMMIT.
         tx.commit();
-        return questions() - start - 2;
+        return int(m_con.roundTrips() - start);
     };
 
     {

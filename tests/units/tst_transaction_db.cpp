@@ -213,6 +213,15 @@ void TestTransactionDb::startGoesWithTheFirstStatement()
     // A transaction that sent nothing sends nothing to end it.
     RunTransaction([] {}, &m_con);
     QCOMPARE(m_con.roundTrips() - start, 3);
+
+    // Writes alone: START, the writes and the COMMIT in one round trip.
+    RunTransaction([&] {
+        m_con.execLater(TSqlText("INSERT INTO a (v) VALUES (2)"));
+        m_con.execLater(TSqlText("UPDATE t SET v = 3 WHERE id = 1"), 1, QStringLiteral("Baris berubah"));
+    }, &m_con);
+    QCOMPARE(m_con.roundTrips() - start, 4);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM a WHERE v = 2")).toInt(), 1);
+    QCOMPARE(values(), QStringLiteral("3,0"));
 }
 
 QTEST_GUILESS_MAIN(TestTransactionDb)
