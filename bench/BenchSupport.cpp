@@ -171,3 +171,9 @@ QStringList JejakBaris(TArConnection &con, const QList<TSqlText> &queries, const
     }
     return rows;
 }
+
+QString TanpaCommit(const QString &sql)
+{
+    static const QString akhir = QStringLiteral("COMMIT;\nEND");
+    return sql.endsWith(akhir) ? sql.left(sql.size() - akhir.size()) + QStringLiteral("END") : sql;
+}

@@ -61,3 +61,7 @@ TSqlText TimpaBaris(const TBarisTabel &b);
 // each query), every value equal to `nomor` written as "#": for comparing
 // what two documents left.
 QStringList JejakBaris(TArConnection &con, const QList<TSqlText> &queries, const QString &nomor);
+
+// A statement a save sent, to be sent again without ending its transaction:
+// held writes sent with their COMMIT lose the COMMIT.
+QString TanpaCommit(const QString &sql);

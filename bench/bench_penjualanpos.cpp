@@ -335,8 +335,10 @@ bool run(const QString &database, int saves, int hot, bool warm)
             mulai = 1;
         }
         t.restart();
-        for (qsizetype i = mulai; i + 1 < statements.size(); ++i)
-            con.exec(TSqlText::Raw(QString(statements.at(i)).replace(h.nonota, lain)));
+        for (qsizetype i = mulai; i < statements.size(); ++i) {
+            if (statements.at(i) != u"COMMIT")
+                con.exec(TSqlText::Raw(TanpaCommit(statements.at(i)).replace(h.nonota, lain)));
+        }
         con.exec(TSqlText("ROLLBACK"));
         ulang.append(t.nsecsElapsed() / 1e6);
         ulangTrips.append(int(statements.size() - mulai));

@@ -448,7 +448,7 @@ bool run(const QString &database, int documents, bool withoutIndexes, bool cardR
         timer.restart();
         for (const QString &sql : std::as_const(sent)) {
             if (sql != u"COMMIT")
-                con.exec(TSqlText::Raw(QString(sql).replace(nota.nomor, ulang)));
+                con.exec(TSqlText::Raw(TanpaCommit(sql).replace(nota.nomor, ulang)));
         }
         con.exec(TSqlText("ROLLBACK"));
         replay.ms.append(timer.nsecsElapsed() / 1e6);
