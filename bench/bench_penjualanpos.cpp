@@ -314,14 +314,19 @@ bool run(const QString &database, int saves, int hot, bool warm)
         // The header goes with the writes held back after it.
         const qsizetype sisip = statements.indexOf(QRegularExpression(
             QStringLiteral("(BEGIN NOT ATOMIC\\s+)?INSERT INTO jual .*"), QRegularExpression::DotMatchesEverythingOption));
-        const qsizetype commit = statements.lastIndexOf(QStringLiteral("COMMIT"));
+        // The COMMIT, alone or at the end of the writes held back.
+        qsizetype commit = statements.size() - 1;
+        while (commit >= 0 && !TArConnection::endsWithCommit(statements.at(commit)))
+            --commit;
         for (qsizetype i = 0; i < statements.size(); ++i)
             catat(0, jenisStatement(statements.at(i)), (waktu.value(i + 1, end) - waktu.at(i)) / 1e6);
-        if (nomor > 0 && sisip > nomor && commit > sisip) {
+        if (nomor > 0 && sisip > nomor && commit >= sisip) {
             fase[0].append(waktu.at(nomor) / 1e6);
             fase[1].append((waktu.at(sisip) - waktu.at(nomor)) / 1e6);
-            fase[2].append((waktu.at(commit) - waktu.at(sisip)) / 1e6);
-            fase[3].append((end - waktu.at(commit)) / 1e6);
+            // Sent with the writes, the COMMIT counts with them.
+            const qint64 selesai = commit > sisip ? waktu.at(commit) : end;
+            fase[2].append((selesai - waktu.at(sisip)) / 1e6);
+            fase[3].append((end - selesai) / 1e6);
         }
         trips.append(int(rtSave));
         // The same statements alone, under another number, rolled back. The
