@@ -434,10 +434,11 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
     // workstations (the stock rows of the items sold and handed in, in key
     // order, then the customer), the stock on hand, the layers taken and
     // each line's cost, the points.
-    // The lines' costs are read under the stock rows' locks: a purchase
-    // posted meanwhile changes an item's cost while holding its row. A sale
-    // without barter takes them with its change of the stock on hand, and
-    // its card read gives the costs again under them.
+    // The lines' costs hold under the stock rows' locks: a purchase posted
+    // meanwhile changes an item's cost while holding its row. A sale without
+    // barter reads them with its lines and has them checked under those
+    // locks with its writes (a cost changed meanwhile runs the save again);
+    // a barter sale reads its lines under the locks.
     if (p.adaBarter()) {
         QList<std::pair<QString, int>> stok;
         for (const TBarisKeranjang &b : p.baris) {

@@ -201,11 +201,12 @@ int TArConnection::exec(const QString &sql, qint64 *insertId)
     QSqlQuery q(database());
     q.setForwardOnly(true);
     ++m_roundTrips;
+    // Errors name the caller's statement (the duplicate-key caption reads it).
     if (!q.exec(text))
-        fail(q, text);
+        fail(q, sql);
     // Past START TRANSACTION to the statement's own result.
     if (text.size() != sql.size() && !q.nextResult())
-        fail(q, text);
+        fail(q, sql);
     int rows = q.numRowsAffected();
     if (insertId)
         *insertId = q.lastInsertId().toLongLong();
@@ -215,7 +216,7 @@ int TArConnection::exec(const QString &sql, qint64 *insertId)
             rows = q.numRowsAffected();
     }
     if (q.lastError().isValid())
-        fail(q, text);
+        fail(q, sql);
     noteStatement(sql);
     return rows;
 }
@@ -312,9 +313,9 @@ QSqlQuery TArConnection::query(const QString &sql)
     q.setForwardOnly(true);
     ++m_roundTrips;
     if (!q.exec(text))
-        fail(q, text);
+        fail(q, sql);
     if (text.size() != sql.size() && !q.nextResult())
-        fail(q, text);
+        fail(q, sql);
     return q;
 }
 
@@ -364,8 +365,10 @@ void TArConnection::commit()
     } catch (EDatabaseError &e) {
         if (e.isLostConnection())
             e.setCommitUncertain(true);
-        // A held write that failed stopped the statement before its COMMIT.
-        if (!held || e.isLostConnection()) {
+        // A session still up keeps its transaction for the caller's
+        // rollback: a held write failed before the COMMIT, or the statement
+        // was interrupted (1317) between two of them.
+        if (!isConnected()) {
             m_inTransaction = false;
             m_locks.clear();
         }

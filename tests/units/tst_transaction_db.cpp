@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <thread>
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void joinsAnOpenTransaction();
     void heldWrites();
     void startGoesWithTheFirstStatement();
+    void commitInterruptedBetweenHeldWrites();
 
 private:
     QString values() { return m_db.value(QStringLiteral("SELECT GROUP_CONCAT(v ORDER BY id) FROM t")).toString(); }
@@ -210,18 +212,70 @@ void TestTransactionDb::startGoesWithTheFirstStatement()
     QVERIFY(id > 0);
     QCOMPARE(m_db.value(QStringLiteral("SELECT MAX(id) FROM a")).toLongLong(), id);
 
+    // Its error names the statement, as the duplicate-key caption reads it.
+    try {
+        RunTransaction([&] { m_con.exec(QStringLiteral("INSERT INTO t VALUES (1, 0)")); }, &m_con);
+        QFAIL("the duplicate key was not reported");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.sql(), QStringLiteral("INSERT INTO t VALUES (1, 0)"));
+    }
+    const qint64 after = m_con.roundTrips();
+    QCOMPARE(after - start, 5); // the failed insert and its rollback
+
     // A transaction that sent nothing sends nothing to end it.
     RunTransaction([] {}, &m_con);
-    QCOMPARE(m_con.roundTrips() - start, 3);
+    QCOMPARE(m_con.roundTrips(), after);
 
     // Writes alone: START, the writes and the COMMIT in one round trip.
     RunTransaction([&] {
         m_con.execLater(TSqlText("INSERT INTO a (v) VALUES (2)"));
         m_con.execLater(TSqlText("UPDATE t SET v = 3 WHERE id = 1"), 1, QStringLiteral("Baris berubah"));
     }, &m_con);
-    QCOMPARE(m_con.roundTrips() - start, 4);
+    QCOMPARE(m_con.roundTrips() - after, 1);
     QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM a WHERE v = 2")).toInt(), 1);
     QCOMPARE(values(), QStringLiteral("3,0"));
+}
+
+// The statement that carries the held writes and the COMMIT interrupted
+// (KILL QUERY) between two writes: the session lives on, and the first
+// write is rolled back, not left for the next transaction to commit.
+void TestTransactionDb::commitInterruptedBetweenHeldWrites()
+{
+    TArConnection other; // holds row 2
+    QCOMPARE(ConnectToScratch(m_db, &other), QString());
+    other.startTransaction();
+    other.exec(QStringLiteral("UPDATE t SET v = 9 WHERE id = 2"));
+    QSqlQuery self = m_con.query(QStringLiteral("SELECT CONNECTION_ID()"));
+    QVERIFY(self.next());
+    const QString id = self.value(0).toString();
+    std::thread killer([&] {
+        TArConnection k;
+        if (!ConnectToScratch(m_db, &k).isEmpty())
+            return;
+        for (int i = 0; i < 300; ++i) {
+            QSqlQuery q = k.query(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
+                                                 "WHERE trx_state='LOCK WAIT'"));
+            if (q.next() && q.value(0).toInt() > 0)
+                break;
+            QThread::msleep(10);
+        }
+        k.exec(QStringLiteral("KILL QUERY ") + id);
+    });
+    bool interrupted = false;
+    try {
+        RunTransaction([&] {
+            m_con.execLater(TSqlText("UPDATE t SET v = 5 WHERE id = 1"));
+            m_con.execLater(TSqlText("UPDATE t SET v = 5 WHERE id = 2"));
+        }, &m_con);
+    } catch (const EDatabaseError &e) {
+        interrupted = e.code() == 1317 && e.commitUncertain();
+    }
+    killer.join();
+    other.rollback();
+    QVERIFY(interrupted);
+    QVERIFY(m_con.isConnected());
+    RunTransaction([&] { m_con.exec(QStringLiteral("UPDATE t SET v = v + 1 WHERE id = 2")); }, &m_con);
+    QCOMPARE(values(), QStringLiteral("0,1"));
 }
 
 QTEST_GUILESS_MAIN(TestTransactionDb)
