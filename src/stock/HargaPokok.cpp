@@ -290,8 +290,10 @@ TPakaiTertunda ambil(const TDokumenStok &dokumen, const TOpsiPakai &opsi, TArCon
         for (const TLayerTerbaca &l : *terbaca)
             tambahLayer(l);
     } else if (!daftar.keys().isEmpty()) {
-        QSqlQuery q = c->query(BacaKunciSQL(layerSQL(daftar.keys())
-                                            + TSqlText(" ORDER BY tanggal ASC, notrans")));
+        // Planned by probing each key: planned from the indexes' statistics
+        // instead, it made the cost replay's time per document grow with the
+        // shop.
+        QSqlQuery q = c->query(layerSQL(daftar.keys()) + TSqlText(" ORDER BY tanggal ASC, notrans"));
         while (q.next())
             tambahLayer(bacaLayer(q));
     }

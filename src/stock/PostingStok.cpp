@@ -165,9 +165,9 @@ void bacaKartuSesudah(const QList<std::pair<QString, int>> &kunci, QHash<QString
         ranges.append(SqlFormat("(kodebarang=%1 AND idgudang=%2 AND nourut>IFNULL((SELECT s.nourut FROM "
                                 "kartu_stok_saldo s WHERE s.kodebarang=%1 AND s.idgudang=%2), 0))",
                                 {SqlStr(kodebarang), SqlInt(idgudang)}));
-    QSqlQuery q = c->query(BacaKunciSQL(SqlFormat("SELECT kodebarang, idgudang, MAX(nourut), SUM(stok_in - stok_out) "
-                                                  "FROM kartu_stok WHERE %1 GROUP BY kodebarang, idgudang",
-                                                  {SqlJoin(ranges, " OR ")})));
+    QSqlQuery q = c->query(SqlFormat("SELECT kodebarang, idgudang, MAX(nourut), SUM(stok_in - stok_out) "
+                                     "FROM kartu_stok WHERE %1 GROUP BY kodebarang, idgudang",
+                                     {SqlJoin(ranges, " OR ")}));
     while (q.next()) {
         std::pair<int, TDecimal> &k = akhir[kunciKartu(q.value(0).toString(), q.value(1).toInt())];
         k.first = q.value(2).toInt();
@@ -256,8 +256,8 @@ QSet<QString> adaTempat(const TDokumenStok &dokumen, TArConnection *c)
             baca.append({b.kodebarang, b.idgudang});
     }
     if (!baca.isEmpty()) {
-        QSqlQuery q = c->query(BacaKunciSQL("SELECT kodebarang, idgudang FROM barang_stok USE INDEX (PRIMARY) WHERE "
-                                            + KunciBarangGudangIn(baca)));
+        QSqlQuery q = c->query("SELECT kodebarang, idgudang FROM barang_stok USE INDEX (PRIMARY) WHERE "
+                               + KunciBarangGudangIn(baca));
         while (q.next())
             ada.insert(kunciKartu(q.value(0).toString(), q.value(1).toInt()));
     }

@@ -227,11 +227,6 @@ TSqlText KunciBarangGudangIn(const QList<std::pair<QString, int>> &keys, const T
     return SqlKunciIn({prefix + "kodebarang", prefix + "idgudang"}, rows);
 }
 
-TSqlText BacaKunciSQL(const TSqlText &statement)
-{
-    return "SET STATEMENT eq_range_index_dive_limit=1 FOR " + statement;
-}
-
 void HapusKartuStok(const QString &kodetransaksi, int jenis, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);

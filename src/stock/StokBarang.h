@@ -96,10 +96,6 @@ bool TanpaSaldoKartu(const EDatabaseError &error);
 // (`prefix` names the table, e.g. "k.").
 TSqlText KunciBarangGudangIn(const QList<std::pair<QString, int>> &keys, const TSqlText &prefix = {});
 
-// A statement that looks up a few keys of unique or nearly unique indexes,
-// planned from the indexes' statistics rather than by probing each key in
-// each index that could serve: the probing costs more than the look-ups.
-TSqlText BacaKunciSQL(const TSqlText &statement);
 
 // Throws a lock conflict again with the message of a cancelled save.
 [[noreturn]] void RethrowLockConflict(const EDatabaseError &error);
