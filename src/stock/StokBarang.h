@@ -96,6 +96,5 @@ bool TanpaSaldoKartu(const EDatabaseError &error);
 // (`prefix` names the table, e.g. "k.").
 TSqlText KunciBarangGudangIn(const QList<std::pair<QString, int>> &keys, const TSqlText &prefix = {});
 
-
 // Throws a lock conflict again with the message of a cancelled save.
 [[noreturn]] void RethrowLockConflict(const EDatabaseError &error);

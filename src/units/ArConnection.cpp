@@ -196,17 +196,7 @@ void TArConnection::noteStatement(const QString &sql)
 
 int TArConnection::exec(const QString &sql, qint64 *insertId)
 {
-    sendLater();
-    const QString text = withStart(sql);
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    ++m_roundTrips;
-    // Errors name the caller's statement (the duplicate-key caption reads it).
-    if (!q.exec(text))
-        fail(q, sql);
-    // Past START TRANSACTION to the statement's own result.
-    if (text.size() != sql.size() && !q.nextResult())
-        fail(q, sql);
+    QSqlQuery q = send(sql);
     int rows = q.numRowsAffected();
     if (insertId)
         *insertId = q.lastInsertId().toLongLong();
@@ -307,28 +297,27 @@ void TArConnection::finish(QSqlQuery &query, const QString &sql)
 
 QSqlQuery TArConnection::query(const QString &sql)
 {
+    return send(sql);
+}
+
+QSqlQuery TArConnection::send(const QString &sql)
+{
     sendLater();
-    const QString text = withStart(sql);
+    const bool start = std::exchange(m_startHeld, false);
+    // Each statement meets the fault-injection hook on its own.
+    if (start)
+        ensureOpen(QStringLiteral("START TRANSACTION"));
+    ensureOpen(sql);
     QSqlQuery q(database());
     q.setForwardOnly(true);
     ++m_roundTrips;
-    if (!q.exec(text))
+    // Errors name the caller's statement (the duplicate-key caption reads it).
+    if (!q.exec(start ? QStringLiteral("START TRANSACTION;\n") + sql : sql))
         fail(q, sql);
-    if (text.size() != sql.size() && !q.nextResult())
+    // Past START TRANSACTION to the statement's own result.
+    if (start && !q.nextResult())
         fail(q, sql);
     return q;
-}
-
-QString TArConnection::withStart(const QString &sql)
-{
-    if (!std::exchange(m_startHeld, false)) {
-        ensureOpen(sql);
-        return sql;
-    }
-    // Each statement meets the fault-injection hook on its own.
-    ensureOpen(QStringLiteral("START TRANSACTION"));
-    ensureOpen(sql);
-    return QStringLiteral("START TRANSACTION;\n") + sql;
 }
 
 void TArConnection::setAutoCommit(bool on)

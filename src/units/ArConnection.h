@@ -120,8 +120,9 @@ private:
     void markLost();
     void ensureOpen(const QString &sql) const;
     void sendLater(bool commit = false);
-    // The text to send for `sql`, START TRANSACTION first when it waits.
-    QString withStart(const QString &sql);
+    // Sends held writes, then `sql` (with START TRANSACTION when it waits);
+    // the query stands at the statement's own result.
+    QSqlQuery send(const QString &sql);
 
     struct THeld
     {
