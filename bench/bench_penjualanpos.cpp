@@ -310,7 +310,10 @@ bool run(const QString &database, int saves, int hot, bool warm)
         simpan.append(end / 1e6);
         const QStringList statements = sql;
         const QList<qint64> waktu = sent;
-        const qsizetype nomor = statements.indexOf(QRegularExpression(QStringLiteral("SELECT prefix\\b.* FROM tempnomor .*")));
+        // The number is taken with the writes held back before it.
+        const qsizetype nomor = statements.indexOf(QRegularExpression(
+            QStringLiteral("(BEGIN NOT ATOMIC\\s.*)?SELECT prefix\\b.* FROM tempnomor .*"),
+            QRegularExpression::DotMatchesEverythingOption));
         // The header goes with the writes held back after it.
         const qsizetype sisip = statements.indexOf(QRegularExpression(
             QStringLiteral("(BEGIN NOT ATOMIC\\s+)?INSERT INTO jual .*"), QRegularExpression::DotMatchesEverythingOption));
@@ -399,7 +402,7 @@ bool run(const QString &database, int saves, int hot, bool warm)
     say(QStringLiteral("  save / its statements replayed: %1 (p95 %2)")
             .arg(a / b, 0, 'f', 2).arg(at(simpan, 0.95) / at(ulang, 0.95), 0, 'f', 2));
     say(QStringLiteral("  floors that did not leave what their save left: %1 of %2").arg(differs).arg(saves));
-    say(QStringLiteral("  where a save goes (medians): reads and locks before the number %1 ms, taking the number "
+    say(QStringLiteral("  where a save goes (medians): reads and locks before the number %1 ms, held writes and taking the number "
                        "%2 ms, number to COMMIT (the number's row held) %3 ms, COMMIT %4 ms")
             .arg(at(fase[0], 0.5), 0, 'f', 2).arg(at(fase[1], 0.5), 0, 'f', 2).arg(at(fase[2], 0.5), 0, 'f', 2)
             .arg(at(fase[3], 0.5), 0, 'f', 2));

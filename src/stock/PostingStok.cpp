@@ -205,8 +205,7 @@ bool postStokBacaKartu(const TDokumenStok &dokumen, TKartuTerbaca &hasil, TArCon
     const bool layers = AmbilDariLayer(dokumen);
     QList<std::pair<QString, int>> sesudah; // keys whose card goes past the kept balance
     try {
-        // No layer list is cut short.
-        QSqlQuery q = PostStokAkhirBaca(dokumen, kolomKartu(layers), TSqlText("group_concat_max_len=4294967295"), c);
+        QSqlQuery q = PostStokAkhirBaca(dokumen, kolomKartu(layers), c);
         while (q.next()) {
             const QString kode = q.value(0).toString();
             const int gudang = q.value(1).toInt();

@@ -198,8 +198,7 @@ void UnpostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection)
     applyStokAkhir(dokumen, -1, RequireConnection(connection));
 }
 
-QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom, const TSqlText &setelan,
-                            TArConnection *connection)
+QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
     if (UbahBarang(dokumen.jenis))
@@ -208,8 +207,7 @@ QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom, 
     const TSqlText insert = stokAkhirSQL(rows, true);
     if (insert.isEmpty())
         return QSqlQuery();
-    const TSqlText awal = setelan.isEmpty() ? TSqlText() : "SET STATEMENT " + setelan + " FOR ";
-    QSqlQuery q = lockStatement([&] { return c->query(awal + insert + " RETURNING " + kolom); });
+    QSqlQuery q = lockStatement([&] { return c->query(insert + " RETURNING " + kolom); });
     catatKunciStok(rows, c);
     return q;
 }

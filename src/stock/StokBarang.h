@@ -47,8 +47,8 @@ void UnpostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection = nu
 // PostStokAkhir whose one statement also returns, for each item and
 // warehouse, the columns `kolom` over its stock row (named stokakhir), each
 // read once that row's lock is held; every row is written, also those
-// locked already. `setelan` are SET STATEMENT variables for it, or empty.
-QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom, const TSqlText &setelan,
+// locked already.
+QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom,
                             TArConnection *connection = nullptr);
 
 // Deletes a document's stock-card rows; jenis 0 deletes every kind. The

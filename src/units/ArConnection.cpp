@@ -256,6 +256,28 @@ void TArConnection::checkLater(const TSqlText &condition, const QString &failure
         throw EDatabaseError(1213, failure, sql, this);
 }
 
+QString TArConnection::heldBlock(const QList<THeld> &held, const QString &tail)
+{
+    // A compound statement stops at its first error, which is its own.
+    QString block = QStringLiteral("BEGIN NOT ATOMIC\n");
+    for (const THeld &h : held) {
+        block += h.sql + QStringLiteral(";\n");
+        if (h.rows >= 0)
+            block += SqlFormat("IF ROW_COUNT() <> %1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT=%2; END IF;\n",
+                               {SqlInt(h.rows), SqlStr(h.failure)}).text();
+    }
+    return block + tail + QStringLiteral("END");
+}
+
+void TArConnection::throwHeld(const QList<THeld> &held, const EDatabaseError &error)
+{
+    for (const THeld &h : held) {
+        if (error.code() == 1644 && h.rows >= 0 && error.message().contains(h.failure))
+            throw EArError(h.failure);
+    }
+    throw error;
+}
+
 void TArConnection::sendLater(bool commit)
 {
     if (m_held.isEmpty())
@@ -265,25 +287,11 @@ void TArConnection::sendLater(bool commit)
         exec(held.first().sql);
         return;
     }
-    // A compound statement stops at its first error, which is its own.
-    QString block = QStringLiteral("BEGIN NOT ATOMIC\n");
-    for (const THeld &h : held) {
-        block += h.sql + QStringLiteral(";\n");
-        if (h.rows >= 0)
-            block += SqlFormat("IF ROW_COUNT() <> %1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT=%2; END IF;\n",
-                               {SqlInt(h.rows), SqlStr(h.failure)}).text();
-    }
-    if (commit)
-        block += QStringLiteral("COMMIT;\n");
-    block += QStringLiteral("END");
+    const QString block = heldBlock(held, commit ? QStringLiteral("COMMIT;\n") : QString());
     try {
         exec(block);
     } catch (const EDatabaseError &e) {
-        for (const THeld &h : held) {
-            if (e.code() == 1644 && h.rows >= 0 && e.message().contains(h.failure))
-                throw EArError(h.failure);
-        }
-        throw;
+        throwHeld(held, e);
     }
 }
 
@@ -300,23 +308,38 @@ QSqlQuery TArConnection::query(const QString &sql)
     return send(sql);
 }
 
-QSqlQuery TArConnection::send(const QString &sql)
+QSqlQuery TArConnection::queryAfterHeld(const QString &sql)
 {
-    sendLater();
+    return send(sql, true);
+}
+
+QSqlQuery TArConnection::send(const QString &sql, bool withHeld)
+{
+    QList<THeld> held;
+    if (withHeld)
+        held = std::exchange(m_held, {});
+    else
+        sendLater();
+    const QString text = held.isEmpty() ? sql : heldBlock(held, sql + QStringLiteral(";\n"));
     const bool start = std::exchange(m_startHeld, false);
     // Each statement meets the fault-injection hook on its own.
     if (start)
         ensureOpen(QStringLiteral("START TRANSACTION"));
-    ensureOpen(sql);
+    ensureOpen(text);
     QSqlQuery q(database());
     q.setForwardOnly(true);
     ++m_roundTrips;
-    // Errors name the caller's statement (the duplicate-key caption reads it).
-    if (!q.exec(start ? QStringLiteral("START TRANSACTION;\n") + sql : sql))
-        fail(q, sql);
-    // Past START TRANSACTION to the statement's own result.
-    if (start && !q.nextResult())
-        fail(q, sql);
+    try {
+        // Errors name the caller's statement (the duplicate-key caption
+        // reads it), or the held writes sent with it.
+        if (!q.exec(start ? QStringLiteral("START TRANSACTION;\n") + text : text))
+            fail(q, text);
+        // Past START TRANSACTION to the statement's own result.
+        if (start && !q.nextResult())
+            fail(q, text);
+    } catch (const EDatabaseError &e) {
+        throwHeld(held, e);
+    }
     return q;
 }
 

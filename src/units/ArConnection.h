@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <functional>
 
+class EDatabaseError;
 class QSqlDatabase;
 class QSqlQuery;
 
@@ -68,6 +69,10 @@ public:
     // Reads past the remaining results of a query (a CALL sends several)
     // and throws the error of any of them.
     void finish(QSqlQuery &query, const QString &sql);
+    // A single SELECT that takes the held writes along: they run ahead of it
+    // in the same compound statement, in one round trip. The caller reads
+    // its rows, then calls finish().
+    QSqlQuery queryAfterHeld(const QString &sql);
     // Inside a transaction, a write whose outcome the caller does not read
     // is held back and goes to the server with the transaction's next
     // statement (any exec or query, the COMMIT): the held writes, in their
@@ -121,8 +126,9 @@ private:
     void ensureOpen(const QString &sql) const;
     void sendLater(bool commit = false);
     // Sends held writes, then `sql` (with START TRANSACTION when it waits);
-    // the query stands at the statement's own result.
-    QSqlQuery send(const QString &sql);
+    // the query stands at the statement's own result. With `withHeld`, the
+    // held writes and `sql` go as one compound statement.
+    QSqlQuery send(const QString &sql, bool withHeld = false);
 
     struct THeld
     {
@@ -131,6 +137,11 @@ private:
         QString failure;
         bool compound = false; // valid inside a compound statement only
     };
+    // The held writes as one compound statement, `tail` before its END.
+    static QString heldBlock(const QList<THeld> &held, const QString &tail);
+    // The error of a compound statement of held writes: a row count not
+    // met becomes that write's EArError.
+    [[noreturn]] static void throwHeld(const QList<THeld> &held, const EDatabaseError &error);
 
     QString m_connectionName;
     QString m_host = QStringLiteral("localhost");

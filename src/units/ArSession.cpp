@@ -6,7 +6,8 @@ QStringList SessionSetupStatements()
         QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_general_ci"),
         QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"),
         QStringLiteral("SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"),
-        QStringLiteral("SET SESSION group_concat_max_len = 1048576"),
+        // As large as the server allows: a list of open cost layers is never cut.
+        QStringLiteral("SET SESSION group_concat_max_len = 4294967295"),
     };
 }
 

@@ -172,7 +172,8 @@ void GetNomorTransaksi(int kind, const QString &table, const QString &numberColu
     const TSqlText sql = "SELECT prefix, "
                          + (guess.isNull() ? TSqlText("NULL") : "(" + nextAfterLast(guess) + " FOR UPDATE)")
                          + " FROM tempnomor WHERE idnomor=" + SqlInt(kind) + " FOR UPDATE";
-    QSqlQuery q = c->query(sql.text());
+    // A save's held writes go with it: they were to be sent before it anyway.
+    QSqlQuery q = c->queryAfterHeld(sql.text());
     const bool found = q.next();
     const QVariant prefixValue = found ? q.value(0) : QVariant();
     QVariant next = found ? q.value(1) : QVariant();

@@ -134,7 +134,9 @@ void TestArDB::sessionSetup()
 {
     const QVariant globalBefore = m_db.value(QStringLiteral("SELECT @@GLOBAL.group_concat_max_len"));
     QVERIFY(ArDB->Connect());
-    QCOMPARE(ArDB->GetValue(QStringLiteral("SELECT @@SESSION.group_concat_max_len"), gvLargeInt).toLongLong(), 1048576);
+    // As large as the server allows (MariaDB: 1 GB).
+    QVERIFY(ArDB->GetValue(QStringLiteral("SELECT @@SESSION.group_concat_max_len"), gvLargeInt).toLongLong()
+            >= 1073741824LL);
     QCOMPARE(m_db.value(QStringLiteral("SELECT @@GLOBAL.group_concat_max_len")), globalBefore);
     QCOMPARE(ArDB->GetValue(QStringLiteral("SELECT @@SESSION.tx_isolation"), gvString).toString(),
              QStringLiteral("READ-COMMITTED"));

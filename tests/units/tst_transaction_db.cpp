@@ -26,6 +26,7 @@ private Q_SLOTS:
     void otherErrorIsNotRetried();
     void joinsAnOpenTransaction();
     void heldWrites();
+    void selectTakesHeldWrites();
     void startGoesWithTheFirstStatement();
     void commitInterruptedBetweenHeldWrites();
 
@@ -193,6 +194,40 @@ void TestTransactionDb::heldWrites()
     m_con.rollback();
     m_con.exec(QStringLiteral("UPDATE t SET v = v + 1 WHERE id = 2"));
     QCOMPARE(values(), QStringLiteral("10,8"));
+}
+
+// A SELECT sent with the held writes ahead of it: one round trip, START
+// included, that sees them; the connection serves the next statement.
+void TestTransactionDb::selectTakesHeldWrites()
+{
+    const qint64 start = m_con.roundTrips();
+    RunTransaction([&] {
+        m_con.execLater(TSqlText("UPDATE t SET v = 3 WHERE id = 1"));
+        m_con.execLater(TSqlText("UPDATE t SET v = v + 2 WHERE id = 2"), 1, QStringLiteral("Baris hilang"));
+        const QString sql = QStringLiteral("SELECT GROUP_CONCAT(v ORDER BY id) FROM t FOR UPDATE");
+        QSqlQuery q = m_con.queryAfterHeld(sql);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("3,2"));
+        m_con.finish(q, sql);
+        QCOMPARE(m_con.exec(QStringLiteral("UPDATE t SET v = v * 2 WHERE id = 1")), 1);
+    }, &m_con);
+    QCOMPARE(m_con.roundTrips() - start, 3); // held writes with the SELECT, the update, the COMMIT
+    QCOMPARE(values(), QStringLiteral("6,2"));
+
+    // A write that must change a row and changes none fails as its own
+    // error; the SELECT behind it does not run, nothing is written.
+    try {
+        RunTransaction([&] {
+            m_con.execLater(TSqlText("UPDATE t SET v = 0 WHERE id = 1"));
+            m_con.execLater(TSqlText("UPDATE t SET v = 1 WHERE id = 9"), 1, QStringLiteral("Baris hilang"));
+            QSqlQuery q = m_con.queryAfterHeld(QStringLiteral("SELECT 1"));
+            QFAIL("the SELECT ran");
+        }, &m_con);
+        QFAIL("the missing row was not reported");
+    } catch (const EArError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Baris hilang"));
+    }
+    QCOMPARE(values(), QStringLiteral("6,2"));
 }
 
 // START TRANSACTION costs no round trip of its own; the first statement's
