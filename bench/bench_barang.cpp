@@ -15,6 +15,7 @@
 //
 //   KALVONTE_TEST_DB_PORT=<port> QT_QPA_PLATFORM=offscreen build/bench/bench_barang [items] [lookups]
 
+#include "ArFunctions.h"
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDataset.h"
@@ -114,6 +115,7 @@ void line(const char *name, double value, double floor, double limitMs, double l
 
 int main(int argc, char *argv[])
 {
+    ReadLocalTimeZoneOnce(); // as the program does
     QApplication app(argc, argv);
     const int items = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     const int lookups = argc > 2 ? QByteArray(argv[2]).toInt() : 2000;

@@ -14,6 +14,7 @@
 // - each margin report of the month to PDF (limit 5000 ms) beside its
 //   statement alone.
 
+#include "ArFunctions.h"
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDataset.h"
@@ -94,6 +95,7 @@ void saleLines(TPenjualanPOS &p, QRandomGenerator &random, int items)
 
 int main(int argc, char **argv)
 {
+    ReadLocalTimeZoneOnce(); // as the program does
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -11,6 +11,7 @@
 //
 //   KALVONTE_TEST_DB_PORT=<port> QT_QPA_PLATFORM=offscreen build/bench/bench_datalist [rows] [rounds]
 
+#include "ArFunctions.h"
 #include "ArAction.h"
 #include "ArConnection.h"
 #include "ArDB.h"
@@ -93,6 +94,7 @@ void clickTitle(TfrmData &list, int column)
 
 int main(int argc, char *argv[])
 {
+    ReadLocalTimeZoneOnce(); // as the program does
     QApplication app(argc, argv);
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 3;

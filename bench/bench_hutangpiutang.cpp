@@ -8,6 +8,7 @@
 //
 //   KALVONTE_TEST_DB_PORT=<port> build/bench/bench_hutangpiutang [rounds]
 
+#include "ArFunctions.h"
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBGrid.h"
@@ -94,6 +95,7 @@ double floorOf(const QList<TSqlText> &statements)
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    ReadLocalTimeZoneOnce(); // as the program does
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? QByteArray(argv[1]).toInt() : 3;
     ScratchDatabase db(QStringLiteral("kt_bench_hutangpiutang"));

@@ -8,6 +8,7 @@
 // on the server of KALVONTE_TEST_DB_HOST/PORT/USER/PASSWORD; the sheet is
 // written by scripts/make-workbooks --bench.
 
+#include "ArFunctions.h"
 #include "ArConnection.h"
 #include "ArSqlText.h"
 #include "BenchSupport.h"
@@ -60,6 +61,7 @@ int readCells(const QString &file)
 
 int main(int argc, char **argv)
 {
+    ReadLocalTimeZoneOnce(); // as the program does
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -8,6 +8,7 @@
 //
 //   KALVONTE_TEST_DB_PORT=<port> QT_QPA_PLATFORM=offscreen build/bench/bench_kasir [items] [scans]
 
+#include "ArFunctions.h"
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArFormServices.h"
@@ -61,6 +62,7 @@ QString barcode(int id)
 
 int main(int argc, char *argv[])
 {
+    ReadLocalTimeZoneOnce(); // as the program does
     QApplication app(argc, argv);
     const int items = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     const int scans = argc > 2 ? QByteArray(argv[2]).toInt() : 1000;

@@ -11,6 +11,7 @@
 // connection, and the ratio; the median of three runs each. Limits: the
 // activity 2 s, each report 5 s. Exits 1 when a limit is missed.
 
+#include "ArFunctions.h"
 #include "ArConnection.h"
 #include "ArDataset.h"
 #include "ArReports.h"
@@ -67,6 +68,7 @@ bool line(const QString &what, int rows, double ms, double floor, double limit)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    ReadLocalTimeZoneOnce(); // as the program does
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

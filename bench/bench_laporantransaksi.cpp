@@ -18,6 +18,7 @@
 // only "month" or "year"; --driver-values reads every value through the SQL
 // driver instead of the client library's rows. Exits 1 when a limit is missed.
 
+#include "ArFunctions.h"
 #include "ArConnection.h"
 #include "ArDataset.h"
 #include "ArRawRows.h"
@@ -159,6 +160,7 @@ double median(int runs, const std::function<void()> &run)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    ReadLocalTimeZoneOnce(); // as the program does
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

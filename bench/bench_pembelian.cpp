@@ -11,6 +11,7 @@
 //   commit);
 // - the list window opening on the month beside its statement alone.
 
+#include "ArFunctions.h"
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDataset.h"
@@ -40,6 +41,7 @@ QString kode(int i)
 
 int main(int argc, char **argv)
 {
+    ReadLocalTimeZoneOnce(); // as the program does
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

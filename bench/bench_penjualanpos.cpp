@@ -31,6 +31,7 @@
 // stock invariants at the end. The server comes from KALVONTE_TEST_DB_*; the
 // database is kalvonte_bench unless --database says otherwise.
 
+#include "ArFunctions.h"
 #include "ArConnection.h"
 #include "ArDBError.h"
 #include "ArSqlText.h"
@@ -541,6 +542,7 @@ bool load(const QString &database, double seconds, const QList<int> &registers, 
 
 int main(int argc, char **argv)
 {
+    ReadLocalTimeZoneOnce(); // as the program does
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Cash-register sales on the shop of bench_stock"));

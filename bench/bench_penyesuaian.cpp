@@ -7,6 +7,7 @@
 // the server of KALVONTE_TEST_DB_HOST/PORT/USER/PASSWORD and prints each
 // median beside its floor from the same run and the ratio.
 
+#include "ArFunctions.h"
 #include "ArConnection.h"
 #include "ArDataset.h"
 #include "ArSqlText.h"
@@ -24,6 +25,7 @@
 
 int main(int argc, char **argv)
 {
+    ReadLocalTimeZoneOnce(); // as the program does
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

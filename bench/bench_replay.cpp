@@ -18,6 +18,7 @@
 // stock invariants must hold; otherwise it fails. The server comes from
 // KALVONTE_TEST_DB_HOST/PORT/USER/PASSWORD, as for the tests.
 
+#include "ArFunctions.h"
 #include "ArConnection.h"
 #include "BenchSupport.h"
 #include "TahunToko.h"
@@ -126,6 +127,7 @@ bool check(TArConnection &con, const QString &sums, const QString &stock, const 
 
 int main(int argc, char **argv)
 {
+    ReadLocalTimeZoneOnce(); // as the program does
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Cost replay over a generated year"));

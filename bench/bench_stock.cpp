@@ -369,10 +369,15 @@ QStringList unpostLogged(const QString &nomor, const TOpsiPosting &opsi, TArConn
                                      "ORDER BY event_time"));
     static const QRegularExpression writing(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|REPLACE|CALL|BEGIN NOT ATOMIC)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
+    static const QString start = QStringLiteral("START TRANSACTION;\n");
     while (q.next()) {
-        const QString sql = q.value(0).toString();
+        QString sql = q.value(0).toString();
+        // The first statement carries the START, the last held writes the
+        // COMMIT: the replay sends its own.
+        if (sql.startsWith(start))
+            sql = sql.mid(start.size());
         if (writing.match(sql).hasMatch())
-            writes.append(sql);
+            writes.append(TanpaCommit(sql));
     }
     con.exec(TSqlText("TRUNCATE mysql.general_log"));
     return writes;
@@ -816,6 +821,7 @@ bool trace(const QString &database, int documents, bool unposting)
 
 int main(int argc, char **argv)
 {
+    ReadLocalTimeZoneOnce(); // as the program does
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Cost-layer benchmark on a generated shop"));

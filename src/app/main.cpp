@@ -3,6 +3,7 @@
 #include "ArDB.h"
 #include "ArEngineListReport.h"
 #include "ArErrors.h"
+#include "ArFunctions.h"
 #include "ArFormServices.h"
 #include "ArGuard.h"
 #include "FinanceModules.h"
@@ -80,6 +81,7 @@ void wireModules(TfrmMenuUtama *menu)
 
 int main(int argc, char *argv[])
 {
+    ReadLocalTimeZoneOnce();
     if (argc > 1 && IsBackupArchive(QString::fromLocal8Bit(argv[1])))
         return unpack(argc, argv);
 

@@ -429,6 +429,16 @@ QString GetComputerNameEnv()
     return GetEnvVar(QStringLiteral("COMPUTERNAME"));
 }
 
+void ReadLocalTimeZoneOnce()
+{
+#ifdef Q_OS_UNIX
+    // Named, the zone file is read once; unnamed, it is looked at again at
+    // every conversion to see whether it changed.
+    if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
+#endif
+}
+
 bool ScalePicture(QByteArray &picture, int size)
 {
     QImage image;

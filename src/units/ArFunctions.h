@@ -84,6 +84,10 @@ int ExecFile(const QString &file, const QStringList &arguments, bool wait);
 int RunProcess(QProcess &process, const QString &program, const QStringList &arguments);
 QString GetEnvVar(const QString &name);
 QString GetComputerNameEnv();
+// First in main(), before any thread: the C library reads the local time
+// zone once, instead of looking at /etc/localtime again at every local-time
+// conversion (a file system call each, several per saved document).
+void ReadLocalTimeZoneOnce();
 // Scales the picture so that its longer side has `size` pixels and stores it
 // as JPEG. Returns false (picture unchanged) when it cannot be decoded.
 bool ScalePicture(QByteArray &picture, int size);
