@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class TArConnection;
 
 // What a document kind's posting needs besides the document itself. The
@@ -108,8 +110,8 @@ struct TPostingJual
         int nourut = 0;
         TDecimal qty;    // out, in base units
         TDecimal saldo;  // the item's card before the sale
-        // The price per base unit, an expression of constants with the
-        // routine's roundings (NULL when the header's subtotal is 0).
+        // The price per base unit: a value, or an expression of constants
+        // with the routine's roundings (NULL when the header's subtotal is 0).
         TSqlText harga;
     };
     bool kartuSiap = false;
@@ -117,6 +119,16 @@ struct TPostingJual
     QVariant iduser;       // NULL: none
     QList<TBarisKartu> kartu;
 };
+// A sold line's card price per base unit, worked out as the card's SQL
+// expression does on the server: (price - discount % of it - discount) times
+// (1 - the header's discount % - its discount over the subtotal), rounded to
+// DECIMAL(19,4), over the unit factor (DECIMAL(38,8) as text), rounded to
+// DECIMAL(19,4) again; each quotient rounded half away from zero to its
+// dividend's decimals plus 4, as MariaDB rounds it. A subtotal of 0 gives an
+// empty value (NULL). Returns false, `harga` untouched, when a value lies
+// outside what is worked out exactly here (the expression is sent then).
+bool HargaKartuJual(const TKartuJual &kartu, const TKartuJual::TBaris &baris, const QString &faktor,
+                    std::optional<TDecimal> &harga);
 TPostingJual SiapkanPostingJual(const TDokumenStok &dokumen, const TOpsiPosting &opsi,
                                 TArConnection *connection = nullptr);
 TPostingJual SiapkanPostingJual(const TDokumenStok &dokumen, const TKartuJual &kartu, const TOpsiPosting &opsi,

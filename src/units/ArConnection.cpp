@@ -269,13 +269,18 @@ QString TArConnection::heldBlock(const QList<THeld> &held, const QString &tail)
     return block + tail + QStringLiteral("END");
 }
 
-void TArConnection::throwHeld(const QList<THeld> &held, const EDatabaseError &error)
+std::optional<QString> TArConnection::heldFailure(const QList<THeld> &held, const EDatabaseError &error)
 {
     for (const THeld &h : held) {
         if (error.code() == 1644 && h.rows >= 0 && error.message().contains(h.failure))
-            throw EArError(h.failure);
+            return h.failure;
     }
-    throw error;
+    return std::nullopt;
+}
+
+bool TArConnection::alone(const QList<THeld> &held)
+{
+    return held.size() == 1 && held.first().rows < 0 && !held.first().compound;
 }
 
 void TArConnection::sendLater(bool commit)
@@ -283,7 +288,7 @@ void TArConnection::sendLater(bool commit)
     if (m_held.isEmpty())
         return;
     const QList<THeld> held = std::exchange(m_held, {});
-    if (!commit && held.size() == 1 && held.first().rows < 0 && !held.first().compound) {
+    if (!commit && alone(held)) {
         exec(held.first().sql);
         return;
     }
@@ -291,7 +296,9 @@ void TArConnection::sendLater(bool commit)
     try {
         exec(block);
     } catch (const EDatabaseError &e) {
-        throwHeld(held, e);
+        if (const auto failure = heldFailure(held, e))
+            throw EArError(*failure);
+        throw;
     }
 }
 
@@ -316,7 +323,7 @@ QSqlQuery TArConnection::queryAfterHeld(const QString &sql)
 QSqlQuery TArConnection::send(const QString &sql, bool withHeld)
 {
     QList<THeld> held;
-    if (withHeld)
+    if (withHeld && !alone(m_held))
         held = std::exchange(m_held, {});
     else
         sendLater();
@@ -338,7 +345,9 @@ QSqlQuery TArConnection::send(const QString &sql, bool withHeld)
         if (start && !q.nextResult())
             fail(q, text);
     } catch (const EDatabaseError &e) {
-        throwHeld(held, e);
+        if (const auto failure = heldFailure(held, e))
+            throw EArError(*failure);
+        throw;
     }
     return q;
 }

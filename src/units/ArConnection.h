@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class EDatabaseError;
 class QSqlDatabase;
@@ -139,9 +140,11 @@ private:
     };
     // The held writes as one compound statement, `tail` before its END.
     static QString heldBlock(const QList<THeld> &held, const QString &tail);
-    // The error of a compound statement of held writes: a row count not
-    // met becomes that write's EArError.
-    [[noreturn]] static void throwHeld(const QList<THeld> &held, const EDatabaseError &error);
+    // The failure of the held write whose row count a compound statement's
+    // error says was not met, or nothing.
+    static std::optional<QString> heldFailure(const QList<THeld> &held, const EDatabaseError &error);
+    // A single write that goes alone as before (its error names it).
+    static bool alone(const QList<THeld> &held);
 
     QString m_connectionName;
     QString m_host = QStringLiteral("localhost");

@@ -8,6 +8,7 @@
 #include "StockInvariants.h"
 #include "StokBarang.h"
 
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void saleLeavesItsItemsPlacesUnlocked();
     void layerWithoutQuantity();
     void cardRowsBeforeTheNumberAreTheRoutines();
+    void cardPriceAsTheServerWorksItOut();
     void storedDocumentsPostAsTheirRoutines();
     void databaseWithoutKeptBalances();
 
@@ -689,6 +691,84 @@ void TestPostingStok::storedDocumentsPostAsTheirRoutines()
 // of an older version just restored): bringing balances up to date,
 // unposting and posting a transfer (through its routine) go on without
 // them; another missing table is still an error.
+// A sale's card price, worked out in the program, is what the server's
+// expression gives for the same values: hand-picked roundings and
+// overflows, then random prices, discounts, subtotals and factors.
+void TestPostingStok::cardPriceAsTheServerWorksItOut()
+{
+    struct TKasus
+    {
+        QString h, dp, dn, np, nn, st, f;
+    };
+    QList<TKasus> cases{
+        {"50000", "0", "0", "0", "250", "84000.75", "1"},
+        {"0.0011", "0", "0", "50", "0", "1", "12.00000000"},
+        {"9999.9999", "33.3333", "0.0001", "7.5", "333", "50000", "1"},
+        {"1000", "0", "0", "0", "0", "3000", "1.85175000"},
+        {"0.0001", "0", "0", "0", "0.0001", "0.0003", "0.00000001"},
+        {"12345.6789", "150", "0", "0", "0", "1", "3"},       // a discount beyond the price
+        {"-2500.5", "10", "1", "0", "100", "7000", "0.5"},    // a negative price
+        {"922337203685.4775", "0", "0", "0", "1", "3", "1"},   // near the largest amount
+        {"1", "0", "0", "0", "1", "0", "1"},                   // subtotal 0: NULL
+    };
+    QRandomGenerator random(20261213);
+    const auto amount = [&](int digits) {
+        const qint64 whole = random.bounded(qint64(1), qint64(std::pow(10, random.bounded(1, digits + 1))));
+        switch (random.bounded(4)) {
+        case 0: return QString::number(whole);
+        case 1: return QString::number(whole) + QStringLiteral(".5");
+        default: return QStringLiteral("%1.%2").arg(whole).arg(random.bounded(10000), 4, 10, QChar(u'0'));
+        }
+    };
+    const QStringList factors{"1", "12", "0.5", "1.5", "0.33333333", "1.23456789", "24", "1000", "0.00000001",
+                              "7.00000000"};
+    for (int i = 0; i < 3000; ++i) {
+        const bool diskon = random.bounded(3) == 0;
+        cases.append({amount(9), diskon ? amount(2) : QStringLiteral("0"), diskon ? amount(4) : QStringLiteral("0"),
+                      random.bounded(4) == 0 ? amount(2) : QStringLiteral("0"),
+                      random.bounded(2) == 0 ? amount(5) : QStringLiteral("0"),
+                      random.bounded(5) == 0 ? QStringLiteral("0.%1").arg(random.bounded(1, 10000)) : amount(10),
+                      factors.at(random.bounded(factors.size()))});
+    }
+    const auto dec = [](const QString &text) { return TDecimal::fromString(text); };
+    const auto sql = [](const QString &v) { return SqlFormat("CAST(%1 AS DECIMAL(19,4))", {TSqlText::Raw(v)}); };
+    int worked = 0;
+    for (qsizetype from = 0; from < cases.size(); from += 100) {
+        QList<TSqlText> columns;
+        QList<std::optional<TDecimal>> ours;
+        for (qsizetype i = from; i < qMin(from + 100, cases.size()); ++i) {
+            const TKasus &k = cases.at(i);
+            TKartuJual kartu;
+            kartu.diskpersen = dec(k.np);
+            kartu.disknilai = dec(k.nn);
+            kartu.subtotal = dec(k.st);
+            std::optional<TDecimal> harga = TDecimal(-424242);
+            if (!HargaKartuJual(kartu, {dec(k.h), dec(k.dp), dec(k.dn)}, k.f, harga))
+                continue;
+            ++worked;
+            ours.append(harga);
+            columns.append(SqlFormat("CAST(CAST((%1 - %2 / 100 * %1 - %3) * (1 - (%4 / 100 + %5 / NULLIF(%6, 0))) "
+                                     "AS DECIMAL(19,4)) / CAST(%7 AS DECIMAL(38,8)) AS DECIMAL(19,4))",
+                                     {sql(k.h), sql(k.dp), sql(k.dn), sql(k.np), sql(k.nn), sql(k.st),
+                                      TSqlText::Raw(k.f)}));
+        }
+        QSqlQuery q = m_con.query("SELECT " + SqlJoin(columns, ","));
+        QVERIFY(q.next());
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            const QString server = q.isNull(int(c)) ? QStringLiteral("NULL") : q.value(int(c)).toString();
+            const QString program = ours.at(c) ? ours.at(c)->toSql() : QStringLiteral("NULL");
+            if (server == u"NULL" || program == u"NULL")
+                QCOMPARE(program, server);
+            else
+                QVERIFY2(dec(server) == *ours.at(c), qPrintable(columns.at(c).text() + " = " + server + ", not " + program));
+        }
+    }
+    // The rest lie beyond the range worked out here (a factor of 0.00000001
+    // on a large price, a discount of many times the subtotal): for those the
+    // expression goes to the server.
+    QVERIFY2(worked * 10 >= cases.size() * 8, qPrintable(QString::number(worked)));
+}
+
 void TestPostingStok::databaseWithoutKeptBalances()
 {
     m_docs.purchase(d(1), 1, {L{"A", "10", "5"}});

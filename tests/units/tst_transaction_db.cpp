@@ -215,19 +215,26 @@ void TestTransactionDb::selectTakesHeldWrites()
     QCOMPARE(values(), QStringLiteral("6,2"));
 
     // A write that must change a row and changes none fails as its own
-    // error; the SELECT behind it does not run, nothing is written.
-    try {
-        RunTransaction([&] {
-            m_con.execLater(TSqlText("UPDATE t SET v = 0 WHERE id = 1"));
-            m_con.execLater(TSqlText("UPDATE t SET v = 1 WHERE id = 9"), 1, QStringLiteral("Baris hilang"));
-            QSqlQuery q = m_con.queryAfterHeld(QStringLiteral("SELECT 1"));
-            QFAIL("the SELECT ran");
-        }, &m_con);
-        QFAIL("the missing row was not reported");
-    } catch (const EArError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Baris hilang"));
+    // error, whether START goes with it or went before; the SELECT behind it
+    // does not run, nothing is written.
+    for (const bool startSent : {false, true}) {
+        try {
+            RunTransaction([&] {
+                if (startSent)
+                    m_con.exec(QStringLiteral("DO 1"));
+                m_con.execLater(TSqlText("UPDATE t SET v = 0 WHERE id = 1"));
+                m_con.execLater(TSqlText("UPDATE t SET v = 1 WHERE id = 9"), 1, QStringLiteral("Baris hilang"));
+                QSqlQuery q = m_con.queryAfterHeld(QStringLiteral("SELECT 1"));
+                QFAIL("the SELECT ran");
+            }, &m_con);
+            QFAIL("the missing row was not reported");
+        } catch (const EDatabaseError &) {
+            QFAIL("reported as a database error");
+        } catch (const EArError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Baris hilang"));
+        }
+        QCOMPARE(values(), QStringLiteral("6,2"));
     }
-    QCOMPARE(values(), QStringLiteral("6,2"));
 }
 
 // START TRANSACTION costs no round trip of its own; the first statement's
