@@ -133,28 +133,6 @@ TSqlText desimal(const TDecimal &value)
     return SqlFormat("CAST(%1 AS DECIMAL(19,4))", {SqlDec(value)});
 }
 
-// num / den rounded half away from zero, as MariaDB rounds DECIMAL.
-__int128 bagiBulat(__int128 num, __int128 den)
-{
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    __int128 q = num / den;
-    const __int128 r = num % den;
-    if (2 * (r < 0 ? -r : r) >= den)
-        q += num < 0 ? -1 : 1;
-    return q;
-}
-
-constexpr __int128 pangkat10(int n)
-{
-    __int128 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
 // What the card rows of a document's items are computed from, read by the
 // statement that writes (and so locks) their stock rows, each key once its
 // row is locked: each item and warehouse's last card number and balance (the
@@ -597,38 +575,38 @@ bool HargaKartuJual(const TKartuJual &kartu, const TKartuJual::TBaris &baris, co
     const __int128 h4 = baris.hargajual.scaled(), dp4 = baris.diskpersen.scaled(), dn4 = baris.disknilai.scaled();
     const __int128 np4 = kartu.diskpersen.scaled(), nn4 = kartu.disknilai.scaled(), st4 = kartu.subtotal.scaled();
     const auto besar = [](__int128 v, __int128 batas) { return v >= batas || v <= -batas; };
-    const __int128 batas = pangkat10(15);
+    const __int128 batas = Pow10(15);
     if (besar(h4, batas) || besar(dn4, batas) || besar(nn4, batas) || besar(st4, batas)
-        || besar(dp4, pangkat10(9)) || besar(np4, pangkat10(9)))
+        || besar(dp4, Pow10(9)) || besar(np4, Pow10(9)))
         return false;
     // The factor as DECIMAL(38,8) keeps it: at most 8 decimals, above 0.
     static const QRegularExpression angka(QStringLiteral("^([0-9]{1,18})(?:\\.([0-9]{1,8}))?$"));
     const QRegularExpressionMatch m = angka.match(faktor);
     if (!m.hasMatch())
         return false;
-    const __int128 f8 = __int128(m.captured(1).toLongLong()) * pangkat10(8)
+    const __int128 f8 = __int128(m.captured(1).toLongLong()) * Pow10(8)
                         + m.captured(2).leftJustified(8, u'0').toLongLong();
-    if (f8 <= 0 || besar(f8, pangkat10(28)))
+    if (f8 <= 0 || besar(f8, Pow10(28)))
         return false;
     if (st4 == 0) {
         harga.reset();
         return true;
     }
     // price - percent / 100 * price - amount: exact, 12 decimals.
-    const __int128 a12 = h4 * pangkat10(8) - dp4 * 100 * h4 - dn4 * pangkat10(8);
+    const __int128 a12 = h4 * Pow10(8) - dp4 * 100 * h4 - dn4 * Pow10(8);
     // 1 - (percent / 100 + amount / subtotal). The server keeps a quotient
     // of two DECIMAL(19,4) to 18 decimals and drops the rest.
-    const __int128 b18 = pangkat10(18) - (np4 * pangkat10(12) + nn4 * pangkat10(18) / st4);
-    if (besar(b18, pangkat10(20)))
+    const __int128 b18 = Pow10(18) - (np4 * Pow10(12) + nn4 * Pow10(18) / st4);
+    if (besar(b18, Pow10(20)))
         return false;
     // Their product (30 decimals) as DECIMAL(19,4): a12 * b18 / 10^26
     // rounded, b18 taken in two halves so that nothing overflows.
-    const __int128 x = a12 * (b18 / pangkat10(9)), y = a12 * (b18 % pangkat10(9));
-    const __int128 h = x / pangkat10(17) + bagiBulat(x % pangkat10(17) * pangkat10(9) + y, pangkat10(26));
+    const __int128 x = a12 * (b18 / Pow10(9)), y = a12 * (b18 % Pow10(9));
+    const __int128 h = x / Pow10(17) + DivideHalfUp(x % Pow10(17) * Pow10(9) + y, Pow10(26));
     // Over the factor, as DECIMAL(19,4).
-    const __int128 r4 = bagiBulat(h * pangkat10(8), f8);
+    const __int128 r4 = DivideHalfUp(h * Pow10(8), f8);
     // Beyond DECIMAL(19,4), or beyond what TDecimal holds.
-    if (besar(h, pangkat10(19)) || besar(r4, std::numeric_limits<std::int64_t>::max()))
+    if (besar(h, Pow10(19)) || besar(r4, std::numeric_limits<std::int64_t>::max()))
         return false;
     harga = TDecimal::fromScaled(static_cast<std::int64_t>(r4));
     return true;

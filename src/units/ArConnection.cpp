@@ -73,10 +73,7 @@ bool TArConnection::connect()
         throw EDatabaseError::fromSqlError(db.lastError(), {}, this);
     m_lost = false;
     m_autoCommit = true;
-    m_inTransaction = false;
-    m_held.clear();
-    m_startHeld = false;
-    m_locks.clear();
+    endTransaction();
     m_temporaryTables.clear();
     try {
         for (const QString &sql : SessionSetupStatements())
@@ -96,10 +93,7 @@ void TArConnection::disconnect()
     QSqlDatabase db = database();
     const bool wasOpen = db.isOpen();
     db.close();
-    m_inTransaction = false;
-    m_held.clear();
-    m_startHeld = false;
-    m_locks.clear();
+    endTransaction();
     m_autoCommit = true;
     m_temporaryTables.clear();
     if (wasOpen)
@@ -149,10 +143,7 @@ void TArConnection::markLost()
 {
     const bool was = isConnected();
     m_lost = true;
-    m_held.clear();
-    m_startHeld = false;
-    m_inTransaction = false;
-    m_locks.clear();
+    endTransaction();
     m_autoCommit = true;
     if (was)
         Q_EMIT connectedChanged(false);
@@ -283,22 +274,13 @@ bool TArConnection::alone(const QList<THeld> &held)
     return held.size() == 1 && held.first().rows < 0 && !held.first().compound;
 }
 
-void TArConnection::sendLater(bool commit)
+void TArConnection::sendLater()
 {
-    if (m_held.isEmpty())
-        return;
-    const QList<THeld> held = std::exchange(m_held, {});
-    if (!commit && alone(held)) {
-        exec(held.first().sql);
-        return;
-    }
-    const QString block = heldBlock(held, commit ? QStringLiteral("COMMIT;\n") : QString());
-    try {
-        exec(block);
-    } catch (const EDatabaseError &e) {
-        if (const auto failure = heldFailure(held, e))
-            throw EArError(*failure);
-        throw;
+    if (alone(m_held)) {
+        exec(std::exchange(m_held, {}).first().sql);
+    } else if (!m_held.isEmpty()) {
+        QSqlQuery q = send(QString(), true);
+        finish(q, QString());
     }
 }
 
@@ -317,17 +299,21 @@ QSqlQuery TArConnection::query(const QString &sql)
 
 QSqlQuery TArConnection::queryAfterHeld(const QString &sql)
 {
+    // A single write goes alone, so that its error names it.
+    if (alone(m_held))
+        sendLater();
     return send(sql, true);
 }
 
 QSqlQuery TArConnection::send(const QString &sql, bool withHeld)
 {
     QList<THeld> held;
-    if (withHeld && !alone(m_held))
+    if (withHeld)
         held = std::exchange(m_held, {});
     else
         sendLater();
-    const QString text = held.isEmpty() ? sql : heldBlock(held, sql + QStringLiteral(";\n"));
+    const QString text =
+        held.isEmpty() ? sql : heldBlock(held, sql.isEmpty() ? QString() : sql + QStringLiteral(";\n"));
     const bool start = std::exchange(m_startHeld, false);
     // Each statement meets the fault-injection hook on its own.
     if (start)
@@ -361,42 +347,44 @@ void TArConnection::setAutoCommit(bool on)
     m_locks.clear();
 }
 
+void TArConnection::endTransaction()
+{
+    m_inTransaction = false;
+    m_held.clear();
+    m_startHeld = false;
+    m_locks.clear();
+}
+
 void TArConnection::startTransaction()
 {
-    m_held.clear();
+    endTransaction();
     m_startHeld = true;
     m_inTransaction = true;
-    m_locks.clear();
 }
 
 void TArConnection::commit()
 {
-    const bool held = !m_held.isEmpty();
-    if (!held && std::exchange(m_startHeld, false)) {
+    if (m_held.isEmpty() && m_startHeld) {
         // Nothing was sent: there is nothing to commit.
-        m_inTransaction = false;
-        m_locks.clear();
+        endTransaction();
         return;
     }
     try {
-        if (held)
-            sendLater(true);
-        else
-            exec(QStringLiteral("COMMIT"));
+        // With the held writes, if any, in one compound statement.
+        const QString sql = QStringLiteral("COMMIT");
+        QSqlQuery q = send(sql, true);
+        finish(q, sql);
     } catch (EDatabaseError &e) {
         if (e.isLostConnection())
             e.setCommitUncertain(true);
         // A session still up keeps its transaction for the caller's
         // rollback: a held write failed before the COMMIT, or the statement
         // was interrupted (1317) between two of them.
-        if (!isConnected()) {
-            m_inTransaction = false;
-            m_locks.clear();
-        }
+        if (!isConnected())
+            endTransaction();
         throw;
     }
-    m_inTransaction = false;
-    m_locks.clear();
+    endTransaction();
 }
 
 bool TArConnection::endsWithCommit(const QString &sql)
@@ -406,10 +394,9 @@ bool TArConnection::endsWithCommit(const QString &sql)
 
 void TArConnection::rollback()
 {
-    m_held.clear();
-    m_inTransaction = false;
-    m_locks.clear();
-    if (!std::exchange(m_startHeld, false))
+    const bool sent = !m_startHeld;
+    endTransaction();
+    if (sent)
         exec(QStringLiteral("ROLLBACK"));
 }
 

@@ -125,7 +125,10 @@ private:
     void noteStatement(const QString &sql);
     void markLost();
     void ensureOpen(const QString &sql) const;
-    void sendLater(bool commit = false);
+    // Sends the held writes now.
+    void sendLater();
+    // Out of any transaction: nothing held, no START waiting, no locks noted.
+    void endTransaction();
     // Sends held writes, then `sql` (with START TRANSACTION when it waits);
     // the query stands at the statement's own result. With `withHeld`, the
     // held writes and `sql` go as one compound statement.

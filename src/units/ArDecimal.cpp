@@ -25,14 +25,6 @@ __int128 checked(__int128 raw)
     return raw;
 }
 
-__int128 pow10(int n)
-{
-    __int128 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
 // num / den with the remainder rounded by the rule. |den| stays below 2^126.
 __int128 divideRounded(__int128 num, __int128 den, TDecimal::Rounding rounding)
 {
@@ -69,11 +61,6 @@ __int128 divideRounded(__int128 num, __int128 den, TDecimal::Rounding rounding)
     return q;
 }
 
-__int128 divideHalfUp(__int128 num, __int128 den)
-{
-    return divideRounded(num, den, TDecimal::Rounding::HalfUp);
-}
-
 QString digitsOf(__int128 v)
 {
     if (v == 0)
@@ -87,6 +74,19 @@ QString digitsOf(__int128 v)
 }
 
 } // namespace
+
+__int128 Pow10(int n)
+{
+    __int128 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+__int128 DivideHalfUp(__int128 num, __int128 den)
+{
+    return divideRounded(num, den, TDecimal::Rounding::HalfUp);
+}
 
 TDecimal TDecimal::fromString(QStringView text, bool *ok)
 {
@@ -140,9 +140,9 @@ TDecimal TDecimal::fromString(QStringView text, bool *ok)
             if (shift > 30 || digits + shift > 34)
                 good = false;
             else
-                raw = mantissa * pow10(shift);
+                raw = mantissa * Pow10(shift);
         } else {
-            raw = -shift > 36 ? 0 : divideHalfUp(mantissa, pow10(-shift));
+            raw = -shift > 36 ? 0 : DivideHalfUp(mantissa, Pow10(-shift));
         }
         if (raw > Limit)
             good = false;
@@ -286,7 +286,7 @@ TDecimal TDecimal::rounded(int places, Rounding rounding) const
         return *this;
     if (places < -30)
         places = -30;
-    const __int128 unit = pow10(Places - places);
+    const __int128 unit = Pow10(Places - places);
     return fromRaw(checked(divideRounded(m_raw, unit, rounding) * unit));
 }
 
@@ -326,7 +326,7 @@ TDecimal &TDecimal::operator*=(TDecimal other)
     __int128 product;
     if (__builtin_mul_overflow(m_raw, other.m_raw, &product))
         overflow();
-    m_raw = checked(divideHalfUp(product, Scale));
+    m_raw = checked(DivideHalfUp(product, Scale));
     return *this;
 }
 
@@ -337,6 +337,6 @@ TDecimal &TDecimal::operator/=(TDecimal other)
     __int128 num;
     if (__builtin_mul_overflow(m_raw, __int128(Scale), &num))
         overflow();
-    m_raw = checked(divideHalfUp(num, other.m_raw));
+    m_raw = checked(DivideHalfUp(num, other.m_raw));
     return *this;
 }

@@ -82,3 +82,8 @@ private:
 
     __int128 m_raw = 0;   // value times Scale
 };
+
+// Wide integers for exact decimal work beyond four places: 10^n, and a
+// quotient rounded half away from zero, as the server rounds a DECIMAL.
+__int128 Pow10(int n);
+__int128 DivideHalfUp(__int128 num, __int128 den);
