@@ -237,7 +237,7 @@ void simpanNotaTertulis(const TNota &nota, const TOpsiPosting &opsi, TArConnecti
         kartu.baris.insert(i + 1, {TDecimal(), {}, {}});
     }
     const TPostingJual posting =
-        SiapkanPostingJual(BarisDokumenStokBaru(dsPenjualan, tanggal.date(), baris, con), kartu, opsi, con);
+        SiapkanPostingJualBaru(tanggal.date(), baris, kartu, opsi, con);
     con->execLater(SqlFormat("INSERT INTO jual (nonota, tanggal, idgudang, posting) VALUES (%1, %2, %3, 1)",
                              {SqlStr(nota.nomor), SqlDateTime(tanggal), SqlInt(nota.gudang)}));
     QList<TSqlText> rows;

@@ -141,7 +141,7 @@ TPostingJual siapkanPosting(const TPenjualanBarang &d, const QList<TBarisJual> &
     TOpsiPosting posting;
     posting.tulisHargaPokok = true;
     posting.metode = opsi.metode;
-    return SiapkanPostingJual(BarisDokumenStokBaru(dsPenjualan, d.tanggal, stok, c), kartu, posting, c);
+    return SiapkanPostingJualBaru(d.tanggal, stok, kartu, posting, c);
 }
 
 // The stored lines, each with the cost its posting gave it.

@@ -328,31 +328,41 @@ struct TAwal
     bool adaPelanggan = false;
     bool hitungPoin = false;
     qint64 saldo = 0;
+    TStokDiMuka diMuka;
 };
 
 // The first read; without barter the lines' units, costs and places come
 // with it into `dokumen` (a barter sale reads them under its stock locks),
-// as BarisDokumenStokBaru gives them.
+// as BarisDokumenStokBaru gives them, and the stock rows are posted behind
+// it (TStokDiMuka).
 TAwal bacaAwal(const TPenjualanPOS &p, TDokumenStok *dokumen, TArConnection *c)
 {
     QList<TBarisStokBaru> lines;
     for (const TBarisKeranjang &b : p.baris)
         lines.append({b.nourut, b.kodebarang, p.idgudang, b.qty, b.idsatuan});
     TBarisBaruBlok blok(lines);
-    QSqlQuery q = c->query(SqlFormat("SELECT NOW(), p.idpelanggan, p.hitungpoin, p.totalpoin, b.konsinyasi, %2 "
-                                     "FROM (SELECT 1) d LEFT JOIN pelanggan p ON p.idpelanggan=%1 %3",
-                                     {SqlInt(p.idpelanggan), blok.kolom(), blok.gabung()}));
+    const TSqlText select = SqlFormat("SELECT NOW(), p.idpelanggan, p.hitungpoin, p.totalpoin, b.konsinyasi, %2 "
+                                      "FROM (SELECT 1) d LEFT JOIN pelanggan p ON p.idpelanggan=%1 %3",
+                                      {SqlInt(p.idpelanggan), blok.kolom(), blok.gabung()});
     TAwal a;
-    while (q.next()) {
-        a.tanggal = q.value(0).toDateTime();
-        a.adaPelanggan = !q.isNull(1);
-        a.hitungPoin = q.value(2).toInt() == 1;
-        a.saldo = q.value(3).toLongLong();
-        if (blok.baca(q, 5))
-            a.konsinyasi.insert(KodeBanding(q.value(5).toString()), q.value(4).toInt());
-    }
-    if (dokumen)
+    const auto baca = [&](QSqlQuery &q) {
+        while (q.next()) {
+            a.tanggal = q.value(0).toDateTime();
+            a.adaPelanggan = !q.isNull(1);
+            a.hitungPoin = q.value(2).toInt() == 1;
+            a.saldo = q.value(3).toLongLong();
+            if (blok.baca(q, 5))
+                a.konsinyasi.insert(KodeBanding(q.value(5).toString()), q.value(4).toInt());
+        }
+    };
+    if (dokumen) {
+        // The stock rows are posted in the same round trip.
+        a.diMuka = PostStokBersamaBacaan(select, lines, baca, c);
         *dokumen = blok.dokumen(dsPenjualan, a.tanggal.date());
+    } else {
+        QSqlQuery q = c->query(select);
+        baca(q);
+    }
     return a;
 }
 
@@ -467,7 +477,7 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
     opsiPosting.metode = opsi.metode;
     opsiPosting.tanggal = hari;
     const TPostingJual posting =
-        SiapkanPostingJual(dokumen, kartu, opsiPosting, c);
+        SiapkanPostingJual(dokumen, kartu, opsiPosting, c, &awal.diMuka);
 
     const qint64 ditukar = p.poinDitukar();
     bool hitungPoin = awal.adaPelanggan && awal.hitungPoin;

@@ -350,6 +350,11 @@ TSqlText TBarisBaruBlok::gabung() const
                      {SqlJoin(kode, ","), SqlJoin(satuan, ",")});
 }
 
+TSqlText TBarisBaruBlok::select() const
+{
+    return "SELECT " + kolom() + " FROM (SELECT 1) d " + gabung();
+}
+
 bool TBarisBaruBlok::baca(const QSqlQuery &q, int k)
 {
     if (q.isNull(k))
@@ -400,8 +405,7 @@ TDokumenStok BarisDokumenStokBaru(NDokumenStok jenis, const QDate &tanggal, cons
 {
     TBarisBaruBlok blok(baris);
     if (!baris.isEmpty()) {
-        QSqlQuery q = RequireConnection(connection)->query("SELECT " + blok.kolom() + " FROM (SELECT 1) d "
-                                                           + blok.gabung());
+        QSqlQuery q = RequireConnection(connection)->query(blok.select());
         while (q.next())
             blok.baca(q, 0);
     }

@@ -166,6 +166,8 @@ public:
     explicit TBarisBaruBlok(const QList<TBarisStokBaru> &baris);
     TSqlText kolom() const;
     TSqlText gabung() const;
+    // The read alone: its columns from the first on.
+    TSqlText select() const;
     // Returns false for the row without an item.
     bool baca(const QSqlQuery &q, int kolom);
     TDokumenStok dokumen(NDokumenStok jenis, const QDate &tanggal) const;

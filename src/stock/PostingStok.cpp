@@ -133,18 +133,6 @@ TSqlText desimal(const TDecimal &value)
     return SqlFormat("CAST(%1 AS DECIMAL(19,4))", {SqlDec(value)});
 }
 
-// What the card rows of a document's items are computed from, read by the
-// statement that writes (and so locks) their stock rows, each key once its
-// row is locked: each item and warehouse's last card number and balance (the
-// kept balance and the card rows after it, so that the read does not grow
-// with the card) and, for a document that takes from layers, the open
-// layers.
-struct TKartuTerbaca
-{
-    QHash<QString, std::pair<int, TDecimal>> akhir; // by kunciKartu
-    QList<TLayerTerbaca> layer;
-};
-
 // Card rows (kodebarang, idgudang, nourut, kodetransaksi, tanggal, stok_in,
 // harga_in, stok_out, harga_out, jenistransaksi, harga_saldo, iduser) in one
 // statement.
@@ -199,40 +187,47 @@ TSqlText kolomKartu(bool layers)
     return kolom;
 }
 
+// The rows of the card read (kolomKartu) into `hasil`; the keys whose card
+// goes past the kept balance into `sesudah`.
+void bacaKolomKartu(QSqlQuery &q, bool layers, TKartuTerbaca &hasil, QList<std::pair<QString, int>> &sesudah)
+{
+    while (q.next()) {
+        const QString kode = q.value(0).toString();
+        const int gudang = q.value(1).toInt();
+        int kept = 0;
+        if (!q.isNull(2)) {
+            const QString saldo = q.value(2).toString();
+            const qsizetype spasi = saldo.indexOf(u' ');
+            kept = saldo.left(spasi).toInt();
+            hasil.akhir.insert(kunciKartu(kode, gudang),
+                               {kept, TDecimal::fromString(QStringView(saldo).mid(spasi + 1))});
+        }
+        if (!q.isNull(3) && q.value(3).toInt() > kept)
+            sesudah.append({kode, gudang});
+        if (!layers || q.isNull(4))
+            continue;
+        for (const QString &layer : q.value(4).toString().split(u';')) {
+            const QStringList f = layer.split(u',');
+            if (f.size() != 5)
+                throw EArError(QStringLiteral("Lapisan harga pokok tidak terbaca: ") + layer);
+            hasil.layer.append({gudang, QString::fromUtf8(QByteArray::fromHex(f[0].toLatin1())),
+                                QString::fromUtf8(QByteArray::fromHex(f[1].toLatin1())),
+                                QDate::fromString(f[2], Qt::ISODate), TDecimal::fromString(f[3]),
+                                f[4].isEmpty() ? TDecimal() : TDecimal::fromString(f[4])});
+        }
+    }
+}
+
 // Posts the document's stock rows and reads, under their locks, what its
 // card rows are computed from. Returns false, having written nothing, on a
 // database without kept balances.
 bool postStokBacaKartu(const TDokumenStok &dokumen, TKartuTerbaca &hasil, TArConnection *c)
 {
     const bool layers = AmbilDariLayer(dokumen);
-    QList<std::pair<QString, int>> sesudah; // keys whose card goes past the kept balance
+    QList<std::pair<QString, int>> sesudah;
     try {
         QSqlQuery q = PostStokAkhirBaca(dokumen, kolomKartu(layers), c);
-        while (q.next()) {
-            const QString kode = q.value(0).toString();
-            const int gudang = q.value(1).toInt();
-            int kept = 0;
-            if (!q.isNull(2)) {
-                const QString saldo = q.value(2).toString();
-                const qsizetype spasi = saldo.indexOf(u' ');
-                kept = saldo.left(spasi).toInt();
-                hasil.akhir.insert(kunciKartu(kode, gudang),
-                                   {kept, TDecimal::fromString(QStringView(saldo).mid(spasi + 1))});
-            }
-            if (!q.isNull(3) && q.value(3).toInt() > kept)
-                sesudah.append({kode, gudang});
-            if (!layers || q.isNull(4))
-                continue;
-            for (const QString &layer : q.value(4).toString().split(u';')) {
-                const QStringList f = layer.split(u',');
-                if (f.size() != 5)
-                    throw EArError(QStringLiteral("Lapisan harga pokok tidak terbaca: ") + layer);
-                hasil.layer.append({gudang, QString::fromUtf8(QByteArray::fromHex(f[0].toLatin1())),
-                                    QString::fromUtf8(QByteArray::fromHex(f[1].toLatin1())),
-                                    QDate::fromString(f[2], Qt::ISODate), TDecimal::fromString(f[3]),
-                                    f[4].isEmpty() ? TDecimal() : TDecimal::fromString(f[4])});
-            }
-        }
+        bacaKolomKartu(q, layers, hasil, sesudah);
     } catch (const EDatabaseError &e) {
         if (TanpaSaldoKartu(e))
             return false;
@@ -281,13 +276,20 @@ QSet<QString> adaTempat(const TDokumenStok &dokumen, TArConnection *c)
 // routine rounds it (hargaTersimpan, by line number; NULL where the header's
 // subtotal is 0) instead of the values it is computed from.
 bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, const QHash<int, TSqlText> *hargaTersimpan,
-                     TPostingJual &posting, QList<TLayerTerbaca> &layer, QList<TSqlText> &tulisan, TArConnection *c)
+                     const TStokDiMuka *diMuka, TPostingJual &posting, QList<TLayerTerbaca> &layer,
+                     QList<TSqlText> &tulisan, TArConnection *c)
 {
     if (dokumen.baris.isEmpty())
         return true;
     TKartuTerbaca terbaca;
-    if (!postStokBacaKartu(dokumen, terbaca, c))
+    if (diMuka && diMuka->terkirim) {
+        terbaca = diMuka->kartu;
+        if (!diMuka->sesudah.isEmpty())
+            bacaKartuSesudah(diMuka->sesudah, terbaca.akhir, c);
+        KoreksiStokAkhir(diMuka->dikira, dokumen, c);
+    } else if (!postStokBacaKartu(dokumen, terbaca, c)) {
         return false;
+    }
     layer = terbaca.layer;
     const auto &kept = terbaca.akhir;
     const QSet<QString> adaStok = adaTempat(dokumen, c);
@@ -451,7 +453,8 @@ bool perluHargaPokok(const TDokumenStok &dokumen, const QList<TLayerTerbaca> &la
 }
 
 TPostingJual siapkanJual(TDokumenStok dokumen, const TKartuJual *kartu, const TOpsiPosting &opsi,
-                         TArConnection *connection, const QHash<int, TSqlText> *hargaTersimpan = nullptr)
+                         TArConnection *connection, const QHash<int, TSqlText> *hargaTersimpan = nullptr,
+                         const TStokDiMuka *diMuka = nullptr)
 {
     TArConnection *c = dalamTransaksi(connection);
     if (dokumen.jenis != dsPenjualan)
@@ -464,7 +467,7 @@ TPostingJual siapkanJual(TDokumenStok dokumen, const TKartuJual *kartu, const TO
         // Posts the stock rows as it reads; the kept balances it brings on
         // go with the later writes, after the costs are read.
         QList<TSqlText> tulisan;
-        posting.kartuSiap = hitungKartuJual(dokumen, *kartu, hargaTersimpan, posting, layer, tulisan, c);
+        posting.kartuSiap = hitungKartuJual(dokumen, *kartu, hargaTersimpan, diMuka, posting, layer, tulisan, c);
         if (posting.kartuSiap && perluHargaPokok(dokumen, layer, opsi.metode)) {
             if (dokumen.hargaTerbaca)
                 cekHargaPokok(dokumen, c);
@@ -618,9 +621,64 @@ TPostingJual SiapkanPostingJual(const TDokumenStok &dokumen, const TOpsiPosting 
 }
 
 TPostingJual SiapkanPostingJual(const TDokumenStok &dokumen, const TKartuJual &kartu, const TOpsiPosting &opsi,
-                                TArConnection *connection)
+                                TArConnection *connection, const TStokDiMuka *diMuka)
 {
-    return siapkanJual(dokumen, &kartu, opsi, connection);
+    return siapkanJual(dokumen, &kartu, opsi, connection, nullptr, diMuka);
+}
+
+TStokDiMuka PostStokBersamaBacaan(const TSqlText &select, const QList<TBarisStokBaru> &baris,
+                                  const std::function<void(QSqlQuery &)> &baca, TArConnection *connection)
+{
+    TArConnection *c = dalamTransaksi(connection);
+    TStokDiMuka d;
+    d.dikira.jenis = dsPenjualan;
+    for (const TBarisStokBaru &b : baris) {
+        TBarisStok s;
+        s.nourut = b.nourut;
+        s.kodebarang = b.kodebarang;
+        s.idgudang = b.idgudang;
+        s.qty = b.qty;
+        s.faktor = TDecimal(1);
+        s.qtyDasar = b.qty;
+        d.dikira.baris.append(s);
+    }
+    // A factor is above 0, so the lines taken as stock take from the
+    // layers wherever the lines really do.
+    const bool layers = AmbilDariLayer(d.dikira);
+    const TSqlText posting = PostStokAkhirBacaSQL(d.dikira, kolomKartu(layers));
+    const QString sql = (posting.isEmpty() ? select : select + ";\n" + posting).text();
+    QSqlQuery q = c->query(sql);
+    try {
+        baca(q);
+        if (posting.isEmpty())
+            return d;
+        c->nextResult(q, sql);
+        bacaKolomKartu(q, layers, d.kartu, d.sesudah);
+        c->finish(q, sql);
+    } catch (const EDatabaseError &e) {
+        // Nothing was posted; the posting runs as before and finds out.
+        if (TanpaSaldoKartu(e))
+            return d;
+        if (e.isLockConflict())
+            RethrowLockConflict(e);
+        throw;
+    }
+    CatatPostStokAkhir(d.dikira, c);
+    d.terkirim = true;
+    return d;
+}
+
+TPostingJual SiapkanPostingJualBaru(const QDate &tanggal, const QList<TBarisStokBaru> &baris, const TKartuJual &kartu,
+                                    const TOpsiPosting &opsi, TArConnection *connection)
+{
+    TBarisBaruBlok blok(baris);
+    TStokDiMuka diMuka;
+    if (!baris.isEmpty())
+        diMuka = PostStokBersamaBacaan(blok.select(), baris, [&](QSqlQuery &q) {
+            while (q.next())
+                blok.baca(q, 0);
+        }, connection);
+    return siapkanJual(blok.dokumen(dsPenjualan, tanggal), &kartu, opsi, connection, nullptr, &diMuka);
 }
 
 void SelesaikanPostingJual(const TPostingJual &posting, const QString &nomor, TArConnection *connection)

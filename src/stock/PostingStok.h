@@ -6,13 +6,16 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class TArConnection;
+class QSqlQuery;
 
 // What a document kind's posting needs besides the document itself. The
 // warehouses are the document's own (header or line), as its stock-card
@@ -129,10 +132,44 @@ struct TPostingJual
 // outside what is worked out exactly here (the expression is sent then).
 bool HargaKartuJual(const TKartuJual &kartu, const TKartuJual::TBaris &baris, const QString &faktor,
                     std::optional<TDecimal> &harga);
+// What the card rows of a document's items are computed from, read by the
+// statement that writes (and so locks) their stock rows, each key once its
+// row is locked: each item and warehouse's last card number and balance (the
+// kept balance and the card rows after it, so that the read does not grow
+// with the card) and, for a document that takes from layers, the open
+// layers.
+struct TKartuTerbaca
+{
+    QHash<QString, std::pair<int, TDecimal>> akhir; // by item and warehouse as compared
+    QList<TLayerTerbaca> layer;
+};
+
+// A sale's stock rows posted in the round trip that reads its new lines, so
+// that SiapkanPostingJual sends no statement of its own to lock them. The
+// caller's `select` goes first and `baca` gets its rows; the stock rows are
+// posted behind it as if each line moved its quantity in its own unit as
+// stock (what the read says is not known yet), and the card read comes back
+// under their locks. SiapkanPostingJual, given the document the read gave,
+// brings the stock rows to what its lines move with its held writes. Inside
+// the caller's transaction.
+struct TStokDiMuka
+{
+    TDokumenStok dikira;   // the lines as their stock rows were posted
+    bool terkirim = false; // false: nothing posted (no stock rows, or a database without kept balances)
+    TKartuTerbaca kartu;
+    QList<std::pair<QString, int>> sesudah; // keys whose card goes past the kept balance
+};
+TStokDiMuka PostStokBersamaBacaan(const TSqlText &select, const QList<TBarisStokBaru> &baris,
+                                  const std::function<void(QSqlQuery &)> &baca, TArConnection *connection);
+
 TPostingJual SiapkanPostingJual(const TDokumenStok &dokumen, const TOpsiPosting &opsi,
                                 TArConnection *connection = nullptr);
 TPostingJual SiapkanPostingJual(const TDokumenStok &dokumen, const TKartuJual &kartu, const TOpsiPosting &opsi,
-                                TArConnection *connection = nullptr);
+                                TArConnection *connection = nullptr, const TStokDiMuka *diMuka = nullptr);
+// A sale of new lines: the lines read (BarisDokumenStokBaru) and their stock
+// rows posted in one round trip, then SiapkanPostingJual.
+TPostingJual SiapkanPostingJualBaru(const QDate &tanggal, const QList<TBarisStokBaru> &baris, const TKartuJual &kartu,
+                                    const TOpsiPosting &opsi, TArConnection *connection = nullptr);
 void SelesaikanPostingJual(const TPostingJual &posting, const QString &nomor, TArConnection *connection = nullptr);
 
 // Reverses a posted document (refused when its flag is not 1): the flag

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <stdexcept>
 
 QString KodeBanding(const QString &kode)
 {
@@ -210,6 +211,26 @@ QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom, 
     QSqlQuery q = lockStatement([&] { return c->query(insert + " RETURNING " + kolom); });
     catatKunciStok(rows, c);
     return q;
+}
+
+TSqlText PostStokAkhirBacaSQL(const TDokumenStok &dokumen, const TSqlText &kolom)
+{
+    if (UbahBarang(dokumen.jenis))
+        throw std::logic_error("stock rows of a kind that locks its items first");
+    const TSqlText insert = stokAkhirSQL(perubahanDokumen(dokumen, 1), true);
+    return insert.isEmpty() ? insert : insert + " RETURNING " + kolom;
+}
+
+void CatatPostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection)
+{
+    catatKunciStok(perubahanDokumen(dokumen, 1), RequireConnection(connection));
+}
+
+void KoreksiStokAkhir(const TDokumenStok &dikira, const TDokumenStok &dokumen, TArConnection *connection)
+{
+    const TSqlText sql = stokAkhirSQL(satukan(perubahanDokumen(dokumen, 1) + perubahanDokumen(dikira, -1)), false);
+    if (!sql.isEmpty())
+        RequireConnection(connection)->execLater(sql);
 }
 
 bool TanpaSaldoKartu(const EDatabaseError &error)

@@ -50,6 +50,14 @@ void UnpostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection = nu
 // locked already.
 QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom,
                             TArConnection *connection = nullptr);
+// Its statement, for a caller that sends it behind another one (empty when
+// there are no stock rows; not for kinds that lock their items first); once
+// it ran, CatatPostStokAkhir notes the stock rows' locks.
+TSqlText PostStokAkhirBacaSQL(const TDokumenStok &dokumen, const TSqlText &kolom);
+void CatatPostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection);
+// Stock rows posted for the lines `dikira` brought to what the lines of
+// `dokumen` (the same items and warehouses) post, with the held writes.
+void KoreksiStokAkhir(const TDokumenStok &dikira, const TDokumenStok &dokumen, TArConnection *connection);
 
 // Deletes a document's stock-card rows; jenis 0 deletes every kind. The
 // kept balances those rows were part of are deleted with them.

@@ -292,6 +292,15 @@ void TArConnection::finish(QSqlQuery &query, const QString &sql)
         fail(query, sql);
 }
 
+void TArConnection::nextResult(QSqlQuery &query, const QString &sql)
+{
+    if (query.nextResult())
+        return;
+    if (query.lastError().isValid())
+        fail(query, sql);
+    throw EDatabaseError(2014, QStringLiteral("Hasil perintah berikutnya tidak ada"), sql, this);
+}
+
 QSqlQuery TArConnection::query(const QString &sql)
 {
     return send(sql);

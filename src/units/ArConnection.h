@@ -70,6 +70,9 @@ public:
     // Reads past the remaining results of a query (a CALL sends several)
     // and throws the error of any of them.
     void finish(QSqlQuery &query, const QString &sql);
+    // Moves a query of several statements to its next statement's result
+    // and throws that statement's error.
+    void nextResult(QSqlQuery &query, const QString &sql);
     // A single SELECT that takes the held writes along: they run ahead of it
     // in the same compound statement, in one round trip. The caller reads
     // its rows, then calls finish().

@@ -325,12 +325,11 @@ TPenjualanPOS TestSimpanPenjualanPOS::oneLineSale(int idgudang, const TBarisKera
     return p;
 }
 
-// Until a transaction of the server waits for a lock (5 s at most).
+// Until a transaction on this test's database waits for a lock (5 s at
+// most).
 void TestSimpanPenjualanPOS::waitForALockWait() const
 {
-    for (int i = 0; i < 200 && m_db.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
-                                                         "WHERE trx_state='LOCK WAIT'")).toInt() == 0; ++i)
-        QThread::msleep(25);
+    QVERIFY(ScratchDatabase::waitForLockWait(m_db.db()));
 }
 
 TOpsiSimpanPOS TestSimpanPenjualanPOS::options() const
@@ -584,21 +583,23 @@ void TestSimpanPenjualanPOS::aNumberTakenMeanwhileRunsTheSaveAgain()
 
 // A purchase posted between the first read and the stock rows' lock changed
 // the cost of an item that runs short: the shortfall and the line take the
-// new cost, in a second attempt.
+// new cost, in a second attempt. The purchase holds the item's stock row
+// with the new cost written when the register reads the lines, and commits
+// while the register waits for that row.
 void TestSimpanPenjualanPOS::aCostChangedMeanwhileRunsTheSaveAgain()
 {
     const TPenjualanPOS p = oneLineSale(1, BarisKasir(1, QStringLiteral("B"), QStringLiteral("8"), 1,
                                                       QStringLiteral("1500")));
-    bool changed = false;
-    con()->setBeforeStatement([&](const QString &sql) {
-        if (!changed && sql.contains(QLatin1String("INSERT INTO `stokakhir`"))) {
-            changed = true;
-            m_db.exec(QStringLiteral("UPDATE barang SET hargapokok=1300 WHERE kodebarang='B'"));
-        }
-    });
-    const THasilSimpanPOS h = SimpanPenjualanPOS(p, options(), con());
-    con()->setBeforeStatement({});
-    QVERIFY(changed);
+    TArTransaction purchase(con());
+    UbahStokAkhir(QStringLiteral("B"), 1, TDecimal(), con());
+    con()->exec(QStringLiteral("UPDATE barang SET hargapokok=1300 WHERE kodebarang='B'"));
+    OtherRegister kasir;
+    kasir.start(m_db, p, options());
+    waitForALockWait();
+    purchase.commit();
+    kasir.join();
+    QVERIFY2(kasir.error.isEmpty(), qPrintable(kasir.error));
+    const THasilSimpanPOS &h = kasir.result;
     QCOMPARE(h.ulang, 1);
     QCOMPARE(m_db.value(QStringLiteral("SELECT CONCAT(qtypakai+0, '@', hpp+0) FROM barang_hpp_minus WHERE notrans='%1'")
                             .arg(h.nonota)).toString(),

@@ -227,7 +227,7 @@ QString StockDocs::saleNumberedLate(const QDate &date, int gudang, const QList<L
             kartu.subtotal += TDecimal::fromString(l.qty) * harga;
         }
         const TPostingJual posting =
-            SiapkanPostingJual(BarisDokumenStokBaru(dsPenjualan, date, baris, m_c), kartu, opsi, m_c);
+            SiapkanPostingJualBaru(date, baris, kartu, opsi, m_c);
         m_c->exec(QStringLiteral("INSERT INTO jual (nonota, tanggal, idgudang, subtotal, posting) VALUES (")
                   + QuoteSQL(no) + u',' + QuoteSQL(date.toString(Qt::ISODate) + QStringLiteral(" 10:15:00")) + u','
                   + QString::number(gudang) + u',' + subtotal(lines) + QStringLiteral(",1)"));

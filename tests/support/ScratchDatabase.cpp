@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -109,6 +110,21 @@ QVariant ScratchDatabase::value(const QString &sql) const
         return {};
     }
     return q.next() ? q.value(0) : QVariant();
+}
+
+bool ScratchDatabase::waitForLockWait(const QSqlDatabase &db, int timeoutMs)
+{
+    for (int waited = 0;; waited += 125) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX t "
+                                  "JOIN information_schema.PROCESSLIST p ON p.ID=t.trx_mysql_thread_id "
+                                  "WHERE t.trx_state='LOCK WAIT' AND p.DB=DATABASE()"))
+            && q.next() && q.value(0).toInt() > 0)
+            return true;
+        if (waited >= timeoutMs)
+            return false;
+        QThread::msleep(125);
+    }
 }
 
 void ScratchDatabase::withOtherConnection(const QString &database, const std::function<void(QSqlDatabase &)> &work)

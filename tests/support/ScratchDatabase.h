@@ -35,6 +35,12 @@ public:
     // thread), in the database when one is named; nothing when it cannot open.
     static void withOtherConnection(const QString &database, const std::function<void(QSqlDatabase &)> &work);
 
+    // Until a transaction on the database `db` is connected to waits for a
+    // lock; false after `timeoutMs`. Of any thread. The server refreshes the
+    // table of waits only when it was not read for 0.1 s, so it is read less
+    // often than that.
+    static bool waitForLockWait(const QSqlDatabase &db, int timeoutMs = 5000);
+
     static QString host();
     static int port();
     static QString user();

@@ -294,13 +294,7 @@ void TestTransactionDb::commitInterruptedBetweenHeldWrites()
         TArConnection k;
         if (!ConnectToScratch(m_db, &k).isEmpty())
             return;
-        for (int i = 0; i < 300; ++i) {
-            QSqlQuery q = k.query(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
-                                                 "WHERE trx_state='LOCK WAIT'"));
-            if (q.next() && q.value(0).toInt() > 0)
-                break;
-            QThread::msleep(10);
-        }
+        ScratchDatabase::waitForLockWait(k.database(), 3000);
         k.exec(QStringLiteral("KILL QUERY ") + id);
     });
     bool interrupted = false;
