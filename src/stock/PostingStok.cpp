@@ -282,6 +282,8 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, const QHash
     if (dokumen.baris.isEmpty())
         return true;
     TKartuTerbaca terbaca;
+    if (diMuka && diMuka->tanpaSaldo)
+        return false;
     if (diMuka && diMuka->terkirim) {
         terbaca = diMuka->kartu;
         if (!diMuka->sesudah.isEmpty())
@@ -464,8 +466,9 @@ TPostingJual siapkanJual(TDokumenStok dokumen, const TKartuJual *kartu, const TO
     if (kartu) {
         posting.tanggal = kartu->tanggal;
         posting.iduser = kartu->iduser;
-        // Posts the stock rows as it reads; the kept balances it brings on
-        // go with the later writes, after the costs are read.
+        // Posts the stock rows as it reads (or, given them posted with the
+        // lines' read, holds their correction); the kept balances it brings
+        // on go with the later writes, after the costs are read.
         QList<TSqlText> tulisan;
         posting.kartuSiap = hitungKartuJual(dokumen, *kartu, hargaTersimpan, diMuka, posting, layer, tulisan, c);
         if (posting.kartuSiap && perluHargaPokok(dokumen, layer, opsi.metode)) {
@@ -632,6 +635,7 @@ TStokDiMuka PostStokBersamaBacaan(const TSqlText &select, const QList<TBarisStok
     TArConnection *c = dalamTransaksi(connection);
     TStokDiMuka d;
     d.dikira.jenis = dsPenjualan;
+    bool layers = false;
     for (const TBarisStokBaru &b : baris) {
         TBarisStok s;
         s.nourut = b.nourut;
@@ -639,12 +643,16 @@ TStokDiMuka PostStokBersamaBacaan(const TSqlText &select, const QList<TBarisStok
         s.idgudang = b.idgudang;
         s.qty = b.qty;
         s.faktor = TDecimal(1);
-        s.qtyDasar = b.qty;
+        // A line of many small units (grams of a kilo item, a service) is
+        // left to the correction, so that the stock row's interim value
+        // stays within its column.
+        if (b.qty.abs() < TDecimal(1000))
+            s.qtyDasar = b.qty;
         d.dikira.baris.append(s);
+        // A factor is above 0: a line that goes out in its own unit is
+        // the only kind that can take from the layers.
+        layers = layers || b.qty > TDecimal();
     }
-    // A factor is above 0, so the lines taken as stock take from the
-    // layers wherever the lines really do.
-    const bool layers = AmbilDariLayer(d.dikira);
     const TSqlText posting = PostStokAkhirBacaSQL(d.dikira, kolomKartu(layers));
     const QString sql = (posting.isEmpty() ? select : select + ";\n" + posting).text();
     QSqlQuery q = c->query(sql);
@@ -656,9 +664,11 @@ TStokDiMuka PostStokBersamaBacaan(const TSqlText &select, const QList<TBarisStok
         bacaKolomKartu(q, layers, d.kartu, d.sesudah);
         c->finish(q, sql);
     } catch (const EDatabaseError &e) {
-        // Nothing was posted; the posting runs as before and finds out.
-        if (TanpaSaldoKartu(e))
+        // Nothing was posted; the posting runs as on such a database.
+        if (TanpaSaldoKartu(e)) {
+            d.tanpaSaldo = true;
             return d;
+        }
         if (e.isLockConflict())
             RethrowLockConflict(e);
         throw;

@@ -149,13 +149,15 @@ struct TKartuTerbaca
 // caller's `select` goes first and `baca` gets its rows; the stock rows are
 // posted behind it as if each line moved its quantity in its own unit as
 // stock (what the read says is not known yet), and the card read comes back
-// under their locks. SiapkanPostingJual, given the document the read gave,
+// under their locks (a line of 1000 or more is left at 0 until then).
+// SiapkanPostingJual, given the document the read gave,
 // brings the stock rows to what its lines move with its held writes. Inside
 // the caller's transaction.
 struct TStokDiMuka
 {
     TDokumenStok dikira;   // the lines as their stock rows were posted
     bool terkirim = false; // false: nothing posted (no stock rows, or a database without kept balances)
+    bool tanpaSaldo = false; // the database keeps no card balances
     TKartuTerbaca kartu;
     QList<std::pair<QString, int>> sesudah; // keys whose card goes past the kept balance
 };

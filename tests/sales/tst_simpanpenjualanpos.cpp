@@ -50,6 +50,7 @@ private Q_SLOTS:
     void redeemingMoreThanTheBalanceIsRefused();
     void aNumberTakenMeanwhileRunsTheSaveAgain();
     void aCostChangedMeanwhileRunsTheSaveAgain();
+    void gramsOfAKiloItem();
     void connectionKilledAtEachStatement();
     void lockTimeOutLeavesNothing();
     void commitWhoseAnswerWasLostIsFound();
@@ -606,6 +607,32 @@ void TestSimpanPenjualanPOS::aCostChangedMeanwhileRunsTheSaveAgain()
              QStringLiteral("3.0000@1300.0000"));
     QCOMPARE(m_db.value(QStringLiteral("SELECT hargapokok+0 FROM jualdetail WHERE nonota='%1'").arg(h.nonota)).toString(),
              QStringLiteral("1112.5000"));
+    VERIFY_STOCK_INVARIANTS(con()->database());
+}
+
+// A line in grams of an item kept in kilos, of more grams than the stock
+// column holds: the stock rows are posted before the lines' units are
+// known, and never hold more than their column takes meanwhile.
+void TestSimpanPenjualanPOS::gramsOfAKiloItem()
+{
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO satuan (idsatuan, kode, satuan) VALUES (4,'GR','Gram')"));
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO barang (kodebarang, kode, nama, grup, idsatuan, hargapokok) "
+                             "VALUES ('G','G','Barang G','Barang',1,20000)"));
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO barang_satuan (kodebarang, jumlahkonv, idsatuan_konv, jumlahasli, "
+                             "idsatuan_asli) VALUES ('G',1,4,0.001,1)"));
+    const TPenjualanPOS p =
+        oneLineSale(1, BarisKasir(1, QStringLiteral("G"), QStringLiteral("1200000"), 4, QStringLiteral("25")));
+    THasilSimpanPOS h;
+    try {
+        h = SimpanPenjualanPOS(p, options(), con());
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+    QCOMPARE(m_db.value(QStringLiteral("SELECT stok+0 FROM stokakhir WHERE kodebarang='G' AND idgudang=1")).toString(),
+             QStringLiteral("-1200.0000"));
+    QCOMPARE(m_db.value(QStringLiteral("SELECT stok_out+0 FROM kartu_stok WHERE kodetransaksi='%1'").arg(h.nonota))
+                 .toString(),
+             QStringLiteral("1200.0000"));
     VERIFY_STOCK_INVARIANTS(con()->database());
 }
 
