@@ -286,8 +286,6 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, const QHash
         return false;
     if (diMuka && diMuka->terkirim) {
         terbaca = diMuka->kartu;
-        if (!diMuka->sesudah.isEmpty())
-            bacaKartuSesudah(diMuka->sesudah, terbaca.akhir, c);
         KoreksiStokAkhir(diMuka->dikira, dokumen, c);
     } else if (!postStokBacaKartu(dokumen, terbaca, c)) {
         return false;
@@ -655,13 +653,14 @@ TStokDiMuka PostStokBersamaBacaan(const TSqlText &select, const QList<TBarisStok
     }
     const TSqlText posting = PostStokAkhirBacaSQL(d.dikira, kolomKartu(layers));
     const QString sql = (posting.isEmpty() ? select : select + ";\n" + posting).text();
+    QList<std::pair<QString, int>> sesudah;
     QSqlQuery q = c->query(sql);
     try {
         baca(q);
         if (posting.isEmpty())
             return d;
         c->nextResult(q, sql);
-        bacaKolomKartu(q, layers, d.kartu, d.sesudah);
+        bacaKolomKartu(q, layers, d.kartu, sesudah);
         c->finish(q, sql);
     } catch (const EDatabaseError &e) {
         // Nothing was posted; the posting runs as on such a database.
@@ -674,6 +673,8 @@ TStokDiMuka PostStokBersamaBacaan(const TSqlText &select, const QList<TBarisStok
         throw;
     }
     CatatPostStokAkhir(d.dikira, c);
+    if (!sesudah.isEmpty())
+        bacaKartuSesudah(sesudah, d.kartu.akhir, c);
     d.terkirim = true;
     return d;
 }

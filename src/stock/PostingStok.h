@@ -159,7 +159,6 @@ struct TStokDiMuka
     bool terkirim = false; // false: nothing posted (no stock rows, or a database without kept balances)
     bool tanpaSaldo = false; // the database keeps no card balances
     TKartuTerbaca kartu;
-    QList<std::pair<QString, int>> sesudah; // keys whose card goes past the kept balance
 };
 TStokDiMuka PostStokBersamaBacaan(const TSqlText &select, const QList<TBarisStokBaru> &baris,
                                   const std::function<void(QSqlQuery &)> &baca, TArConnection *connection);

@@ -97,6 +97,13 @@ TSqlText stokAkhirSQL(const QList<TPerubahan> &rows, bool lock)
            + " ON DUPLICATE KEY UPDATE stok=stok+VALUES(stok)";
 }
 
+// stokAkhirSQL locking every row, returning `kolom` over each.
+TSqlText stokAkhirBacaSQL(const QList<TPerubahan> &rows, const TSqlText &kolom)
+{
+    const TSqlText insert = stokAkhirSQL(rows, true);
+    return insert.isEmpty() ? insert : insert + " RETURNING " + kolom;
+}
+
 void catatKunciStok(const QList<TPerubahan> &rows, TArConnection *c)
 {
     for (const TPerubahan &r : rows)
@@ -205,10 +212,10 @@ QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom, 
     if (UbahBarang(dokumen.jenis))
         kunciBarisBarang(kodeDokumen(dokumen), c);
     const QList<TPerubahan> rows = perubahanDokumen(dokumen, 1);
-    const TSqlText insert = stokAkhirSQL(rows, true);
-    if (insert.isEmpty())
+    const TSqlText sql = stokAkhirBacaSQL(rows, kolom);
+    if (sql.isEmpty())
         return QSqlQuery();
-    QSqlQuery q = lockStatement([&] { return c->query(insert + " RETURNING " + kolom); });
+    QSqlQuery q = lockStatement([&] { return c->query(sql); });
     catatKunciStok(rows, c);
     return q;
 }
@@ -217,8 +224,7 @@ TSqlText PostStokAkhirBacaSQL(const TDokumenStok &dokumen, const TSqlText &kolom
 {
     if (UbahBarang(dokumen.jenis))
         throw std::logic_error("stock rows of a kind that locks its items first");
-    const TSqlText insert = stokAkhirSQL(perubahanDokumen(dokumen, 1), true);
-    return insert.isEmpty() ? insert : insert + " RETURNING " + kolom;
+    return stokAkhirBacaSQL(perubahanDokumen(dokumen, 1), kolom);
 }
 
 void CatatPostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection)

@@ -464,6 +464,7 @@ void TestPostingStok::cardRowsBeforeTheNumberAreTheRoutines()
         const char *name;
         const char *subtotal, *diskpersen, *disknilai;
         QList<TBaris> baris;
+        bool keptBalances = true;
     };
     const QList<TKasus> cases{
         {"discounts on line and header", "50000", "7.5", "333",
@@ -478,6 +479,9 @@ void TestPostingStok::cardRowsBeforeTheNumberAreTheRoutines()
         {"header subtotal 0", "0", "0", "0", {{"A", "1", 1, "0", "0", "0"}, {"C", "2", 1, "0", "0", "0"}}},
         {"one item on two lines, a service", "700", "0", "1",
          {{"A", "1", 1, "300", "0", "0"}, {"S", "1", 1, "100", "0", "0"}, {"a ", "2", 2, "150", "5", "0"}}},
+        // The card's rows after the kept balance are read in a second statement.
+        {"cards without kept balances", "600", "0", "0", {{"A", "1", 1, "300", "0", "0"}, {"B", "1", 1, "300", "0", "0"}},
+         false},
     };
     const TSqlText no = SqlStr(QStringLiteral("JX1"));
     const auto rows = [&] {
@@ -506,6 +510,8 @@ void TestPostingStok::cardRowsBeforeTheNumberAreTheRoutines()
         m_docs.clear();
         m_docs.purchase(d(1), 1, {L{"A", "10", "5"}, L{"B", "30", "9"}});
         m_docs.sale(d(2), 1, {L{"A", "1", "8"}});
+        if (!k.keptBalances)
+            m_con.exec(QStringLiteral("DELETE FROM kartu_stok_saldo"));
         const auto header = [&](int posting) {
             return SqlFormat("INSERT INTO jual (nonota, tanggal, idgudang, subtotal, diskpersen, disknilai, iduser, "
                              "posting) VALUES (%1,'2026-01-03 11:12:13',1,%2,%3,%4,NULL,%5)",
@@ -552,8 +558,7 @@ void TestPostingStok::cardRowsBeforeTheNumberAreTheRoutines()
                               b.satuan});
                 kartu.baris.insert(n, {dec(b.harga), dec(b.diskpersen), dec(b.disknilai)});
             }
-            const TPostingJual posting =
-                SiapkanPostingJual(BarisDokumenStokBaru(dsPenjualan, d(3), baris, &m_con), kartu, opsi, &m_con);
+            const TPostingJual posting = SiapkanPostingJualBaru(d(3), baris, kartu, opsi, &m_con);
             m_con.exec(header(1));
             m_con.exec(detail);
             SelesaikanPostingJual(posting, QStringLiteral("JX1"), &m_con);
