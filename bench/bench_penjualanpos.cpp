@@ -54,6 +54,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -61,6 +62,14 @@
 namespace {
 
 constexpr int kLines = 5;
+
+// This thread's CPU time in ns, the kernel's work for it included.
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 
 double at(QList<double> ms, double p)
 {
@@ -272,7 +281,7 @@ bool run(const QString &database, int saves, int hot, bool warm)
     siapkan(con);
     const int items = qMin(hot, itemCount(con));
     QRandomGenerator random(7);
-    QList<double> simpan, lantai, ulang;
+    QList<double> simpan, lantai, ulang, cpuSimpan, cpuLantai;
     QList<int> trips, lantaiTrips, ulangTrips;
     int differs = 0;   // floors that did not leave what their save left
     QStringList sql;
@@ -304,10 +313,12 @@ bool run(const QString &database, int saves, int hot, bool warm)
         sql.clear();
         sent.clear();
         const qint64 rt = con.roundTrips();
+        const qint64 cpu = threadCpuNs();
         t.start();
         const THasilSimpanPOS h = SimpanPenjualanPOS(p, TOpsiSimpanPOS(), &con);
         const qint64 rtSave = con.roundTrips() - rt;
         const qint64 end = t.nsecsElapsed();
+        cpuSimpan.append((threadCpuNs() - cpu) / 1e6);
         simpan.append(end / 1e6);
         const QStringList statements = sql;
         const QList<qint64> waktu = sent;
@@ -361,6 +372,7 @@ bool run(const QString &database, int saves, int hot, bool warm)
         const QString ketiga = QStringLiteral("LNT") + h.nonota.right(8);
         const QList<TSqlText> tulis = lantaiJual(con, tinggalan, h.nonota, ketiga);
         QElapsedTimer satu;
+        const qint64 cpuL = threadCpuNs();
         t.restart();
         for (const TSqlText &s : tulis) {
             satu.start();
@@ -368,6 +380,7 @@ bool run(const QString &database, int saves, int hot, bool warm)
             catat(1, jenisStatement(s.text()), satu.nsecsElapsed() / 1e6);
         }
         lantai.append(t.nsecsElapsed() / 1e6);
+        cpuLantai.append((threadCpuNs() - cpuL) / 1e6);
         lantaiTrips.append(int(tulis.size()));
         if (jejakJual(con, tinggalan, ketiga) != jejak)
             ++differs;
@@ -400,6 +413,8 @@ bool run(const QString &database, int saves, int hot, bool warm)
             .arg(b, 0, 'f', 2).arg(at(ulang, 0.95), 0, 'f', 2));
     say(QStringLiteral("  save / fewest statements of its effects: %1 (p95 %2)")
             .arg(a / f, 0, 'f', 2).arg(at(simpan, 0.95) / at(lantai, 0.95), 0, 'f', 2));
+    say(QStringLiteral("  this program's CPU, the kernel's part included (medians): save %1 ms, fewest statements %2 ms")
+            .arg(at(cpuSimpan, 0.5), 0, 'f', 2).arg(at(cpuLantai, 0.5), 0, 'f', 2));
     say(QStringLiteral("  save / its statements replayed: %1 (p95 %2)")
             .arg(a / b, 0, 'f', 2).arg(at(simpan, 0.95) / at(ulang, 0.95), 0, 'f', 2));
     say(QStringLiteral("  floors that did not leave what their save left: %1 of %2").arg(differs).arg(saves));

@@ -308,24 +308,32 @@ TBarisBaruBlok::TBarisBaruBlok(const QList<TBarisStokBaru> &baris)
 {
 }
 
+std::optional<int> TBarisBaruBlok::gudangTunggal() const
+{
+    if (m_baris.isEmpty())
+        return std::nullopt;
+    const int gudang = m_baris.first().idgudang;
+    for (const TBarisStokBaru &b : m_baris) {
+        if (b.idgudang != gudang)
+            return std::nullopt;
+    }
+    return gudang;
+}
+
 TSqlText TBarisBaruBlok::kolom() const
 {
     QList<TSqlText> milik, tempat;
-    QSet<int> gudang;
-    for (const TBarisStokBaru &b : m_baris) {
+    for (const TBarisStokBaru &b : m_baris)
         milik.append("b.kodebarang=" + SqlStr(b.kodebarang));
-        gudang.insert(b.idgudang);
-    }
-    // The place of each line's item in its warehouse: once per item when the
-    // lines share one warehouse, as a sale's do.
-    const auto ada = [](const TSqlText &g) {
-        return SqlFormat("EXISTS(SELECT 1 FROM barang_stok x WHERE x.kodebarang=b.kodebarang AND x.idgudang=%1)", {g});
-    };
-    if (gudang.size() == 1) {
-        tempat.append(ada(SqlInt(*gudang.cbegin())));
+    // The place of each line's item in its warehouse: once per item, joined,
+    // when the lines share one warehouse, as a sale's do.
+    if (gudangTunggal()) {
+        tempat.append("x.kodebarang IS NOT NULL");
     } else {
         for (const TBarisStokBaru &b : m_baris)
-            tempat.append(SqlFormat("IF(b.kodebarang=%1, %2, 0)", {SqlStr(b.kodebarang), ada(SqlInt(b.idgudang))}));
+            tempat.append(SqlFormat("IF(b.kodebarang=%1, EXISTS(SELECT 1 FROM barang_stok x "
+                                    "WHERE x.kodebarang=b.kodebarang AND x.idgudang=%2), 0)",
+                                    {SqlStr(b.kodebarang), SqlInt(b.idgudang)}));
     }
     return SqlFormat("b.kodebarang, IFNULL(b.hargapokok,0), IFNULL(b.grup='Barang',0), bs.idsatuan_konv, %1, "
                      "CONCAT(%2), CONCAT(%3)",
@@ -345,9 +353,13 @@ TSqlText TBarisBaruBlok::gabung() const
         kode.append(SqlNull());
     if (satuan.isEmpty())
         satuan.append(SqlNull());
-    return SqlFormat("LEFT JOIN barang b ON b.kodebarang IN (%1) "
-                     "LEFT JOIN barang_satuan bs ON bs.kodebarang=b.kodebarang AND bs.idsatuan_konv IN (%2)",
-                     {SqlJoin(kode, ","), SqlJoin(satuan, ",")});
+    TSqlText sql = SqlFormat("LEFT JOIN barang b ON b.kodebarang IN (%1) "
+                             "LEFT JOIN barang_satuan bs ON bs.kodebarang=b.kodebarang AND bs.idsatuan_konv IN (%2)",
+                             {SqlJoin(kode, ","), SqlJoin(satuan, ",")});
+    // At most one row per item: the key is the item and the warehouse.
+    if (const std::optional<int> gudang = gudangTunggal())
+        sql += SqlFormat(" LEFT JOIN barang_stok x ON x.kodebarang=b.kodebarang AND x.idgudang=%1", {SqlInt(*gudang)});
+    return sql;
 }
 
 TSqlText TBarisBaruBlok::select() const

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class TArConnection;
 
@@ -173,6 +174,9 @@ public:
     TDokumenStok dokumen(NDokumenStok jenis, const QDate &tanggal) const;
 
 private:
+    // The warehouse of every line, if they share one.
+    std::optional<int> gudangTunggal() const;
+
     QList<TBarisStokBaru> m_baris;
     QList<TBarisStok> m_stok;
     QList<bool> m_ada;

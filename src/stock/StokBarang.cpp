@@ -16,9 +16,30 @@
 
 QString KodeBanding(const QString &kode)
 {
-    QString folded = kode.toCaseFolded();
-    while (folded.endsWith(u' '))
-        folded.chop(1);
+    qsizetype end = kode.size();
+    while (end > 0 && kode[end - 1] == u' ')
+        --end;
+    // Codes are nearly always ASCII: folded without the Unicode tables, and
+    // not copied when there is nothing to fold.
+    bool upper = false;
+    for (qsizetype i = 0; i < end; ++i) {
+        const char16_t c = kode[i].unicode();
+        if (c >= 0x80) {
+            QString folded = kode.left(end).toCaseFolded();
+            while (folded.endsWith(u' '))
+                folded.chop(1);
+            return folded;
+        }
+        upper = upper || (c >= u'A' && c <= u'Z');
+    }
+    if (!upper)
+        return end == kode.size() ? kode : kode.left(end);
+    QString folded(end, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(folded.data());
+    for (qsizetype i = 0; i < end; ++i) {
+        const char16_t c = kode[i].unicode();
+        out[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
     return folded;
 }
 

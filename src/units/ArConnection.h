@@ -112,6 +112,10 @@ public:
     bool holdsLock(const QString &key) const { return m_locks.contains(key); }
     void noteLock(const QString &key);
 
+    // Document numbers the running save drew: a duplicate key on one of them
+    // runs the save again (RunTransaction).
+    QStringList &drawnNumbers() { return m_drawnNumbers; }
+
     // Texts sent to the server so far (a text of several statements once).
     qint64 roundTrips() const { return m_roundTrips; }
 
@@ -165,6 +169,7 @@ private:
     bool m_inTransaction = false;
     QSet<QString> m_temporaryTables;
     QSet<QString> m_locks;
+    QStringList m_drawnNumbers;
     QStringList m_lostTemporaryTables;
     QList<THeld> m_held;
     bool m_startHeld = false;

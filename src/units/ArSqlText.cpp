@@ -6,8 +6,15 @@
 #include <QDateTime>
 #include <QVariant>
 
+#include <algorithm>
+
 TSqlText SqlStr(const QString &text)
 {
+    const auto special = [](char16_t c) {
+        return c == u'\'' || c == u'\\' || c == 0 || c == u'\n' || c == u'\r' || c == 0x1A;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), [&](QChar c) { return special(c.unicode()); }))
+        return TSqlText::Raw(u'\'' + text + u'\'');
     QString out;
     out.reserve(text.size() + 8);
     out += u'\'';
@@ -56,21 +63,75 @@ TSqlText SqlKey(const QVariant &value)
     return value.isNull() || !value.isValid() ? SqlNull() : SqlInt(value.toLongLong());
 }
 
+namespace {
+
+// Digits written at once: the locale-aware formatting of QDate is many
+// times slower, and a save writes a date in every row.
+void putDigits(char16_t *&at, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        at[i] = char16_t(u'0' + value % 10);
+    at += width;
+}
+
+void putDate(char16_t *&at, const QDate &d)
+{
+    putDigits(at, d.year(), 4);
+    *at++ = u'-';
+    putDigits(at, d.month(), 2);
+    *at++ = u'-';
+    putDigits(at, d.day(), 2);
+}
+
+void putTime(char16_t *&at, const QTime &t)
+{
+    putDigits(at, t.hour(), 2);
+    *at++ = u':';
+    putDigits(at, t.minute(), 2);
+    *at++ = u':';
+    putDigits(at, t.second(), 2);
+}
+
+} // namespace
+
 TSqlText SqlDate(const QDate &value)
 {
     CheckSqlDate(value);
-    return value.isValid() ? SqlStr(value.toString(QStringLiteral("yyyy-MM-dd"))) : SqlNull();
+    if (!value.isValid())
+        return SqlNull();
+    QString out(12, Qt::Uninitialized);
+    char16_t *at = reinterpret_cast<char16_t *>(out.data());
+    *at++ = u'\'';
+    putDate(at, value);
+    *at = u'\'';
+    return TSqlText::Raw(out);
 }
 
 TSqlText SqlDateTime(const QDateTime &value)
 {
     CheckSqlDate(value.date());
-    return value.isValid() ? SqlStr(value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : SqlNull();
+    if (!value.isValid())
+        return SqlNull();
+    QString out(21, Qt::Uninitialized);
+    char16_t *at = reinterpret_cast<char16_t *>(out.data());
+    *at++ = u'\'';
+    putDate(at, value.date());
+    *at++ = u' ';
+    putTime(at, value.time());
+    *at = u'\'';
+    return TSqlText::Raw(out);
 }
 
 TSqlText SqlTime(const QTime &value)
 {
-    return value.isValid() ? SqlStr(value.toString(QStringLiteral("HH:mm:ss"))) : SqlNull();
+    if (!value.isValid())
+        return SqlNull();
+    QString out(10, Qt::Uninitialized);
+    char16_t *at = reinterpret_cast<char16_t *>(out.data());
+    *at++ = u'\'';
+    putTime(at, value);
+    *at = u'\'';
+    return TSqlText::Raw(out);
 }
 
 TSqlText SqlName(const QString &name)
@@ -165,34 +226,35 @@ TSqlText SqlKunciIn(const QList<TSqlText> &columns, const QList<QList<TSqlText>>
 
 TSqlText SqlFormat(const TSqlText &syntax, std::initializer_list<TSqlText> pieces)
 {
-    const QString &in = syntax.text();
+    const QStringView in(syntax.text());
     const TSqlText *args = pieces.begin();
     const qsizetype count = qsizetype(pieces.size());
+    const auto isDigit = [&in](qsizetype at) { return at < in.size() && in[at] >= u'0' && in[at] <= u'9'; };
+    qsizetype length = in.size();
+    for (const TSqlText &p : pieces)
+        length += p.text().size();
     QString out;
-    out.reserve(in.size() + 16 * count);
-    qsizetype i = 0;
-    while (i < in.size()) {
-        const QChar c = in.at(i);
-        if (c == u'%' && i + 1 < in.size() && in.at(i + 1).isDigit()) {
-            // The whole number after the %: "%12" names the twelfth piece or none.
-            qsizetype end = i + 1;
-            qsizetype number = 0;
-            while (end < in.size() && in.at(end).isDigit()) {
-                if (number <= count)
-                    number = number * 10 + in.at(end).digitValue();
-                ++end;
-            }
-            if (number >= 1 && number <= count) {
-                out += args[number - 1].text();
-                i = end;
-                continue;
-            }
-            out += QStringView(in).mid(i, end - i);
-            i = end;
+    out.reserve(length);
+    qsizetype done = 0;   // in[0, done) is written
+    for (qsizetype i = in.indexOf(u'%'); i >= 0; i = in.indexOf(u'%', i)) {
+        if (!isDigit(i + 1)) {
+            ++i;
             continue;
         }
-        out += c;
-        ++i;
+        // The whole number after the %: "%12" names the twelfth piece or none.
+        qsizetype end = i + 1;
+        qsizetype number = 0;
+        for (; isDigit(end); ++end) {
+            if (number <= count)
+                number = number * 10 + (in[end].unicode() - u'0');
+        }
+        if (number >= 1 && number <= count) {
+            out += in.mid(done, i - done);
+            out += args[number - 1].text();
+            done = end;
+        }
+        i = end;
     }
+    out += in.mid(done);
     return TSqlText::Raw(out);
 }

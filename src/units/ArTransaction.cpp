@@ -43,25 +43,13 @@ void TArTransaction::commit()
 
 namespace {
 
-const char *const kDrawnNumbers = "kalvonteDrawnNumbers";
-
-QStringList drawnNumbers(TArConnection *c)
-{
-    return c->property(kDrawnNumbers).toStringList();
-}
-
-void clearDrawnNumbers(TArConnection *c)
-{
-    c->setProperty(kDrawnNumbers, QVariant());
-}
-
 // A duplicate key names the entry as 'value' or, for a key of several
 // columns, 'value-next column'.
 bool onDrawnNumber(const EDatabaseError &e, TArConnection *c)
 {
     if (e.code() != 1062)
         return false;
-    for (const QString &number : drawnNumbers(c)) {
+    for (const QString &number : std::as_const(c->drawnNumbers())) {
         if (e.message().contains(u'\'' + number + u'\'') || e.message().contains(u'\'' + number + u'-'))
             return true;
     }
@@ -72,10 +60,7 @@ bool onDrawnNumber(const EDatabaseError &e, TArConnection *c)
 
 void NoteDrawnNumber(TArConnection *connection, const QString &number)
 {
-    TArConnection *c = RequireConnection(connection);
-    QStringList numbers = drawnNumbers(c);
-    numbers.append(number);
-    c->setProperty(kDrawnNumbers, numbers);
+    RequireConnection(connection)->drawnNumbers().append(number);
 }
 
 int RunTransaction(const std::function<void()> &save, TArConnection *connection)
@@ -86,16 +71,16 @@ int RunTransaction(const std::function<void()> &save, TArConnection *connection)
         return 1;
     }
     for (int attempt = 1;; ++attempt) {
-        clearDrawnNumbers(c);
+        c->drawnNumbers().clear();
         try {
             TArTransaction transaction(c);
             save();
             transaction.commit();
-            clearDrawnNumbers(c);
+            c->drawnNumbers().clear();
             return attempt;
         } catch (const EDatabaseError &e) {
             const bool again = e.runAgain() || onDrawnNumber(e, c);
-            clearDrawnNumbers(c);
+            c->drawnNumbers().clear();
             if (!again)
                 throw;
             if (attempt == RunTransactionAttempts) {

@@ -301,6 +301,10 @@ void TestSql::expressionValues()
     QCOMPARE(SqlValue(QVariant()).text(), QStringLiteral("NULL"));
     QCOMPARE(SqlValue(QStringLiteral("NULL")).text(), QStringLiteral("'NULL'"));
     QCOMPARE(SqlDate(QDate()).text(), QStringLiteral("NULL"));
+    QCOMPARE(SqlDate(QDate(1000, 1, 2)).text(), QStringLiteral("'1000-01-02'"));
+    QCOMPARE(SqlDateTime(QDateTime(QDate(2026, 12, 3), QTime(4, 5, 6))).text(), QStringLiteral("'2026-12-03 04:05:06'"));
+    QCOMPARE(SqlTime(QTime(23, 59, 9)).text(), QStringLiteral("'23:59:09'"));
+    QCOMPARE(SqlStr(QStringLiteral("a'b\\c\n")).text(), QStringLiteral("'a''b\\\\c\\n'"));
     QCOMPARE(SqlName(QStringLiteral("a`b")).text(), QStringLiteral("`a``b`"));
 }
 
