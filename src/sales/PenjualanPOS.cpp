@@ -346,11 +346,14 @@ TAwal bacaAwal(const TPenjualanPOS &p, TDokumenStok *dokumen, TArConnection *c)
                                       {SqlInt(p.idpelanggan), blok.kolom(), blok.gabung()});
     TAwal a;
     const auto baca = [&](QSqlQuery &q) {
-        while (q.next()) {
-            a.tanggal = q.value(0).toDateTime();
-            a.adaPelanggan = !q.isNull(1);
-            a.hitungPoin = q.value(2).toInt() == 1;
-            a.saldo = q.value(3).toLongLong();
+        for (bool first = true; q.next(); first = false) {
+            // The same on every row.
+            if (first) {
+                a.tanggal = q.value(0).toDateTime();
+                a.adaPelanggan = !q.isNull(1);
+                a.hitungPoin = q.value(2).toInt() == 1;
+                a.saldo = q.value(3).toLongLong();
+            }
             if (blok.baca(q, 5))
                 a.konsinyasi.insert(KodeBanding(q.value(5).toString()), q.value(4).toInt());
         }

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -63,14 +64,21 @@ __int128 divideRounded(__int128 num, __int128 den, TDecimal::Rounding rounding)
 
 QString digitsOf(__int128 v)
 {
-    if (v == 0)
-        return QStringLiteral("0");
-    QString s;
-    while (v > 0) {
-        s.prepend(QChar(u'0' + int(v % 10)));
+    char16_t digits[40];
+    char16_t *const end = digits + 40;
+    char16_t *at = end;
+    // A division of 128 bits is many times slower: only the part above 64
+    // bits is worked out with it.
+    while (v > __int128(std::numeric_limits<quint64>::max())) {
+        *--at = char16_t(u'0' + int(v % 10));
         v /= 10;
     }
-    return s;
+    quint64 w = quint64(v);
+    do {
+        *--at = char16_t(u'0' + w % 10);
+        w /= 10;
+    } while (w != 0);
+    return QString(reinterpret_cast<const QChar *>(at), end - at);
 }
 
 } // namespace

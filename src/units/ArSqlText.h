@@ -73,15 +73,19 @@ TSqlText SqlKunciIn(const QList<TSqlText> &columns, const QList<QList<TSqlText>>
 template <typename List>
 TSqlText SqlJoin(const List &parts, const TSqlText &separator)
 {
-    TSqlText out;
+    qsizetype length = 0;
+    for (const TSqlText &p : parts)
+        length += p.text().size() + separator.text().size();
+    QString out;
+    out.reserve(length);
     bool first = true;
     for (const TSqlText &p : parts) {
         if (!first)
-            out += separator;
-        out += p;
+            out += separator.text();
+        out += p.text();
         first = false;
     }
-    return out;
+    return TSqlText::Raw(out);
 }
 
 // The template with each %1..%N replaced by its piece, in one pass: what a

@@ -70,6 +70,8 @@ void TestDecimal::parseAndFormat_data()
     QTest::newRow("fifth decimal rounds down") << "0.00004" << "0" << "0.00";
     QTest::newRow("negative rounds away") << "-2.00005" << "-2.0001" << "-2.00";
     QTest::newRow("decimal(19,4) max") << "999999999999999.9999" << "999999999999999.9999" << "1000000000000000.00";
+    QTest::newRow("above 64 bits") << "-123456789012345678901234.0500" << "-123456789012345678901234.05"
+                                   << "-123456789012345678901234.05";
     QTest::newRow("fixed rounds half away") << "2.345" << "2.345" << "2.35";
     QTest::newRow("38 decimals of the server") << "1000.00000000000000000000000000000000000000" << "1000" << "1000.00";
     QTest::newRow("38 decimals, fifth rounds up") << "-12.34565000000000000000000000000000000001" << "-12.3457" << "-12.35";
