@@ -206,10 +206,17 @@ void bacaKolomKartu(QSqlQuery &q, bool layers, TKartuTerbaca &hasil, QList<std::
             sesudah.append({kode, gudang});
         if (!layers || q.isNull(4))
             continue;
-        for (const QString &layer : q.value(4).toString().split(u';')) {
-            const QStringList f = layer.split(u',');
-            if (f.size() != 5)
-                throw EArError(QStringLiteral("Lapisan harga pokok tidak terbaca: ") + layer);
+        const QString semua = q.value(4).toString();
+        for (const QStringView layer : QStringView(semua).tokenize(u';')) {
+            QStringView f[5];
+            qsizetype n = 0;
+            for (const QStringView field : layer.tokenize(u',', Qt::KeepEmptyParts)) {
+                if (n < 5)
+                    f[n] = field;
+                ++n;
+            }
+            if (n != 5)
+                throw EArError(QStringLiteral("Lapisan harga pokok tidak terbaca: ") + layer.toString());
             hasil.layer.append({gudang, QString::fromUtf8(QByteArray::fromHex(f[0].toLatin1())),
                                 QString::fromUtf8(QByteArray::fromHex(f[1].toLatin1())),
                                 QDate::fromString(f[2], Qt::ISODate), TDecimal::fromString(f[3]),

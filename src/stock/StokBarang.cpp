@@ -77,29 +77,40 @@ struct TPerubahan
     TDecimal qty;
 };
 
-bool urutKunci(const TPerubahan &a, const TPerubahan &b)
-{
-    const int order = KodeBanding(a.kode).compare(KodeBanding(b.kode));
-    return order != 0 ? order < 0 : a.gudang < b.gudang;
-}
-
-// One row per item and warehouse, summed, in key order.
+// One row per item and warehouse, summed, in key order. Each code is
+// folded once.
 QList<TPerubahan> satukan(const QList<TPerubahan> &rows)
 {
+    struct TKunci
+    {
+        QString kode;   // folded
+        int gudang = 0;
+        qsizetype baris = 0;   // in `out`
+    };
     QList<TPerubahan> out;
+    QList<TKunci> kunci;
     QHash<QString, qsizetype> index;
     for (const TPerubahan &r : rows) {
-        const QString key = kunciStok(r.kode, r.gudang);
+        const QString kode = KodeBanding(r.kode);
+        const QString key = kode + u'\x1f' + QString::number(r.gudang);
         const auto it = index.constFind(key);
         if (it == index.cend()) {
             index.insert(key, out.size());
+            kunci.append({kode, r.gudang, out.size()});
             out.append(r);
         } else {
             out[*it].qty += r.qty;
         }
     }
-    std::sort(out.begin(), out.end(), urutKunci);
-    return out;
+    std::sort(kunci.begin(), kunci.end(), [](const TKunci &a, const TKunci &b) {
+        const int order = a.kode.compare(b.kode);
+        return order != 0 ? order < 0 : a.gudang < b.gudang;
+    });
+    QList<TPerubahan> urut;
+    urut.reserve(out.size());
+    for (const TKunci &k : std::as_const(kunci))
+        urut.append(out.at(k.baris));
+    return urut;
 }
 
 // The statement that adds each row's quantity to its stock row, in key
