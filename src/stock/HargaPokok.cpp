@@ -116,6 +116,12 @@ public:
     {
         if (m_rows.isEmpty())
             return;
+        if (m_columns.qty != m_columns.qty2 && std::all_of(m_rows.cbegin(), m_rows.cend(), [](const TBaris &row) {
+                return !row.qty.isZero() || !row.qty2.isZero();
+            })) {
+            tulisPerKunci(c);
+            return;
+        }
         QList<QList<TSqlText>> where;
         QList<TSqlText> qty, qty2, flag, date;
         for (const TBaris &row : m_rows) {
@@ -144,12 +150,6 @@ public:
         }
         if (set.isEmpty())
             return;
-        if (m_columns.qty != m_columns.qty2 && std::all_of(m_rows.cbegin(), m_rows.cend(), [](const TBaris &row) {
-                return !row.qty.isZero() || !row.qty2.isZero();
-            })) {
-            tulisPerKunci(c);
-            return;
-        }
         // By the primary key alone: the other indexes that start with the
         // item cost the planner more than the rows cost to change.
         c->execLater(SqlFormat("UPDATE `%1` USE INDEX (PRIMARY) SET %2 WHERE %3",

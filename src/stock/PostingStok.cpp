@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -282,6 +283,17 @@ QSet<QString> adaTempat(const TDokumenStok &dokumen, TArConnection *c)
 // A stored sale's lines carry each one's price per sale unit as its
 // routine rounds it (hargaTersimpan, by line number; NULL where the header's
 // subtotal is 0) instead of the values it is computed from.
+// Digits, with a point and more digits after them or not.
+bool angkaPolos(QStringView text)
+{
+    const qsizetype titik = text.indexOf(u'.');
+    const auto digits = [](QStringView part) {
+        return !part.isEmpty()
+            && std::all_of(part.cbegin(), part.cend(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+    };
+    return titik < 0 ? digits(text) : digits(text.left(titik)) && digits(text.mid(titik + 1));
+}
+
 bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, const QHash<int, TSqlText> *hargaTersimpan,
                      const TStokDiMuka *diMuka, TPostingJual &posting, QList<TLayerTerbaca> &layer,
                      QList<TSqlText> &tulisan, TArConnection *c)
@@ -318,8 +330,7 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, const QHash
         TBacaan r;
         r.qty = b.qtyDasar;
         // The routine's factor (DECIMAL(38,8)), exact as the database gave it.
-        static const QRegularExpression angka(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
-        const QString faktor = angka.match(b.faktorTeks).hasMatch() ? b.faktorTeks : b.faktor.toSql();
+        const QString faktor = angkaPolos(b.faktorTeks) ? b.faktorTeks : b.faktor.toSql();
         std::optional<TDecimal> nilai;
         if (!hargaTersimpan && HargaKartuJual(kartu, l, faktor, nilai)) {
             r.harga = nilai ? SqlDec(*nilai) : SqlNull();

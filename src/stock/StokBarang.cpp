@@ -197,9 +197,9 @@ QStringList kodeDokumen(const TDokumenStok &dokumen)
 
 // The stock rows a document touches, each with its change when the document
 // is posted (sign 1) or unposted (-1).
-QList<TPerubahan> perubahanDokumen(const TDokumenStok &dokumen, int sign)
+// Each line's change of its stock rows, as the lines are.
+void tambahPerubahan(const TDokumenStok &dokumen, int sign, QList<TPerubahan> &rows)
 {
-    QList<TPerubahan> rows;
     for (const TBarisStok &b : dokumen.baris) {
         if (b.kodebarang.isEmpty())
             continue;
@@ -208,6 +208,12 @@ QList<TPerubahan> perubahanDokumen(const TDokumenStok &dokumen, int sign)
         if (dokumen.jenis == dsMutasi)
             rows.append({b.kodebarang, b.idgudangTujuan, sign < 0 ? change : -change});
     }
+}
+
+QList<TPerubahan> perubahanDokumen(const TDokumenStok &dokumen, int sign)
+{
+    QList<TPerubahan> rows;
+    tambahPerubahan(dokumen, sign, rows);
     return satukan(rows);
 }
 
@@ -266,7 +272,10 @@ void CatatPostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection)
 
 void KoreksiStokAkhir(const TDokumenStok &dikira, const TDokumenStok &dokumen, TArConnection *connection)
 {
-    const TSqlText sql = stokAkhirSQL(satukan(perubahanDokumen(dokumen, 1) + perubahanDokumen(dikira, -1)), false);
+    QList<TPerubahan> rows;
+    tambahPerubahan(dokumen, 1, rows);
+    tambahPerubahan(dikira, -1, rows);
+    const TSqlText sql = stokAkhirSQL(satukan(rows), false);
     if (!sql.isEmpty())
         RequireConnection(connection)->execLater(sql);
 }
