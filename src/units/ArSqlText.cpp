@@ -13,8 +13,14 @@ TSqlText SqlStr(const QString &text)
     const auto special = [](char16_t c) {
         return c == u'\'' || c == u'\\' || c == 0 || c == u'\n' || c == u'\r' || c == 0x1A;
     };
-    if (std::none_of(text.cbegin(), text.cend(), [&](QChar c) { return special(c.unicode()); }))
-        return TSqlText::Raw(u'\'' + text + u'\'');
+    if (std::none_of(text.cbegin(), text.cend(), [&](QChar c) { return special(c.unicode()); })) {
+        QString out;
+        out.reserve(text.size() + 2);
+        out += u'\'';
+        out += text;
+        out += u'\'';
+        return TSqlText::Raw(out);
+    }
     QString out;
     out.reserve(text.size() + 8);
     out += u'\'';
@@ -224,12 +230,17 @@ TSqlText SqlKunciIn(const QList<TSqlText> &columns, const QList<QList<TSqlText>>
     return SqlFormat("(%1) IN (%2)", {SqlJoin(columns, ", "), SqlJoin(values, ",")});
 }
 
-TSqlText SqlFormat(const TSqlText &syntax, std::initializer_list<TSqlText> pieces)
+namespace {
+
+// Each %1..%N of `in` replaced by its piece, in one pass.
+template <class View>
+TSqlText formatOnePass(View in, std::initializer_list<TSqlText> pieces)
 {
-    const QStringView in(syntax.text());
     const TSqlText *args = pieces.begin();
     const qsizetype count = qsizetype(pieces.size());
-    const auto isDigit = [&in](qsizetype at) { return at < in.size() && in[at] >= u'0' && in[at] <= u'9'; };
+    const auto isDigit = [&in](qsizetype at) {
+        return at < in.size() && in[at].unicode() >= u'0' && in[at].unicode() <= u'9';
+    };
     qsizetype length = in.size();
     for (const TSqlText &p : pieces)
         length += p.text().size();
@@ -257,4 +268,19 @@ TSqlText SqlFormat(const TSqlText &syntax, std::initializer_list<TSqlText> piece
     }
     out += in.mid(done);
     return TSqlText::Raw(out);
+}
+
+} // namespace
+
+TSqlText SqlFormatLiteral(const char *syntax, qsizetype size, std::initializer_list<TSqlText> pieces)
+{
+    // Text beyond ASCII is UTF-8: read as a whole.
+    if (std::any_of(syntax, syntax + size, [](char c) { return uchar(c) >= 0x80; }))
+        return formatOnePass(QStringView(QString::fromUtf8(syntax, size)), pieces);
+    return formatOnePass(QLatin1StringView(syntax, size), pieces);
+}
+
+TSqlText SqlFormat(const TSqlText &syntax, std::initializer_list<TSqlText> pieces)
+{
+    return formatOnePass(QStringView(syntax.text()), pieces);
 }

@@ -92,3 +92,10 @@ TSqlText SqlJoin(const List &parts, const TSqlText &separator)
 // piece holds is not read for markers again. A % that is not followed by
 // the number of a piece stays as it is; the number is all its digits.
 TSqlText SqlFormat(const TSqlText &syntax, std::initializer_list<TSqlText> pieces);
+// The same for a template written in the code, read where it stands.
+TSqlText SqlFormatLiteral(const char *syntax, qsizetype size, std::initializer_list<TSqlText> pieces);
+template <qsizetype N>
+TSqlText SqlFormat(const char (&syntax)[N], std::initializer_list<TSqlText> pieces)
+{
+    return SqlFormatLiteral(syntax, N - 1, pieces);
+}

@@ -288,6 +288,10 @@ void TestSql::formatIsOnePass()
     QCOMPARE(SqlFormat("%10,%1", {SqlInt(1), SqlInt(2), SqlInt(3), SqlInt(4), SqlInt(5), SqlInt(6),
                                   SqlInt(7), SqlInt(8), SqlInt(9), SqlStr(QStringLiteral("ten"))}).text(),
              QStringLiteral("'ten',1"));
+    // A template composed at run time, and one beyond ASCII, read alike.
+    QCOMPARE(SqlFormat(TSqlText::Raw(QStringLiteral("%1 LIKE 'a%' AND %12")), {SqlInt(5)}).text(),
+             QStringLiteral("5 LIKE 'a%' AND %12"));
+    QCOMPARE(SqlFormat("SELECT 'Rp é', %1%", {SqlInt(1)}).text(), QStringLiteral("SELECT 'Rp é', 1%"));
 }
 
 void TestSql::expressionValues()
