@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 void say(const QString &text)
 {
@@ -65,6 +66,13 @@ bool buildShop(TArConnection &con, const QString &database)
     }
     RunSqlScript(con.database(), TDatabaseScripts::BuiltIn().kosongkan);
     return true;
+}
+
+double CpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 double Ms(const QElapsedTimer &timer)

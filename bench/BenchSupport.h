@@ -29,6 +29,9 @@ QString createSchema(TArConnection &con, const QString &database);
 // createSchema, then the built-in emptying script: the empty shop. Prints
 // what failed and returns false.
 bool buildShop(TArConnection &con, const QString &database);
+// Milliseconds of CPU this process has used so far, the kernel's work for
+// it included.
+double CpuMs();
 // Milliseconds on the timer.
 double Ms(const QElapsedTimer &timer);
 // The middle of the values (of none: 0).

@@ -54,7 +54,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -62,14 +61,6 @@
 namespace {
 
 constexpr int kLines = 5;
-
-// This thread's CPU time in ns, the kernel's work for it included.
-qint64 threadCpuNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
 
 double at(QList<double> ms, double p)
 {
@@ -313,12 +304,12 @@ bool run(const QString &database, int saves, int hot, bool warm)
         sql.clear();
         sent.clear();
         const qint64 rt = con.roundTrips();
-        const qint64 cpu = threadCpuNs();
+        const double cpu = CpuMs();
         t.start();
         const THasilSimpanPOS h = SimpanPenjualanPOS(p, TOpsiSimpanPOS(), &con);
         const qint64 rtSave = con.roundTrips() - rt;
         const qint64 end = t.nsecsElapsed();
-        cpuSimpan.append((threadCpuNs() - cpu) / 1e6);
+        cpuSimpan.append(CpuMs() - cpu);
         simpan.append(end / 1e6);
         const QStringList statements = sql;
         const QList<qint64> waktu = sent;
@@ -372,7 +363,7 @@ bool run(const QString &database, int saves, int hot, bool warm)
         const QString ketiga = QStringLiteral("LNT") + h.nonota.right(8);
         const QList<TSqlText> tulis = lantaiJual(con, tinggalan, h.nonota, ketiga);
         QElapsedTimer satu;
-        const qint64 cpuL = threadCpuNs();
+        const double cpuL = CpuMs();
         t.restart();
         for (const TSqlText &s : tulis) {
             satu.start();
@@ -380,7 +371,7 @@ bool run(const QString &database, int saves, int hot, bool warm)
             catat(1, jenisStatement(s.text()), satu.nsecsElapsed() / 1e6);
         }
         lantai.append(t.nsecsElapsed() / 1e6);
-        cpuLantai.append((threadCpuNs() - cpuL) / 1e6);
+        cpuLantai.append(CpuMs() - cpuL);
         lantaiTrips.append(int(tulis.size()));
         if (jejakJual(con, tinggalan, ketiga) != jejak)
             ++differs;

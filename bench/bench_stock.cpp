@@ -52,7 +52,6 @@
 #include <QSqlQuery>
 #include <QThread>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -744,14 +743,6 @@ bool concurrency(const QString &database, double seconds, int hot, const QList<i
 
 } // namespace
 
-// Microseconds of CPU this process has used, user and system.
-double cpuMikro()
-{
-    rusage r;
-    getrusage(RUSAGE_SELF, &r);
-    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e6 + r.ru_utime.tv_usec + r.ru_stime.tv_usec;
-}
-
 // Where a save (or an unposting) spends its time: each statement from its
 // sending to the next one's, as the program sees it, the mean over the
 // documents; each sale saved and given back once before, as run --warm.
@@ -787,14 +778,14 @@ bool trace(const QString &database, int documents, bool unposting)
             RunTransaction([&] { simpanNota(nota, opsi, &con); }, &con);
         marks.clear();
         on = true;
-        const double cpu0 = cpuMikro();
+        const double cpu0 = CpuMs() * 1000;
         clock.start();
         if (unposting)
             unpost(nota.nomor, opsi, &con);
         else
             RunTransaction([&] { simpanNota(nota, opsi, &con); }, &con);
         const qint64 end = clock.nsecsElapsed();
-        cpu += cpuMikro() - cpu0;
+        cpu += CpuMs() * 1000 - cpu0;
         on = false;
         marks.append({QStringLiteral("(end)"), end});
         total += end / 1e3;

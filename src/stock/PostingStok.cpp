@@ -11,7 +11,6 @@
 #include "ArDBError.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -268,6 +267,22 @@ QSet<QString> adaTempat(const TDokumenStok &dokumen, TArConnection *c)
     return ada;
 }
 
+// Digits, with a point and more digits after them or not: at most
+// `bulat` before the point and `pecahan` after it.
+bool angkaPolos(QStringView text, qsizetype bulat = std::numeric_limits<qsizetype>::max(),
+                qsizetype pecahan = std::numeric_limits<qsizetype>::max())
+{
+    const qsizetype titik = text.indexOf(u'.');
+    const auto digits = [](QStringView part) {
+        return !part.isEmpty()
+            && std::all_of(part.cbegin(), part.cend(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+    };
+    if (titik < 0)
+        return digits(text) && text.size() <= bulat;
+    return digits(text.left(titik)) && titik <= bulat && digits(text.mid(titik + 1))
+        && text.size() - titik - 1 <= pecahan;
+}
+
 // The sale's card rows as sp_kartu_stok_jual writes them, from the values
 // its header and lines are written with. The statement that posts the
 // stock rows reads, under their locks, by simple key look-ups: the kept
@@ -283,17 +298,6 @@ QSet<QString> adaTempat(const TDokumenStok &dokumen, TArConnection *c)
 // A stored sale's lines carry each one's price per sale unit as its
 // routine rounds it (hargaTersimpan, by line number; NULL where the header's
 // subtotal is 0) instead of the values it is computed from.
-// Digits, with a point and more digits after them or not.
-bool angkaPolos(QStringView text)
-{
-    const qsizetype titik = text.indexOf(u'.');
-    const auto digits = [](QStringView part) {
-        return !part.isEmpty()
-            && std::all_of(part.cbegin(), part.cend(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
-    };
-    return titik < 0 ? digits(text) : digits(text.left(titik)) && digits(text.mid(titik + 1));
-}
-
 bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, const QHash<int, TSqlText> *hargaTersimpan,
                      const TStokDiMuka *diMuka, TPostingJual &posting, QList<TLayerTerbaca> &layer,
                      QList<TSqlText> &tulisan, TArConnection *c)
@@ -602,12 +606,11 @@ bool HargaKartuJual(const TKartuJual &kartu, const TKartuJual::TBaris &baris, co
         || besar(dp4, Pow10(9)) || besar(np4, Pow10(9)))
         return false;
     // The factor as DECIMAL(38,8) keeps it: at most 8 decimals, above 0.
-    static const QRegularExpression angka(QStringLiteral("^([0-9]{1,18})(?:\\.([0-9]{1,8}))?$"));
-    const QRegularExpressionMatch m = angka.match(faktor);
-    if (!m.hasMatch())
+    if (!angkaPolos(faktor, 18, 8))
         return false;
-    const __int128 f8 = __int128(m.captured(1).toLongLong()) * Pow10(8)
-                        + m.captured(2).leftJustified(8, u'0').toLongLong();
+    const qsizetype titik = faktor.indexOf(u'.');
+    const __int128 f8 = __int128(QStringView(faktor).left(titik < 0 ? faktor.size() : titik).toLongLong()) * Pow10(8)
+                        + (titik < 0 ? 0 : faktor.mid(titik + 1).leftJustified(8, u'0').toLongLong());
     if (f8 <= 0 || besar(f8, Pow10(28)))
         return false;
     if (st4 == 0) {

@@ -24,12 +24,8 @@ QString KodeBanding(const QString &kode)
     bool upper = false;
     for (qsizetype i = 0; i < end; ++i) {
         const char16_t c = kode[i].unicode();
-        if (c >= 0x80) {
-            QString folded = kode.left(end).toCaseFolded();
-            while (folded.endsWith(u' '))
-                folded.chop(1);
-            return folded;
-        }
+        if (c >= 0x80)
+            return kode.left(end).toCaseFolded();
         upper = upper || (c >= u'A' && c <= u'Z');
     }
     if (!upper)
@@ -89,10 +85,10 @@ QList<TPerubahan> satukan(const QList<TPerubahan> &rows)
     };
     QList<TPerubahan> out;
     QList<TKunci> kunci;
-    QHash<QString, qsizetype> index;
+    QHash<std::pair<QString, int>, qsizetype> index;
     for (const TPerubahan &r : rows) {
         const QString kode = KodeBanding(r.kode);
-        const QString key = kode + u'\x1f' + QString::number(r.gudang);
+        const std::pair<QString, int> key{kode, r.gudang};
         const auto it = index.constFind(key);
         if (it == index.cend()) {
             index.insert(key, out.size());

@@ -98,6 +98,18 @@ void putTime(char16_t *&at, const QTime &t)
     putDigits(at, t.second(), 2);
 }
 
+// `width` characters written by `put`, quoted.
+template <class Put>
+TSqlText quotedDigits(qsizetype width, Put put)
+{
+    QString out(width + 2, Qt::Uninitialized);
+    char16_t *at = reinterpret_cast<char16_t *>(out.data());
+    *at++ = u'\'';
+    put(at);
+    *at = u'\'';
+    return TSqlText::Raw(out);
+}
+
 } // namespace
 
 TSqlText SqlDate(const QDate &value)
@@ -105,12 +117,7 @@ TSqlText SqlDate(const QDate &value)
     CheckSqlDate(value);
     if (!value.isValid())
         return SqlNull();
-    QString out(12, Qt::Uninitialized);
-    char16_t *at = reinterpret_cast<char16_t *>(out.data());
-    *at++ = u'\'';
-    putDate(at, value);
-    *at = u'\'';
-    return TSqlText::Raw(out);
+    return quotedDigits(10, [&](char16_t *&at) { putDate(at, value); });
 }
 
 TSqlText SqlDateTime(const QDateTime &value)
@@ -118,26 +125,18 @@ TSqlText SqlDateTime(const QDateTime &value)
     CheckSqlDate(value.date());
     if (!value.isValid())
         return SqlNull();
-    QString out(21, Qt::Uninitialized);
-    char16_t *at = reinterpret_cast<char16_t *>(out.data());
-    *at++ = u'\'';
-    putDate(at, value.date());
-    *at++ = u' ';
-    putTime(at, value.time());
-    *at = u'\'';
-    return TSqlText::Raw(out);
+    return quotedDigits(19, [&](char16_t *&at) {
+        putDate(at, value.date());
+        *at++ = u' ';
+        putTime(at, value.time());
+    });
 }
 
 TSqlText SqlTime(const QTime &value)
 {
     if (!value.isValid())
         return SqlNull();
-    QString out(10, Qt::Uninitialized);
-    char16_t *at = reinterpret_cast<char16_t *>(out.data());
-    *at++ = u'\'';
-    putTime(at, value);
-    *at = u'\'';
-    return TSqlText::Raw(out);
+    return quotedDigits(8, [&](char16_t *&at) { putTime(at, value); });
 }
 
 TSqlText SqlName(const QString &name)
