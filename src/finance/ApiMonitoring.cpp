@@ -8,9 +8,7 @@
 #include "ArTransaction.h"
 
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QSslSocket>
 #include <QTimer>
 #include <QUrl>
 
@@ -50,14 +48,6 @@ QString jsonText(const QString &text)
     return out;
 }
 
-QNetworkAccessManager &network()
-{
-    thread_local std::unique_ptr<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = std::make_unique<QNetworkAccessManager>();
-    return *manager;
-}
-
 QString angkaSql(const TArDataset &ds, QStringView field)
 {
     return ds.isNull(field) ? QStringLiteral("0") : FloatToSQL(ds.asFloat(field));
@@ -72,7 +62,7 @@ QString teks(const TArDataset &ds, QStringView field)
 // as sent after a request that raised no error.
 THasilApi kirimBaris(const TSqlText &sql, const QString &url, const std::function<TJsonMembers(const TArDataset &)> &isi,
                      const std::function<TSqlText(const TArDataset &)> &tandai, const TTampilJson &tampil,
-                     const TProgresApi &progres, TArConnection *connection)
+                     const TProgresApi &progres, const TBerhentiApi &berhenti, TArConnection *connection)
 {
     THasilApi hasil;
     const std::unique_ptr<TArDataset> ds = OpenROQuery(sql, connection);
@@ -81,17 +71,25 @@ THasilApi kirimBaris(const TSqlText &sql, const QString &url, const std::functio
     const int jumlah = ds->recordCount();
     int selesai = 0;
     for (ds->first(); !ds->eof(); ds->next()) {
+        if (berhenti && berhenti()) {
+            hasil.dihentikan = true;
+            break;
+        }
         const QString json = TulisJson(isi(*ds));
         if (tampil)
             tampil(json);
         try {
-            KirimApi(QStringLiteral("POST"), url, {json}, QStringLiteral("application/json"));
+            KirimApi(QStringLiteral("POST"), url, {json}, QStringLiteral("application/json"), berhenti);
             if (tandai)
                 ExecSQL(tandai(*ds), connection);
             ++hasil.terkirim;
         } catch (const std::exception &) {
             // The row stays unsent and comes back at the next run.
             ++hasil.gagal;
+            if (berhenti && berhenti()) {
+                hasil.dihentikan = true;
+                break;
+            }
         }
         if (progres)
             progres(++selesai, jumlah);
@@ -125,61 +123,197 @@ void SetBatasWaktuApi(int milliseconds)
     g_batasWaktu = milliseconds;
 }
 
-QString KirimApi(const QString &method, const QString &url, const QStringList &lines, const QString &contentType)
+namespace {
+
+// A reply as far as it came.
+struct TJawabanHttp
+{
+    QByteArray data;
+    int status = 0;            // 0 until the status line of a final reply came
+    QByteArray reason;
+    qsizetype bodyStart = -1;
+    qint64 length = -1;        // Content-Length; -1: up to the close
+    bool chunked = false;
+    QByteArray body;
+
+    // Reads what came; true once the reply is complete.
+    bool lengkap(bool closed)
+    {
+        while (bodyStart < 0) {
+            const qsizetype end = data.indexOf("\r\n\r\n");
+            if (end < 0)
+                return false;
+            const QList<QByteArray> lines = data.left(end).split('\n');
+            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+            if (first.size() < 2 || !first[0].startsWith("HTTP/"))
+                throw EArError(QStringLiteral("Jawaban server tidak dikenal"));
+            const int code = first[1].toInt();
+            if (code >= 100 && code < 200) {   // an interim reply: the final one follows
+                data.remove(0, end + 4);
+                continue;
+            }
+            status = code;
+            reason = lines.value(0).trimmed().split(' ').mid(2).join(' ');
+            for (const QByteArray &line : lines.mid(1)) {
+                const QByteArray name = line.left(line.indexOf(':')).trimmed().toLower();
+                const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed();
+                if (name == "content-length")
+                    length = value.toLongLong();
+                else if (name == "transfer-encoding" && value.toLower().contains("chunked"))
+                    chunked = true;
+            }
+            bodyStart = end + 4;
+        }
+        const QByteArray rest = data.mid(bodyStart);
+        if (chunked) {
+            QByteArray out;
+            qsizetype at = 0;
+            for (;;) {
+                const qsizetype eol = rest.indexOf("\r\n", at);
+                if (eol < 0)
+                    return false;
+                bool ok = false;
+                const qint64 size = rest.mid(at, eol - at).split(';').value(0).trimmed().toLongLong(&ok, 16);
+                if (!ok)
+                    throw EArError(QStringLiteral("Jawaban server tidak dikenal"));
+                if (size == 0) {
+                    body = out;
+                    return true;
+                }
+                if (rest.size() < eol + 2 + size + 2)
+                    return false;
+                out += rest.mid(eol + 2, size);
+                at = eol + 2 + size + 2;
+            }
+        }
+        if (length >= 0 && rest.size() >= length) {
+            body = rest.left(length);
+            return true;
+        }
+        if (length < 0 && (closed || status == 204 || status == 304)) {
+            body = rest;
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+QString KirimApi(const QString &method, const QString &url, const QStringList &lines, const QString &contentType,
+                 const TBerhentiApi &berhenti)
 {
     const QUrl target(url.trimmed(), QUrl::StrictMode);
     const QString scheme = target.scheme().toLower();
     if (!target.isValid() || target.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
         throw EArError(QStringLiteral("URL tidak valid: \"%1\"").arg(url));
-
-    QNetworkRequest request(target);
-    request.setRawHeader("Accept", "application/json");
-    request.setRawHeader("Content-Type", (contentType + QStringLiteral("; charset=utf-8")).toUtf8());
-    request.setRawHeader("Authorization",
-                         "Basic " + (QByteArray(kUserApi) + ':' + QByteArray(kSandiApi)).toBase64());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-
-    const QByteArray body = BuildUrlParams(lines).toUtf8();
     const QByteArray verb = method.toUpper().toLatin1();
-    QNetworkReply *reply = nullptr;
-    if (verb == "GET")
-        reply = network().get(request);
-    else if (verb == "POST")
-        reply = network().post(request, body);
-    else if (verb == "PUT")
-        reply = network().put(request, body);
-    else if (verb == "DELETE")
-        reply = network().sendCustomRequest(request, verb, body);
-    else
+    if (verb != "GET" && verb != "POST" && verb != "PUT" && verb != "DELETE")
         return {};
-    const std::unique_ptr<QNetworkReply> owner(reply);
+    const bool https = scheme == u"https";
+    if (https && !QSslSocket::supportsSsl())
+        throw EArError(QStringLiteral("HTTPS tidak tersedia di komputer ini"));
 
+    // One connection per request, and the request written once: a server
+    // that closes without a reply may have stored the row, so the request
+    // is never sent again on its own (as an HTTP client library would).
+    const QByteArray body = verb == "GET" ? QByteArray() : BuildUrlParams(lines).toUtf8();
+    const int port = target.port(https ? 443 : 80);
+    QByteArray host = target.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    if (target.port() > 0)
+        host += ':' + QByteArray::number(port);
+    QByteArray request = verb + ' ' + target.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (target.path().isEmpty())
+        request.insert(verb.size() + 1, '/');
+    request += " HTTP/1.1\r\nHost: " + host + "\r\nAccept: application/json\r\nContent-Type: " + contentType.toUtf8()
+        + "; charset=utf-8\r\nAuthorization: Basic " + (QByteArray(kUserApi) + ':' + QByteArray(kSandiApi)).toBase64()
+        + "\r\nConnection: close\r\n";
+    if (verb != "GET")
+        request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    request += "\r\n" + body;
+
+    QSslSocket *ssl = https ? new QSslSocket : nullptr;
+    const std::unique_ptr<QTcpSocket> owner(https ? ssl : new QTcpSocket);
+    QTcpSocket &socket = *owner;
+    TJawabanHttp jawaban;
     QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
+    bool closed = false, selesai = false, berhentiDiminta = false;
+    QString gagal;
+    auto baca = [&] {
+        jawaban.data += socket.readAll();
+        try {
+            if (jawaban.lengkap(closed)) {
+                selesai = true;
+                loop.quit();
+            }
+        } catch (const EArError &e) {
+            gagal = e.message();
+            loop.quit();
+        }
+    };
+    QObject::connect(&socket, &QIODevice::readyRead, &loop, baca);
+    QObject::connect(&socket, &QAbstractSocket::disconnected, &loop, [&] {
+        closed = true;
+        baca();
         loop.quit();
     });
-    if (!reply->isFinished()) {
-        timer.start(g_batasWaktu);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QObject::connect(&socket, &QAbstractSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError e) {
+        if (e == QAbstractSocket::RemoteHostClosedError) {
+            closed = true;
+            baca();
+        } else if (gagal.isEmpty()) {
+            gagal = socket.errorString();
+        }
+        loop.quit();
+    });
+    QObject::connect(&socket, &QAbstractSocket::connected, &loop, [&] {
+        if (!https)
+            socket.write(request);
+    });
+    if (ssl)
+        QObject::connect(ssl, &QSslSocket::encrypted, &loop, [&] { socket.write(request); });
+    QTimer batas;
+    batas.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&batas, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    // A stop asked for while the request waits ends it at once.
+    QTimer tanya;
+    if (berhenti) {
+        QObject::connect(&tanya, &QTimer::timeout, &loop, [&] {
+            if (berhenti()) {
+                berhentiDiminta = true;
+                loop.quit();
+            }
+        });
+        tanya.start(50);
     }
-    if (timedOut)
-        throw EArError(QStringLiteral("Server %1 tidak menjawab dalam %2 detik").arg(target.host()).arg(g_batasWaktu / 1000.0));
+    batas.start(g_batasWaktu);
+    if (ssl)
+        ssl->connectToHostEncrypted(target.host(), quint16(port));
+    else
+        socket.connectToHost(target.host(), quint16(port));
+    while (!selesai && !closed && !timedOut && !berhentiDiminta && gagal.isEmpty())
+        loop.exec(berhenti ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    socket.abort();
 
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 300)
-        throw EArError(QStringLiteral("Server menjawab HTTP %1 %2")
-                           .arg(status)
-                           .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
-    if (reply->error() != QNetworkReply::NoError || status == 0)
-        throw EArError(QStringLiteral("Tidak dapat terhubung ke %1: %2").arg(url, reply->errorString()));
-    const QByteArray answer = reply->readAll();
-    return status == 200 ? QString::fromUtf8(answer) : QString();
+    if (!selesai) {
+        if (berhentiDiminta)
+            throw EArError(QStringLiteral("Pengiriman dihentikan"));
+        if (timedOut)
+            throw EArError(
+                QStringLiteral("Server %1 tidak menjawab dalam %2 detik").arg(target.host()).arg(g_batasWaktu / 1000.0));
+        if (!gagal.isEmpty() && jawaban.data.isEmpty() && !closed)
+            throw EArError(QStringLiteral("Tidak dapat terhubung ke %1: %2").arg(url, gagal));
+        throw EArError(QStringLiteral("Server %1 menutup koneksi tanpa jawaban lengkap").arg(target.host()));
+    }
+    if (jawaban.status >= 300)
+        throw EArError(QStringLiteral("Server menjawab HTTP %1 %2").arg(jawaban.status).arg(QString::fromUtf8(jawaban.reason)));
+    return jawaban.status == 200 ? QString::fromUtf8(jawaban.body) : QString();
 }
 
 TSqlText SqlBarangApi()
@@ -243,7 +377,7 @@ void SimpanSettingApi(TArConnection *connection)
 }
 
 THasilApi PostingBarangApi(const QString &url, const TTampilJson &tampil, const TProgresApi &progres,
-                           TArConnection *connection)
+                           const TBerhentiApi &berhenti, TArConnection *connection)
 {
     return kirimBaris(
         SqlBarangApi(), url,
@@ -259,10 +393,11 @@ THasilApi PostingBarangApi(const QString &url, const TTampilJson &tampil, const 
         [](const TArDataset &ds) {
             return SqlFormat(" UPDATE barang SET send_monitoring=1 WHERE kodebarang=%1", {SqlStr(ds.asString(u"kodebarang"))});
         },
-        tampil, progres, connection);
+        tampil, progres, berhenti, connection);
 }
 
-THasilApi PostingKaryawanApi(const QString &url, const TProgresApi &progres, TArConnection *connection)
+THasilApi PostingKaryawanApi(const QString &url, const TProgresApi &progres, const TBerhentiApi &berhenti,
+                             TArConnection *connection)
 {
     return kirimBaris(
         SqlKaryawanApi(), url,
@@ -281,10 +416,11 @@ THasilApi PostingKaryawanApi(const QString &url, const TProgresApi &progres, TAr
         [](const TArDataset &ds) {
             return SqlFormat(" UPDATE karyawan SET send_monitoring=1 WHERE idkaryawan=%1", {SqlStr(ds.asString(u"idkaryawan"))});
         },
-        {}, progres, connection);
+        {}, progres, berhenti, connection);
 }
 
-THasilApi PostingStokApi(const QString &url, const TProgresApi &progres, TArConnection *connection)
+THasilApi PostingStokApi(const QString &url, const TProgresApi &progres, const TBerhentiApi &berhenti,
+                         TArConnection *connection)
 {
     return kirimBaris(
         SqlStokApi(), url,
@@ -298,5 +434,5 @@ THasilApi PostingStokApi(const QString &url, const TProgresApi &progres, TArConn
                                 {QStringLiteral("stok"), angkaSql(ds, u"stok")},
                                 {QStringLiteral("idgudang"), teks(ds, u"idgudang")}};
         },
-        {}, {}, progres, connection);
+        {}, {}, progres, berhenti, connection);
 }

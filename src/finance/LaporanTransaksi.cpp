@@ -31,9 +31,11 @@ TSqlText saringan(const TSqlText &column, const TSaringan &s)
     return SqlFormat(" AND (1=%1 OR %2=%3)", {SqlBool(s.semua), column, s.semua ? SqlNull() : SqlValue(s.kunci)});
 }
 
-TSqlText jenis(const TFilterTransaksi &f)
+// The item kind, by the alias of the item's table.
+TSqlText jenis(const TFilterTransaksi &f, const char *barang = "b")
 {
-    return SqlFormat(" AND (1=%1 OR b.grup=%2)", {SqlBool(f.semuaJenis), SqlStr(f.jenis)});
+    return SqlFormat(" AND (1=%1 OR %2.grup=%3)",
+                     {SqlBool(f.semuaJenis), TSqlText::Raw(QLatin1String(barang)), SqlStr(f.jenis)});
 }
 
 // The joins of a sale's people and warehouse.
@@ -88,7 +90,11 @@ TSqlText SqlMarginRetur(const TFilterTransaksi &f)
 {
     return SqlFormat("SELECT g.asalgudang, rj.tanggal, rj.noreturjual, b.kode, b.nama namabarang, m.merk, t.tipe, "
                      "rjd.qty, ks.harga_in, g.idgudang, m.idmerk, t.idtipe, s.idsatuan, s.satuan, p.idpelanggan, "
-                     "p.nama namapelanggan, p.alamat, k.nama namakaryawan, %1 "
+                     "p.nama namapelanggan, p.alamat, k.nama namakaryawan, %1, "
+                     // What the returned goods sold for, so that the layout
+                     // can take their margin back out of the sales' margin.
+                     "(SELECT x.hargajual-%2 FROM jualdetail x WHERE x.nonota=rj.nonota AND "
+                     "x.kodebarang=rjd.kodebarang ORDER BY x.nourut LIMIT 1) HargaJualBarangSetelahDiskon "
                      "FROM returjual rj LEFT JOIN returjual_detail rjd ON rjd.noreturjual=rj.noreturjual "
                      "JOIN kartu_stok ks ON ks.kodetransaksi=rj.noreturjual AND ks.kodebarang=rjd.kodebarang "
                      "AND ks.jenistransaksi=6 "
@@ -96,7 +102,7 @@ TSqlText SqlMarginRetur(const TFilterTransaksi &f)
                      "LEFT JOIN karyawan k ON k.idkaryawan=rj.idkaryawan LEFT JOIN barang b ON b.kodebarang=rjd.kodebarang "
                      "LEFT JOIN satuan s ON s.idsatuan=rjd.idsatuan LEFT JOIN gudang g ON g.idgudang=rj.idgudangretur "
                      "LEFT JOIN merk m ON m.idmerk=b.idmerk LEFT JOIN tipe t ON t.idtipe=b.idtipe WHERE ",
-                     {periode(f)})
+                     {periode(f), diskon("x")})
         + rentang("rj.tanggal", f) + gudang("j.idgudang", f)
         + TSqlText(" ORDER BY g.asalgudang, namapelanggan, rj.noreturjual, rjd.kodebarang");
 }
@@ -127,16 +133,29 @@ TSqlText SqlPenjualanPerBaris(const TFilterTransaksi &f, bool detail, bool tanpa
     // read: its own subtotal less its percent and nominal discounts.
     const TSqlText total = "COALESCE(j.subtotal-j.diskpersen/100*j.subtotal-j.disknilai,0)";
     const TSqlText totalsemua = SqlFormat("(j.subtotal-%1+j.pajaknominal)", {dj});
+    // The lines the report keeps, by the alias of the line's item.
+    const auto baris = [&](const char *xb) {
+        if (detail)
+            return jenis(f, xb);
+        if (tanpaTukarTambah)
+            return SqlFormat(" AND NOT (%1.nama <=> 'TT Aki Bekas')", {TSqlText::Raw(QLatin1String(xb))});
+        return TSqlText();
+    };
+    // The sale's total once, on its first line the report keeps, so that
+    // the sum of totalnota is the sum of the sales' totals shown.
+    const TSqlText pertama = TSqlText("(SELECT MIN(y.nourut) FROM jualdetail y LEFT JOIN barang yb ON "
+                                      "yb.kodebarang=y.kodebarang WHERE y.nonota=j.nonota")
+        + baris("yb") + TSqlText(")");
     TSqlText sql = SqlFormat(
         "SELECT j.nonota, j.nofaktur, j.idpelanggan, j.tanggal, j.idgudang, g.asalgudang, m.merk, t.tipe, b.kode, %1"
         "jd.*, jd.diskpersen diskpersendetail, jd.disknilai disknilaidetail, s.satuan, "
         "(SELECT SUM((x.hargajual*(1-x.diskpersen/100)-x.disknilai)*x.qty) FROM jualdetail x WHERE x.nonota=j.nonota) "
         "subtotal1, jd.qty*(jd.hargajual-%2) subtotalperitem, j.diskpersen, j.disknominal, j.diskabc, "
         "j.diskabcnominal, j.disknilai, %3 disktotal, j.subtotal, %4 totalsemua, %5 total, "
-        "IF(jd.nourut=(SELECT MIN(y.nourut) FROM jualdetail y WHERE y.nonota=j.nonota),%4,0) totalnota, "
+        "IF(jd.nourut=%6,%4,0) totalnota, %2 diskonitem, "
         "j.pajaknominal, j.pajakpersen, p.nama namapelanggan, p.alamat, k.nama namakaryawan, j.posting, "
         "j.penerimaan, j.retur",
-        {detail ? TSqlText() : TSqlText("b.grup, "), dl, dj, totalsemua, total});
+        {detail ? TSqlText() : TSqlText("b.grup, "), dl, dj, totalsemua, total, pertama});
     if (!detail)
         sql += SqlFormat(", jd.hargapokok HPP, jd.qty*(jd.hargajual-%1-jd.hargapokok) MarginKotor, "
                          "jd.hargajual-%1 HargaJualBarangSetelahDiskon, %2 TglAwal, %3 TglAkhir",
@@ -145,10 +164,9 @@ TSqlText SqlPenjualanPerBaris(const TFilterTransaksi &f, bool detail, bool tanpa
         + TSqlText(" LEFT JOIN barang b ON b.kodebarang=jd.kodebarang LEFT JOIN satuan s ON s.idsatuan=jd.idsatuan"
                    " LEFT JOIN merk m ON m.idmerk=b.idmerk LEFT JOIN tipe t ON t.idtipe=b.idtipe WHERE ")
         + rentang("j.tanggal", f);
+    sql += baris("b");
     if (detail)
-        return sql + jenis(f) + TSqlText(" ORDER BY j.tanggal DESC, j.nonota DESC, jd.nourut");
-    if (tanpaTukarTambah)
-        sql += TSqlText(" AND NOT (b.nama <=> 'TT Aki Bekas')");
+        return sql + TSqlText(" ORDER BY j.tanggal DESC, j.nonota DESC, jd.nourut");
     return sql + gudang("j.idgudang", f) + TSqlText(" ORDER BY b.grup, g.idgudang, j.tanggal, j.nonota, jd.nourut");
 }
 

@@ -273,6 +273,10 @@ TfrmTambahBarang::TfrmTambahBarang(QWidget *parent)
         grid->datasetModel()->setEditable(true);
         grid->installEventFilter(this);
     }
+    // The price, unit and place grids are the toolkit's standard data grids:
+    // the mouse wheel over them moves the current row.
+    for (TArDBGrid *grid : {dbgridHarga, dbgridSatuan, dbgridPenyimpanan})
+        SetStandardDataGrid(grid);
     reopen(qryHarga);
 
     ConnectGuarded(btnSimpan, &QPushButton::clicked, this, [this] { btnSimpanClick(); });

@@ -167,7 +167,11 @@ TSqlText SqlLaporanJual(const TFilterJual &f, NLaporanJual jenis)
         + kriteriaHeader(f) + kriteriaBarang(f);
     if (jenis == ljMarginTanpaTT)
         dalam += TSqlText(" AND b.nama <> \"TT Aki Bekas\"");
-    TSqlText luar("SELECT q.*, COALESCE(q.subtotal1-q.diskpersen/100*q.subtotal1-q.disknilai,0) AS total");
+    // The detail layout shows a line's discount per unit and sums each
+    // sale's total once (on its first line listed).
+    TSqlText luar("SELECT q.*, COALESCE(q.subtotal1-q.diskpersen/100*q.subtotal1-q.disknilai,0) AS total, "
+                  "q.disknominaldetail+q.disknilaidetail+q.diskabcnominaldetail AS diskonitem, "
+                  "IF(ROW_NUMBER() OVER (PARTITION BY q.nonota ORDER BY q.nourut)=1,q.totalsemua,0) AS totalnota");
     if (jenis >= ljMarginKotor)
         luar += SqlFormat(", q.hargapokok AS HPP, "
                           "q.qty*(q.hargajual-(q.disknominaldetail+q.disknilaidetail+q.diskabcnominaldetail)"

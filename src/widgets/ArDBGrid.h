@@ -128,8 +128,9 @@ private:
 
 // Marks a grid as the standard data grid: the mouse wheel over it moves its
 // current row by one (away from the user: up) instead of scrolling, as the
-// application's event handler does it through StandardGridWheel. The list
-// grids (TArDBGrid) are not marked and scroll.
+// application's event handler does it through StandardGridWheel. The
+// framework's list grids are not marked and scroll; the item entry's price,
+// unit and place grids are.
 void SetStandardDataGrid(QAbstractItemView *grid);
 // For the application's event handler: a wheel turn over a marked grid (or
 // its viewport) becomes a press of Up or Down sent to the grid; returns

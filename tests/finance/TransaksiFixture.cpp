@@ -18,8 +18,9 @@
 //       2 J 1 @200 disknilai 10, cost 0   190, margin 190
 //       subtotal 210 = total; received 110 (cash) -> 100 open
 //   JL3 Jan 20, Budi, credit, 100, received in full by transfer (Feb 5)
-//   RJ1 Feb 12 returns 1 B of JL1 (stock card 30); PP1 Feb 14 exchanges 1 A
-//   of JL1 (stock card 60).
+//   RJ1 Feb 12 returns 1 B of JL1 (stock card 30; sold at 48, margin 18);
+//   PP1 Feb 14 exchanges 1 A of JL1 like for like (in at 60 to warehouse 3,
+//   out at 60 from warehouse 1).
 // Purchases:
 //   BL1 Feb 2, PT Maju, wh 1, cash: A 10 @60, B 10 @40 (selling price 55)
 //       subtotal 1000, 5% = 50, tax 95, freight 20; total 1045, with freight 1065
@@ -69,10 +70,15 @@ void IsiTransaksiFixture(TArConnection *c)
                      "tglpenukaran, idgudangstandart, idgudangbs, idkaryawan) VALUES "
                      "('PP1','JL1',1,1,'2026-02-14',1,3,2)"));
     c->exec(TSqlText("INSERT INTO penukaran_pelanggan_bs (nopenukaranpelanggan, kodebarang, nourut, idsatuan, qty, harga) "
-                     "VALUES ('PP1','A',1,1,1,100)"));
+                     "VALUES ('PP1','A',1,1,1,60)"));
+    c->exec(TSqlText("INSERT INTO penukaran_pelanggan_standart (nopenukaranpelanggan, kodebarang, nourut, idsatuan, qty, "
+                     "harga) VALUES ('PP1','A',1,1,1,60)"));
+    // As the stock routines write them: the return in; the exchange's
+    // damaged goods in to warehouse 3 and the replacement out of warehouse 1.
     c->exec(TSqlText("INSERT INTO kartu_stok (kodebarang, idgudang, nourut, kodetransaksi, tanggal, stok_in, harga_in, "
                      "stok_out, harga_out, jenistransaksi) VALUES "
-                     "('B',1,1,'RJ1','2026-02-12',1,30,0,0,6),('A',3,1,'PP1','2026-02-14',1,60,0,60,10)"));
+                     "('B',1,1,'RJ1','2026-02-12',1,30,0,0,6),('A',3,1,'PP1','2026-02-14',1,60,0,0,9),"
+                     "('A',1,1,'PP1','2026-02-14',0,0,1,60,10)"));
     c->exec(TSqlText(
         "INSERT INTO beli (nofaktur, nonota, tanggal, idsupplier, idgudang, idtermin, jatuhtempo, subtotal, diskpersen, "
         "disknominal, disknilai, diskabcnominal, pajakpersen, pajaknominal, biayaangkut) VALUES "

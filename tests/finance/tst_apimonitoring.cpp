@@ -14,17 +14,20 @@
 #include "WindowTyping.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
 // A small HTTP server on 127.0.0.1: keeps every request's bytes and answers
-// each with the next status of its queue (200 when empty); -1 never answers.
+// each with the next status of its queue (200 when empty); -1 never
+// answers; -2 reads the request and closes without a reply.
 class TServerUji : public QObject
 {
 public:
@@ -63,6 +66,8 @@ private:
         requests.append(buffer.left(end + 4 + length));
         buffer.clear();
         const int status = statuses.isEmpty() ? 200 : statuses.takeFirst();
+        if (status == -2)
+            socket->disconnectFromHost();
         if (status < 0)
             return;
         const QByteArray body = status == 200 ? answer : QByteArray();
@@ -118,6 +123,7 @@ private Q_SLOTS:
     void itemsMarkedBySendResult();
     void employeesAndStock();
     void kirimApiAnswers();
+    void postingStops();
     void settingsAndPostingAtTheKeyboard();
     void rightsAreRequired();
 
@@ -187,7 +193,7 @@ void TestApiMonitoring::jsonText()
 void TestApiMonitoring::requestBytes()
 {
     TServerUji server;
-    const THasilApi hasil = PostingBarangApi(server.url("/barang"), {}, {}, m_arDB->FDBCon);
+    const THasilApi hasil = PostingBarangApi(server.url("/barang"), {}, {}, {}, m_arDB->FDBCon);
     QCOMPARE(hasil.terkirim, 2);
     QCOMPARE(server.requests.size(), 2);
     const QByteArray gula = server.requests[0];
@@ -206,7 +212,7 @@ void TestApiMonitoring::requestBytes()
 
 void TestApiMonitoring::itemsMarkedBySendResult_data()
 {
-    QTest::addColumn<int>("status");   // 0: nothing listens; -1: no answer
+    QTest::addColumn<int>("status");   // 0: nothing listens; -1: no answer; -2: closed without a reply
     QTest::addColumn<bool>("sent");
     QTest::newRow("200") << 200 << true;
     QTest::newRow("201") << 201 << true;
@@ -214,10 +220,11 @@ void TestApiMonitoring::itemsMarkedBySendResult_data()
     QTest::newRow("404") << 404 << false;
     QTest::newRow("connection refused") << 0 << false;
     QTest::newRow("time-out") << -1 << false;
+    QTest::newRow("closed without a reply") << -2 << false;
 }
 
 // The first item gets the status, the second 200: a failed row stays
-// unsent and the run goes on.
+// unsent and the run goes on; each row reaches the server once.
 void TestApiMonitoring::itemsMarkedBySendResult()
 {
     QFETCH(int, status);
@@ -227,7 +234,7 @@ void TestApiMonitoring::itemsMarkedBySendResult()
     THasilApi hasil;
     if (status == 0) {
         const QString url = QStringLiteral("http://127.0.0.1:%1/barang").arg(portKosong());
-        hasil = PostingBarangApi(url, {}, {}, m_arDB->FDBCon);
+        hasil = PostingBarangApi(url, {}, {}, {}, m_arDB->FDBCon);
         QCOMPARE(hasil.gagal, 2);
         QCOMPARE(value("SELECT SUM(send_monitoring) FROM barang"), QStringLiteral("0"));
         return;
@@ -235,14 +242,16 @@ void TestApiMonitoring::itemsMarkedBySendResult()
     server.statuses = {status, 200};
     QList<int> progres;
     hasil = PostingBarangApi(server.url("/barang"), {}, [&](int done, int of) { progres.append(done * 10 + of); },
-                             m_arDB->FDBCon);
+                             {}, m_arDB->FDBCon);
     QCOMPARE(progres, (QList<int>{12, 22}));
+    QCOMPARE(server.requests.size(), 2);
+    QVERIFY(body(server.requests[0]).contains("\"B1\""));
     QCOMPARE(hasil.terkirim, sent ? 2 : 1);
     QCOMPARE(value("SELECT send_monitoring FROM barang WHERE kodebarang='B1'"), sent ? QStringLiteral("1") : QStringLiteral("0"));
     QCOMPARE(value("SELECT send_monitoring FROM barang WHERE kodebarang='B2'"), QStringLiteral("1"));
     // A second run sends only what is still unsent.
     server.requests.clear();
-    PostingBarangApi(server.url("/barang"), {}, {}, m_arDB->FDBCon);
+    PostingBarangApi(server.url("/barang"), {}, {}, {}, m_arDB->FDBCon);
     QCOMPARE(server.requests.size(), sent ? 0 : 1);
 }
 
@@ -250,7 +259,7 @@ void TestApiMonitoring::employeesAndStock()
 {
     TServerUji server;
     server.statuses = {200};
-    QCOMPARE(PostingKaryawanApi(server.url("/karyawan"), {}, m_arDB->FDBCon).terkirim, 1);
+    QCOMPARE(PostingKaryawanApi(server.url("/karyawan"), {}, {}, m_arDB->FDBCon).terkirim, 1);
     QCOMPARE(body(server.requests[0]),
              QByteArray("{\r\n  \"idkaryawan\":\"7\",\r\n  \"nama\":\"Sari Dewi\",\r\n  \"nik\":\"K7\",\r\n"
                         "  \"jnskelamin\":\"Perempuan\",\r\n  \"alamat\":\"Jl. Mawar 3\",\r\n  \"notelp\":\"0812\",\r\n"
@@ -258,7 +267,7 @@ void TestApiMonitoring::employeesAndStock()
     QCOMPARE(value("SELECT send_monitoring FROM karyawan WHERE idkaryawan=7"), QStringLiteral("1"));
 
     server.requests.clear();
-    QCOMPARE(PostingStokApi(server.url("/stok"), {}, m_arDB->FDBCon).terkirim, 2);
+    QCOMPARE(PostingStokApi(server.url("/stok"), {}, {}, m_arDB->FDBCon).terkirim, 2);
     QCOMPARE(body(server.requests[0]),
              QByteArray("{\r\n  \"kodebarang\":\"B1\",\r\n  \"kode\":\"GULA\",\r\n  \"nm_barang\":\"Gula Pasir 1 kg\",\r\n"
                         "  \"merk\":\"Gulaku\",\r\n  \"harga_pokok\":\"14000\",\r\n  \"harga_jual\":\"16000.5\",\r\n"
@@ -266,7 +275,7 @@ void TestApiMonitoring::employeesAndStock()
     QVERIFY(body(server.requests[1]).contains("\"harga_jual\":\"0\""));
     // Stock is never marked: the next run sends it all again.
     server.requests.clear();
-    PostingStokApi(server.url("/stok"), {}, m_arDB->FDBCon);
+    PostingStokApi(server.url("/stok"), {}, {}, m_arDB->FDBCon);
     QCOMPARE(server.requests.size(), 2);
 }
 
@@ -286,6 +295,54 @@ void TestApiMonitoring::kirimApiAnswers()
         QVERIFY_THROWS_EXCEPTION(EArError, KirimApi("POST", url, {"{}"}, "application/json"));
     server.statuses = {500};
     QVERIFY_THROWS_EXCEPTION(EArError, KirimApi("DELETE", server.url("/x"), {"{}"}, "application/json"));
+}
+
+// An endpoint that never answers: the window shows the run and Esc stops it
+// while the first row waits; nothing is marked and the second row is not
+// tried. The run then holds no more than the window's own time.
+void TestApiMonitoring::postingStops()
+{
+    TServerUji server;
+    server.statuses = {-1, -1};
+    SetBatasWaktuApi(20000);
+    m_db.exec(QStringLiteral("INSERT INTO api_monitoring (id, menu, url) VALUES (5,'Karyawan','%1')")
+                  .arg(server.url("/karyawan")));
+    m_db.exec(QStringLiteral("INSERT INTO karyawan (idkaryawan, nik, nama, idjabatan) VALUES (8,'K8','Budi',1)"));
+    TfrmApiMonitoring form;
+    form._OnClearForm->execute();
+    form.resize(1000, 600);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(ClickTab(form.pcApi, form.pcApi->widget(TfrmApiMonitoring::hlKaryawan)));
+    QCOMPARE(form.dbgKaryawan->dataset()->recordCount(), 2);
+
+    bool shown = false, closedToInput = false;
+    QTimer::singleShot(300, &form, [&] {
+        shown = form.pbPosting->isVisible() && form.btnBerhenti->isVisible() && form.pbPosting->value() == 0;
+        closedToInput = !form.pcApi->isEnabled() && !form.btnBatal->isEnabled() && form.btnBerhenti->hasFocus();
+        SaveShot(&form, QStringLiteral("api_monitoring_posting_berjalan.png"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(form.btnPostingKaryawan, Qt::LeftButton);
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(shown);
+    QVERIFY(closedToInput);
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(value("SELECT SUM(send_monitoring) FROM karyawan"), QStringLiteral("0"));
+    QCOMPARE(form.dbgKaryawan->dataset()->recordCount(), 2);
+    QVERIFY(form.pbPosting->isHidden() && form.btnBerhenti->isHidden());
+    QVERIFY(form.pcApi->isEnabled() && form.btnBatal->isEnabled());
+    QVERIFY(form.isVisible());
+
+    // Without a stop each row waits its time-out, then the run goes on.
+    SetBatasWaktuApi(300);
+    server.requests.clear();
+    server.statuses = {-1, 200};
+    QCOMPARE(PostingKaryawanApi(server.url("/karyawan"), {}, {}, m_arDB->FDBCon).terkirim, 1);
+    QCOMPARE(server.requests.size(), 2);
 }
 
 void TestApiMonitoring::settingsAndPostingAtTheKeyboard()

@@ -2,6 +2,8 @@
 #include "ArConnection.h"
 #include "ArControls.h"
 #include "ArDB.h"
+#include "ArDataset.h"
+#include "DataForm.h"
 #include "ArDateEdit.h"
 #include "ArFormServices.h"
 #include "ArReports.h"
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 // Labels, price list and forecast, each prepared by its window and printed
 // to PDF with its shipped layout.
@@ -160,6 +163,19 @@ void TestLaporanBarangWindows::labelsDecode()
     QTest::mouseClick(form.chkDari, Qt::LeftButton, {}, QPoint(8, form.chkDari->height() / 2));
     QVERIFY(form.edtDari->text().isEmpty() && !form.btnDari->isEnabled());
     QVERIFY(SaveShot(&form, QStringLiteral("cetak-barcode.png")));
+
+    // The picker lists each goods item once, whatever its price levels.
+    QStringList listed;
+    QTimer::singleShot(300, &form, [&] {
+        if (auto *picker = qobject_cast<TfrmData *>(QApplication::activeModalWidget())) {
+            for (picker->qryDaftar->first(); !picker->qryDaftar->eof(); picker->qryDaftar->next())
+                listed.append(picker->qryDaftar->asString(u"kodebarang"));
+            QTest::keyClick(picker, Qt::Key_Escape);
+        }
+    });
+    QTest::mouseClick(form.chkDari, Qt::LeftButton, {}, QPoint(8, form.chkDari->height() / 2));
+    QTest::mouseClick(form.btnDari, Qt::LeftButton);
+    QCOMPARE(listed, (QStringList{"A1", "B1", "B2", "C1"}));
 }
 
 // The item list's labels name the supplier `supplier`, the labels window's
@@ -194,7 +210,17 @@ void TestLaporanBarangWindows::twoColumnLabelsOfBothCallers()
     report.Dataset = &rows;
     report.Alias = QStringLiteral("Nota");
     const QString file = m_tmp.filePath(QStringLiteral("label-2kolom.pdf"));
-    QVERIFY(ReportExport::toPdf(report.Render(), file));
+    const TRenderedReport rendered = report.Render();
+    // Two labels of 7.3 cm side by side.
+    QList<QRectF> labels;
+    for (const TReportItem &item : rendered.pages.value(0).items)
+        if (const auto *r = std::get_if<TReportRectItem>(&item); r && r->lineWidth > 0)
+            labels.append(r->rect);
+    QCOMPARE(labels.size(), 2);
+    for (const QRectF &label : labels)
+        QVERIFY2(qAbs(label.width() - 73) < 0.01, qPrintable(QString::number(label.width())));
+    QVERIFY(labels[0].right() <= labels[1].left() && qAbs(labels[0].top() - labels[1].top()) < 0.01);
+    QVERIFY(ReportExport::toPdf(rendered, file));
     const QString text = pdfText(file);
     QVERIFY2(text.contains(QStringLiteral("PT Maju")) && text.contains(QStringLiteral("BUSI-NGK-01")), qPrintable(text));
 }

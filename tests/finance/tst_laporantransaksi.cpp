@@ -78,7 +78,7 @@ void TestLaporanTransaksi::statements_data()
     QTest::newRow("margin without trade-in")
         << Statement([](TFilterTransaksi f) { return SqlPenjualanPerBaris(f, false, true); }) << margin
         << QStringList{"JL1 A 190 60 70 384 422.4", "JL1 B 144 30 54 384 0", "JL1 A 100 60 40 384 0",
-                       "JL2 J 190 0 190 210 0"};
+                       "JL2 J 190 0 190 210 210"};
     QTest::newRow("margin of warehouse 2") << with(gudang(2), perGrup) << margin
                                            << QStringList{"JL2 T 20 15 5 210 210", "JL2 J 190 0 190 210 0"};
     const Statement detail = [](TFilterTransaksi f) { return SqlPenjualanPerBaris(f, true, false); };
@@ -86,8 +86,9 @@ void TestLaporanTransaksi::statements_data()
                                                 << QStringList{"JL2 T 20 210 210", "JL2 J 190 210 0",
                                                                "JL1 A 190 384 422.4", "JL1 B 144 384 0",
                                                                "JL1 A 100 384 0"};
-    QTest::newRow("sales detail, services") << with(jasa, detail) << "nonota kodebarang total"
-                                            << QStringList{"JL2 J 210"};
+    // Only the service line listed: it carries the sale's total.
+    QTest::newRow("sales detail, services") << with(jasa, detail) << "nonota kodebarang total totalnota diskonitem"
+                                            << QStringList{"JL2 J 210 210 10"};
     // A's two lines of one day and price are one row.
     QTest::newRow("sales data") << Statement(SqlDataPenjualan) << "tanggal kodebarang qty harga disktotal"
                                 << QStringList{"3 A 3 100 5", "3 B 3 50 2", "10 J 1 200 10", "10 T 1 20 0"};
@@ -103,13 +104,13 @@ void TestLaporanTransaksi::statements_data()
                                       << QStringList{"JL1 50"};
     QTest::newRow("margin tax") << Statement(SqlMarginPajak) << "nonota pajaknominal" << QStringList{"JL1 38.4"};
     QTest::newRow("margin returns of warehouse 1") << with(gudang(1), SqlMarginRetur)
-                                                   << "noreturjual kode qty harga_in namapelanggan"
-                                                   << QStringList{"RJ1 B 1 30 Budi"};
+                                                   << "noreturjual kode qty harga_in HargaJualBarangSetelahDiskon namapelanggan"
+                                                   << QStringList{"RJ1 B 1 30 48 Budi"};
     QTest::newRow("margin returns of warehouse 2") << with(gudang(2), SqlMarginRetur) << "noreturjual"
                                                    << QStringList{};
     QTest::newRow("margin exchanges") << with(gudang(1), SqlMarginPenukaran)
                                       << "nopenukaranpelanggan kode qty harga_in harga_out harga asalgudang"
-                                      << QStringList{"PP1 A 1 60 60 100 Cabang"};
+                                      << QStringList{"PP1 A 1 0 60 60 Cabang"};
 
     // Purchases, newest first; freight only in the purchase's once-total.
     const QString beli = QStringLiteral("nofaktur kode subtotalDetail total totalnota nonota biayaangkut");

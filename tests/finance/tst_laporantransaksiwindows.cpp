@@ -236,10 +236,12 @@ void TestLaporanTransaksiWindows::printed_data()
     QTest::addColumn<QStringList>("expected");   // besides the company
     const QString range = QStringLiteral("01/02/2026 s/d 28/02/2026");
     using F = TfrmLaporanMarginKotor;
-    // Warehouse 1: JL1 434 at cost 270, margin 164, less 50 discount.
+    // Warehouse 1: JL1 434 at cost 270, margin 164, less 50 discount, less
+    // the 18 margin of the returned B (48 - 30); the exchange like for like.
     QTest::newRow("gross margin") << int(F::lpMarginKotor)
                                   << QStringList{range, "434,00", "270,00", "164,00", "50,00", "38,40", "RJ1", "PP1",
-                                                 "114,00"};
+                                                 "Margin barang diretur", "-18,00", "Selisih penukaran", "60,00",
+                                                 "MARGIN KOTOR", "96,00", "!114,00"};
     // Warehouse 1: the margins 70, 54 and 40 of JL1's lines.
     QTest::newRow("gross margin per group") << int(F::lpMarginKotorPerGrup)
                                             << QStringList{range, "Aki Kering", "Busi", "70,00", "54,00", "164,00"};
@@ -247,8 +249,11 @@ void TestLaporanTransaksiWindows::printed_data()
                                                    << QStringList{range, "Busi", "164,00"};
     QTest::newRow("sales data") << int(F::lpDataPenjualan) << QStringList{range, "Busi", "670,00"};
     // JL1 with its tax and freight; JL2's service line of 200 less 10.
+    // The grand total sums the sales' totals (422.4 + 210), not their lines;
+    // JL1's line of 2 A at 100 less 5 a unit.
     QTest::newRow("sales detail") << int(F::lpDataPenjualanDetail)
-                                  << QStringList{range, "JL1", "JL2", "Jasa Servis", "190,00", "422,40"};
+                                  << QStringList{range, "JL1", "JL2", "Jasa Servis", "190,00", "422,40", "5,00",
+                                                 "Diskon 50,00", "Pajak 38,40", "632,40", "!644,00", "!Diskon 50 "};
     // Lines 600, 400 and 300; BL1 1000 - 50 + 95 + 20, BL2 300 - 10.
     QTest::newRow("purchase data") << int(F::lpDataPembelian)
                                    << QStringList{range, "BL1", "SUP-1", "PT Maju", "CV Jaya", "Aki Kering",
@@ -258,13 +263,18 @@ void TestLaporanTransaksiWindows::printed_data()
     QTest::newRow("payables per supplier") << int(F::lpHutang) << QStringList{"PT Maju", "CV Jaya", "700,00"};
     QTest::newRow("receivables per customer") << int(F::lpPiutang) << QStringList{"Sari", "100,00"};
     // (642.4 + 1025) - (285 + 15 + 10 + 38.4)
-    QTest::newRow("profit and loss") << int(F::lpLabaRugi) << QStringList{range, "1.667,40", "1.319,00"};
+    QTest::newRow("profit and loss") << int(F::lpLabaRugi)
+                                     << QStringList{range, "1.667,40", "348,40", "1.319,00", "!-348,40"};
     QTest::newRow("final consolidation") << int(F::lpKonsolidasiAkhir)
                                          << QStringList{range, "1.320,00", "654,00", "Biaya biaya"};
     QTest::newRow("purchases per day") << int(F::lpAkumulasiPembelian) << QStringList{range, "1.065,00", "1.355,00"};
     QTest::newRow("sales per day") << int(F::lpAkumulasiPenjualan) << QStringList{range, "432,40", "642,40"};
-    // 707.4 in, 1268 out; the tax, freight and discount details not again.
-    QTest::newRow("cash on hand") << int(F::lpCashOnHand) << QStringList{range, "-560,60"};
+    // 707.4 in, 1268 out; the tax, freight and discount details not again,
+    // their note beside their names.
+    QTest::newRow("cash on hand") << int(F::lpCashOnHand)
+                                  << QStringList{range, "-560,60", "Pajak pembelian", "Biaya angkut pembelian",
+                                                 "Pajak penjualan", "Diskon penjualan",
+                                                 "(rincian, sudah termasuk di atas)"};
     QTest::newRow("staff work") << int(F::lpDetailPekerjaan) << QStringList{range, "Andi", "434,00", "210,00", "644,00"};
 }
 
@@ -272,8 +282,9 @@ void TestLaporanTransaksiWindows::printed_data()
 // then read back from the PDF.
 void TestLaporanTransaksiWindows::printed()
 {
+    using F = TfrmLaporanMarginKotor;
     QFETCH(int, laporan);
-    QFETCH(QStringList, expected);
+    QFETCH(QStringList, expected);   // "!text": not printed
     beriHak({34, 24, 22});
     Probe form;
     form.dtp1->setDate(Feb(1));
@@ -286,10 +297,28 @@ void TestLaporanTransaksiWindows::printed()
     QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->texts().join(u'\n')));
     const QString name = QStringLiteral("laporan-transaksi-%1").arg(laporan);
     const QString pdf = m_tmp.filePath(name + QStringLiteral(".pdf"));
-    QVERIFY(ReportExport::toPdf(form.report()->Render(), pdf));
+    const TRenderedReport rendered = form.report()->Render();
+    const QStringList overlaps = overlappingTexts(rendered);
+    QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(u'\n')));
+    QVERIFY(ReportExport::toPdf(rendered, pdf));
+    // Each group's sum stands in the column of what it sums: the costs under
+    // "Debit", the income under "Kredit".
+    if (laporan == F::lpLabaRugi) {
+        const auto right = [&](const QString &t) {
+            const TReportTextItem *item = findText(rendered.pages.value(0), t);
+            return item ? item->rect.right() : -1.0;
+        };
+        QVERIFY(right(QStringLiteral("348,40")) > 0);
+        QVERIFY(qAbs(right(QStringLiteral("348,40")) - right(QStringLiteral("Debit"))) < 0.5);
+        QVERIFY(qAbs(right(QStringLiteral("1.667,40")) - right(QStringLiteral("Kredit"))) < 0.5);
+    }
     const QString text = pdfText(pdf);
-    for (const QString &t : expected + QStringList{QStringLiteral("Toko Sumber Rejeki")})
-        QVERIFY2(text.contains(t), qPrintable(t + QStringLiteral(" not in:\n") + text));
+    for (const QString &t : expected + QStringList{QStringLiteral("Toko Sumber Rejeki")}) {
+        if (t.startsWith(u'!'))
+            QVERIFY2(!text.contains(t.mid(1)), qPrintable(t.mid(1) + QStringLiteral(" in:\n") + text));
+        else
+            QVERIFY2(text.contains(t), qPrintable(t + QStringLiteral(" not in:\n") + text));
+    }
     if (const QString dir = qEnvironmentVariable("KALVONTE_SHOTS"); !dir.isEmpty())
         runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-png"),
                                              QStringLiteral("-singlefile"), pdf, dir + u'/' + name});

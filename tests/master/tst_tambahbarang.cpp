@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 // The item entry window: what it hands to the save, the focus of a refusal,
 // the rights of its opener.
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void typedCellIsSaved();
+    void wheelOverStandardGrids();
     void categoryTypedOpensThePickerWithIt();
     void openingStockOfEveryPlace();
     void refusalFocusesItsField();
@@ -124,6 +126,29 @@ void TestTambahBarang::typedCellIsSaved()
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kodebarang, idharga, hargajual, idsatuan FROM barang_harga")),
              QStringList{QStringLiteral("B0000001|1|4500.0000|1")});
     QCOMPARE(form->savedCode(), QStringLiteral("B0000001"));
+}
+
+// The wheel over the price grid (a standard data grid) moves its row, as
+// the program's event handler turns it; the customer-price grid scrolls.
+void TestTambahBarang::wheelOverStandardGrids()
+{
+    auto form = newForm();
+    QVERIFY(ClickTab(form->pgcBarang, form->tsHarga));
+    const auto wheel = [](TArDBGrid *grid, int delta) {
+        const QPoint at = grid->viewport()->rect().center();
+        QWheelEvent e(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        return StandardGridWheel(grid->viewport(), &e);
+    };
+    TArDBGrid *harga = form->dbgridHarga;
+    harga->setCurrentIndex(harga->model()->index(3, 1));
+    QVERIFY(wheel(harga, -120));
+    QCOMPARE(harga->currentIndex().row(), 4);
+    QVERIFY(wheel(harga, 120));
+    QCOMPARE(harga->currentIndex().row(), 3);
+    QVERIFY(!wheel(form->dbgDetail, -120));
+    for (TArDBGrid *grid : {form->dbgridSatuan, form->dbgridPenyimpanan})
+        QVERIFY(wheel(grid, -120));
 }
 
 // Typed fast into the category, the picker opens with every letter, and

@@ -1,6 +1,7 @@
 #include "ReportTestSupport.h"
 
 #include "ReportLayout.h"
+#include "ReportMetrics.h"
 #include "ReportPreRenderer.h"
 
 #include "ArDecimal.h"
@@ -47,6 +48,49 @@ const TReportTextItem *findText(const TRenderedPage &page, const QString &text)
         }
     }
     return nullptr;
+}
+
+QStringList overlappingTexts(const TRenderedReport &report)
+{
+    struct Ink
+    {
+        QRectF rect;
+        QString text;
+    };
+    QStringList out;
+    for (qsizetype p = 0; p < report.pages.size(); ++p) {
+        QList<Ink> inks;
+        for (const TReportItem &item : report.pages[p].items) {
+            const auto *t = std::get_if<TReportTextItem>(&item);
+            if (!t)
+                continue;
+            const Qt::Alignment h = t->align & Qt::AlignHorizontal_Mask;
+            for (qsizetype i = 0; i < t->lines.size(); ++i) {
+                const QString &line = t->lines[i];
+                const QString trimmed = line.trimmed();
+                if (trimmed.isEmpty())
+                    continue;
+                const double full = ReportMetrics::textWidth(t->font, line);
+                double x = t->rect.left();
+                if (h == Qt::AlignRight)
+                    x = t->rect.right() - full;
+                else if (h == Qt::AlignHCenter)
+                    x += (t->rect.width() - full) / 2;
+                const qsizetype lead = line.indexOf(trimmed);
+                x += ReportMetrics::textWidth(t->font, line.left(lead));
+                const QRectF ink(x, t->rect.top() + i * t->lineHeight, ReportMetrics::textWidth(t->font, trimmed),
+                                 t->lineHeight);
+                for (const Ink &other : inks) {
+                    // Touching edges and rounding are no overlap.
+                    const QRectF both = ink.intersected(other.rect);
+                    if (both.width() > 0.1 && both.height() > 0.1)
+                        out += QStringLiteral("page %1: \"%2\" over \"%3\"").arg(p + 1).arg(trimmed, other.text);
+                }
+                inks.append({ink, trimmed});
+            }
+        }
+    }
+    return out;
 }
 
 QString runTool(const QString &program, const QStringList &arguments, int *exitCode)

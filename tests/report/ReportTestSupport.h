@@ -18,6 +18,11 @@ QString pageText(const TRenderedPage &page);   // lines joined by "\n"
 // The first text item whose lines contain `text`; null when there is none.
 const TReportTextItem *findText(const TRenderedPage &page, const QString &text);
 
+// Every pair of texts on the pages whose printed letters cover each other
+// (each line measured and placed by its alignment, also past its box), as
+// "page N: \"a\" over \"b\""; empty when nothing overlaps.
+QStringList overlappingTexts(const TRenderedReport &report);
+
 // Runs a tool and returns its standard output; fails the test when it cannot run.
 QString runTool(const QString &program, const QStringList &arguments, int *exitCode = nullptr);
 QString pdfText(const QString &pdf, int page = 0);   // page from 1; 0 for all

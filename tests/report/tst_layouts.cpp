@@ -366,6 +366,9 @@ TRenderedReport TestLayouts::render(TArReport &report, const QString &layout)
     report.FileName = m_folder.filePath(layout + QStringLiteral(".fr3"));
     TRenderedReport rendered = report.Render();
     m_rendered.append(layout);
+    const QStringList overlaps = overlappingTexts(rendered);
+    if (!overlaps.isEmpty())
+        QTest::qFail(qPrintable(layout + QStringLiteral(": ") + overlaps.join(u'\n')), __FILE__, __LINE__);
     return rendered;
 }
 
@@ -627,7 +630,7 @@ void TestLayouts::salesLists()
     auto rows = dataset(QStringLiteral("nonota nofaktur tanggal:d namapelanggan asalgudang grup termin disktotal:n "
                                        "pajaknominal:n totalsemua:n kode namabarang qty:n satuan hargajual:n "
                                        "diskpersendetail:n disknilaidetail:n subtotalperitem:n memo HPP:n "
-                                       "HargaJualBarangSetelahDiskon:n MarginKotor:n"),
+                                       "HargaJualBarangSetelahDiskon:n MarginKotor:n diskonitem:n totalnota:n"),
                         3, QString());
     const std::pair<const char *, const char *> layouts[] = {
         {"DataPenjualanBarangA", "Laporan"},         {"DataPenjualanKhususA", "Laporan"},
@@ -786,9 +789,12 @@ void TestLayouts::reportRows()
                  {"frdsPenjualan", "HargaJualBarangSetelahDiskon:n hargapokok:n"},
                  {"frdsPotongan", "totaldiskon:n"},
                  {"frdsPajak", "pajaknominal:n"},
-                 {"frdsRetur", "noreturjual harga_in:n"},
-                 {"frdsPenukaran", "tglpenukaran:d nopenukaranpelanggan harga:n harga_in:n"}}) {
-            margin.push_back(dataset(umum + QLatin1String(extra), 2, QString()));
+                 {"frdsRetur", "noreturjual harga_in:n HargaJualBarangSetelahDiskon:n"},
+                 {"frdsPenukaran", "nopenukaranpelanggan tglpenukaran:d harga:n harga_in:n harga_out:n"}}) {
+            // Document numbers as long as the program's own.
+            const QString first = QString::fromLatin1(extra).section(u' ', 0, 0);
+            const QString nomor = first.startsWith(u"no") ? first : QString();
+            margin.push_back(dataset(umum + QLatin1String(extra), 2, nomor));
             report.AddDataset(margin.back().get(), QLatin1String(name));
         }
     }

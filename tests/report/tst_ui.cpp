@@ -224,10 +224,20 @@ void TestUi::designerPreviewsEditsAndSaves()
     QCOMPARE(designer.findChild<QLabel *>(QStringLiteral("lblStatus"))->text(), designer.problem());
     QVERIFY(pageText(designer.preview()->report().pages[0]).contains(QStringLiteral("Jumlah")));
 
-    // Saving it is asked about; No keeps the file.
+    // It is never written over the file: No keeps everything as it was, Yes
+    // keeps it as a draft beside the file.
     prompter.answer(false);
     QVERIFY(!designer.save());
     QCOMPARE(readFile(file), original);
+    QVERIFY2(prompter.lastText().endsWith(QStringLiteral("NotaPenjualanPOS80.xml tidak diubah. Simpan sebagai NotaPenjualanPOS80-draf.xml?")),
+             qPrintable(prompter.lastText()));
+    const QString draft = m_dir.filePath(QStringLiteral("NotaPenjualanPOS80-draf.xml"));
+    QVERIFY(!QFile::exists(draft));
+    prompter.answer(true);
+    QVERIFY(designer.save());
+    QCOMPARE(readFile(file), original);
+    QCOMPARE(QString::fromUtf8(readFile(draft)), designer.source());
+    QVERIFY(!designer.isModified());
 
     // Ctrl+S writes a good layout; the field list inserts at the cursor.
     designer.setSource(QStringLiteral("<report><title height=\"5\"><text width=\"50\" height=\"5\"></text></title></report>"));
@@ -355,14 +365,33 @@ void TestUi::visualDesignerEditsTheReceipt()
     QString expected = QString::fromUtf8(original);
     expected.replace(QStringLiteral("<text left=\"38\" top=\"1\" width=\"38\" height=\"4\" align=\"right\" format=\"n0\">[Nota.total]"),
                      QStringLiteral("<text left=\"34\" top=\"1\" width=\"38\" height=\"4\" align=\"right\" format=\"n0\">[Nota.total]"));
+    // The full summary band grew for the field and then for the barcode, each
+    // placed below what stood there.
+    expected.replace(QStringLiteral("<summary height=\"14\">"), QStringLiteral("<summary height=\"27\">"));
     expected.replace(QStringLiteral("[Nota.kembali]</text>\n  </summary>"),
                      QStringLiteral("[Nota.kembali]</text>\n"
-                                    "    <text width=\"30\" height=\"4\">[Nota.nonota]</text>\n"
-                                    "    <barcode width=\"40\" height=\"10\" value=\"Nota.nonota\"/>\n  </summary>"));
+                                    "    <text top=\"13\" width=\"30\" height=\"4\">[Nota.nonota]</text>\n"
+                                    "    <barcode top=\"17\" width=\"40\" height=\"10\" value=\"Nota.nonota\"/>\n  </summary>"));
     QCOMPARE(saved, expected);
     const TRenderedReport report = renderXml(saved.toUtf8(), fixture.data);
     QVERIFY(pageText(report.pages[0]).contains(QStringLiteral("Kembali")));
     QCOMPARE(prompter.texts(), QStringList());
+
+    // The title is full too: a field goes below its line, the band growing;
+    // the next text stands beside it.
+    canvas->selectBand(0);
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_F6);
+    fields->setCurrentItem(fields->findItems(QStringLiteral("[Nota.bayar]"), Qt::MatchExactly).value(0));
+    QTest::keyClick(fields, Qt::Key_Return);
+    QTest::keyClick(fields, Qt::Key_T, Qt::ControlModifier);
+    const TReportLayoutDocument placed = TReportLayoutDocument::parse(designer.source());
+    QCOMPARE(placed.objectCount(0), 7);
+    QCOMPARE(placed.attribute(0, -1, QStringLiteral("height")), QStringLiteral("20"));
+    QCOMPARE(placed.attribute(0, 5, QStringLiteral("left")) + u'|' + placed.attribute(0, 5, QStringLiteral("top")),
+             QStringLiteral("|16"));
+    QCOMPARE(placed.attribute(0, 6, QStringLiteral("left")) + u'|' + placed.attribute(0, 6, QStringLiteral("top")),
+             QStringLiteral("30|16"));
 }
 
 void TestUi::damagedLayoutIsShownNotOverwritten()

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -58,22 +59,6 @@ QWidget *halaman(QTabWidget *tabs, const QString &caption, TArDBGrid *grid, QPus
     return page;
 }
 
-// Restores the cursor and the bar however a run ends.
-class TSelesaiPosting
-{
-public:
-    explicit TSelesaiPosting(QProgressBar *bar) : m_bar(bar) { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TSelesaiPosting()
-    {
-        QApplication::restoreOverrideCursor();
-        m_bar->setValue(0);
-        m_bar->hide();
-    }
-
-private:
-    QProgressBar *m_bar;
-};
-
 } // namespace
 
 TfrmApiMonitoring::TfrmApiMonitoring(QWidget *parent)
@@ -92,6 +77,7 @@ TfrmApiMonitoring::TfrmApiMonitoring(QWidget *parent)
     , btnPostingStok(new QPushButton(QStringLiteral("Posting")))
     , btnPostingKaryawan(new QPushButton(QStringLiteral("Posting")))
     , pbPosting(new QProgressBar(pnlTrans))
+    , btnBerhenti(new QPushButton(QStringLiteral("Berhenti"), pnlTrans))
     , qrySetting(new TArDataset(this))
     , qryBarang(new TArDataset(this))
     , qryStok(new TArDataset(this))
@@ -118,6 +104,7 @@ TfrmApiMonitoring::TfrmApiMonitoring(QWidget *parent)
         {btnPostingStok, "btnPostingStok"},
         {btnPostingKaryawan, "btnPostingKaryawan"},
         {pbPosting, "pbPosting"},
+        {btnBerhenti, "btnBerhenti"},
     };
     for (const auto &[object, name] : names)
         object->setObjectName(QLatin1String(name));
@@ -131,9 +118,15 @@ TfrmApiMonitoring::TfrmApiMonitoring(QWidget *parent)
 
     pbPosting->setFormat(QStringLiteral("%v dari %m"));
     pbPosting->hide();
+    btnBerhenti->hide();
+    btnBerhenti->setAutoDefault(false);
     auto *layout = new QVBoxLayout(pnlTrans);
     layout->addWidget(pcApi);
-    layout->addWidget(pbPosting);
+    auto *progres = new QHBoxLayout;
+    progres->addWidget(pbPosting, 1);
+    progres->addWidget(btnBerhenti);
+    layout->addLayout(progres);
+    connect(btnBerhenti, &QPushButton::clicked, this, [this] { m_berhenti = true; });
 
     // The settings grid edits the URLs of the work table; its rows are fixed.
     BuatSettingApi(RetailConnection());
@@ -238,40 +231,77 @@ void TfrmApiMonitoring::btnSimpanSettingClick()
     ShowInfo(QStringLiteral("Setting berhasil disimpan"));
 }
 
-void TfrmApiMonitoring::mulaiProgres(int jumlah)
+void TfrmApiMonitoring::jalankanPosting(
+    int jumlah, int halamanSesudah,
+    const std::function<void(const std::function<void(int, int)> &, const std::function<bool()> &)> &kirim)
 {
+    if (m_posting)
+        return;
+    m_posting = true;
+    m_berhenti = false;
     pbPosting->setRange(0, qMax(jumlah, 1));
     pbPosting->setValue(0);
     pbPosting->show();
+    btnBerhenti->show();
+    btnBerhenti->setEnabled(true);
+    pcApi->setEnabled(false);
+    btnBatal->setEnabled(false);
+    btnBerhenti->setFocus();
+    // Whatever way the run ends, the window opens to input again.
+    const auto selesai = qScopeGuard([this] {
+        m_posting = false;
+        pbPosting->setValue(0);
+        pbPosting->hide();
+        btnBerhenti->hide();
+        pcApi->setEnabled(true);
+        btnBatal->setEnabled(true);
+        pcApi->currentWidget()->setFocus();
+    });
+    kirim([this](int selesai, int) { pbPosting->setValue(selesai); },
+          [this] {
+              if (m_berhenti)
+                  btnBerhenti->setEnabled(false);
+              return m_berhenti;
+          });
+    if (halamanSesudah >= 0)
+        tampilkanHalaman(halamanSesudah);
 }
 
 void TfrmApiMonitoring::btnPostingBarangClick()
 {
-    {
-        TSelesaiPosting selesai(pbPosting);
-        mulaiProgres(qryBarang->recordCount());
+    jalankanPosting(qryBarang->recordCount(), hlBarang, [this](const auto &progres, const auto &berhenti) {
         PostingBarangApi(
-            urlBarang, [](const QString &json) { ShowInfo(json); },
-            [this](int selesai, int) { pbPosting->setValue(selesai); }, RetailConnection());
-    }
-    tampilkanHalaman(hlBarang);
+            urlBarang, [](const QString &json) { ShowInfo(json); }, progres, berhenti, RetailConnection());
+    });
 }
 
 void TfrmApiMonitoring::btnPostingKaryawanClick()
 {
-    {
-        TSelesaiPosting selesai(pbPosting);
-        mulaiProgres(qryKaryawan->recordCount());
-        PostingKaryawanApi(urlKaryawan, [this](int selesai, int) { pbPosting->setValue(selesai); }, RetailConnection());
-    }
-    tampilkanHalaman(hlKaryawan);
+    jalankanPosting(qryKaryawan->recordCount(), hlKaryawan, [this](const auto &progres, const auto &berhenti) {
+        PostingKaryawanApi(urlKaryawan, progres, berhenti, RetailConnection());
+    });
 }
 
 void TfrmApiMonitoring::btnPostingStokClick()
 {
-    TSelesaiPosting selesai(pbPosting);
-    mulaiProgres(qryStok->recordCount());
-    PostingStokApi(urlStok, [this](int selesai, int) { pbPosting->setValue(selesai); }, RetailConnection());
+    jalankanPosting(qryStok->recordCount(), -1, [this](const auto &progres, const auto &berhenti) {
+        PostingStokApi(urlStok, progres, berhenti, RetailConnection());
+    });
+}
+
+QAbstractButton *TfrmApiMonitoring::cancelButton() const
+{
+    return m_posting ? btnBerhenti : TfrmTransaksi::cancelButton();
+}
+
+bool TfrmApiMonitoring::canClose()
+{
+    // The run is inside this window's own handler: it stops first.
+    if (m_posting) {
+        m_berhenti = true;
+        return false;
+    }
+    return TfrmTransaksi::canClose();
 }
 
 void TfrmApiMonitoring::btnBatalClick()

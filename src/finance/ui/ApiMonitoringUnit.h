@@ -36,6 +36,8 @@ public:
     QPushButton *btnPostingStok;
     QPushButton *btnPostingKaryawan;
     QProgressBar *pbPosting;
+    // Shown while a posting runs: stops it before the next row (Esc too).
+    QPushButton *btnBerhenti;
 
     // The URLs read when the window was made and after the settings were saved.
     QString urlBarang, urlPenjualan, urlPembelian, urlStok, urlKaryawan;
@@ -47,12 +49,20 @@ public:
 
 protected:
     void btnBatalClick() override;
+    QAbstractButton *cancelButton() const override;
+    bool canClose() override;
 
 private:
     void bacaUrl();
     void tampilkanHalaman(int index);
     void bukaDaftar(TArDataset *ds, TArDBGrid *grid, const QString &sql, const QList<std::pair<QString, QString>> &kolom);
-    void mulaiProgres(int jumlah);
+    // Runs a posting with the bar and the stop button shown and the rest
+    // of the window closed to input; then reopens the page.
+    void jalankanPosting(int jumlah, int halamanSesudah,
+                         const std::function<void(const std::function<void(int, int)> &, const std::function<bool()> &)> &kirim);
+
+    bool m_posting = false;
+    bool m_berhenti = false;
 
     TArDataset *qrySetting;
     TArDataset *qryBarang;

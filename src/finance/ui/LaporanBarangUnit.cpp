@@ -89,7 +89,7 @@ TfrmCetakBarcode::TfrmCetakBarcode(QWidget *parent)
         });
         connect(b, &QPushButton::clicked, this, [this, edit] {
             RunGuarded(this, [&] {
-                const TDataBarang d = CariBarang(edit->text(), TSqlText(" AND b.grup='barang'"));
+                const TDataBarang d = CariBarang(edit->text(), TSqlText(" AND b.grup='barang' GROUP BY b.kodebarang ORDER BY b.nama"));
                 if (!d.kodebarang.isEmpty())
                     SetLookupKey(edit, d.kodebarang, d.nama);
             });

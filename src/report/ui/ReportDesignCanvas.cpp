@@ -1,5 +1,8 @@
 #include "ReportDesignCanvas.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ReportLayoutDocument.h"
 #include "ReportModel.h"
 
@@ -541,11 +544,54 @@ void TReportDesignCanvas::keyPressEvent(QKeyEvent *e)
     e->accept();
 }
 
-void TReportDesignCanvas::addObject(const QString &tag, const QString &text, QPointF mm)
+QPointF TReportDesignCanvas::freePlace(int band, QSizeF size) const
+{
+    // A line has no height; it still takes its row.
+    const auto box = [](QRectF r) {
+        r.setHeight(qMax(r.height(), 0.5));
+        return r;
+    };
+    QList<QRectF> taken;
+    double bottom = 0;
+    for (int o = 0; o < m_doc->objectCount(band); ++o) {
+        taken.append(box(mmRect(band, o)));
+        bottom = qMax(bottom, taken.last().bottom());
+    }
+    const QSizeF need(size.width(), qMax(size.height(), 0.5));
+    const double stepMm = qMax(m_grid, 1.0);
+    const auto free = [&](QPointF at) {
+        // Boxes that only touch do not overlap.
+        const QRectF r = QRectF(at, need).adjusted(0.01, 0.01, -0.01, -0.01);
+        return std::none_of(taken.begin(), taken.end(), [&](const QRectF &t) { return t.intersects(r); });
+    };
+    for (double top = 0; top + need.height() <= bandHeight(band) + 0.001; top += stepMm) {
+        for (double left = 0; left + need.width() <= m_contentWidth + 0.001; left += stepMm) {
+            if (free(QPointF(left, top)))
+                return QPointF(left, top);
+        }
+    }
+    return QPointF(0, std::ceil(bottom / stepMm) * stepMm);
+}
+
+void TReportDesignCanvas::addObject(const QString &tag, const QString &text, std::optional<QPointF> at)
 {
     if (!onChange || !m_doc || m_band < 0)
         return;
     const int band = m_band;
+    QSizeF size;
+    if (tag == QLatin1String("text"))
+        size = QSizeF(30, 4);
+    else if (tag == QLatin1String("line"))
+        size = QSizeF(m_contentWidth, 0);
+    else if (tag == QLatin1String("frame"))
+        size = QSizeF(30, 10);
+    else if (tag == QLatin1String("picture"))
+        size = QSizeF(20, 15);
+    else if (tag == QLatin1String("barcode"))
+        size = QSizeF(40, 10);
+    else if (tag == QLatin1String("checkbox"))
+        size = QSizeF(4, 4);
+    const QPointF mm = at ? *at : freePlace(band, size);
     TReportLayoutDocument::TAttributes attrs;
     const double left = snap(mm.x()), top = snap(mm.y());
     if (left > 0)
@@ -553,29 +599,25 @@ void TReportDesignCanvas::addObject(const QString &tag, const QString &text, QPo
     if (top > 0)
         attrs.append({QStringLiteral("top"), ReportMillimetres(top)});
     const double room = qMax(5.0, m_contentWidth - left);
-    auto box = [&](double w, double h) {
-        attrs.append({QStringLiteral("width"), ReportMillimetres(qMin(w, room))});
-        attrs.append({QStringLiteral("height"), ReportMillimetres(h)});
-    };
-    QString label = QStringLiteral("Tambah objek");
-    if (tag == QLatin1String("text"))
-        box(30, 4);
-    else if (tag == QLatin1String("line"))
-        box(m_contentWidth - left, 0);
-    else if (tag == QLatin1String("frame"))
-        box(30, 10);
-    else if (tag == QLatin1String("picture")) {
-        box(20, 15);
-        attrs.append({QStringLiteral("source"), QStringLiteral("Company.Logo")});
-    } else if (tag == QLatin1String("barcode")) {
-        box(40, 10);
-        attrs.append({QStringLiteral("value"), QStringLiteral("'123456'")});
-    } else if (tag == QLatin1String("checkbox")) {
-        box(4, 4);
-        attrs.append({QStringLiteral("value"), QStringLiteral("1")});
+    if (!size.isEmpty() || tag == QLatin1String("line")) {
+        attrs.append({QStringLiteral("width"), ReportMillimetres(qMin(size.width(), room))});
+        attrs.append({QStringLiteral("height"), ReportMillimetres(size.height())});
     }
+    if (tag == QLatin1String("picture"))
+        attrs.append({QStringLiteral("source"), QStringLiteral("Company.Logo")});
+    else if (tag == QLatin1String("barcode"))
+        attrs.append({QStringLiteral("value"), QStringLiteral("'123456'")});
+    else if (tag == QLatin1String("checkbox"))
+        attrs.append({QStringLiteral("value"), QStringLiteral("1")});
+    // Placed by key below the band's objects: the band grows to hold it.
+    const double needed = top + size.height();
+    const bool grow = !at && needed > bandHeight(band);
     int added = -1;
-    onChange(label, [&](TReportLayoutDocument &doc) { added = doc.addObject(band, tag, attrs, text); });
+    onChange(QStringLiteral("Tambah objek"), [&](TReportLayoutDocument &doc) {
+        added = doc.addObject(band, tag, attrs, text);
+        if (grow)
+            doc.setAttribute(band, -1, QStringLiteral("height"), ReportMillimetres(needed));
+    });
     if (added >= 0 && m_doc && band < m_doc->bandCount() && added < m_doc->objectCount(band))
         select({{band, added}});
 }

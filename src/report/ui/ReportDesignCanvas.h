@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QList>
 #include <QPair>
 #include <QPointF>
@@ -48,8 +50,10 @@ public:
     QRectF objectRect(int band, int object) const;
     QRectF bandRect(int band) const;
 
-    // Adds an object to the current band at `mm` (band-relative) and selects it.
-    void addObject(const QString &tag, const QString &text = QString(), QPointF mm = QPointF());
+    // Adds an object to the current band at `mm` (band-relative) and selects
+    // it; without `mm` (added by key) where no object of the band stands, the
+    // band growing when it is full.
+    void addObject(const QString &tag, const QString &text = QString(), std::optional<QPointF> mm = std::nullopt);
     // Lines up the selected objects' edge with the first selected one's.
     void alignSelection(Qt::Edge edge);
     void removeSelection();
@@ -78,6 +82,9 @@ private:
     int bandAt(QPointF pos) const;
     QPointF toMm(int band, QPointF pos) const;
     double snap(double mm) const;
+    // The first place on the grid, row by row from the top-left, where a box
+    // of that size covers no object of the band; below them all when none.
+    QPointF freePlace(int band, QSizeF size) const;
     // Writes new boxes (mm) of objects.
     void commitRects(const QString &label, const QList<QPair<TRef, QRectF>> &rects);
     void moveBy(double dx, double dy, bool resize);

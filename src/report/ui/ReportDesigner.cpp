@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -436,14 +437,25 @@ bool TReportDesigner::save()
     if (!isModified())
         return true;
     refreshPreview();
-    if (!m_problem.isEmpty()
-        && !ShowConfirm(QStringLiteral("Layout masih salah:\n%1\n\nTetap simpan?").arg(m_problem))) {
-        return false;
+    QString target = m_fileName;
+    if (!m_problem.isEmpty()) {
+        // A wrong layout never replaces the file that reports print with:
+        // it may only be kept as a draft beside it.
+        const QFileInfo info(m_fileName);
+        QString draft;
+        for (int n = 1; draft.isEmpty() || QFileInfo::exists(draft); ++n)
+            draft = info.absoluteDir().filePath(info.completeBaseName()
+                                                + (n == 1 ? QStringLiteral("-draf") : QStringLiteral("-draf%1").arg(n))
+                                                + QStringLiteral(".") + info.suffix());
+        if (!ShowConfirm(QStringLiteral("Layout masih salah:\n%1\n\n%2 tidak diubah. Simpan sebagai %3?")
+                             .arg(m_problem, info.fileName(), QFileInfo(draft).fileName())))
+            return false;
+        target = draft;
     }
-    QSaveFile file(m_fileName);
+    QSaveFile file(target);
     const QByteArray bytes = source().toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        ShowError(QStringLiteral("Layout tidak bisa disimpan ke %1: %2").arg(m_fileName, file.errorString()), false);
+        ShowError(QStringLiteral("Layout tidak bisa disimpan ke %1: %2").arg(target, file.errorString()), false);
         return false;
     }
     m_source->document()->setModified(false);
