@@ -261,10 +261,12 @@ void TestDataBarang::labelsDecode_data()
     QTest::addColumn<QString>("kodebarang");
     QTest::addColumn<int>("copies");
     QTest::addColumn<int>("columns");
+    QTest::addColumn<double>("left");   // the side margins
     QTest::addColumn<double>("gap");
     QTest::addColumn<double>("height");
-    QTest::newRow("two columns") << "NotaBarcode2kolom" << "K1" << 5 << 2 << 4.0 << 31.0;
-    QTest::newRow("three columns") << "NotaBarcode3kolom" << "K3" << 7 << 3 << 3.0 << 27.0;
+    // Two labels of 7.3 cm across.
+    QTest::newRow("two columns") << "NotaBarcode2kolom" << "K1" << 5 << 2 << 30.5 << 3.0 << 31.0;
+    QTest::newRow("three columns") << "NotaBarcode3kolom" << "K3" << 7 << 3 << 8.0 << 3.0 << 27.0;
 }
 
 void TestDataBarang::labelsDecode()
@@ -273,6 +275,7 @@ void TestDataBarang::labelsDecode()
     QFETCH(QString, kodebarang);
     QFETCH(int, copies);
     QFETCH(int, columns);
+    QFETCH(double, left);
     QFETCH(double, gap);
     QFETCH(double, height);
     IsiKolomBarcode(kodebarang, copies, m_arDB->FDBCon);
@@ -288,14 +291,14 @@ void TestDataBarang::labelsDecode()
     const QString barcode = SqlValue(m_db.db(), QStringLiteral("SELECT Barcode FROM barang WHERE kodebarang='")
                                                     + kodebarang + u'\'');
     // zbar reports equal symbols of one picture once: every label is cut
-    // out and read by itself. A4 at 8 mm margins, labels in sheet rows.
+    // out and read by itself. A4 with 8 mm at the top, labels in sheet rows.
     QImage page(m_tmp.filePath(layout + QStringLiteral(".png")));
     QVERIFY(!page.isNull());
     const double mm = 300 / 25.4;
-    const double width = (210.0 - 16 - (columns - 1) * gap) / columns;
+    const double width = (210.0 - 2 * left - (columns - 1) * gap) / columns;
     QStringList files;
     for (int i = 0; i < copies; ++i) {
-        const QRectF label((8 + (i % columns) * (width + gap)) * mm, (8 + (i / columns) * height) * mm,
+        const QRectF label((left + (i % columns) * (width + gap)) * mm, (8 + (i / columns) * height) * mm,
                            width * mm, height * mm);
         const QString file = m_tmp.filePath(QStringLiteral("label%1.png").arg(i));
         QVERIFY(page.copy(label.toRect()).save(file));
