@@ -100,6 +100,8 @@ void tulisHeader(const TPembelian &d, const QString &nomor, bool baru, const TTo
     const TStatusBeli s = bacaStatus(nomor, c);
     if (!s.ada)
         tidakAda(nomor);
+    if (s.tt)
+        throw EBeliDitolak(PesanBeli::TT);
     if (s.posting == 1)
         throw EBeliDitolak(QStringLiteral("Pembelian %1 sudah diposting di komputer lain.\r\n"
                                           "Lakukan unposting di daftar pembelian dulu sebelum mengubahnya.")
@@ -472,6 +474,8 @@ void HapusBeli(const QString &nofaktur, TArConnection *connection)
         const TStatusBeli s = bacaStatus(nofaktur, c);
         if (!s.ada)
             tidakAda(nofaktur);
+        if (s.tt)
+            throw EBeliDitolak(PesanBeli::TT);
         if (s.posting == 1)
             throw EBeliDitolak(PesanBeli::HapusPosting);
         if (s.adaRetur || s.adaBayar)

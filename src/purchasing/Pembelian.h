@@ -128,7 +128,8 @@ struct TOpsiSimpanBeli
 // lock, the header and lines, then the stock posting of src/stock (stock
 // card, layers at the net price per base unit, last cost and selling price,
 // stock on hand, settlement of earlier shortfalls). A changed purchase is
-// read again under lock and refused when it is gone or posted; its lines and
+// read again under lock and refused when it is gone, posted or a sale's
+// trade-in purchase (PesanBeli::TT); its lines and
 // stock-card rows are replaced. Throws EArError (EBeliDitolak for the limit)
 // or EDatabaseError; nothing is written then.
 QString SimpanBeli(const TPembelian &dokumen, const TOpsiSimpanBeli &opsi = {}, TArConnection *connection = nullptr);
@@ -167,7 +168,8 @@ void UnpostBeli(const QString &nofaktur, TArConnection *connection = nullptr);
 void PostBeli(const QString &nofaktur, const QDate &tanggalSesuai, TArConnection *connection = nullptr);
 
 // Deletes an unposted purchase without return or payment in one
-// transaction: its lines, header and stock-card rows.
+// transaction: its lines, header and stock-card rows. A sale's trade-in
+// purchase is refused (PesanBeli::TT): it goes with its sale.
 void HapusBeli(const QString &nofaktur, TArConnection *connection = nullptr);
 
 // Messages of the refusals.

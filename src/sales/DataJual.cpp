@@ -92,7 +92,36 @@ TOpsiPosting opsiPosting()
     return o;
 }
 
+// The sale's trade-in purchases with their posting flag, locked.
+struct TBeliTukarTambah
+{
+    QString nofaktur;
+    bool posting = false;
+    bool dipakai = false;   // a purchase return or a payment names it
+};
+
+QList<TBeliTukarTambah> bacaTukarTambah(const QString &nonota, TArConnection *c)
+{
+    QSqlQuery q = c->query(SqlFormat(
+        "SELECT b.nofaktur, COALESCE(b.posting,0), "
+        "EXISTS(SELECT 1 FROM returbeli r WHERE r.nofaktur=b.nofaktur) "
+        "OR EXISTS(SELECT 1 FROM pembayaran_penyelesaian p WHERE p.nofaktur=b.nofaktur) "
+        "FROM beli b WHERE b.nofaktur IN (%1) ORDER BY b.nofaktur FOR UPDATE",
+        {SqlBeliTukarTambah(nonota)}));
+    QList<TBeliTukarTambah> r;
+    while (q.next())
+        r.append({q.value(0).toString(), q.value(1).toInt() == 1, q.value(2).toInt() != 0});
+    return r;
+}
+
 } // namespace
+
+TSqlText SqlBeliTukarTambah(const QString &nonota)
+{
+    return SqlFormat("SELECT tb.nofaktur FROM beli tb WHERE tb.nonota=%1 AND COALESCE(tb.idsupplier,0)=0 "
+                     "AND EXISTS(SELECT 1 FROM belidetail td WHERE td.nofaktur=tb.nofaktur AND td.status='TT')",
+                     {SqlStr(nonota)});
+}
 
 TSqlText SqlDaftarJual(const TFilterJual &f)
 {
@@ -214,12 +243,13 @@ void UnpostJual(const QString &nonota, TArConnection *connection)
             throw EJualDitolak(PesanJual::Retur);
         if (s.penerimaan == 1 || s.adaPenerimaan)
             throw EJualDitolak(PesanJual::Penerimaan);
-        // The items handed in came in as the sale's trade-in purchase.
-        QSqlQuery tt = c->query(SqlFormat("SELECT nofaktur FROM beli WHERE nonota=%1 ORDER BY nofaktur FOR UPDATE",
-                                          {SqlStr(nonota)}));
-        while (tt.next())
-            CekUnposting(tt.value(0).toString(), c);
         UnpostDokumenStok(dsPenjualan, nonota, opsiPosting(), c);
+        // The items handed in go out again with their purchase; refused when
+        // a later document took from its layers.
+        for (const TBeliTukarTambah &t : bacaTukarTambah(nonota, c)) {
+            if (t.posting)
+                UnpostDokumenStok(dsPembelian, t.nofaktur, {}, c);
+        }
     }, c);
 }
 
@@ -234,6 +264,14 @@ void PostJual(const QString &nonota, TArConnection *connection)
             throw EJualDitolak(QStringLiteral("Penjualan %1 sudah diposting").arg(nonota));
         c->exec(SqlFormat("UPDATE jual SET posting_ak=0 WHERE nonota=%1 AND posting_ak<>0", {SqlStr(nonota)}));
         PostDokumenStok(dsPenjualan, nonota, opsiPosting(), c);
+        // The trade-in purchases after the sale, as its save writes them.
+        for (const TBeliTukarTambah &t : bacaTukarTambah(nonota, c)) {
+            if (t.posting)
+                continue;
+            c->exec(SqlFormat("UPDATE beli SET posting_ak=0 WHERE nofaktur=%1 AND posting_ak<>0",
+                              {SqlStr(t.nofaktur)}));
+            PostDokumenStok(dsPembelian, t.nofaktur, {}, c);
+        }
     }, c);
 }
 
@@ -258,5 +296,16 @@ void HapusJual(const QString &nonota, TArConnection *connection)
         c->exec(SqlFormat("DELETE FROM jualstaff WHERE nonota=%1", {nota}));
         c->exec(SqlFormat("DELETE FROM jual WHERE nonota=%1", {nota}));
         HapusKartuStok(nonota, jtPenjualan, c);
+        // Its trade-in purchases go with it: the number may be drawn again.
+        for (const TBeliTukarTambah &t : bacaTukarTambah(nonota, c)) {
+            if (t.dipakai)
+                throw EJualDitolak(PesanJual::Dipakai);
+            if (t.posting)
+                UnpostDokumenStok(dsPembelian, t.nofaktur, {}, c);
+            const TSqlText f = SqlStr(t.nofaktur);
+            c->exec(SqlFormat("DELETE FROM belidetail WHERE nofaktur=%1", {f}));
+            c->exec(SqlFormat("DELETE FROM beli WHERE nofaktur=%1", {f}));
+            HapusKartuStok(t.nofaktur, jtPembelian, c);
+        }
     }, c);
 }

@@ -64,19 +64,28 @@ inline const QString HapusPosting = QStringLiteral(
     "Penjualan yang sudah diposting tidak dapat dihapus, lakukan unposting terlebih dahulu");
 }
 
+// The numbers (nofaktur) of the trade-in purchases the sale's saves made:
+// the sale's number as nonota, no supplier, trade-in lines. Another
+// purchase's nonota is its supplier's invoice number, and the number of a
+// deleted sale may be drawn again: neither is the sale's.
+TSqlText SqlBeliTukarTambah(const QString &nonota);
+
 // The posting toggle, each in one transaction with the sale's flags read
-// under lock. Unposting is refused, changing nothing, for a sale with a
-// return or a receivables receipt, or whose trade-in purchase (the `beli`
-// with the sale's number as nonota) had pieces taken from its layers; a
-// sale posted to the accounting database loses its journal there and is
-// refused while that database is not connected. Unposting gives the lines
-// back to the layers and removes the card, slices and shortfalls; posting
-// applies them again, writing each line's cost. posting_ak becomes 0 both
-// ways.
+// under lock, the sale's trade-in purchases with it. Unposting is refused,
+// changing nothing, for a sale with a return or a receivables receipt, or
+// whose trade-in purchase had pieces taken from its layers; a sale posted
+// to the accounting database loses its journal there and is refused while
+// that database is not connected. Unposting gives the lines back to the
+// layers and removes the card, slices and shortfalls, and unposts the
+// trade-in purchases (their stock and layers withdrawn); posting applies
+// them again, writing each line's cost, and posts the trade-in purchases.
+// posting_ak becomes 0 both ways.
 void UnpostJual(const QString &nonota, TArConnection *connection = nullptr);
 void PostJual(const QString &nonota, TArConnection *connection = nullptr);
 
 // Deletes an unposted sale without return or receivables receipt in one
 // transaction: its redemptions (the points go back to the customer), its
-// lines, its header and its stock-card rows.
+// lines, its header and its stock-card rows, and its trade-in purchases
+// (unposted first when still posted, refused like the unposting when their
+// layers were taken from).
 void HapusJual(const QString &nonota, TArConnection *connection = nullptr);

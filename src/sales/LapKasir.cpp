@@ -106,6 +106,7 @@ int SimpanLapKasir(TLapKasir &lap, TArConnection *connection)
     TArConnection *c = RequireConnection(connection);
     int id = 0;
     TSaldoShift s;
+    TDecimal sebenarnya;
     RunTransaction(
         [&] {
             if (!lap.id.isNull()) {
@@ -115,13 +116,16 @@ int SimpanLapKasir(TLapKasir &lap, TArConnection *connection)
                 id = q.next() ? q.value(0).toInt() : 1;
             }
             s = HitungSaldoShift(lap.iduser, lap.tanggal, lap.id, c);
+            // The cash handed over follows the takings of this reading; what
+            // the cashier typed over the shown figure stays.
+            sebenarnya = lap.saldosebenarnya + (s.cash - lap.saldocash);
             const TSqlText sql = SqlFormat(
                 "INSERT INTO lapkasir (id, iduser, tanggal, saldosebelumcash, saldosebelumnoncash, "
                 "saldosebelumpiutang, saldocash, saldononcash, saldopiutang, saldosebenarnya, userdiberi) VALUES "
                 "(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11)",
                 {SqlInt(id), SqlInt(lap.iduser), SqlDateTime(lap.tanggal), SqlDec(lap.saldosebelumcash),
                  SqlDec(lap.saldosebelumnoncash), SqlDec(lap.saldosebelumpiutang), SqlDec(s.cash),
-                 SqlDec(s.noncash), SqlDec(s.piutang), SqlDec(lap.saldosebenarnya), SqlInt(lap.userdiberi.toInt())});
+                 SqlDec(s.noncash), SqlDec(s.piutang), SqlDec(sebenarnya), SqlInt(lap.userdiberi.toInt())});
             try {
                 if (lap.id.isNull()) {
                     c->exec(sql);
@@ -145,5 +149,6 @@ int SimpanLapKasir(TLapKasir &lap, TArConnection *connection)
     lap.saldocash = s.cash;
     lap.saldononcash = s.noncash;
     lap.saldopiutang = s.piutang;
+    lap.saldosebenarnya = sebenarnya;
     return id;
 }

@@ -56,6 +56,9 @@ inline const QString PesanDiberikanKosong = QStringLiteral("Diberikan kepada har
 
 // Stores the close (one upsert, run by RunTransaction; a new id is the
 // highest + 1, taken again when another workstation took it). The takings
-// are worked out again inside the transaction for the close's time. Without
-// a receiver throws EArError(PesanDiberikanKosong). Sets and returns the id.
+// are worked out again inside the transaction for the close's time, and the
+// cash handed over moves with the cash takings by what they changed since
+// `lap` was read (saldocash), so both come from one reading. Without a
+// receiver throws EArError(PesanDiberikanKosong). Sets the figures stored
+// and returns the id.
 int SimpanLapKasir(TLapKasir &lap, TArConnection *connection = nullptr);

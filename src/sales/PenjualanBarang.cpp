@@ -23,17 +23,19 @@ struct TJualLama
 {
     QVariant idpelanggan;
     qint64 poin = 0;
+    QDateTime tanggal;
 };
 
 TJualLama bacaJualLama(const QString &nonota, TArConnection *c)
 {
     CekDokumenBelumPosting(dsPenjualan, nonota, QStringLiteral("Penjualan"), c);
-    QSqlQuery q = c->query(SqlFormat("SELECT idpelanggan, COALESCE(poin,0) FROM jual WHERE nonota=%1",
+    QSqlQuery q = c->query(SqlFormat("SELECT idpelanggan, COALESCE(poin,0), tanggal FROM jual WHERE nonota=%1",
                                      {SqlStr(nonota)}));
     TJualLama l;
     if (q.next()) {
         l.idpelanggan = q.value(0);
         l.poin = q.value(1).toLongLong();
+        l.tanggal = q.value(2).toDateTime();
     }
     return l;
 }
@@ -56,12 +58,12 @@ void kembalikanPoin(const QString &nonota, const TJualLama &lama, TArConnection 
 }
 
 // The header, written posted: the sale's stock moves are made in its save.
-void tulisHeader(const TPenjualanBarang &d, const QString &nonota, bool baru, const TTotalJual &t, qint64 poin,
-                 TArConnection *c)
+void tulisHeader(const TPenjualanBarang &d, const QString &nonota, bool baru, const QDateTime &waktu,
+                 const TTotalJual &t, qint64 poin, TArConnection *c)
 {
     const QList<std::pair<const char *, TSqlText>> kolom = {
         {"nofaktur", d.adaFaktur ? SqlStr(d.nofaktur.trimmed()) : SqlNull()},
-        {"tanggal", SqlDate(d.tanggal)},
+        {"tanggal", SqlDateTime(waktu)},
         {"idkaryawan", SqlKey(d.idkaryawan)},
         {"idpelanggan", SqlKey(d.idpelanggan)},
         {"idtermin", SqlKey(d.idtermin)},
@@ -121,11 +123,11 @@ QList<TBarisJual> barisTersimpan(const QList<TBarisJual> &baris)
 
 // The stock lines and card values of the lines as they are stored, so that
 // the posting prepared from them is the one their stored rows give.
-TPostingJual siapkanPosting(const TPenjualanBarang &d, const QList<TBarisJual> &baris, const TTotalJual &total,
-                            const TOpsiSimpanJual &opsi, TArConnection *c)
+TPostingJual siapkanPosting(const TPenjualanBarang &d, const QDateTime &waktu, const QList<TBarisJual> &baris,
+                            const TTotalJual &total, const TOpsiSimpanJual &opsi, TArConnection *c)
 {
     TKartuJual kartu;
-    kartu.tanggal = QDateTime(d.tanggal, QTime(0, 0));
+    kartu.tanggal = waktu;
     kartu.iduser = d.iduser.isNull() || !d.iduser.isValid() ? QVariant() : QVariant(d.iduser.toLongLong());
     kartu.diskpersen = d.diskpersen;
     kartu.disknilai = d.disknilai;
@@ -170,8 +172,9 @@ void tulisBaris(const QList<TBarisJual> &baris, const QString &nonota, const TPo
 }
 
 // The trade-in purchase of the sale: kept under its number, unposted and
-// replaced; removed when the sale has no trade-in line left.
-QString tulisTukarTambah(const TPenjualanBarang &d, const QString &nonota, const TOpsiSimpanJual &opsi,
+// replaced; removed when the sale has no trade-in line left. A new sale
+// has none: a purchase that carries its number is not its own.
+QString tulisTukarTambah(const TPenjualanBarang &d, const QString &nonota, bool baruJual, const TOpsiSimpanJual &opsi,
                          TArConnection *c)
 {
     QList<TBarisJual> tt;
@@ -181,11 +184,13 @@ QString tulisTukarTambah(const TPenjualanBarang &d, const QString &nonota, const
     }
     QString nofaktur;
     bool posted = false;
-    QSqlQuery q = c->query(SqlFormat("SELECT nofaktur, COALESCE(posting,0) FROM beli WHERE nonota=%1 "
-                                     "ORDER BY nofaktur LIMIT 1 FOR UPDATE", {SqlStr(nonota)}));
-    if (q.next()) {
-        nofaktur = q.value(0).toString();
-        posted = q.value(1).toInt() == 1;
+    if (!baruJual) {
+        QSqlQuery q = c->query(SqlFormat("SELECT nofaktur, COALESCE(posting,0) FROM beli WHERE nofaktur IN (%1) "
+                                         "ORDER BY nofaktur LIMIT 1 FOR UPDATE", {SqlBeliTukarTambah(nonota)}));
+        if (q.next()) {
+            nofaktur = q.value(0).toString();
+            posted = q.value(1).toInt() == 1;
+        }
     }
     if (posted)
         UnpostDokumenStok(dsPembelian, nofaktur, {}, c);
@@ -364,7 +369,8 @@ THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJu
         // The customer under lock: credit limit and points one sale after
         // the other.
         QSqlQuery pel = c->query(SqlFormat("SELECT COALESCE(maxpiutang,0), nama, COALESCE(hitungpoin,0), "
-                                           "COALESCE(totalpoin,0) FROM pelanggan WHERE idpelanggan=%1 FOR UPDATE",
+                                           "COALESCE(totalpoin,0), NOW() FROM pelanggan WHERE idpelanggan=%1 "
+                                           "FOR UPDATE",
                                            {SqlKey(d.idpelanggan)}));
         if (!pel.next())
             throw EJualDitolak(QStringLiteral("Pelanggan tidak ditemukan, mungkin sudah dihapus di komputer lain."));
@@ -372,6 +378,11 @@ THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJu
         const QString nama = pel.value(1).toString();
         const bool hitungPoin = pel.value(2).toInt() == 1;
         const qint64 saldo = pel.value(3).toLongLong();
+        // The sale keeps the time it was first saved on its day, so that it
+        // falls into one shift close of its cashier.
+        const QDateTime waktu = !baru && lama.tanggal.date() == d.tanggal
+                                    ? lama.tanggal
+                                    : QDateTime(d.tanggal, pel.value(4).toDateTime().time());
         if (d.idtermin.toInt() != 1 && batas > TDecimal()
             && total.total + PiutangPelanggan(d.idpelanggan, d.nonota, c) > batas)
             throw EJualDitolak(PesanBatasPiutang(nama));
@@ -384,11 +395,11 @@ THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJu
         if (!baru)
             hapusBaris(d.nonota, c);
         const QList<TBarisJual> baris = barisTersimpan(d.baris);
-        const TPostingJual posting = siapkanPosting(d, baris, total, opsi, c);
+        const TPostingJual posting = siapkanPosting(d, waktu, baris, total, opsi, c);
         h.nonota = baru ? GetNomorTransaksi(1, QStringLiteral("jual"), QStringLiteral("nonota"), d.tanggal,
                                             QStringLiteral("tanggal"), c)
                         : d.nonota;
-        tulisHeader(d, h.nonota, baru, total, h.poin, c);
+        tulisHeader(d, h.nonota, baru, waktu, total, h.poin, c);
         tulisBaris(baris, h.nonota, posting, c);
         SelesaikanPostingJual(posting, h.nonota, c);
         SimpanStaffJual(h.nonota, d.staff, c);
@@ -396,7 +407,6 @@ THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJu
             c->execLater(SqlFormat("UPDATE pelanggan SET totalpoin=totalpoin+%1 WHERE idpelanggan=%2",
                                    {SqlInt(h.poin - ditukar), SqlKey(d.idpelanggan)}));
         if (!d.reward.isEmpty()) {
-            const QDateTime waktu = QDateTime(d.tanggal, QTime::currentTime());
             h.nomorReward = GetNomorTransaksi(18, QStringLiteral("rewardpoin_penukaran"), QStringLiteral("nomor"),
                                               d.tanggal, QStringLiteral("tanggal"), c);
             QList<TSqlText> rows;
@@ -407,7 +417,7 @@ THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJu
             c->exec("INSERT INTO rewardpoin_penukaran (nomor, " + KolomRewardSQL()
                     + ", nonota, tanggal, iduser, idpelanggan) VALUES " + SqlJoin(rows, ","));
         }
-        h.nofakturBeli = tulisTukarTambah(d, h.nonota, opsi, c);
+        h.nofakturBeli = tulisTukarTambah(d, h.nonota, baru, opsi, c);
     }, c);
     return h;
 }
@@ -565,8 +575,8 @@ TPenjualanBarang MuatJual(const QString &nonota, TArConnection *connection)
     baris(SqlFormat("SELECT d.kodebarang, b.kode, b.nama, b.grup, d.qty, d.idsatuan, s.satuan, d.hargabeli, "
                     "0, 0, '0', 0, '', 'TT', %2 FROM belidetail d JOIN beli h ON h.nofaktur=d.nofaktur "
                     "JOIN barang b ON b.kodebarang=d.kodebarang LEFT JOIN satuan s ON s.idsatuan=d.idsatuan "
-                    "WHERE h.nonota=%1 AND d.status='TT' ORDER BY d.nourut",
-                    {SqlStr(nonota), stok}),
+                    "WHERE h.nofaktur IN (%1) AND d.status='TT' ORDER BY d.nourut",
+                    {SqlBeliTukarTambah(nonota), stok}),
           QStringLiteral("TT"));
 
     q = c->query(SqlFormat("SELECT s.idkaryawan, COALESCE(s.idjabatan,0), j.nama, k.nama FROM jualstaff s "

@@ -190,7 +190,7 @@ void HapusPenukaranPoin(const QString &nomor, TArConnection *connection)
     RunTransaction([&] {
         const TBaris b = bacaPenukaran(nomor, c);
         if (!b.ada)
-            return;
+            throw EArError(PesanPoin::TidakAda.arg(nomor));
         if (!b.nonota.isEmpty())
             throw EArError(PesanPoin::HapusJual);
         c->exec(SqlFormat("UPDATE pelanggan SET totalpoin=COALESCE(totalpoin,0)+(SELECT %1 FROM rewardpoin_penukaran "
@@ -198,6 +198,13 @@ void HapusPenukaranPoin(const QString &nomor, TArConnection *connection)
                           {SqlPoinKembali, SqlStr(nomor), SqlKey(b.idpelanggan)}));
         c->exec(SqlFormat("DELETE FROM `rewardpoin_penukaran` WHERE `nomor`=%1", {SqlStr(nomor)}));
     }, c);
+}
+
+bool AdaPenukaranPoin(const QString &nomor, TArConnection *connection)
+{
+    QSqlQuery q = RequireConnection(connection)->query(
+        SqlFormat("SELECT 1 FROM rewardpoin_penukaran WHERE nomor=%1 LIMIT 1", {SqlStr(nomor)}));
+    return q.next();
 }
 
 TSqlText SqlDaftarPenukaranPoin(const QDate &dari, const QDate &sampai)

@@ -67,14 +67,20 @@ TPenukaranPoin MuatPenukaranPoin(const QString &nomor, TArConnection *connection
 QString SimpanPenukaranPoin(const QString &nomor, const QVariant &idpelanggan, const QVariant &iduser,
                             TArConnection *connection = nullptr);
 // Deletes a redemption made from the list, giving its points back, in one
-// transaction; one of a sale is refused.
+// transaction; one of a sale is refused, and one that is gone (another
+// workstation deleted it) with PesanPoin::TidakAda.
 void HapusPenukaranPoin(const QString &nomor, TArConnection *connection = nullptr);
+// Whether the redemption is stored.
+bool AdaPenukaranPoin(const QString &nomor, TArConnection *connection = nullptr);
 
 namespace PesanPoin {
 inline const QString UbahJual = QStringLiteral("Data ini dapat diubah melalui menu penjualan");
 inline const QString HapusJual = QStringLiteral("Data ini dapat dihapus melalui menu penjualan");
 inline const QString Kosong = QStringLiteral("Reward yang ditukar masih kosong");
 inline const QString Pelanggan = QStringLiteral("Pelanggan harus diisi");
+inline const QString TidakAda =
+    QStringLiteral("Data penukaran poin %1 tidak ditemukan, mungkin sudah dihapus di komputer lain.");
+inline const QString Gagal = QStringLiteral("Data gagal dihapus");
 }
 
 // The redemptions between two dates, both whole days.

@@ -1,12 +1,15 @@
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArErrors.h"
+#include "ArTransaction.h"
 #include "DataJual.h"
 #include "HargaPokok.h"
 #include "Jurnal.h"
 #include "KasirFixture.h"
 #include "KeranjangPOS.h"
+#include "PenjualanBarang.h"
 #include "PenjualanPOS.h"
+#include "PostingStok.h"
 #include "RetailSchema.h"
 #include "ScratchDatabase.h"
 #include "SqlRows.h"
@@ -35,6 +38,8 @@ private Q_SLOTS:
     void deleteGivesThePointsBack_data();
     void deleteGivesThePointsBack();
     void deletedSaleTakesItsStaff();
+    void tradeInFollowsItsSale_data();
+    void tradeInFollowsItsSale();
     void listFigures();
     void listFilters();
     void marginAndRanking();
@@ -82,6 +87,7 @@ void TestDataJual::initTestCase()
     m_docs->addItem(QStringLiteral("A"), QStringLiteral("500"));
     m_docs->addItem(QStringLiteral("B"), QStringLiteral("1000"));
     m_docs->addItem(QStringLiteral("J"), QStringLiteral("0"), QStringLiteral("Jasa"));
+    m_docs->addItem(QStringLiteral("T"), QStringLiteral("300"));
     m_db.exec(QStringLiteral("UPDATE barang SET nama=CONCAT('Barang ',kodebarang)"));
     m_db.exec(QStringLiteral("INSERT INTO kategori (idkategori, kategori) VALUES (1,'Oli'),(2,'Servis')"));
     m_db.exec(QStringLiteral("UPDATE barang SET idkategori=IF(grup='Jasa',2,1)"));
@@ -269,8 +275,9 @@ void TestDataJual::refusals()
         // The item handed in came in as a purchase under the sale's number,
         // and a later sale took from its layer.
         m_docs->purchase(m_today, 1, {{"B", "2", "300"}});
-        m_db.exec((TSqlText("UPDATE beli SET nonota=") + q
+        m_db.exec((TSqlText("UPDATE beli SET idsupplier=0, nonota=") + q
                    + TSqlText(" WHERE nofaktur=(SELECT notrans FROM barang_hpp WHERE hpp=300)")).text());
+        m_db.exec(QStringLiteral("UPDATE belidetail SET status='TT' WHERE hargabeli=300"));
         m_db.exec(QStringLiteral("UPDATE barang_hpp SET tanggal='2025-01-01' WHERE hpp=300"));
         m_docs->sale(m_today, 1, {{"B", "1"}});
     } else if (dependent == u"akuntansi") {
@@ -347,6 +354,102 @@ void TestDataJual::deletedSaleTakesItsStaff()
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM jualstaff")), QStringLiteral("0"));
     QCOMPARE(save(lines, {}, 2, 1, {{2, 3, QString(), QString()}}), nonota);
     QCOMPARE(rows(staff), QStringList{"2/3"});
+}
+
+void TestDataJual::tradeInFollowsItsSale_data()
+{
+    // Steps "action=T:<stock of T> tt:<posting of each trade-in purchase>
+    // beli:<purchases carrying the number> jual:<sales>", from an invoice
+    // of 1 A with 3 T traded in (T:3 tt:1 beli:1 jual:1). "legacy..." is
+    // what the list did before: unposting the sale alone, deleting its rows
+    // alone. "supplier" buys 2 T from a supplier whose invoice number is the
+    // sale's.
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("unposted with its sale, posted again")
+        << "unpost=T:0 tt:0 beli:1 jual:1|post=T:3 tt:1 beli:1 jual:1";
+    QTest::newRow("deleted with its sale, the number drawn again")
+        << "unpost=T:0 tt:0 beli:1 jual:1|delete=T:0 tt: beli:0 jual:0|newSale=T:0 tt: beli:0 jual:1";
+    QTest::newRow("stranded earlier: a new sale on the number leaves it")
+        << "legacyUnpost=T:3 tt:1 beli:1 jual:1|legacyDelete=T:3 tt:1 beli:1 jual:0"
+           "|newSale=T:3 tt:1 beli:1 jual:1";
+    QTest::newRow("unposted alone earlier: the delete unposts it")
+        << "legacyUnpost=T:3 tt:1 beli:1 jual:1|delete=T:0 tt: beli:0 jual:0";
+    QTest::newRow("unposted alone earlier: posting leaves it posted")
+        << "legacyUnpost=T:3 tt:1 beli:1 jual:1|post=T:3 tt:1 beli:1 jual:1";
+    QTest::newRow("a supplier's invoice of the same number stays on delete")
+        << "supplier=T:5 tt:1 beli:2 jual:1|unpost=T:2 tt:0 beli:2 jual:1|delete=T:2 tt: beli:1 jual:0";
+    QTest::newRow("a supplier's invoice of the same number stays on an edit")
+        << "supplier=T:5 tt:1 beli:2 jual:1|unpost=T:2 tt:0 beli:2 jual:1|editWithout=T:2 tt: beli:1 jual:1";
+}
+
+// The trade-in purchase goes the way of its sale: unposted, posted and
+// deleted with it in the same transaction, its stock through the stock
+// posting; a save touches no purchase it did not make.
+void TestDataJual::tradeInFollowsItsSale()
+{
+    QFETCH(QString, steps);
+    const auto baris = [](const QString &kode, const QString &qty, const QString &harga, const QString &status) {
+        TBarisJual b;
+        b.kodebarang = b.kode = kode;
+        b.namabarang = QStringLiteral("Barang ") + kode;
+        b.grup = QStringLiteral("Barang");
+        b.qty = dec(qty);
+        b.idsatuan = 1;
+        b.hargajual = dec(harga);
+        b.status = status;
+        return b;
+    };
+    TPenjualanBarang d;
+    d.adaFaktur = false;
+    d.tanggal = d.jatuhtempo = m_today;
+    d.idkaryawan = d.idgudang = d.iduser = 1;
+    d.idpelanggan = 2;
+    d.baris = {baris("A", "1", "3000", "-"), baris("T", "3", "250", "TT")};
+    const QString nonota = SimpanJual(d, {}, con()).nonota;
+    const QStringList afterSave = m_docs->state();
+    const TSqlText q = SqlStr(nonota);
+    const auto ringkas = [&] {
+        return QStringLiteral("T:%1 tt:%2 beli:%3 jual:%4")
+            .arg(value(QStringLiteral("SELECT CAST(COALESCE(SUM(stok),0) AS SIGNED) FROM stokakhir WHERE kodebarang='T'")),
+                 rows(SqlFormat("SELECT posting FROM beli WHERE nofaktur IN (%1) ORDER BY nofaktur",
+                                {SqlBeliTukarTambah(nonota)})).join(u','),
+                 value(SqlFormat("SELECT COUNT(*) FROM beli WHERE nonota=%1", {q}).text()),
+                 value(SqlFormat("SELECT COUNT(*) FROM jual WHERE nonota=%1", {q}).text()));
+    };
+    QCOMPARE(ringkas(), QStringLiteral("T:3 tt:1 beli:1 jual:1"));
+    for (const QString &step : steps.split(u'|')) {
+        const QString action = step.section(u'=', 0, 0);
+        if (action == u"unpost") {
+            UnpostJual(nonota, con());
+        } else if (action == u"post") {
+            PostJual(nonota, con());
+            QCOMPARE(m_docs->state(), afterSave);
+        } else if (action == u"delete") {
+            HapusJual(nonota, con());
+        } else if (action == u"legacyUnpost") {
+            TOpsiPosting o;
+            o.tulisHargaPokok = true;
+            RunTransaction([&] { UnpostDokumenStok(dsPenjualan, nonota, o, con()); }, con());
+        } else if (action == u"legacyDelete") {
+            for (const char *t : {"jualdetail", "jualstaff", "jual"})
+                m_db.exec(SqlFormat("DELETE FROM %1 WHERE nonota=%2", {SqlName(QLatin1String(t)), q}).text());
+            m_db.exec(SqlFormat("DELETE FROM kartu_stok WHERE kodetransaksi=%1", {q}).text());
+        } else if (action == u"newSale") {
+            TPenjualanBarang n = d;
+            n.baris.removeLast();
+            QCOMPARE(SimpanJual(n, {}, con()).nonota, nonota);
+        } else if (action == u"editWithout") {
+            TPenjualanBarang e = d;
+            e.nonota = nonota;
+            e.baris.removeLast();
+            QVERIFY(SimpanJual(e, {}, con()).nofakturBeli.isEmpty());
+        } else if (action == u"supplier") {
+            const QString f = m_docs->purchase(m_today, 1, {{"T", "2", "280"}});
+            m_db.exec(SqlFormat("UPDATE beli SET nonota=%1, idsupplier=1 WHERE nofaktur=%2", {q, SqlStr(f)}).text());
+        }
+        QVERIFY2(ringkas() == step.section(u'=', 1), qPrintable(step + QStringLiteral(" -> ") + ringkas()));
+        VERIFY_STOCK_INVARIANTS(m_db.db());
+    }
 }
 
 // Two sales, one with a percent discount: the list's figures from each

@@ -295,7 +295,10 @@ void TestJualBarang::checks()
 
 void TestJualBarang::savedInvoice()
 {
+    // Saved at 14:30 by the server's clock: the sale keeps that time.
+    con()->exec(TSqlText("SET timestamp=UNIX_TIMESTAMP('2026-03-05 14:30:00')"));
     const THasilSimpanJual h = SimpanJual(invoice(), options(), con());
+    con()->exec(TSqlText("SET timestamp=DEFAULT"));
     QVERIFY(!h.nonota.isEmpty());
     QVERIFY(!h.nofakturBeli.isEmpty());
     // Lines 10,800 + 3,800 - 500 trade-in = 14,100; 5 % is 705; tax 1,339.5.
@@ -304,7 +307,7 @@ void TestJualBarang::savedInvoice()
     const QString n = h.nonota, f = h.nofakturBeli;
     QCOMPARE(rows("SELECT nofaktur, tanggal, subtotal, disknominal, pajaknominal, posting, jenisbayar, poin, dari, "
                   "idgudang FROM jual"),
-             QStringList{"F-001|2026-03-02 00:00:00|14100.0000|705.0000|1339.5000|1|cash|2|2|1"});
+             QStringList{"F-001|2026-03-02 14:30:00|14100.0000|705.0000|1339.5000|1|cash|2|2|1"});
     // Sale lines without the trade-in line; costs from the layers: 10 at 400
     // and 2 at 450 for A, 2 at 1,000 for B.
     QCOMPARE(rows("SELECT nourut, kodebarang, qty, hargajual, disknominal, status, ROUND(hargapokok,4) FROM jualdetail"),

@@ -2,11 +2,15 @@
 #include "ArDB.h"
 #include "ArDBError.h"
 #include "ArErrors.h"
+#include "DataJual.h"
 #include "KasirFixture.h"
 #include "LapKasir.h"
+#include "PenjualanBarang.h"
 #include "RetailSchema.h"
 #include "ScratchDatabase.h"
 #include "SqlRows.h"
+#include "StockDocs.h"
+#include "TypeUnit.h"
 
 #include <QTest>
 
@@ -19,6 +23,8 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void closesOfTwoCashiersOnOneDay();
+    void invoiceFallsIntoOneClose_data();
+    void invoiceFallsIntoOneClose();
     void aReceiverIsRequired();
     void anIdTakenMeanwhileRunsTheSaveAgain();
     void todaysCloseIsShownAgain();
@@ -33,6 +39,7 @@ private:
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
+    std::unique_ptr<StockDocs> m_docs;
 };
 
 void TestLapKasir::initTestCase()
@@ -40,13 +47,17 @@ void TestLapKasir::initTestCase()
     SCRATCH_OPEN(m_db);
     const QString opened = OpenRetailDatabase(m_db, m_arDB);
     QVERIFY2(opened.isEmpty(), qPrintable(opened));
+    m_docs = std::make_unique<StockDocs>(con());
+    m_docs->seed();
     SeedKasir(m_db);
+    InitTempNomor(con());
+    m_docs->addItem(QStringLiteral("J"), QStringLiteral("0"), QStringLiteral("Jasa"));
 }
 
 void TestLapKasir::init()
 {
-    m_db.exec(QStringLiteral("DELETE FROM jual"));
-    m_db.exec(QStringLiteral("DELETE FROM lapkasir"));
+    for (const char *t : {"jualdetail", "jualstaff", "kartu_stok", "jual", "lapkasir"})
+        m_db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     con()->setBeforeStatement({});
 }
 
@@ -97,15 +108,16 @@ void TestLapKasir::closesOfTwoCashiersOnOneDay()
     TLapKasir ani1 = LapKasirBaru(1, at("12:00:00"), con());
     QCOMPARE(figures(ani1), QStringLiteral("0|0|0|10000|15000|30000|10000"));
     // While she enters it, a sale of 2,000 cash at 12:00:00 is saved: it
-    // belongs to this close, whose takings are worked out again.
+    // belongs to this close, whose takings are worked out again, and the
+    // cash handed over with them.
     sale("A5", 1, "12:00:00", "cash", 1, "2000", "2000", "0");
     ani1.userdiberi = 2;
     QCOMPARE(SimpanLapKasir(ani1, con()), 1);
-    QCOMPARE(figures(ani1), QStringLiteral("0|0|0|12000|15000|30000|10000"));
+    QCOMPARE(figures(ani1), QStringLiteral("0|0|0|12000|15000|30000|12000"));
 
     // Sari at 15:00: all her sales of the day; the balances of Ani's close.
     TLapKasir sari = LapKasirBaru(2, at("15:00:00"), con());
-    QCOMPARE(figures(sari), QStringLiteral("10000|15000|30000|5000|8000|0|15000"));
+    QCOMPARE(figures(sari), QStringLiteral("12000|15000|30000|5000|8000|0|17000"));
     sari.userdiberi = 1;
     sari.saldosebenarnya = TDecimal(14500);
     QCOMPARE(SimpanLapKasir(sari, con()), 2);
@@ -119,13 +131,64 @@ void TestLapKasir::closesOfTwoCashiersOnOneDay()
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral(
                  "SELECT id, iduser, tanggal, saldosebelumcash, saldocash, saldononcash, saldopiutang, saldosebenarnya, "
                  "userdiberi FROM lapkasir ORDER BY id")),
-             (QStringList{"1|1|2026-03-10 12:00:00|0.0000|12000.0000|15000.0000|30000.0000|10000.0000|2",
-                          "2|2|2026-03-10 15:00:00|10000.0000|5000.0000|8000.0000|0.0000|14500.0000|1",
+             (QStringList{"1|1|2026-03-10 12:00:00|0.0000|12000.0000|15000.0000|30000.0000|12000.0000|2",
+                          "2|2|2026-03-10 15:00:00|12000.0000|5000.0000|8000.0000|0.0000|14500.0000|1",
                           "3|1|2026-03-10 18:00:00|14500.0000|7000.0000|0.0000|0.0000|21500.0000|2"}));
 
     // Saved again, a close keeps its own sales.
     SimpanLapKasir(ani1, con());
-    QCOMPARE(figures(ani1), QStringLiteral("0|0|0|12000|15000|30000|10000"));
+    QCOMPARE(figures(ani1), QStringLiteral("0|0|0|12000|15000|30000|12000"));
+}
+
+void TestLapKasir::invoiceFallsIntoOneClose_data()
+{
+    // Events in time order: C a close of Ani, S her credit invoice of
+    // 2,000 saved, E the invoice unposted and saved again unchanged; then
+    // "Tempo (Piutang)" of each close.
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QString>("piutang");
+    QTest::newRow("saved between two closes") << "C10:00 S14:00 C18:00" << "0|2000";
+    QTest::newRow("saved before the first close") << "S09:00 C10:00 C18:00" << "2000|0";
+    QTest::newRow("edited after its close keeps its time") << "C10:00 S14:00 C18:00 E19:00 C20:00" << "0|2000|0";
+    QTest::newRow("edited before its close") << "S09:00 E09:30 C10:00 C18:00" << "2000|0";
+}
+
+// An invoice keeps the server's time of its first save on its day, so it
+// counts in exactly one close of its cashier.
+void TestLapKasir::invoiceFallsIntoOneClose()
+{
+    QFETCH(QString, events);
+    QFETCH(QString, piutang);
+    TPenjualanBarang d;
+    d.adaFaktur = false;
+    d.tanggal = d.jatuhtempo = at("00:00:00").date();
+    d.idkaryawan = d.idgudang = d.iduser = d.idpelanggan = 1;
+    d.idtermin = 2;
+    TBarisJual j;
+    j.kodebarang = j.kode = QStringLiteral("J");
+    j.grup = QStringLiteral("Jasa");
+    j.qty = 1;
+    j.idsatuan = 1;
+    j.hargajual = 2000;
+    d.baris = {j};
+    QStringList closes;
+    for (const QString &e : events.split(u' ')) {
+        const QDateTime t = at(e.mid(1) + QStringLiteral(":00"));
+        if (e.startsWith(u'C')) {
+            TLapKasir l = LapKasirBaru(1, t, con());
+            l.userdiberi = 2;
+            SimpanLapKasir(l, con());
+            closes.append(QString::number(l.saldopiutang.toInt64()));
+            continue;
+        }
+        // The save reads the server's clock.
+        con()->exec(SqlFormat("SET timestamp=UNIX_TIMESTAMP(%1)", {SqlDateTime(t)}));
+        if (e.startsWith(u'E'))
+            UnpostJual(d.nonota, con());
+        d.nonota = SimpanJual(d, {}, con()).nonota;
+        con()->exec(TSqlText("SET timestamp=DEFAULT"));
+    }
+    QCOMPARE(closes.join(u'|'), piutang);
 }
 
 void TestLapKasir::aReceiverIsRequired()

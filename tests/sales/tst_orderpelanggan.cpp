@@ -45,6 +45,8 @@ private Q_SLOTS:
     void loadForEditing();
     void statusMakesDocumentsOnce();
     void deliveriesOfTwoCustomers();
+    void deliveriesEarnPoints_data();
+    void deliveriesEarnPoints();
     void lineWithoutSupplier();
     void connectionKilledAtEachStatement();
     void secondWorkstationMakesNothing();
@@ -61,7 +63,8 @@ private:
     QList<TBarisStatusOrderPelanggan> set(const QString &marks) const;
     THasilStatusOrderPelanggan save(const QList<TBarisStatusOrderPelanggan> &list) const
     {
-        return SimpanStatusOrderPelanggan(list, kirim(), QDate(2026, 3, 9), TOpsiSimpanJual(), con());
+        // The program's settings, as the window passes them.
+        return SimpanStatusOrderPelanggan(list, kirim(), QDate(2026, 3, 9), OpsiSimpanJualDariSetting(), con());
     }
 
     ScratchDatabase m_db;
@@ -82,6 +85,10 @@ void TestOrderPelanggan::initTestCase()
     m_docs->addItem(QStringLiteral("B"), QStringLiteral("1000"));
     m_docs->addItem(QStringLiteral("N"), QStringLiteral("70"));
     m_db.exec(QStringLiteral("INSERT INTO supplier (idsupplier, nama) VALUES (1,'Toko Maju'),(2,'CV Sentosa')"));
+    // A point per 30,000 bought; costs from the layers.
+    SettingPengaturan[pgHPP] = QStringLiteral("FIFO");
+    SettingPengaturan[pgNominalBatasPoin] = QStringLiteral("30000");
+    SettingPengaturan[pgPengali] = QStringLiteral("1");
 }
 
 void TestOrderPelanggan::init()
@@ -92,7 +99,7 @@ void TestOrderPelanggan::init()
     m_db.exec(QStringLiteral("DELETE FROM orderpelanggan"));
     m_db.exec(QStringLiteral("DELETE FROM penerimaan_penyelesaian"));
     m_docs->clear();
-    m_db.exec(QStringLiteral("UPDATE pelanggan SET maxpiutang=0"));
+    m_db.exec(QStringLiteral("UPDATE pelanggan SET maxpiutang=0, totalpoin=IF(idpelanggan=2,10,0)"));
     // A bought from supplier 1, later from 2; B from 1; N never.
     m_docs->purchase(QDate(2026, 1, 5), 1, {{"A", "10", "400"}, {"B", "5", "1000"}});
     const QString later = m_docs->purchase(QDate(2026, 2, 5), 1, {{"A", "20", "450"}});
@@ -398,6 +405,38 @@ void TestOrderPelanggan::deliveriesOfTwoCustomers()
                                  "ORDER BY nourut")),
              (QStringList{QStringLiteral("A|Dikirim Langsung|-|2026-03-06 11:00:00|-"),
                           QStringLiteral("N|Batal|-|-|-")}));
+    VERIFY_STOCK_INVARIANTS(m_db.db());
+}
+
+void TestOrderPelanggan::deliveriesEarnPoints_data()
+{
+    QTest::addColumn<int>("idpelanggan");
+    QTest::addColumn<QString>("qty");     // of A at 15,000
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("poin");    // the sale's points and the customer's balance
+    QTest::newRow("Budi, 30,000 delivered straight") << 2 << "2" << "Dikirim Langsung" << "1|11";
+    QTest::newRow("Budi, 30,000 bought and delivered") << 2 << "2" << "Dikirim" << "1|11";
+    QTest::newRow("Budi, 15,000: below the step") << 2 << "1" << "Dikirim Langsung" << "0|10";
+    QTest::newRow("a customer without points") << 1 << "2" << "Dikirim Langsung" << "0|0";
+}
+
+// A sale made from an order earns points by the program's settings, as an
+// invoice does.
+void TestOrderPelanggan::deliveriesEarnPoints()
+{
+    QFETCH(int, idpelanggan);
+    QFETCH(QString, qty);
+    QFETCH(QString, status);
+    QFETCH(QString, poin);
+    TOrderPelanggan o = order();
+    o.idpelanggan = idpelanggan;
+    o.baris = {line(QStringLiteral("A"), qty, QStringLiteral("15000"))};
+    SimpanOrderPelanggan(o, con());
+    const THasilStatusOrderPelanggan h = save(set(QStringLiteral("A=") + status));
+    QCOMPARE(h.nonotajual.size(), 1);
+    QCOMPARE(rows(QStringLiteral("SELECT j.poin, p.totalpoin FROM jual j JOIN pelanggan p "
+                                 "ON p.idpelanggan=j.idpelanggan")),
+             QStringList{poin});
     VERIFY_STOCK_INVARIANTS(m_db.db());
 }
 

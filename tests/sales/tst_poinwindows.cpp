@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void refusedWithoutRight();
     void redemptionMadeFromTheList();
     void listChangesAndDeletesOnlyItsOwn();
+    void listDeleteSaysWhatHappened_data();
+    void listDeleteSaysWhatHappened();
     void redemptionAtTheRegister();
 
 private:
@@ -395,6 +398,69 @@ void TestPoinWindows::listChangesAndDeletesOnlyItsOwn()
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT totalpoin FROM pelanggan WHERE idpelanggan=2")),
              QStringList{"32"});
     QCOMPARE(list.qryDaftar->recordCount(), 1);
+}
+
+void TestPoinWindows::listDeleteSaysWhatHappened_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");   // after "Yakin akan menghapus data?"
+    QTest::addColumn<int>("points");        // Budi's balance after it (7 before, 10 given back)
+    QTest::newRow("deleted") << "" << "Data berhasil dihapus" << 17;
+    QTest::newRow("deleted meanwhile at another workstation")
+        << "gone"
+        << "Data gagal dihapus\r\nData penukaran poin RL tidak ditemukan, mungkin sudah dihapus di komputer lain."
+        << 7;
+    QTest::newRow("a database error")
+        << "error" << "Data gagal dihapus\r\nTerjadi kesalahan\r\nditolak\r\nError Code : 1644" << 7;
+    QTest::newRow("the connection lost before the delete")
+        << "killDelete" << "Data gagal dihapus\r\nKoneksi ke database terputus sebelum data terhapus." << 7;
+    QTest::newRow("the connection lost at its commit") << "killCommit" << "Data berhasil dihapus" << 17;
+}
+
+// A redemption deleted from the list: the message says what became of it,
+// and the list is read again after it.
+void TestPoinWindows::listDeleteSaysWhatHappened()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    QFETCH(int, points);
+    // A new session without the reward table of the tests before: the
+    // reconnect after a lost connection has no lines to tell of.
+    QVERIFY(con()->reconnect());
+    con()->takeLostTemporaryTables();
+    m_db.exec(QStringLiteral("DELETE FROM rewardpoin_penukaran"));
+    m_db.exec(QStringLiteral("INSERT INTO rewardpoin_penukaran (nomor, idx, idpelanggan, tanggal, jumlahpoin, "
+                             "jenisreward, jmlbarang) VALUES ('RL', 1, 2, NOW(), 10, 'Diskon Nominal', 1)"));
+    m_db.exec(QStringLiteral("UPDATE pelanggan SET totalpoin=7 WHERE idpelanggan=2"));
+    TfrmDataPenukaranPoin list;
+    QVERIFY(ShowToday(list));
+    QCOMPARE(list.qryDaftar->recordCount(), 1);
+    ClickCell(list.dbgDaftar, 0, 0);
+    if (fault == u"gone")
+        m_db.exec(QStringLiteral("DELETE FROM rewardpoin_penukaran"));
+    if (fault == u"error")
+        m_db.exec(QStringLiteral("CREATE TRIGGER tolak_hapus BEFORE DELETE ON rewardpoin_penukaran FOR EACH ROW "
+                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='ditolak'"));
+    const QString session = SqlRows(con()->database(), QStringLiteral("SELECT CONNECTION_ID()")).value(0);
+    con()->setBeforeStatement([&](const QString &sql) {
+        if (fault == u"killCommit" && TArConnection::endsWithCommit(sql)) {
+            // The COMMIT reaches the server, its answer does not.
+            QSqlQuery commit(con()->database());
+            QVERIFY(commit.exec(sql));
+        } else if (fault != u"killDelete" || !sql.contains(QStringLiteral("DELETE FROM `rewardpoin_penukaran`"))) {
+            return;
+        }
+        m_db.exec(QStringLiteral("KILL CONNECTION ") + session);
+    });
+    m_prompter->clear();
+    m_prompter->answer(true);
+    QVERIFY(PressKey(Qt::Key_Delete, Qt::ControlModifier));
+    con()->setBeforeStatement({});
+    m_db.exec(QStringLiteral("DROP TRIGGER IF EXISTS tolak_hapus"));
+    QCOMPARE(m_prompter->texts().join(u'|'), QStringLiteral("Yakin akan menghapus data?|") + message);
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT totalpoin FROM pelanggan WHERE idpelanggan=2")),
+             QStringList{QString::number(points)});
+    QCOMPARE(list.qryDaftar->recordCount(), points == 7 && fault != u"gone" ? 1 : 0);
 }
 
 // Alt+P at the register: refused for a customer without points; for Budi

@@ -96,6 +96,8 @@ TfrmDataBeli::TfrmDataBeli(QWidget *parent)
             RefuseAccess();
         if (!HasRows())
             AbortSilently();
+        if (qryDaftar->value(u"tt").toInt() == 1)
+            ShowWarning(PesanBeli::TT, true);
         bukaEntry(qryDaftar->value(u"nofaktur"));
     });
     _Delete->setOnExecute([this] { HapusExecute(); });

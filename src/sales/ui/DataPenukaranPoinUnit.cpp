@@ -5,6 +5,7 @@
 #include "ArAction.h"
 #include "ArConnection.h"
 #include "ArDB.h"
+#include "ArDBError.h"
 #include "ArDBGrid.h"
 #include "ArErrors.h"
 #include "ArFormServices.h"
@@ -12,6 +13,7 @@
 #include "ArFunctions.h"
 #include "ArQuery.h"
 #include "HakAkses.h"
+#include "PenyesuaianStok.h"
 #include "PoinReward.h"
 #include "TransTukarPoinUnit.h"
 
@@ -107,19 +109,28 @@ void TfrmDataPenukaranPoin::HapusExecute()
     if (!ShowConfirm(QStringLiteral("Yakin akan menghapus data?")))
         return;
     const QString no = nomor();
-    bool berhasil = false;
-    QString pesan;
+    QString gagal;   // why nothing was deleted; empty: deleted
     try {
         HapusPenukaranPoin(no, RetailConnection());
-        berhasil = true;
+    } catch (const EDatabaseError &e) {
+        if (!e.isLostConnection()) {
+            gagal = PesanHapusGagal(e.code(), e.message());
+        } else {
+            // The answer was lost: the new session tells whether it went.
+            if (!Reconnect(RetailConnection()))
+                throw;
+            if (AdaPenukaranPoin(no, RetailConnection()))
+                gagal = QStringLiteral("Koneksi ke database terputus sebelum data terhapus.");
+        }
     } catch (const EArError &e) {
-        pesan = e.message();
+        gagal = e.message();
     }
-    FilterExecute();
-    if (berhasil)
+    // Told before the list is read again, which may fail on its own.
+    if (gagal.isEmpty())
         ShowInfo(QStringLiteral("Data berhasil dihapus"));
     else
-        ShowError(QStringLiteral("Data gagal dihapus") + (pesan.isEmpty() ? QString() : QStringLiteral("\r\n") + pesan), false);
+        ShowError(PesanPoin::Gagal + QStringLiteral("\r\n") + gagal, false);
+    FilterExecute();
 }
 
 void ShowDataPenukaranPoin()
