@@ -57,7 +57,9 @@ QString SimpanArusKas(const TArusKas &entry, int iduser, TArConnection *connecti
     const TSqlText keluar = SqlDec(entry.masuk ? nol : entry.nominal);
     const TSqlText item = SqlInt(entry.iditemtransaksi.toLongLong());
     QString nomor;
-    RunTransaction([&] {
+    // A posted entry is refused; an unposted one's journal that a failed
+    // removal left goes with the change.
+    UnpostingDenganJurnal(sjArusKas, entry.nomor, [&] {
         nomor = entry.nomor;
         if (nomor.isEmpty()) {
             nomor = GetNomorTransaksi(kNomorKas, QStringLiteral("aruskas"), QStringLiteral("nomor"),
@@ -86,7 +88,7 @@ void HapusArusKas(const QString &nomor, TArConnection *connection)
     if (nomor.isEmpty())
         return;
     TArConnection *c = RequireConnection(connection);
-    RunTransaction([&] {
+    UnpostingDenganJurnal(sjArusKas, nomor, [&] {
         const auto posted = bacaPosted(nomor, c);
         if (!posted)
             return;

@@ -34,7 +34,9 @@ QString CekArusKas(const TArusKas &entry);
 // number, storage, posted flag and journal number. The kind decides which
 // of masuk and keluar holds the amount; the other is 0; iduser is the user
 // who saved. Throws EArError for a failed check, a posted entry
-// (PesanArusKasDiposting) or one deleted elsewhere.
+// (PesanArusKasDiposting) or one deleted elsewhere. Changes and deletes go
+// through UnpostingDenganJurnal, which sweeps a journal that a failed
+// unposting left behind.
 QString SimpanArusKas(const TArusKas &entry, int iduser, TArConnection *connection = nullptr);
 
 // Deletes an entry; a posted one is refused with PesanArusKasDiposting, one

@@ -9,6 +9,7 @@
 #include "ArSqlText.h"
 #include "ArStoredProc.h"
 #include "ArTransaction.h"
+#include "DokumenStok.h"
 #include "TypeUnit.h"
 
 #include <QDateTime>
@@ -19,23 +20,25 @@
 
 namespace {
 
-// The document table of a source, its key and its posted flag.
+// The document table of a source, its key, its posted flag and the flag of
+// the document's own posting (none for the cash book).
 struct TTabelSumber
 {
     const char *tabel;
     const char *kunci;
     const char *flag;
+    const char *posting = nullptr;
 };
 
 std::optional<TTabelSumber> tabelSumber(int sumber)
 {
     switch (sumber) {
-    case sjPembelian: return TTabelSumber{"beli", "nofaktur", "posting_ak"};
-    case sjPenjualan: return TTabelSumber{"jual", "nonota", "posting_ak"};
-    case sjPembayaranHutang: return TTabelSumber{"pembayaran", "idpembayaran", "posting_ak"};
-    case sjPenerimaanPiutang: return TTabelSumber{"penerimaan", "idpenerimaan", "posting_ak"};
-    case sjReturBeli: return TTabelSumber{"returbeli", "noreturbeli", "posting_ak"};
-    case sjReturJual: return TTabelSumber{"returjual", "noreturjual", "posting_ak"};
+    case sjPembelian: return TTabelSumber{"beli", "nofaktur", "posting_ak", "posting"};
+    case sjPenjualan: return TTabelSumber{"jual", "nonota", "posting_ak", "posting"};
+    case sjPembayaranHutang: return TTabelSumber{"pembayaran", "idpembayaran", "posting_ak", "posting"};
+    case sjPenerimaanPiutang: return TTabelSumber{"penerimaan", "idpenerimaan", "posting_ak", "posting"};
+    case sjReturBeli: return TTabelSumber{"returbeli", "noreturbeli", "posting_ak", "posting"};
+    case sjReturJual: return TTabelSumber{"returjual", "noreturjual", "posting_ak", "posting"};
     case sjArusKas: return TTabelSumber{"aruskas", "nomor", "posted"};
     default: return std::nullopt;
     }
@@ -67,27 +70,39 @@ TDecimal dec(const QSqlQuery &q, int i)
     return TDecimal::fromVariant(q.value(i));
 }
 
-// The document row locked: its posted flag and journal number; nullopt
-// when it does not exist.
+// The document row locked: its posted flag, journal number and own
+// posting (1 for the cash book); nullopt when it does not exist.
 struct TFlagDokumen
 {
     int flag = 0;
     QString nojurnal;
+    int posting = 1;
 };
 
 std::optional<TFlagDokumen> kunciDokumen(const TTabelSumber &t, const QString &kunci, TArConnection *r)
 {
-    QSqlQuery q = r->query(SqlFormat("SELECT COALESCE(%1,0), COALESCE(nojurnal,'') FROM %2 WHERE %3=%4 FOR UPDATE",
-                                     {nama(t.flag), nama(t.tabel), nama(t.kunci), SqlStr(kunci)}));
+    const TSqlText posting = t.posting ? SqlFormat("COALESCE(%1,0)", {nama(t.posting)}) : TSqlText("1");
+    QSqlQuery q = r->query(SqlFormat("SELECT COALESCE(%1,0), COALESCE(nojurnal,''), %5 FROM %2 WHERE %3=%4 FOR UPDATE",
+                                     {nama(t.flag), nama(t.tabel), nama(t.kunci), SqlStr(kunci), posting}));
     if (!q.next())
         return std::nullopt;
-    return TFlagDokumen{q.value(0).toInt(), q.value(1).toString()};
+    return TFlagDokumen{q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()};
 }
 
-void hapusJurnalAkuntansi(const QString &nojurnal, TArConnection *a)
+// A journal by its number; with `notrans` only when it is that document's
+// (a number kept on an unposted document may since have gone to another
+// journal in a new accounting database).
+void hapusJurnalAkuntansi(const QString &nojurnal, TArConnection *a, const QString &notrans = {})
 {
-    a->exec(SqlFormat("DELETE FROM `ak_jurnal_detail` WHERE `nojurnal`=%1", {SqlStr(nojurnal)}));
-    a->exec(SqlFormat("DELETE FROM `ak_jurnal` WHERE `nojurnal`=%1", {SqlStr(nojurnal)}));
+    if (notrans.isEmpty()) {
+        a->exec(SqlFormat("DELETE FROM `ak_jurnal_detail` WHERE `nojurnal`=%1", {SqlStr(nojurnal)}));
+        a->exec(SqlFormat("DELETE FROM `ak_jurnal` WHERE `nojurnal`=%1", {SqlStr(nojurnal)}));
+        return;
+    }
+    a->exec(SqlFormat("DELETE d FROM `ak_jurnal_detail` d JOIN `ak_jurnal` h ON h.`nojurnal`=d.`nojurnal` "
+                      "WHERE h.`nojurnal`=%1 AND h.`notrans`=%2",
+                      {SqlStr(nojurnal), SqlStr(notrans)}));
+    a->exec(SqlFormat("DELETE FROM `ak_jurnal` WHERE `nojurnal`=%1 AND `notrans`=%2", {SqlStr(nojurnal), SqlStr(notrans)}));
 }
 
 // Collects the lines of a journal: zero amounts left out, one line per
@@ -154,6 +169,15 @@ const TSqlText kNominalKepala =
     "-COALESCE(h.diskabcnominal,0)";
 
 } // namespace
+
+const QString PesanJurnalTertinggal = QStringLiteral(
+    "Perubahan dokumen sudah tersimpan, tetapi jurnal %1 belum terhapus dari database akuntansi.\r\n"
+    "Jurnal itu akan ditimpa saat dokumen diposting lagi.\r\nPesan kesalahan : %2");
+const QString PesanJurnalYatim = QStringLiteral(
+    "Dokumen sudah dihapus, tetapi jurnal %1 belum terhapus dari database akuntansi.\r\n"
+    "Hapus jurnal itu di program akuntansi.\r\nPesan kesalahan : %2");
+const QString PesanBelumDiposting = QStringLiteral(
+    "Transaksi belum diposting, jurnalnya tidak dapat dibuat.\r\nPosting dulu transaksi itu di daftarnya.");
 
 const QString PesanAkuntansiTerputus = QStringLiteral(
     "Database akuntansi tidak terhubung, jurnalnya tidak dapat diubah.\r\n"
@@ -417,13 +441,19 @@ TJurnal BuatJurnal(NSumberJurnal sumber, const QString &kunci, TArConnection *re
         return j;
     }
     case sjReturBeli: {
+        // Each returned line at the price per base unit of the item's
+        // invoice line times the base units returned, as the pending-journal
+        // list counts it.
         QSqlQuery q = r->query(SqlFormat(
             "SELECT h.tanggal, h.posting_ak, h.nojurnal, h.noreturbeli, h.noreturbeli, "
-            "(SELECT COALESCE(SUM(d.qty*b.hargabeli),0) FROM returbeli_detail d "
+            "(SELECT COALESCE(ROUND(SUM(d.qty*%2*b.hargabeli/%3),4),0) FROM returbeli_detail d "
             "   JOIN belidetail b ON b.nofaktur=h.nofaktur AND b.kodebarang=d.kodebarang "
+            "   LEFT JOIN barang g ON g.kodebarang=d.kodebarang "
+            "   LEFT JOIN barang_satuan rs ON rs.kodebarang=d.kodebarang AND rs.idsatuan_konv=d.idsatuan "
+            "   LEFT JOIN barang_satuan bs ON bs.kodebarang=b.kodebarang AND bs.idsatuan_konv=b.idsatuan "
             "  WHERE d.noreturbeli=h.noreturbeli) "
             "FROM returbeli h WHERE h.noreturbeli=%1",
-            {k}));
+            {k, FaktorSatuanSQL("d.idsatuan", "g.idsatuan", "rs"), FaktorSatuanSQL("b.idsatuan", "g.idsatuan", "bs")}));
         if (!q.next())
             tidakAda();
         kepala(j, q, flag);
@@ -525,26 +555,47 @@ void tulisJurnal(const TJurnal &j, TArConnection *a)
         {SqlJoin(baris, ",")}));
 }
 
-// After the journal went to the accounting database and the retail side
-// failed: under the document's lock, a document that still reads unposted
-// loses the journal again. Best effort: what stays is overwritten by the
-// next posting.
-void cabutJurnalYatim(const TTabelSumber &t, const QString &kunci, const QString &nojurnal, TArConnection *r,
+// After the retail and the accounting side parted: under the document's
+// lock, a document that is gone or reads unposted loses the journal again.
+// False when that could not be done; what stays of a document that still
+// exists is overwritten by its next posting.
+bool cabutJurnalYatim(const TTabelSumber &t, const QString &kunci, const QString &nojurnal, TArConnection *r,
                       TArConnection *a)
 {
     try {
         if (!r->isConnected() && !r->reconnect())
-            return;
+            return false;
         if (!a->isConnected() && !a->reconnect())
-            return;
+            return false;
         if (a->inTransaction())
             a->rollback();
         RunTransaction([&] {
             const auto f = kunciDokumen(t, kunci, r);
-            if (!f || f->flag == 0)
-                hapusJurnalAkuntansi(nojurnal, a);
+            if (f && f->flag != 0)
+                return;
+            TArTransaction akun(a);
+            hapusJurnalAkuntansi(nojurnal, a, kunci);
+            akun.commit();
         }, r);
+        return true;
     } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// After the retail COMMIT's answer was lost: whether the server holds the
+// change, read on a new session (the document gone or unposted to the
+// accounting database). False also when that cannot be told.
+bool perubahanTersimpan(const TTabelSumber &t, const QString &kunci, TArConnection *r)
+{
+    try {
+        if (!r->reconnect())
+            return false;
+        QSqlQuery q = r->query(SqlFormat("SELECT COALESCE(%1,0) FROM %2 WHERE %3=%4",
+                                         {nama(t.flag), nama(t.tabel), nama(t.kunci), SqlStr(kunci)}));
+        return !q.next() || q.value(0).toInt() == 0;
+    } catch (const std::exception &) {
+        return false;
     }
 }
 
@@ -564,8 +615,12 @@ NHasilPosting PostingDokumen(NSumberJurnal sumber, const QString &kunci, TArConn
     // nothing for a zero amount.
     auto bacaTerkunci = [&]() -> std::optional<TJurnal> {
         hasil = hpDiposting;
-        if (!kunciDokumen(t, kunci, r))
+        const auto f = kunciDokumen(t, kunci, r);
+        if (!f)
             throw EArError(QStringLiteral("Data tidak ditemukan"));
+        // A journal is made of a document as its own posting left it.
+        if (f->flag == 0 && f->posting != 1)
+            throw EArError(PesanBelumDiposting);
         TJurnal j = BuatJurnal(sumber, kunci, r);
         if (!nominalNol(sumber, j))
             return j;
@@ -619,19 +674,21 @@ NHasilPosting PostingDokumen(NSumberJurnal sumber, const QString &kunci, TArConn
 }
 
 bool PostingJurnal(QObject *caller, NSumberJurnal sumber, const QVariantList &kunci,
-                   const std::function<void(QObject *)> &onSuccess, bool inOuter)
+                   const std::function<void(QObject *)> &onSuccess, bool inOuter, int *diposting)
 {
     CekSettingAkun(sumber);
     bool hasil = false;
+    if (diposting)
+        *diposting = 0;
     for (const QVariant &k : kunci) {
         try {
             QString pesan;
             if (PostingDokumen(sumber, k.toString(), nullptr, nullptr, &pesan) == hpNominalNol) {
-                hasil = false;
                 ShowWarning(pesan);
-            } else {
-                hasil = true;
+            } else if (diposting) {
+                ++*diposting;
             }
+            hasil = true;
         } catch (const SilentAbort &) {
             throw;
         } catch (const std::exception &) {
@@ -673,40 +730,60 @@ void UnpostingDenganJurnal(NSumberJurnal sumber, const QString &kunci, const std
 {
     TArConnection *r = RequireConnection(retail);
     const TTabelSumber t = requireTabel(sumber);
+    if (kunci.isEmpty()) {
+        RunTransaction(unpost, r);
+        return;
+    }
     TArConnection *a = akuntansi ? akuntansi : AccountingConnection();
     std::optional<TArTransaction> akun;
     QString nomor;
+    bool masihAda = false;
     try {
         RunTransaction([&] {
             akun.reset();
-            unpost();
+            // The document as it was journaled, locked before the change
+            // (which may delete it).
             const auto f = kunciDokumen(t, kunci, r);
-            if (!f || f->flag == 0)
+            const bool terhubung = a && a->isConnected();
+            const bool diposting = f && f->flag != 0;
+            if (diposting && !terhubung)
+                throw EArError(PesanAkuntansiTerputus);
+            unpost();
+            // An unposted document's journal is one a failed removal left:
+            // swept while the accounting database is there.
+            const bool sisa = f && !diposting && !f->nojurnal.isEmpty() && terhubung;
+            if (!diposting && !sisa)
                 return;
             nomor = f->nojurnal;
-            if (!a || !a->isConnected())
-                throw EArError(PesanAkuntansiTerputus);
             akun.emplace(a);
             if (!nomor.isEmpty())
-                hapusJurnalAkuntansi(nomor, a);
-            r->exec(SqlFormat("UPDATE %1 SET %2=0 WHERE %3=%4",
-                              {nama(t.tabel), nama(t.flag), nama(t.kunci), SqlStr(kunci)}));
+                hapusJurnalAkuntansi(nomor, a, diposting ? QString() : kunci);
+            masihAda = kunciDokumen(t, kunci, r).has_value();
+            if (diposting && masihAda)
+                r->exec(SqlFormat("UPDATE %1 SET %2=0 WHERE %3=%4",
+                                  {nama(t.tabel), nama(t.flag), nama(t.kunci), SqlStr(kunci)}));
         }, r);
+    } catch (const EDatabaseError &e) {
+        // The retail COMMIT went out and its answer was lost: the journal
+        // goes when the server holds the change, and stays otherwise.
+        if (!akun || !e.commitUncertain() || !perubahanTersimpan(t, kunci, r)) {
+            akun.reset();
+            throw;
+        }
     } catch (...) {
         akun.reset();
         throw;
     }
     if (!akun)
         return;
-    // The retail side is committed: a journal that stays behind now belongs
-    // to an unposted document, and its next posting overwrites it.
+    // The retail side is committed: the accounting side follows, and once
+    // more on a new session when its COMMIT fails.
     try {
         akun->commit();
     } catch (const EDatabaseError &e) {
         akun.reset();
-        throw EArError(QStringLiteral("Dokumen sudah di unposting, tetapi jurnal %1 belum terhapus dari database "
-                                      "akuntansi.\r\nJurnal itu akan ditimpa saat dokumen diposting lagi.\r\n"
-                                      "Pesan kesalahan : %2")
-                           .arg(nomor, e.message()));
+        if (cabutJurnalYatim(t, kunci, nomor, r, a))
+            return;
+        throw EArError((masihAda ? PesanJurnalTertinggal : PesanJurnalYatim).arg(nomor, e.message()));
     }
 }

@@ -121,6 +121,7 @@ enum NHasilPosting {
 // flag committed on the retail connection. A failure before the accounting
 // commit leaves both as they were; a failure after it leaves a journal
 // whose document still reads unposted, which its next posting overwrites.
+// A document whose own posting is 0 is refused with PesanBelumDiposting.
 // Throws EArError (the refusals of BuatJurnal) or EDatabaseError. Shows
 // nothing. With `pesan` given, the zero warning is stored there.
 NHasilPosting PostingDokumen(NSumberJurnal sumber, const QString &kunci, TArConnection *retail = nullptr,
@@ -129,10 +130,13 @@ NHasilPosting PostingDokumen(NSumberJurnal sumber, const QString &kunci, TArConn
 // The posting of the pending-journal list: CekSettingAkun, then each key
 // through PostingDokumen. A refusal or database error is shown with
 // ShowDBError (inOuter: thrown again as EArError with its message, for the
-// caller); a zero amount shows its warning and counts as not posted. The
-// result is the last key's outcome; `onSuccess` runs once when it is true.
+// caller); a zero amount shows its warning and counts as done, though
+// nothing was written. The result is the last key's outcome; `onSuccess`
+// runs once when it is true. `diposting`, when given, gets the number of
+// documents journaled.
 bool PostingJurnal(QObject *caller, NSumberJurnal sumber, const QVariantList &kunci,
-                   const std::function<void(QObject *)> &onSuccess = {}, bool inOuter = false);
+                   const std::function<void(QObject *)> &onSuccess = {}, bool inOuter = false,
+                   int *diposting = nullptr);
 
 // "Posting SEMUA data": each key through PostingDokumen, in order, a key
 // met again skipped; `langkah` gets the position (from 1) of every row. A
@@ -149,23 +153,37 @@ THasilPostingSemua PostingSemua(NSumberJurnal sumber, const QStringList &kunci,
                                 const std::function<void(int)> &langkah = {}, TArConnection *retail = nullptr,
                                 TArConnection *akuntansi = nullptr);
 
-// Unposting with the journal removed. Every list's unposting calls this in
-// place of its own RunTransaction: `unpost` is the retail side (its checks,
-// its stock effects), run by RunTransaction on `retail` after the document
-// row was locked; when the document is posted to the accounting database
-// (posting_ak, for the cash book `posted`, not 0) its journal is deleted by
-// `nojurnal` in an accounting transaction, the flag set to 0 and `nojurnal`
-// kept. The accounting transaction commits after the retail one: a failure
-// before leaves both as they were, one between leaves an unposted document
-// with its journal still there, which its next posting overwrites (and the
-// error is thrown). Throws EArError with "Database akuntansi tidak
-// terhubung..." before changing anything when the journal is to be deleted
-// and the accounting connection is down.
+// The one removal of a document's journal, for its unposting, its change
+// and its deletion: `unpost` is the retail side (its checks, its stock
+// effects, the new or deleted rows), run by RunTransaction on `retail`
+// after the document row was locked and read. When the document was posted
+// to the accounting database (posting_ak, for the cash book `posted`, not
+// 0) its journal is deleted by `nojurnal` in an accounting transaction, the
+// flag set to 0 on a document that still exists and `nojurnal` kept; an
+// unposted document's journal that a failed removal left behind is deleted
+// too while the accounting database is connected. The accounting
+// transaction commits after the retail one. A failure before leaves both as
+// they were. A lost answer to the retail COMMIT is settled by reading the
+// document again on a new session: changed, the journal goes; unchanged or
+// unknown, it stays and the error is thrown. A failed accounting COMMIT is
+// followed by the removal once more on a new session; when that fails too
+// the journal stays (a document that still exists has it overwritten by its
+// next posting) and EArError PesanJurnalTertinggal or PesanJurnalYatim
+// tells it. Throws EArError with "Database akuntansi tidak terhubung..."
+// before changing anything when a posted journal is to be deleted and the
+// accounting connection is down. An empty key (a new document) is the plain
+// RunTransaction of `unpost`.
 void UnpostingDenganJurnal(NSumberJurnal sumber, const QString &kunci, const std::function<void()> &unpost,
                            TArConnection *retail = nullptr, TArConnection *akuntansi = nullptr);
 
 // The refusal when a journal is to be changed without the accounting database.
 extern const QString PesanAkuntansiTerputus;
+// The journal of a changed or deleted document that the accounting database
+// kept (%1 its number, %2 the error).
+extern const QString PesanJurnalTertinggal;
+extern const QString PesanJurnalYatim;
+// PostingDokumen's refusal of a document whose own posting is 0.
+extern const QString PesanBelumDiposting;
 
 // The accounting connection of the data module.
 TArConnection *AccountingConnection();

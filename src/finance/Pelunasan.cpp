@@ -183,7 +183,8 @@ QString SimpanPelunasan(const TPelunasan &dokumen, TArConnection *connection)
         throw EArError(check.message);
     const TSisi &s = sisi(d.jenis);
     QString hasil;
-    RunTransaction([&] {
+    // A changed document loses a journal it still has.
+    UnpostingDenganJurnal(s.sumber, d.nomor, [&] {
         const bool baru = d.nomor.isEmpty();
         QStringList disentuh;
         QString nomor = d.nomor;
@@ -336,7 +337,7 @@ void HapusPelunasan(NPelunasan jenis, const QString &nomor, TArConnection *conne
 {
     TArConnection *c = RequireConnection(connection);
     const TSisi &s = sisi(jenis);
-    RunTransaction([&] {
+    UnpostingDenganJurnal(s.sumber, nomor, [&] {
         const int posting = bacaPosting(s, nomor, c);
         if (posting < 0)
             tidakAda();

@@ -90,8 +90,9 @@ public:
 // read under lock and their open amount worked out again without this
 // document: an invoice that another document settled meanwhile refuses the
 // save. A changed document is read under lock and refused when it is gone
-// or posted; its lines are replaced. The settlement flag of every invoice
-// the document touched follows whether any settlement row names it.
+// or posted; its lines are replaced, and a journal it still has is removed
+// (UnpostingDenganJurnal). The settlement flag of every invoice the
+// document touched follows whether any settlement row names it.
 QString SimpanPelunasan(const TPelunasan &dokumen, TArConnection *connection = nullptr);
 
 // A stored document with its lines (`total` = saldo + sisa). Throws EArError
@@ -105,7 +106,8 @@ TPelunasan MuatPelunasan(NPelunasan jenis, const QString &nomor, TArConnection *
 int TogglePostingPelunasan(NPelunasan jenis, const QString &nomor, TArConnection *connection = nullptr);
 
 // Deletes an unposted document in one transaction, its invoices' flags
-// following what settles them still.
+// following what settles them still; a journal it still has goes through
+// UnpostingDenganJurnal.
 void HapusPelunasan(NPelunasan jenis, const QString &nomor, TArConnection *connection = nullptr);
 
 namespace PesanPelunasan {

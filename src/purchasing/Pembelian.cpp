@@ -292,7 +292,8 @@ QString SimpanBeli(const TPembelian &dokumen, const TOpsiSimpanBeli &opsi, TArCo
         HitungBarisBeli(b);
     const TTotalBeli total = HitungTotalBeli(d, opsi.denganAngkut);
     QString hasil;
-    RunTransaction([&] {
+    // A changed purchase loses a journal it still has.
+    UnpostingDenganJurnal(sjPembelian, d.nofaktur, [&] {
         // The restricted entry keeps a changed purchase's stored freight,
         // which its total owes all the same.
         TDecimal angkut;
@@ -470,7 +471,7 @@ void PostBeli(const QString &nofaktur, const QDate &tanggalSesuai, TArConnection
 void HapusBeli(const QString &nofaktur, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
-    RunTransaction([&] {
+    UnpostingDenganJurnal(sjPembelian, nofaktur, [&] {
         const TStatusBeli s = bacaStatus(nofaktur, c);
         if (!s.ada)
             tidakAda(nofaktur);

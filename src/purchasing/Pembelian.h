@@ -129,9 +129,10 @@ struct TOpsiSimpanBeli
 // card, layers at the net price per base unit, last cost and selling price,
 // stock on hand, settlement of earlier shortfalls). A changed purchase is
 // read again under lock and refused when it is gone, posted or a sale's
-// trade-in purchase (PesanBeli::TT); its lines and
-// stock-card rows are replaced. Throws EArError (EBeliDitolak for the limit)
-// or EDatabaseError; nothing is written then.
+// trade-in purchase (PesanBeli::TT); its lines and stock-card rows are
+// replaced, and a journal it still has is removed from the accounting
+// database (UnpostingDenganJurnal, src/finance). Throws EArError
+// (EBeliDitolak for the limit) or EDatabaseError; nothing is written then.
 QString SimpanBeli(const TPembelian &dokumen, const TOpsiSimpanBeli &opsi = {}, TArConnection *connection = nullptr);
 
 // A purchase with its names and lines, for a change. Throws EArError "Data
@@ -168,8 +169,9 @@ void UnpostBeli(const QString &nofaktur, TArConnection *connection = nullptr);
 void PostBeli(const QString &nofaktur, const QDate &tanggalSesuai, TArConnection *connection = nullptr);
 
 // Deletes an unposted purchase without return or payment in one
-// transaction: its lines, header and stock-card rows. A sale's trade-in
-// purchase is refused (PesanBeli::TT): it goes with its sale.
+// transaction: its lines, header and stock-card rows; a journal it still
+// has goes through UnpostingDenganJurnal. A sale's trade-in purchase is
+// refused (PesanBeli::TT): it goes with its sale.
 void HapusBeli(const QString &nofaktur, TArConnection *connection = nullptr);
 
 // Messages of the refusals.

@@ -245,7 +245,8 @@ QString SimpanReturBeli(const TReturBeli &dokumen, TArConnection *connection)
         throw EArError(check.message);
     const QList<TBarisReturBeli> baris = BarisBerisi(dokumen.baris);
     QString hasil;
-    RunTransaction([&] {
+    // A changed return loses a journal it still has.
+    UnpostingDenganJurnal(sjReturBeli, dokumen.noreturbeli, [&] {
         const bool baru = dokumen.noreturbeli.isEmpty();
         QString fakturLama;
         if (!baru) {
@@ -348,18 +349,11 @@ void UbahPostingReturBeli(const QString &noreturbeli, bool posting, TArConnectio
 void HapusReturBeli(const QString &noreturbeli, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
-    RunTransaction([&] {
-        // The journal goes first, while the return still stands; the
-        // return's flag is checked under lock before anything changes.
-        QString nofaktur;
-        UnpostingDenganJurnal(sjReturBeli, noreturbeli, [&] {
-            if (PostingDokumenTerkunci(dsReturBeli, noreturbeli, kNama, c))
-                throw EReturBeliDitolak(PesanReturBeli::HapusPosting.arg(noreturbeli));
-            QSqlQuery q = c->query(SqlFormat("SELECT nofaktur FROM returbeli WHERE noreturbeli=%1",
-                                             {SqlStr(noreturbeli)}));
-            if (q.next())
-                nofaktur = q.value(0).toString();
-        }, c);
+    // The return goes first, its journal after the retail commit.
+    UnpostingDenganJurnal(sjReturBeli, noreturbeli, [&] {
+        QSqlQuery q = c->query(SqlFormat("SELECT nofaktur FROM returbeli WHERE noreturbeli=%1",
+                                         {SqlStr(noreturbeli)}));
+        const QString nofaktur = q.next() ? q.value(0).toString() : QString();
         HapusDokumenStok(dsReturBeli, noreturbeli, kNama, PesanReturBeli::HapusPosting, c);
         cekRetur(nofaktur, c);
     }, c);

@@ -124,7 +124,8 @@ void GantiSatuanReturBeli(TBarisReturBeli &baris, const TSatuanReturBeli &satuan
 // or with a trade-in line; every line must be an item of the invoice with no
 // more than is still returnable. A changed return is read again under lock
 // and refused when gone or posted; its lines and stock-card rows are
-// replaced. The header is written unposted, then the stock posting of
+// replaced, and a journal it still has is removed (UnpostingDenganJurnal,
+// src/finance). The header is written unposted, then the stock posting of
 // src/stock takes the goods out of the return's warehouse (card, stock on
 // hand, layers first in first out, shortfalls), and the invoice gets
 // `retur` = 1. Throws EArError or EDatabaseError; nothing is written then.
@@ -142,9 +143,10 @@ bool BolehUbahReturBeli(const QString &noreturbeli, TArConnection *connection = 
 // posted to the accounting database removes its journal there first.
 void UbahPostingReturBeli(const QString &noreturbeli, bool posting, TArConnection *connection = nullptr);
 
-// Deletes an unposted return in one transaction: its journal when it has
-// one, its lines, header and stock-card rows, and the invoice's `retur`
-// recomputed (0 once no return names it).
+// Deletes an unposted return in one transaction: its lines, header and
+// stock-card rows, and the invoice's `retur` recomputed (0 once no return
+// names it); a journal it still has goes through UnpostingDenganJurnal,
+// after the retail commit.
 void HapusReturBeli(const QString &noreturbeli, TArConnection *connection = nullptr);
 
 // The list of a date range, the lines of one return, and the list report's

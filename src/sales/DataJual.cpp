@@ -256,13 +256,13 @@ void UnpostJual(const QString &nonota, TArConnection *connection)
 void PostJual(const QString &nonota, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
-    RunTransaction([&] {
+    // The lines' costs are written again: a journal the sale still has goes.
+    UnpostingDenganJurnal(sjPenjualan, nonota, [&] {
         const TStatusJual s = bacaStatus(nonota, c);
         if (!s.ada)
             tidakAda(nonota);
         if (s.posting == 1)
             throw EJualDitolak(QStringLiteral("Penjualan %1 sudah diposting").arg(nonota));
-        c->exec(SqlFormat("UPDATE jual SET posting_ak=0 WHERE nonota=%1 AND posting_ak<>0", {SqlStr(nonota)}));
         PostDokumenStok(dsPenjualan, nonota, opsiPosting(), c);
         // The trade-in purchases after the sale, as its save writes them.
         for (const TBeliTukarTambah &t : bacaTukarTambah(nonota, c)) {
@@ -278,7 +278,7 @@ void PostJual(const QString &nonota, TArConnection *connection)
 void HapusJual(const QString &nonota, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
-    RunTransaction([&] {
+    UnpostingDenganJurnal(sjPenjualan, nonota, [&] {
         const TStatusJual s = bacaStatus(nonota, c);
         if (!s.ada)
             tidakAda(nonota);

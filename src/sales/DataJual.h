@@ -79,7 +79,8 @@ TSqlText SqlBeliTukarTambah(const QString &nonota);
 // layers and removes the card, slices and shortfalls, and unposts the
 // trade-in purchases (their stock and layers withdrawn); posting applies
 // them again, writing each line's cost, and posts the trade-in purchases.
-// posting_ak becomes 0 both ways.
+// Both ways a journal the sale has is removed (UnpostingDenganJurnal,
+// src/finance) and posting_ak becomes 0.
 void UnpostJual(const QString &nonota, TArConnection *connection = nullptr);
 void PostJual(const QString &nonota, TArConnection *connection = nullptr);
 
@@ -87,5 +88,6 @@ void PostJual(const QString &nonota, TArConnection *connection = nullptr);
 // transaction: its redemptions (the points go back to the customer), its
 // lines, its header and its stock-card rows, and its trade-in purchases
 // (unposted first when still posted, refused like the unposting when their
-// layers were taken from).
+// layers were taken from); a journal the sale still has goes through
+// UnpostingDenganJurnal.
 void HapusJual(const QString &nonota, TArConnection *connection = nullptr);

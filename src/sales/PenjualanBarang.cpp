@@ -1,4 +1,5 @@
 #include "PenjualanBarang.h"
+#include "Jurnal.h"
 
 #include "DokumenStok.h"
 #include "PostingStok.h"
@@ -353,7 +354,8 @@ THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJu
     for (const TRewardPOS &r : d.reward)
         ditukar += r.poin();
     THasilSimpanJual h;
-    RunTransaction([&] {
+    // A changed sale loses a journal it still has.
+    UnpostingDenganJurnal(sjPenjualan, d.nonota, [&] {
         h = THasilSimpanJual();
         const bool baru = d.nonota.isEmpty();
         // The stock rows first, in key order, as every sale takes them.

@@ -130,7 +130,8 @@ struct THasilSimpanJual
 // earned and redeemed (refused with EPoinKurang below 0) and the redemptions;
 // trade-in lines become a cash purchase linked to the sale (beli.nonota),
 // posted like every purchase. An edited sale is read again under lock and
-// refused when gone or posted; its points and earlier redemptions are given
+// refused when gone or posted, and loses a journal it still has
+// (UnpostingDenganJurnal, src/finance); its points and earlier redemptions are given
 // back before they are booked again, its trade-in purchase keeps its number
 // (unposted and replaced, or removed when no trade-in line is left). Throws
 // EArError or EDatabaseError with nothing written.

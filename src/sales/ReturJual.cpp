@@ -160,7 +160,8 @@ QString SimpanReturJual(const TReturJual &retur, const QDate &tanggalSesuai, TAr
     TReturJual d = retur;
     d.baris = BarisBerisi(retur.baris);
     QString hasil;
-    RunTransaction([&] {
+    // A changed return loses a journal it still has.
+    UnpostingDenganJurnal(sjReturJual, d.noreturjual, [&] {
         // Returns of one sale one after the other: what is still returnable
         // is read under the sale's lock.
         QSqlQuery j = c->query(SqlFormat("SELECT nonota FROM jual WHERE nonota=%1 FOR UPDATE", {SqlStr(d.nonota)}));
@@ -235,7 +236,7 @@ void CheckRetur(const QString &nonota, TArConnection *connection)
 void HapusReturJual(const QString &noreturjual, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
-    RunTransaction([&] {
+    UnpostingDenganJurnal(sjReturJual, noreturjual, [&] {
         QSqlQuery q = c->query(SqlFormat("SELECT nonota FROM returjual WHERE noreturjual=%1 FOR UPDATE",
                                          {SqlStr(noreturjual)}));
         const QString nonota = q.next() ? q.value(0).toString() : QString();

@@ -110,7 +110,8 @@ TCheckResult CheckReturJual(const TReturJual &retur);
 // returnable (refused with "Qty melebihi stok penjualan"), header and lines,
 // the stock posting of src/stock (card, a layer per line, stock on hand,
 // shortfalls of the return warehouse settled), the sale's `retur` flag. A
-// changed return is read again under lock and refused when gone or posted.
+// changed return is read again under lock and refused when gone or posted,
+// and loses a journal it still has (UnpostingDenganJurnal, src/finance).
 // Returns the number; throws EArError or EDatabaseError with nothing written.
 QString SimpanReturJual(const TReturJual &retur, const QDate &tanggalSesuai = {},
                         TArConnection *connection = nullptr);
@@ -123,7 +124,8 @@ void PostingReturJual(const QString &noreturjual, const QDate &tanggalSesuai, TA
 void UnpostingReturJual(const QString &noreturjual, TArConnection *connection = nullptr);
 
 // Deletes an unposted return with its lines and card rows, and recomputes
-// its sale's `retur` flag, in one transaction.
+// its sale's `retur` flag, in one transaction; a journal it still has goes
+// through UnpostingDenganJurnal.
 void HapusReturJual(const QString &noreturjual, TArConnection *connection = nullptr);
 // The sale's `retur`: 1 while a return names it, else 0.
 void CheckRetur(const QString &nonota, TArConnection *connection = nullptr);

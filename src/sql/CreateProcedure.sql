@@ -1,7 +1,7 @@
 -- The routines of a new retail database, delimiter "$$". Those of
 -- datajurnalpending, sp_kartu_stok_beli, sp_kartu_stok_returjual and
--- sp_kartu_stok_taking are their first texts; the upgrade steps of
--- 2018-12-26 and 2019-07-15 replace them.
+-- sp_kartu_stok_taking are their first texts; later upgrade steps replace
+-- them.
 --
 -- Shared by the stock-card routines: lines are read with their quantity in
 -- the item's base unit and their price per base unit. A line unit that

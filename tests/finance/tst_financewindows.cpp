@@ -170,6 +170,25 @@ void TestFinanceWindows::pendingListPostsOneAndAll()
              QStringLiteral("1"));
     QCOMPARE(list.qryDaftar->recordCount(), 2);
 
+    // The zero one alone: its warning and no success, then the list
+    // refreshes (a payment saved meanwhile elsewhere appears).
+    m_prompter->clear();
+    int nol = -1;
+    for (int r = 0; r < list.qryDaftar->recordCount(); ++r) {
+        if (list.qryDaftar->value(r, list.qryDaftar->fieldIndex(u"id")).toString() == u"PH3")
+            nol = r;
+    }
+    QVERIFY(nol >= 0);
+    ClickCell(list.dbgDaftar, nol, 1);
+    QCOMPARE(list.qryDaftar->asString(u"id"), QStringLiteral("PH3"));
+    m_db.exec(QStringLiteral("INSERT INTO pembayaran (idpembayaran,tanggal,idsupplier,noreferensi,posting,posting_ak) "
+                             "VALUES ('PH4','2026-03-08',1,'TR-4',1,0)"));
+    m_db.exec(QStringLiteral("INSERT INTO pembayaran_terbayar (idpembayaran,nourut,saldo,metodebayar) VALUES "
+                             "('PH4',1,700,'Cash')"));
+    QVERIFY(PressKey(Qt::Key_F5, Qt::ControlModifier));
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Pembayaran hutang bernilai 0")});
+    QCOMPARE(list.qryDaftar->recordCount(), 3);
+
     // All the rest: the zero one warns, the others are posted.
     m_prompter->clear();
     QVERIFY(list.dbgDaftar->hasFocus() || list.dbgDaftar->isAncestorOf(QApplication::focusWidget()));
@@ -177,8 +196,9 @@ void TestFinanceWindows::pendingListPostsOneAndAll()
     QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Pembayaran hutang bernilai 0")});
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT(idpembayaran,' ',posting_ak) FROM pembayaran "
                                                "ORDER BY idpembayaran")),
-             (QStringList{QStringLiteral("PH1 1"), QStringLiteral("PH2 1"), QStringLiteral("PH3 0")}));
-    QCOMPARE(SqlValue(m_akun.db(), QStringLiteral("SELECT COUNT(*) FROM ak_jurnal")), QStringLiteral("2"));
+             (QStringList{QStringLiteral("PH1 1"), QStringLiteral("PH2 1"), QStringLiteral("PH3 0"),
+                          QStringLiteral("PH4 1")}));
+    QCOMPARE(SqlValue(m_akun.db(), QStringLiteral("SELECT COUNT(*) FROM ak_jurnal")), QStringLiteral("3"));
     QCOMPARE(list.qryDaftar->recordCount(), 1);
     QVERIFY(list.pbProses->isHidden());
     list.close();

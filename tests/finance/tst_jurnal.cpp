@@ -2,15 +2,24 @@
 #include "ArDB.h"
 #include "ArDBError.h"
 #include "ArErrors.h"
+#include "ArField.h"
 #include "ArTransaction.h"
+#include "ArusKas.h"
+#include "DataJual.h"
 #include "DatabaseAkuntansi.h"
 #include "Jurnal.h"
+#include "KasirFixture.h"
+#include "Pelunasan.h"
 #include "Pembelian.h"
+#include "PenjualanBarang.h"
 #include "RecordingPrompter.h"
+#include "ReturBeli.h"
+#include "ReturJual.h"
 #include "RetailSchema.h"
 #include "ScratchDatabase.h"
 #include "SqlRows.h"
 #include "StockDocs.h"
+#include "StockInvariants.h"
 #include "TypeUnit.h"
 
 #include <QSqlQuery>
@@ -60,6 +69,10 @@ private Q_SLOTS:
     void twoWorkstationsPostOnce();
     void postingAllKilledLeavesNoHalfPosting_data();
     void postingAllKilledLeavesNoHalfPosting();
+    void journalFollowsItsDocument_data();
+    void journalFollowsItsDocument();
+    void removalKilledBetweenTheCommits_data();
+    void removalKilledBetweenTheCommits();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -79,6 +92,29 @@ private:
     // exists and balances ("-" when there is none).
     QStringList agreement(const QString &table, const QString &key, const QString &flag) const;
 
+    // One source's documents made, changed, unposted, posted and deleted
+    // by the functions of its own windows.
+    struct Sumber
+    {
+        QString tabel, kolom;                        // document table and key
+        std::function<QString()> buat;               // saved and posted, amount 1,400 (or 40)
+        std::function<void(const QString &)> ubah;   // the amount to 1,000 (or 10)
+        std::function<void(const QString &)> unpost;
+        std::function<void(const QString &)> post;   // empty: the cash book has no posting of its own
+        std::function<void(const QString &)> hapus;
+    };
+    Sumber sumberUji(NSumberJurnal sumber, StockDocs &docs);
+    // The journals of the accounting database, "<document or notrans>
+    // <debit total>", sorted.
+    QStringList journals(const QString &kunci) const;
+    // The source's document saved and journaled into `n`; before a change or
+    // delete (and with a posting of its own) left as an earlier version
+    // left it: unposted in its list after the pending-journal list had
+    // journaled it.
+    void journaledDocument(const Sumber &s, NSumberJurnal sumber, const QString &aksi, QString &n);
+    // "unpost", "edit" or "delete" by the source's own function.
+    static void lakukan(const Sumber &s, const QString &aksi, const QString &n);
+
     ScratchDatabase m_db;
     ScratchDatabase m_akun{QStringLiteral("kt_test_finance_jurnal_ak")};
     std::unique_ptr<TArDB> m_arDB;
@@ -94,6 +130,8 @@ void TestJurnal::initTestCase()
     // Documents are written straight into their tables here.
     exec(QStringLiteral("SET SESSION FOREIGN_KEY_CHECKS=0"));
     CurrentUser.iduser = 3;
+    SeedKasir(m_db);
+    InitTempNomor(con());
 }
 
 void TestJurnal::connectAkuntansi() const
@@ -115,7 +153,8 @@ void TestJurnal::init()
     for (const char *t : {"belidetail", "beli", "jualdetail", "jual", "pembayaran_terbayar", "pembayaran",
                           "penerimaan_terbayar", "penerimaan", "returbeli_detail", "returbeli", "returjual_detail",
                           "returjual", "aruskas", "bank", "itemtransaksi", "settingakun", "barang_hpp",
-                          "barang_hpp_pakai", "barang_hpp_minus", "stokakhir", "kartu_stok", "barang_stok",
+                          "barang_hpp_pakai", "barang_hpp_minus", "stokakhir", "kartu_stok", "kartu_stok_saldo", "barang_stok",
+                          "pembayaran_penyelesaian", "penerimaan_penyelesaian", "jualstaff", "rewardpoin_penukaran",
                           "barang_satuan", "barang", "gudang", "satuan", "supplier"})
         exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     m_akun.exec(QStringLiteral("DELETE FROM ak_jurnal"));
@@ -181,6 +220,18 @@ void TestJurnal::seedDocuments() const
     exec(QStringLiteral("INSERT INTO returbeli (noreturbeli,tanggal,nofaktur,idgudang,posting,posting_ak) VALUES "
                         "('RB1','2026-03-07','P1',1,1,0)"));
     exec(QStringLiteral("INSERT INTO returbeli_detail (noreturbeli,kodebarang,qty) VALUES ('RB1','A',2)"));
+    // Purchase P3 of A: 3 BOX of 12 at 120 a box; RB2 returns 6 PCS of it.
+    exec(QStringLiteral("INSERT INTO barang (kodebarang,kode,nama,grup,idsatuan) VALUES ('A','A','A','Barang',1)"));
+    exec(QStringLiteral("INSERT INTO barang_satuan (kodebarang,jumlahkonv,idsatuan_konv,jumlahasli,idsatuan_asli) "
+                        "VALUES ('A',1,2,12,1)"));
+    exec(QStringLiteral(
+        "INSERT INTO beli (nofaktur,nonota,tanggal,idsupplier,idgudang,idtermin,subtotal,posting,posting_ak) VALUES "
+        "('P3','SUP-81','2026-03-03',1,1,1,360,1,0)"));
+    exec(QStringLiteral("INSERT INTO belidetail (nofaktur,nourut,kodebarang,qty,idsatuan,hargabeli) VALUES "
+                        "('P3',1,'A',3,2,120)"));
+    exec(QStringLiteral("INSERT INTO returbeli (noreturbeli,tanggal,nofaktur,idgudang,posting,posting_ak) VALUES "
+                        "('RB2','2026-03-07','P3',1,1,0)"));
+    exec(QStringLiteral("INSERT INTO returbeli_detail (noreturbeli,kodebarang,qty,idsatuan) VALUES ('RB2','A',6,1)"));
     exec(QStringLiteral("INSERT INTO returjual (noreturjual,tanggal,nonota,idgudangretur,posting,posting_ak) VALUES "
                         "('RJ1','2026-03-08','S1',1,1,0)"));
     exec(QStringLiteral("INSERT INTO returjual_detail (noreturjual,kodebarang,qty) VALUES ('RJ1','A',1)"));
@@ -228,6 +279,9 @@ void TestJurnal::journals_data()
     QTest::newRow("8 purchase return at the invoice's price")
         << int(sjReturBeli) << "RB1" << "" << "2026-03-07 00:00:00|Retur beli nomor RB1|RB1|RB1"
         << QStringList{"1-1000 D 2000 K 0", "1-1300 D 0 K 2000"};
+    QTest::newRow("8 purchase return in pieces of a line bought in boxes: per base unit")
+        << int(sjReturBeli) << "RB2" << "" << "2026-03-07 00:00:00|Retur beli nomor RB2|RB2|RB2"
+        << QStringList{"1-1000 D 60 K 0", "1-1300 D 0 K 60"};
     QTest::newRow("9 sales return at cost")
         << int(sjReturJual) << "RJ1" << "" << "2026-03-08 00:00:00|Retur jual nomor RJ1|RJ1|RJ1"
         << QStringList{"1-1000 D 0 K 1200", "1-1300 D 1200 K 0", "4-1200 D 1200 K 0", "5-1000 D 0 K 1200"};
@@ -334,10 +388,14 @@ void TestJurnal::zeroAmountIsNotPosted()
     seedDocuments();
     exec(QStringLiteral("UPDATE pembayaran_terbayar SET saldo=IF(nourut=1,100,-100)"));
     RecordingPrompter prompter;
+    // Done for the caller: the warning, then its refresh; nothing journaled.
     int called = 0;
-    const bool posted = PostingJurnal(nullptr, NSumberJurnal(sumber), {kunci}, [&](QObject *) { ++called; });
-    QVERIFY(!posted);
-    QCOMPARE(called, 0);
+    int diposting = -1;
+    const bool posted = PostingJurnal(nullptr, NSumberJurnal(sumber), {kunci}, [&](QObject *) { ++called; }, false,
+                                      &diposting);
+    QVERIFY(posted);
+    QCOMPARE(called, 1);
+    QCOMPARE(diposting, 0);
     QCOMPARE(prompter.texts(), QStringList{message});
     QCOMPARE(akValue(QStringLiteral("SELECT COUNT(*) FROM ak_jurnal")), QStringLiteral("0"));
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM beli WHERE posting_ak<>0 OR nojurnal IS NOT NULL")),
@@ -648,6 +706,419 @@ void TestJurnal::postingAllKilledLeavesNoHalfPosting()
         }
     }
     victim->setBeforeStatement({});
+}
+
+namespace {
+
+const QDate kTgl(2026, 3, 2);
+
+TBarisJual barisJual(const QString &qty, const QString &harga)
+{
+    TBarisJual b;
+    b.kodebarang = b.kode = QStringLiteral("A");
+    b.namabarang = QStringLiteral("Barang A");
+    b.grup = QStringLiteral("Barang");
+    b.qty = TDecimal::fromString(qty);
+    b.idsatuan = 1;
+    b.satuan = QStringLiteral("PCS");
+    b.hargajual = b.hargajualtemp = b.hargaasli = TDecimal::fromString(harga);
+    return b;
+}
+
+TPenjualanBarang jual(int termin, const QString &qty, const QString &harga)
+{
+    TPenjualanBarang d;
+    d.nofaktur = QStringLiteral("F-") + qty;
+    d.tanggal = d.jatuhtempo = kTgl;
+    d.idkaryawan = 1;
+    d.idpelanggan = 2;
+    d.idtermin = termin;
+    d.idgudang = 1;
+    d.iduser = 1;
+    d.baris = {barisJual(qty, harga)};
+    return d;
+}
+
+TPembelian beli(TArConnection *c, int termin, const QString &qty)
+{
+    TPembelian d;
+    d.tanggal = d.jatuhtempo = kTgl;
+    d.idsupplier = 1;
+    d.idkaryawan = 1;
+    d.idgudang = 1;
+    d.idtermin = termin;
+    d.iduser = 1;
+    TBarisBeli b = BarisBarangBeli(QStringLiteral("A"), c);
+    b.qty = TDecimal::fromString(qty);
+    b.hargabeli = b.hargabelitemp = 10;
+    d.baris = {b};
+    return d;
+}
+
+// A payment or receipt of the party's open invoices (1,000 and 400), all of
+// them or the first only.
+TPelunasan pelunasan(NPelunasan jenis, const QString &nomor, bool semua, TArConnection *c)
+{
+    TPelunasan d;
+    d.jenis = jenis;
+    d.nomor = nomor;
+    d.tanggal = kTgl;
+    d.idpihak = jenis == NPelunasan::Hutang ? 1 : 2;
+    if (!nomor.isEmpty()) {
+        // The document's own rows come back as open once it is changed.
+        const TPelunasan lama = MuatPelunasan(jenis, nomor, c);
+        d.penyelesaian = lama.penyelesaian;
+    } else {
+        d.penyelesaian = FakturTerbuka(jenis, d.idpihak, c);
+    }
+    std::sort(d.penyelesaian.begin(), d.penyelesaian.end(),
+              [](const TBarisPenyelesaian &x, const TBarisPenyelesaian &y) { return x.total > y.total; });
+    for (int i = 0; i < d.penyelesaian.size(); ++i) {
+        d.penyelesaian[i].pilih = semua || i == 0;
+        PostBarisPenyelesaian(d.penyelesaian[i]);
+    }
+    TBarisTerbayar t;
+    t.jumlah = TotalPenyelesaian(d);
+    d.terbayar = {t};
+    return d;
+}
+
+} // namespace
+
+TestJurnal::Sumber TestJurnal::sumberUji(NSumberJurnal sumber, StockDocs &docs)
+{
+    TArConnection *c = con();
+    docs.seed();
+    docs.addItem(QStringLiteral("A"), QStringLiteral("10"));
+    Sumber s;
+    switch (sumber) {
+    case sjPembelian:
+        s = {"beli", "nofaktur",
+             [=] { return SimpanBeli(beli(c, 1, QStringLiteral("140")), {true, kTgl}, c); },
+             [=](const QString &n) {
+                 TPembelian d = MuatBeli(n, c);
+                 d.baris.first().qty = 100;
+                 SimpanBeli(d, {true, kTgl}, c);
+             },
+             [=](const QString &n) { UnpostBeli(n, c); }, [=](const QString &n) { PostBeli(n, kTgl, c); },
+             [=](const QString &n) { HapusBeli(n, c); }};
+        break;
+    case sjPenjualan:
+        docs.purchase(kTgl, 1, {{"A", "20", "10"}});
+        s = {"jual", "nonota",
+             [=] { return SimpanJual(jual(1, QStringLiteral("14"), QStringLiteral("100")), {}, c).nonota; },
+             [=](const QString &n) {
+                 TPenjualanBarang d = MuatJual(n, c);
+                 d.baris.first().qty = 10;
+                 SimpanJual(d, {}, c);
+             },
+             [=](const QString &n) { UnpostJual(n, c); }, [=](const QString &n) { PostJual(n, c); },
+             [=](const QString &n) { HapusJual(n, c); }};
+        break;
+    case sjPembayaranHutang:
+    case sjPenerimaanPiutang: {
+        const NPelunasan jenis = sumber == sjPembayaranHutang ? NPelunasan::Hutang : NPelunasan::Piutang;
+        if (jenis == NPelunasan::Hutang) {
+            SimpanBeli(beli(c, 2, QStringLiteral("100")), {true, kTgl}, c);
+            SimpanBeli(beli(c, 2, QStringLiteral("40")), {true, kTgl}, c);
+        } else {
+            docs.purchase(kTgl, 1, {{"A", "20", "10"}});
+            SimpanJual(jual(2, QStringLiteral("10"), QStringLiteral("100")), {}, c);
+            SimpanJual(jual(2, QStringLiteral("4"), QStringLiteral("100")), {}, c);
+        }
+        s = {jenis == NPelunasan::Hutang ? "pembayaran" : "penerimaan",
+             jenis == NPelunasan::Hutang ? "idpembayaran" : "idpenerimaan",
+             [=] { return SimpanPelunasan(pelunasan(jenis, {}, true, c), c); },
+             [=](const QString &n) { SimpanPelunasan(pelunasan(jenis, n, false, c), c); },
+             [=](const QString &n) { TogglePostingPelunasan(jenis, n, c); },
+             [=](const QString &n) { TogglePostingPelunasan(jenis, n, c); },
+             [=](const QString &n) { HapusPelunasan(jenis, n, c); }};
+        break;
+    }
+    case sjReturBeli: {
+        const QString faktur = SimpanBeli(beli(c, 1, QStringLiteral("10")), {true, kTgl}, c);
+        auto retur = [=](const QString &nomor, const char *qty) {
+            TReturBeli d;
+            d.noreturbeli = nomor;
+            d.nofaktur = faktur;
+            d.tanggal = kTgl;
+            d.idkaryawan = 1;
+            d.idgudang = 1;
+            d.iduser = 1;
+            d.baris = BarisFakturReturBeli(faktur, nomor, c);
+            d.baris.first().qty = TDecimal::fromString(QString::fromLatin1(qty));
+            return SimpanReturBeli(d, c);
+        };
+        s = {"returbeli", "noreturbeli", [=] { return retur({}, "4"); },
+             [=](const QString &n) { retur(n, "1"); },
+             [=](const QString &n) { UbahPostingReturBeli(n, false, c); },
+             [=](const QString &n) { UbahPostingReturBeli(n, true, c); },
+             [=](const QString &n) { HapusReturBeli(n, c); }};
+        break;
+    }
+    case sjReturJual: {
+        docs.purchase(kTgl, 1, {{"A", "20", "10"}});
+        const QString nota = SimpanJual(jual(1, QStringLiteral("10"), QStringLiteral("100")), {}, c).nonota;
+        auto retur = [=](const QString &nomor, const char *qty) {
+            TReturJual r;
+            r.noreturjual = nomor;
+            r.nonota = nota;
+            r.tanggal = kTgl;
+            r.idkaryawan = 1;
+            r.idgudangretur = 1;
+            r.iduser = 1;
+            TBarisReturJual b;
+            b.kodebarang = b.kode = QStringLiteral("A");
+            b.qty = TDecimal::fromString(QString::fromLatin1(qty));
+            b.idsatuan = 1;
+            r.baris = {b};
+            return SimpanReturJual(r, kTgl, c);
+        };
+        s = {"returjual", "noreturjual", [=] { return retur({}, "4"); },
+             [=](const QString &n) { retur(n, "1"); },
+             [=](const QString &n) { UnpostingReturJual(n, c); },
+             [=](const QString &n) { PostingReturJual(n, kTgl, c); },
+             [=](const QString &n) { HapusReturJual(n, c); }};
+        break;
+    }
+    case sjArusKas: {
+        auto kas = [=](const QString &nomor, int nominal) {
+            TArusKas e;
+            e.nomor = nomor;
+            e.tanggal = QDateTime(kTgl, QTime(9, 0));
+            e.masuk = false;
+            e.nominal = nominal;
+            e.keterangan = QStringLiteral("Bayar listrik");
+            e.iditemtransaksi = 1;
+            return SimpanArusKas(e, 1, c);
+        };
+        s = {"aruskas", "nomor", [=] { return kas({}, 1400); }, [=](const QString &n) { kas(n, 1000); },
+             [=](const QString &n) { UnpostingArusKas(n, c, ak()); }, {},
+             [=](const QString &n) { HapusArusKas(n, c); }};
+        break;
+    }
+    default:
+        qFatal("no such source");
+    }
+    return s;
+}
+
+QStringList TestJurnal::journals(const QString &kunci) const
+{
+    return SqlRows(m_akun.db(), QStringLiteral(
+        "SELECT CONCAT(IF(h.notrans='%1','doc',h.notrans),' ',%2) FROM ak_jurnal h "
+        "LEFT JOIN ak_jurnal_detail d ON d.nojurnal=h.nojurnal GROUP BY h.nojurnal ORDER BY 1")
+        .arg(kunci, bare(QStringLiteral("COALESCE(SUM(d.jumlah_debit),0)"))));
+}
+
+void TestJurnal::journaledDocument(const Sumber &s, NSumberJurnal sumber, const QString &aksi, QString &n)
+{
+    n = s.buat();
+    QCOMPARE(PostingDokumen(sumber, n, con(), ak()), hpDiposting);
+    if (aksi == QLatin1String("unpost") || !s.post)
+        return;
+    s.unpost(n);
+    const QString posting = QStringLiteral("UPDATE %1 SET posting=%4 WHERE %2='%3'").arg(s.tabel, s.kolom, n);
+    exec(posting.arg(1));
+    QCOMPARE(PostingDokumen(sumber, n, con(), ak()), hpDiposting);
+    exec(posting.arg(0));
+}
+
+void TestJurnal::lakukan(const Sumber &s, const QString &aksi, const QString &n)
+{
+    if (aksi == QLatin1String("unpost"))
+        s.unpost(n);
+    else if (aksi == QLatin1String("edit"))
+        s.ubah(n);
+    else
+        s.hapus(n);
+}
+
+void TestJurnal::journalFollowsItsDocument_data()
+{
+    QTest::addColumn<int>("sumber");
+    QTest::addColumn<QString>("aksi");
+    // The journals read back after the action ("" none), and after the
+    // document was posted again and journaled ("-": not posted again).
+    QTest::addColumn<QString>("sesudah");
+    QTest::addColumn<QString>("akhir");
+    // Debit totals: a purchase, payment, receipt or cash entry journals its
+    // amount (1,400 / 1,000), a purchase return its goods at the invoice's
+    // price (40 / 10), a sale its amount and its cost (1,400 + 140 / 1,000 +
+    // 100), a sales return its goods at cost twice (80 / 20).
+    const struct
+    {
+        int sumber;
+        const char *nama, *awal, *baru;
+    } sumber[] = {{sjPembelian, "purchase", "1400", "1000"},     {sjPenjualan, "sale", "1540", "1100"},
+                  {sjPembayaranHutang, "payment", "1400", "1000"}, {sjPenerimaanPiutang, "receipt", "1400", "1000"},
+                  {sjReturBeli, "purchase return", "40", "10"},   {sjReturJual, "sales return", "80", "20"},
+                  {sjArusKas, "cash entry", "1400", "1000"}};
+    for (const auto &s : sumber) {
+        const QString awal = QStringLiteral("doc ") + QLatin1String(s.awal);
+        const QString baru = QStringLiteral("doc ") + QLatin1String(s.baru);
+        const bool kas = s.sumber == sjArusKas;
+        // Unposted in its list: the journal goes, and comes back with the
+        // next posting of both.
+        QTest::addRow("%s, unpost", s.nama) << s.sumber << "unpost" << "" << awal;
+        // Changed while journaled (a posted cash entry is refused).
+        QTest::addRow("%s, edit", s.nama) << s.sumber << "edit" << (kas ? awal : QString()) << (kas ? awal : baru);
+        QTest::addRow("%s, delete", s.sumber == sjArusKas ? "cash entry" : s.nama)
+            << s.sumber << "delete" << (kas ? awal : QString()) << (kas ? awal : QStringLiteral("-"));
+    }
+}
+
+// Each source's document journaled, then unposted, changed or deleted by
+// its own list or entry: its journal is the document as it stands, or none.
+// A change or delete meets the document as an earlier version left it:
+// unposted in its list after the pending-journal list had journaled it.
+void TestJurnal::journalFollowsItsDocument()
+{
+    QFETCH(int, sumber);
+    QFETCH(QString, aksi);
+    QFETCH(QString, sesudah);
+    QFETCH(QString, akhir);
+    StockDocs docs(con());
+    const Sumber s = sumberUji(NSumberJurnal(sumber), docs);
+    const NSumberJurnal sj = NSumberJurnal(sumber);
+    QString n;
+    journaledDocument(s, sj, aksi, n);
+    if (QTest::currentTestFailed())
+        return;
+    const QString flag = sj == sjArusKas ? QStringLiteral("posted") : QStringLiteral("posting_ak");
+    const QString where = QStringLiteral(" FROM %1 WHERE %2='%3'").arg(s.tabel, s.kolom, n);
+    auto listed = [&] {
+        TFilterJurnalPending f;
+        f.sumber = sumber;
+        f.perTanggal = false;
+        QList<TArField> fields;
+        QList<QVariantList> rows;
+        BacaJurnalPending(f, fields, rows, con());
+        for (const QVariantList &r : rows) {
+            if (r.value(0).toString() == n)
+                return true;
+        }
+        return false;
+    };
+    QString refused;
+    try {
+        lakukan(s, aksi, n);
+    } catch (const EArError &e) {
+        refused = e.message();
+    }
+    const bool kas = sj == sjArusKas;
+    QCOMPARE(refused, kas && aksi != QLatin1String("unpost") ? PesanArusKasDiposting : QString());
+    QCOMPARE(journals(n).join(u','), sesudah);
+    const QString ada = value(QStringLiteral("SELECT COUNT(*)") + where);
+    if (akhir == QLatin1String("-")) {
+        QCOMPARE(ada, QStringLiteral("0"));
+        return;
+    }
+    QCOMPARE(value(QStringLiteral("SELECT ") + flag + where), sesudah.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+    if (!sesudah.isEmpty())
+        return;
+    // Unposted in its own list: not offered, and refused by the posting.
+    if (s.post && aksi == QLatin1String("unpost")) {
+        QVERIFY(!listed());
+        try {
+            PostingDokumen(sj, n, con(), ak());
+            QFAIL("an unposted document was journaled");
+        } catch (const EArError &e) {
+            QCOMPARE(e.message(), PesanBelumDiposting);
+        }
+        s.post(n);
+    }
+    QVERIFY(listed());
+    QCOMPARE(PostingDokumen(sj, n, con(), ak()), hpDiposting);
+    QCOMPARE(journals(n).join(u','), akhir);
+    VERIFY_STOCK_INVARIANTS(m_db.db());
+}
+
+void TestJurnal::removalKilledBetweenTheCommits_data()
+{
+    QTest::addColumn<int>("sumber");
+    QTest::addColumn<QString>("aksi");
+    // "retail": the retail connection dies at its COMMIT, which the server
+    // ran ("retail committed") or never got; "accounting": the accounting
+    // connection dies at its COMMIT, "accounting twice" also at the removal
+    // tried again on a new session.
+    QTest::addColumn<QString>("korban");
+    QTest::addColumn<QString>("pesan");   // the error the caller gets ("" none, "lost": the lost connection)
+    QTest::addColumn<QString>("dokumen"); // the document's posting and journal flag afterwards, "-" gone
+    QTest::addColumn<QString>("jurnal");  // the journals afterwards
+    for (const char *aksi : {"unpost", "edit", "delete"}) {
+        const bool hapus = qstrcmp(aksi, "delete") == 0;
+        const bool ubah = qstrcmp(aksi, "edit") == 0;
+        // Before: posted and journaled (unpost), or unposted and journaled.
+        const QString sebelum = ubah || hapus ? QStringLiteral("0,1") : QStringLiteral("1,1");
+        const QString selesai = hapus ? QStringLiteral("-") : ubah ? QStringLiteral("1,0") : QStringLiteral("0,0");
+        QTest::addRow("purchase return, %s, retail committed", aksi)
+            << int(sjReturBeli) << aksi << "retail committed" << "" << selesai << "";
+        QTest::addRow("purchase return, %s, retail lost", aksi)
+            << int(sjReturBeli) << aksi << "retail" << "lost" << sebelum << "doc 40";
+        QTest::addRow("purchase return, %s, accounting lost", aksi)
+            << int(sjReturBeli) << aksi << "accounting" << "" << selesai << "";
+        QTest::addRow("purchase return, %s, accounting lost twice", aksi)
+            << int(sjReturBeli) << aksi << "accounting twice"
+            << (hapus ? PesanJurnalYatim : PesanJurnalTertinggal).left(20) << selesai << "doc 40";
+    }
+    QTest::newRow("sale, unpost, retail committed")
+        << int(sjPenjualan) << "unpost" << "retail committed" << "" << "0,0" << "";
+    QTest::newRow("sale, unpost, retail lost") << int(sjPenjualan) << "unpost" << "retail" << "lost" << "1,1"
+                                               << "doc 1540";
+}
+
+// The two commits of the removal parted by a lost connection: the journal
+// goes exactly when the document's change went through, or the caller is
+// told which journal stayed.
+void TestJurnal::removalKilledBetweenTheCommits()
+{
+    QFETCH(int, sumber);
+    QFETCH(QString, aksi);
+    QFETCH(QString, korban);
+    QFETCH(QString, pesan);
+    QFETCH(QString, dokumen);
+    QFETCH(QString, jurnal);
+    StockDocs docs(con());
+    const Sumber s = sumberUji(NSumberJurnal(sumber), docs);
+    QString n;
+    journaledDocument(s, NSumberJurnal(sumber), aksi, n);
+    if (QTest::currentTestFailed())
+        return;
+    const bool retail = korban.startsWith(QLatin1String("retail"));
+    TArConnection *victim = retail ? con() : ak();
+    int kills = korban == QLatin1String("accounting twice") ? 2 : 1;
+    victim->setBeforeStatement([&](const QString &sql) {
+        if (kills == 0 || !TArConnection::endsWithCommit(sql))
+            return;
+        --kills;
+        QSqlQuery self(victim->database());
+        QVERIFY(self.exec(QStringLiteral("SELECT CONNECTION_ID()")) && self.next());
+        const QString id = self.value(0).toString();
+        if (korban == QLatin1String("retail committed")) {
+            QSqlQuery commit(victim->database());
+            QVERIFY(commit.exec(sql));
+        }
+        m_db.exec(QStringLiteral("KILL CONNECTION ") + id);
+    });
+    QString got;
+    try {
+        lakukan(s, aksi, n);
+    } catch (const EDatabaseError &e) {
+        got = e.isLostConnection() ? QStringLiteral("lost") : e.message();
+    } catch (const EArError &e) {
+        got = e.message().left(20);
+    }
+    victim->setBeforeStatement({});
+    if (!con()->isConnected())
+        QVERIFY(con()->reconnect());
+    connectAkuntansi();
+    QCOMPARE(got, pesan);
+    const QString where = QStringLiteral(" FROM %1 WHERE %2='%3'").arg(s.tabel, s.kolom, n);
+    const QString baca = value(QStringLiteral("SELECT CONCAT_WS(',',posting,posting_ak)") + where);
+    QCOMPARE(baca.isEmpty() ? QStringLiteral("-") : baca, dokumen);
+    QCOMPARE(journals(n).join(u','), jurnal);
+    VERIFY_STOCK_INVARIANTS(m_db.db());
 }
 
 QTEST_GUILESS_MAIN(TestJurnal)

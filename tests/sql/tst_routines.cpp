@@ -423,7 +423,8 @@ void TestRoutines::jurnalPending_data()
     QTest::newRow("pembelian") << "CALL datajurnalpending('pembelian', 0, 0, NULL, NULL)"
                                << QStringList{"F1|2019-08-01|N-F1|0|NULL|Pembelian barang dagang|107.0000"};
     QTest::newRow("pembelian posted") << "CALL datajurnalpending('pembelian', 1, 0, NULL, NULL)"
-                                      << QStringList{"F3|2019-08-01|NULL|1|JU-1|Pembelian barang dagang|10.0000"};
+                                      << QStringList{"F3|2019-08-01|NULL|1|JU-1|Pembelian barang dagang|10.0000",
+                                                     "F5|2019-08-01|N-F5|1|JU-3|Pembelian barang dagang|360.0000"};
     QTest::newRow("pembelian outside the dates") << "CALL datajurnalpending('pembelian', 0, 1, '2019-08-02', '2019-08-02')"
                                                  << QStringList{};
     QTest::newRow("penjualan by date part, NULL flags")
@@ -438,7 +439,8 @@ void TestRoutines::jurnalPending_data()
     QTest::newRow("penerimaanpiutang") << "CALL datajurnalpending('penerimaanpiutang', 0, 0, NULL, NULL)"
                                        << QStringList{"PP1|2019-08-01|REF2|0|NULL|Penerimaan piutang|40.0000"};
     QTest::newRow("returbeli") << "CALL datajurnalpending('returbeli', 0, 0, NULL, NULL)"
-                               << QStringList{"R1|2019-08-03|R1|0|NULL|Retur beli nomor R1|18.00000000"};
+                               << QStringList{"R1|2019-08-03|R1|0|NULL|Retur beli nomor R1|18.0000",
+                                              "R2|2019-08-03|R2|0|NULL|Retur beli nomor R2|60.0000"};
     QTest::newRow("returjual, item on two sale lines") << "CALL datajurnalpending('returjual', 0, 0, NULL, NULL)"
                                                        << QStringList{"RJ1|2019-08-03|RJ1|0|NULL|Retur jual nomor RJ1|14.00000000"};
     QTest::newRow("aruskas") << "CALL datajurnalpending('aruskas', 0, 0, NULL, NULL)"
@@ -454,22 +456,36 @@ void TestRoutines::jurnalPending()
     exec({"INSERT INTO stoktaking (nostoktaking, tanggal, idtipe) VALUES ('T0', '2019-08-01', 1), ('T1', '2019-08-01', 2)",
           "INSERT INTO stoktaking_detail (nostoktaking, kodebarang, idgudang, qty, harga) VALUES "
           "('T0', 'A', 1, 5, 5), ('T1', 'A', 1, 2, 5), ('T1', 'B', 1, 0, 9)",
+          // Documents unposted in their own lists (F4, J2, PH2, PP2, R3, RJ2)
+          // are not offered.
           "INSERT INTO beli (nofaktur, nonota, tanggal, idsupplier, idgudang, subtotal, pajaknominal, disknilai, "
-          "diskabcnominal, biayaangkut, posting_ak, nojurnal) VALUES "
-          "('F1', 'N-F1', '2019-08-01', 1, 1, 100, 10, 5, 5, 7, 0, NULL), "
-          "('F2', 'N-F2', '2019-08-01', 1, 1, 0, 0, 0, 0, 5, 0, NULL), "
-          "('F3', NULL, '2019-08-01', 1, 1, 10, 0, 0, 0, 0, 1, 'JU-1')",
-          "INSERT INTO belidetail (nofaktur, nourut, kodebarang, hargabeli) VALUES ('F1', 1, 'A', 12), ('F1', 2, 'B', 3)",
-          "INSERT INTO jual (nonota, nofaktur, tanggal, idgudang, subtotal) VALUES ('J1', 'FJ-1', '2019-08-02 10:00:00', 1, 50)",
-          "INSERT INTO jualdetail (nonota, nourut, kodebarang, hargapokok) VALUES ('J1', 1, 'A', 7), ('J1', 2, 'A', 9)",
-          "INSERT INTO pembayaran (idpembayaran, tanggal, noreferensi) VALUES ('PH1', '2019-08-01', 'REF1')",
-          "INSERT INTO pembayaran_terbayar (idpembayaran, nourut, saldo) VALUES ('PH1', 1, 30), ('PH1', 2, 20), ('PH1', 3, 0)",
-          "INSERT INTO penerimaan (idpenerimaan, tanggal, noreferensi) VALUES ('PP1', '2019-08-01', 'REF2')",
-          "INSERT INTO penerimaan_terbayar (idpenerimaan, nourut, saldo) VALUES ('PP1', 1, 40)",
-          "INSERT INTO returbeli (noreturbeli, tanggal, nofaktur) VALUES ('R1', '2019-08-03', 'F1')",
-          "INSERT INTO returbeli_detail (noreturbeli, kodebarang, qty) VALUES ('R1', 'A', 1), ('R1', 'B', 2)",
-          "INSERT INTO returjual (noreturjual, tanggal, nonota) VALUES ('RJ1', '2019-08-03', 'J1')",
-          "INSERT INTO returjual_detail (noreturjual, kodebarang, qty) VALUES ('RJ1', 'A', 2)",
+          "diskabcnominal, biayaangkut, posting, posting_ak, nojurnal) VALUES "
+          "('F1', 'N-F1', '2019-08-01', 1, 1, 100, 10, 5, 5, 7, 1, 0, NULL), "
+          "('F2', 'N-F2', '2019-08-01', 1, 1, 0, 0, 0, 0, 5, 1, 0, NULL), "
+          "('F3', NULL, '2019-08-01', 1, 1, 10, 0, 0, 0, 0, 1, 1, 'JU-1'), "
+          "('F4', 'N-F4', '2019-08-01', 1, 1, 100, 0, 0, 0, 0, 0, 0, 'JU-2'), "
+          "('F5', 'N-F5', '2019-08-01', 1, 1, 360, 0, 0, 0, 0, 1, 1, 'JU-3')",
+          "INSERT INTO belidetail (nofaktur, nourut, kodebarang, qty, idsatuan, hargabeli) VALUES "
+          "('F1', 1, 'A', 1, NULL, 12), ('F1', 2, 'B', 1, NULL, 3), ('F5', 1, 'A', 3, 2, 120)",
+          "INSERT INTO jual (nonota, nofaktur, tanggal, idgudang, subtotal, posting) VALUES "
+          "('J1', 'FJ-1', '2019-08-02 10:00:00', 1, 50, 1), ('J2', 'FJ-2', '2019-08-02 11:00:00', 1, 60, 0)",
+          "INSERT INTO jualdetail (nonota, nourut, kodebarang, hargapokok) VALUES ('J1', 1, 'A', 7), ('J1', 2, 'A', 9), "
+          "('J2', 1, 'A', 7)",
+          "INSERT INTO pembayaran (idpembayaran, tanggal, noreferensi, posting) VALUES ('PH1', '2019-08-01', 'REF1', 1), "
+          "('PH2', '2019-08-01', 'REF3', 0)",
+          "INSERT INTO pembayaran_terbayar (idpembayaran, nourut, saldo) VALUES ('PH1', 1, 30), ('PH1', 2, 20), ('PH1', 3, 0), "
+          "('PH2', 1, 15)",
+          "INSERT INTO penerimaan (idpenerimaan, tanggal, noreferensi, posting) VALUES ('PP1', '2019-08-01', 'REF2', 1), "
+          "('PP2', '2019-08-01', 'REF4', 0)",
+          "INSERT INTO penerimaan_terbayar (idpenerimaan, nourut, saldo) VALUES ('PP1', 1, 40), ('PP2', 1, 45)",
+          // R2: 6 PCS of a line bought as 3 BOX of 12 at 120: 60.
+          "INSERT INTO returbeli (noreturbeli, tanggal, nofaktur, posting) VALUES ('R1', '2019-08-03', 'F1', 1), "
+          "('R2', '2019-08-03', 'F5', 1), ('R3', '2019-08-03', 'F1', 0)",
+          "INSERT INTO returbeli_detail (noreturbeli, kodebarang, qty, idsatuan) VALUES ('R1', 'A', 1, NULL), "
+          "('R1', 'B', 2, NULL), ('R2', 'A', 6, 1), ('R3', 'A', 1, NULL)",
+          "INSERT INTO returjual (noreturjual, tanggal, nonota, posting) VALUES ('RJ1', '2019-08-03', 'J1', 1), "
+          "('RJ2', '2019-08-03', 'J1', 0)",
+          "INSERT INTO returjual_detail (noreturjual, kodebarang, qty) VALUES ('RJ1', 'A', 2), ('RJ2', 'A', 1)",
           "INSERT INTO aruskas (nomor, tanggal, masuk, keluar, nobukti, keterangan, iduser) VALUES "
           "('K1', '2019-08-05 08:00:00', 0, 25, 'BK-1', 'Bayar listrik', 1), "
           "('K2', '2019-08-05 09:00:00', 5, 5, 'BK-2', 'Nihil', 1)"});

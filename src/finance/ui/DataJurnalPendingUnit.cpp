@@ -231,9 +231,13 @@ void TfrmDataJurnalPending::PostingExecute()
         return;
     if (qryDaftar->value(u"posted").toInt() == 1)
         ShowWarning(QStringLiteral("Data sudah diposting ke jurnal"), true);
+    // A zero amount counts as done: its warning, then the list refreshed,
+    // without a success that did not happen.
+    int diposting = 0;
     const bool posted = PostingJurnal(this, NSumberJurnal(g_sumber), {id},
-                                      [this](QObject *) { RefreshDataset(qryDaftar, rmBookmark); });
-    if (posted)
+                                      [this](QObject *) { RefreshDataset(qryDaftar, rmBookmark); }, false,
+                                      &diposting);
+    if (posted && diposting > 0)
         ShowInfo(QStringLiteral("Data berhasil diposting"));
 }
 
