@@ -583,17 +583,33 @@ bool cabutJurnalYatim(const TTabelSumber &t, const QString &kunci, const QString
     }
 }
 
+// A journal that goes with a change: its document, the number, whether the
+// document was posted to the accounting database (or only keeps a journal a
+// failed removal left), and whether the document is still there.
+struct TJurnalDibuang
+{
+    TTabelSumber t;
+    QString kunci;
+    QString nomor;
+    bool diposting = false;
+    bool masihAda = false;
+};
+
 // After the retail COMMIT's answer was lost: whether the server holds the
-// change, read on a new session (the document gone or unposted to the
+// change, read on a new session (each document gone or unposted to the
 // accounting database). False also when that cannot be told.
-bool perubahanTersimpan(const TTabelSumber &t, const QString &kunci, TArConnection *r)
+bool perubahanTersimpan(const QList<TJurnalDibuang> &buang, TArConnection *r)
 {
     try {
         if (!r->reconnect())
             return false;
-        QSqlQuery q = r->query(SqlFormat("SELECT COALESCE(%1,0) FROM %2 WHERE %3=%4",
-                                         {nama(t.flag), nama(t.tabel), nama(t.kunci), SqlStr(kunci)}));
-        return !q.next() || q.value(0).toInt() == 0;
+        for (const TJurnalDibuang &b : buang) {
+            QSqlQuery q = r->query(SqlFormat("SELECT COALESCE(%1,0) FROM %2 WHERE %3=%4",
+                                             {nama(b.t.flag), nama(b.t.tabel), nama(b.t.kunci), SqlStr(b.kunci)}));
+            if (q.next() && q.value(0).toInt() != 0)
+                return false;
+        }
+        return true;
     } catch (const std::exception &) {
         return false;
     }
@@ -728,6 +744,13 @@ THasilPostingSemua PostingSemua(NSumberJurnal sumber, const QStringList &kunci,
 void UnpostingDenganJurnal(NSumberJurnal sumber, const QString &kunci, const std::function<void()> &unpost,
                            TArConnection *retail, TArConnection *akuntansi)
 {
+    UnpostingDenganJurnal(sumber, kunci, unpost, {}, retail, akuntansi);
+}
+
+void UnpostingDenganJurnal(NSumberJurnal sumber, const QString &kunci, const std::function<void()> &unpost,
+                           const std::function<QList<TDokumenJurnal>()> &pengikut, TArConnection *retail,
+                           TArConnection *akuntansi)
+{
     TArConnection *r = RequireConnection(retail);
     const TTabelSumber t = requireTabel(sumber);
     if (kunci.isEmpty()) {
@@ -736,37 +759,48 @@ void UnpostingDenganJurnal(NSumberJurnal sumber, const QString &kunci, const std
     }
     TArConnection *a = akuntansi ? akuntansi : AccountingConnection();
     std::optional<TArTransaction> akun;
-    QString nomor;
-    bool masihAda = false;
+    QList<TJurnalDibuang> buang;
     try {
         RunTransaction([&] {
             akun.reset();
-            // The document as it was journaled, locked before the change
-            // (which may delete it).
-            const auto f = kunciDokumen(t, kunci, r);
+            buang.clear();
             const bool terhubung = a && a->isConnected();
-            const bool diposting = f && f->flag != 0;
-            if (diposting && !terhubung)
-                throw EArError(PesanAkuntansiTerputus);
+            // Each document as it was journaled, locked before the change
+            // (which may delete it).
+            const auto baca = [&](const TTabelSumber &tabel, const QString &k) {
+                const auto f = kunciDokumen(tabel, k, r);
+                if (!f)
+                    return;
+                const bool diposting = f->flag != 0;
+                if (diposting && !terhubung)
+                    throw EArError(PesanAkuntansiTerputus);
+                // An unposted document's journal is one a failed removal
+                // left: swept while the accounting database is there.
+                if (diposting || (!f->nojurnal.isEmpty() && terhubung))
+                    buang.append({tabel, k, f->nojurnal, diposting});
+            };
+            baca(t, kunci);
+            if (pengikut) {
+                for (const TDokumenJurnal &d : pengikut())
+                    baca(requireTabel(d.sumber), d.kunci);
+            }
             unpost();
-            // An unposted document's journal is one a failed removal left:
-            // swept while the accounting database is there.
-            const bool sisa = f && !diposting && !f->nojurnal.isEmpty() && terhubung;
-            if (!diposting && !sisa)
+            if (buang.isEmpty())
                 return;
-            nomor = f->nojurnal;
             akun.emplace(a);
-            if (!nomor.isEmpty())
-                hapusJurnalAkuntansi(nomor, a, diposting ? QString() : kunci);
-            masihAda = kunciDokumen(t, kunci, r).has_value();
-            if (diposting && masihAda)
-                r->exec(SqlFormat("UPDATE %1 SET %2=0 WHERE %3=%4",
-                                  {nama(t.tabel), nama(t.flag), nama(t.kunci), SqlStr(kunci)}));
+            for (TJurnalDibuang &b : buang) {
+                if (!b.nomor.isEmpty())
+                    hapusJurnalAkuntansi(b.nomor, a, b.diposting ? QString() : b.kunci);
+                b.masihAda = kunciDokumen(b.t, b.kunci, r).has_value();
+                if (b.diposting && b.masihAda)
+                    r->exec(SqlFormat("UPDATE %1 SET %2=0 WHERE %3=%4",
+                                      {nama(b.t.tabel), nama(b.t.flag), nama(b.t.kunci), SqlStr(b.kunci)}));
+            }
         }, r);
     } catch (const EDatabaseError &e) {
-        // The retail COMMIT went out and its answer was lost: the journal
-        // goes when the server holds the change, and stays otherwise.
-        if (!akun || !e.commitUncertain() || !perubahanTersimpan(t, kunci, r)) {
+        // The retail COMMIT went out and its answer was lost: the journals
+        // go when the server holds the change, and stay otherwise.
+        if (!akun || !e.commitUncertain() || !perubahanTersimpan(buang, r)) {
             akun.reset();
             throw;
         }
@@ -782,8 +816,9 @@ void UnpostingDenganJurnal(NSumberJurnal sumber, const QString &kunci, const std
         akun->commit();
     } catch (const EDatabaseError &e) {
         akun.reset();
-        if (cabutJurnalYatim(t, kunci, nomor, r, a))
-            return;
-        throw EArError((masihAda ? PesanJurnalTertinggal : PesanJurnalYatim).arg(nomor, e.message()));
+        for (const TJurnalDibuang &b : std::as_const(buang)) {
+            if (!b.nomor.isEmpty() && !cabutJurnalYatim(b.t, b.kunci, b.nomor, r, a))
+                throw EArError((b.masihAda ? PesanJurnalTertinggal : PesanJurnalYatim).arg(b.nomor, e.message()));
+        }
     }
 }

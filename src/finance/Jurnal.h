@@ -175,6 +175,17 @@ THasilPostingSemua PostingSemua(NSumberJurnal sumber, const QStringList &kunci,
 // RunTransaction of `unpost`.
 void UnpostingDenganJurnal(NSumberJurnal sumber, const QString &kunci, const std::function<void()> &unpost,
                            TArConnection *retail = nullptr, TArConnection *akuntansi = nullptr);
+// The same for a document and the documents that follow it (a sale's
+// trade-in purchases): `pengikut`, read in the transaction once the
+// document is locked, names them; their journals go with it.
+struct TDokumenJurnal
+{
+    NSumberJurnal sumber;
+    QString kunci;
+};
+void UnpostingDenganJurnal(NSumberJurnal sumber, const QString &kunci, const std::function<void()> &unpost,
+                           const std::function<QList<TDokumenJurnal>()> &pengikut, TArConnection *retail = nullptr,
+                           TArConnection *akuntansi = nullptr);
 
 // The refusal when a journal is to be changed without the accounting database.
 extern const QString PesanAkuntansiTerputus;

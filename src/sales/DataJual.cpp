@@ -116,6 +116,15 @@ QList<TBeliTukarTambah> bacaTukarTambah(const QString &nonota, TArConnection *c)
 
 } // namespace
 
+QList<TDokumenJurnal> JurnalTukarTambah(const QString &nonota, TArConnection *connection)
+{
+    QSqlQuery q = RequireConnection(connection)->query(SqlBeliTukarTambah(nonota));
+    QList<TDokumenJurnal> r;
+    while (q.next())
+        r.append({sjPembelian, q.value(0).toString()});
+    return r;
+}
+
 TSqlText SqlBeliTukarTambah(const QString &nonota)
 {
     return SqlFormat("SELECT tb.nofaktur FROM beli tb WHERE tb.nonota=%1 AND COALESCE(tb.idsupplier,0)=0 "
@@ -250,13 +259,14 @@ void UnpostJual(const QString &nonota, TArConnection *connection)
             if (t.posting)
                 UnpostDokumenStok(dsPembelian, t.nofaktur, {}, c);
         }
-    }, c);
+    }, [&] { return JurnalTukarTambah(nonota, c); }, c);
 }
 
 void PostJual(const QString &nonota, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
-    // The lines' costs are written again: a journal the sale still has goes.
+    // The lines' costs are written again: a journal the sale or its
+    // trade-in purchases still have goes.
     UnpostingDenganJurnal(sjPenjualan, nonota, [&] {
         const TStatusJual s = bacaStatus(nonota, c);
         if (!s.ada)
@@ -268,11 +278,9 @@ void PostJual(const QString &nonota, TArConnection *connection)
         for (const TBeliTukarTambah &t : bacaTukarTambah(nonota, c)) {
             if (t.posting)
                 continue;
-            c->exec(SqlFormat("UPDATE beli SET posting_ak=0 WHERE nofaktur=%1 AND posting_ak<>0",
-                              {SqlStr(t.nofaktur)}));
             PostDokumenStok(dsPembelian, t.nofaktur, {}, c);
         }
-    }, c);
+    }, [&] { return JurnalTukarTambah(nonota, c); }, c);
 }
 
 void HapusJual(const QString &nonota, TArConnection *connection)
@@ -307,5 +315,5 @@ void HapusJual(const QString &nonota, TArConnection *connection)
             c->exec(SqlFormat("DELETE FROM beli WHERE nofaktur=%1", {f}));
             HapusKartuStok(t.nofaktur, jtPembelian, c);
         }
-    }, c);
+    }, [&] { return JurnalTukarTambah(nonota, c); }, c);
 }

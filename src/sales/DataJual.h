@@ -2,6 +2,7 @@
 
 #include "ArErrors.h"
 #include "ArSqlText.h"
+#include "Jurnal.h"
 
 #include <QDate>
 #include <QString>
@@ -69,6 +70,9 @@ inline const QString HapusPosting = QStringLiteral(
 // purchase's nonota is its supplier's invoice number, and the number of a
 // deleted sale may be drawn again: neither is the sale's.
 TSqlText SqlBeliTukarTambah(const QString &nonota);
+// Those purchases as documents whose journals go with the sale's
+// (UnpostingDenganJurnal).
+QList<TDokumenJurnal> JurnalTukarTambah(const QString &nonota, TArConnection *connection = nullptr);
 
 // The posting toggle, each in one transaction with the sale's flags read
 // under lock, the sale's trade-in purchases with it. Unposting is refused,

@@ -354,7 +354,7 @@ THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJu
     for (const TRewardPOS &r : d.reward)
         ditukar += r.poin();
     THasilSimpanJual h;
-    // A changed sale loses a journal it still has.
+    // A changed sale loses a journal it or its trade-in purchase still has.
     UnpostingDenganJurnal(sjPenjualan, d.nonota, [&] {
         h = THasilSimpanJual();
         const bool baru = d.nonota.isEmpty();
@@ -420,7 +420,7 @@ THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJu
                     + ", nonota, tanggal, iduser, idpelanggan) VALUES " + SqlJoin(rows, ","));
         }
         h.nofakturBeli = tulisTukarTambah(d, h.nonota, baru, opsi, c);
-    }, c);
+    }, [&] { return JurnalTukarTambah(d.nonota, c); }, c);
     return h;
 }
 

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void journalFollowsItsDocument();
     void removalKilledBetweenTheCommits_data();
     void removalKilledBetweenTheCommits();
+    void tradeInJournalGoesWithItsSale_data();
+    void tradeInJournalGoesWithItsSale();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -906,7 +908,7 @@ TestJurnal::Sumber TestJurnal::sumberUji(NSumberJurnal sumber, StockDocs &docs)
 QStringList TestJurnal::journals(const QString &kunci) const
 {
     return SqlRows(m_akun.db(), QStringLiteral(
-        "SELECT CONCAT(IF(h.notrans='%1','doc',h.notrans),' ',%2) FROM ak_jurnal h "
+        "SELECT CONCAT(IF(h.notrans='%1','doc','other'),' ',%2) FROM ak_jurnal h "
         "LEFT JOIN ak_jurnal_detail d ON d.nojurnal=h.nojurnal GROUP BY h.nojurnal ORDER BY 1")
         .arg(kunci, bare(QStringLiteral("COALESCE(SUM(d.jumlah_debit),0)"))));
 }
@@ -1118,6 +1120,64 @@ void TestJurnal::removalKilledBetweenTheCommits()
     const QString baca = value(QStringLiteral("SELECT CONCAT_WS(',',posting,posting_ak)") + where);
     QCOMPARE(baca.isEmpty() ? QStringLiteral("-") : baca, dokumen);
     QCOMPARE(journals(n).join(u','), jurnal);
+    VERIFY_STOCK_INVARIANTS(m_db.db());
+}
+
+void TestJurnal::tradeInJournalGoesWithItsSale_data()
+{
+    QTest::addColumn<QString>("aksi");
+    for (const char *aksi : {"unpost", "post", "edit", "delete"})
+        QTest::newRow(aksi) << aksi;
+}
+
+// A sale with a trade-in line and its trade-in purchase, both journaled
+// (before a posting, change or delete as an earlier version left them:
+// unposted in the sales list, then journaled): whatever the sales list or
+// entry does to the sale takes both journals.
+void TestJurnal::tradeInJournalGoesWithItsSale()
+{
+    QFETCH(QString, aksi);
+    StockDocs docs(con());
+    docs.seed();
+    docs.addItem(QStringLiteral("A"), QStringLiteral("10"));
+    docs.addItem(QStringLiteral("T"), QStringLiteral("5"));
+    docs.purchase(kTgl, 1, {{"A", "20", "10"}});
+    TPenjualanBarang d = jual(1, QStringLiteral("14"), QStringLiteral("100"));
+    TBarisJual tt = barisJual(QStringLiteral("2"), QStringLiteral("50"));
+    tt.kodebarang = tt.kode = QStringLiteral("T");
+    tt.status = QStringLiteral("TT");
+    d.baris.append(tt);
+    const THasilSimpanJual h = SimpanJual(d, {}, con());
+    QVERIFY(!h.nofakturBeli.isEmpty());
+    const QString n = h.nonota;
+    const auto jurnalkan = [&] {
+        QCOMPARE(PostingDokumen(sjPenjualan, n, con(), ak()), hpDiposting);
+        QCOMPARE(PostingDokumen(sjPembelian, h.nofakturBeli, con(), ak()), hpDiposting);
+        QCOMPARE(journals(n), (QStringList{QStringLiteral("doc 1540"), QStringLiteral("other 100")}));
+    };
+    jurnalkan();
+    if (aksi != QLatin1String("unpost")) {
+        UnpostJual(n, con());
+        QCOMPARE(journals(n), QStringList{});
+        const QString posting = QStringLiteral("UPDATE jual j JOIN beli b ON b.nofaktur='%1' SET j.posting=%3, "
+                                               "b.posting=%3 WHERE j.nonota='%2'").arg(h.nofakturBeli, n);
+        exec(posting.arg(1));
+        jurnalkan();
+        exec(posting.arg(0));
+    }
+    if (aksi == QLatin1String("unpost")) {
+        UnpostJual(n, con());
+    } else if (aksi == QLatin1String("post")) {
+        PostJual(n, con());
+    } else if (aksi == QLatin1String("edit")) {
+        TPenjualanBarang e = MuatJual(n, con());
+        e.baris.first().qty = 10;
+        SimpanJual(e, {}, con());
+    } else {
+        HapusJual(n, con());
+    }
+    QCOMPARE(journals(n), QStringList{});
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM beli WHERE posting_ak<>0")), QStringLiteral("0"));
     VERIFY_STOCK_INVARIANTS(m_db.db());
 }
 
