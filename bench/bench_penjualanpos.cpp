@@ -21,11 +21,12 @@
 //                                         one register alone, timed first;
 //                                         --nodes 9470,9471,9472 spreads the
 //                                         registers over a cluster's nodes
-//   bench_penjualanpos worker [--gudang 1] [--pause 0]
+//   bench_penjualanpos worker [--gudang 1] [--pause 0] [--stop-file F]
 //                                         one register (load starts them),
 //                                         pausing ms between sales as a
-//                                         cashier scans; its server is
-//                                         KALVONTE_TEST_DB_PORT
+//                                         cashier scans, until --seconds
+//                                         have passed or file F exists; its
+//                                         server is KALVONTE_TEST_DB_PORT
 //
 // Both add the cashier, customer and term the sales need, and check the
 // stock invariants at the end. The server comes from KALVONTE_TEST_DB_*; the
@@ -38,12 +39,14 @@
 #include "BenchSupport.h"
 #include "DataJual.h"
 #include "PenjualanPOS.h"
+#include "RecordingPrompter.h"
 #include "StockInvariants.h"
 #include "TypeUnit.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -419,10 +422,12 @@ bool run(const QString &database, int saves, int hot, bool warm)
     return invariants(con) && differs == 0 && a / f <= 1.5;
 }
 
-// One register: saves until the time is up and prints three lines:
-// "saves retries errors first-error", each save's milliseconds, and the
-// numbers of the saved sales.
-int worker(const QString &database, double seconds, int hot, int id, int gudang, int pause)
+// One register: saves until the time is up and prints four lines:
+// "saves retries errors first-error", each save's milliseconds, the
+// numbers of the saved sales, and the messages its cashier was shown, in
+// order, each once where it repeats the one before (" | " between them,
+// "/" for a line break).
+int worker(const QString &database, double seconds, int hot, int id, int gudang, int pause, const QString &stopFile)
 {
     TArConnection con;
     connectTo(con, database);
@@ -433,7 +438,8 @@ int worker(const QString &database, double seconds, int hot, int id, int gudang,
     int saves = 0, retries = 0, errors = 0;
     QString first;
     QStringList ms, numbers;
-    while (clock.elapsed() < seconds * 1000) {
+    RecordingPrompter cashier;
+    while (clock.elapsed() < seconds * 1000 && (stopFile.isEmpty() || !QFile::exists(stopFile))) {
         const TPenjualanPOS p = penjualanAcak(random, items, gudang);
         QElapsedTimer t;
         t.start();
@@ -448,12 +454,19 @@ int worker(const QString &database, double seconds, int hot, int id, int gudang,
         } catch (const std::exception &e) {
             if (errors++ == 0)
                 first = QString::fromUtf8(e.what()).simplified();
+            ShowDBError(nullptr, e);
             // A cashier reads the message before trying again.
             QThread::msleep(200);
         }
     }
-    std::fprintf(stdout, "%d %d %d %s\n%s\n%s\n", saves, retries, errors, qPrintable(first.left(200)),
-                 qPrintable(ms.join(u',')), qPrintable(numbers.join(u',')));
+    QStringList shown;
+    for (QString text : cashier.texts()) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("/"));
+        if (shown.isEmpty() || shown.last() != text)
+            shown.append(text);
+    }
+    std::fprintf(stdout, "%d %d %d %s\n%s\n%s\n%s\n", saves, retries, errors, qPrintable(first.left(200)),
+                 qPrintable(ms.join(u',')), qPrintable(numbers.join(u',')), qPrintable(shown.join(QStringLiteral(" | "))));
     return 0;
 }
 
@@ -576,7 +589,9 @@ int main(int argc, char **argv)
                                    QStringLiteral("ms"), QStringLiteral("0"));
     const QCommandLineOption warm(QStringLiteral("warm"),
                                   QStringLiteral("Each sale saved and given back once before it is timed (run)"));
-    parser.addOptions({database, saves, seconds, registers, hot, id, gudang, nodes, pause, warm});
+    const QCommandLineOption stopFile(QStringLiteral("stop-file"),
+                                      QStringLiteral("Stop once this file exists (worker)"), QStringLiteral("file"));
+    parser.addOptions({database, saves, seconds, registers, hot, id, gudang, nodes, pause, warm, stopFile});
     parser.process(app);
     const QString command = parser.positionalArguments().value(0);
     try {
@@ -588,7 +603,7 @@ int main(int argc, char **argv)
         if (command == u"worker")
             return worker(parser.value(database), parser.value(seconds).toDouble(), parser.value(hot).toInt(),
                           parser.value(id).toInt(), parser.value(gudang).toInt(),
-                          parser.value(pause).toInt());
+                          parser.value(pause).toInt(), parser.value(stopFile));
         if (command == u"load") {
             QList<int> cases;
             for (const QString &c : parser.value(registers).split(u','))

@@ -13,6 +13,15 @@
 //   bench_stock concurrency  saves 5-line sales on 1, 2, 4 and 8 connections
 //                            at once, on distinct and on shared items, each
 //                            case beside the one connection's
+//   bench_stock documents    8 writers (--connections 8) save purchases,
+//                            transfers and stock adjustments at full speed,
+//                            in turn, on the first --hot items, for
+//                            --seconds; with --nodes a shop per node, writer
+//                            i on node i mod their number and its shop's
+//                            warehouse (shop k: warehouse k+1, transfers to
+//                            k+4). Prints per kind of document the saves,
+//                            retries, failures and slowest save; fails on any
+//                            failure or a number given twice
 //     --nodes 9470,9471,9472 on a cluster's nodes, connection i on node
 //                            i mod their number (generate: on the first)
 //     --beside-server        with --nodes: each case also on the test
@@ -40,6 +49,9 @@
 #include "ArFunctions.h"
 #include "ArSqlText.h"
 #include "ArTransaction.h"
+#include "MutasiStok.h"
+#include "Pembelian.h"
+#include "PenyesuaianStok.h"
 #include "PostingStok.h"
 #include "StockInvariants.h"
 #include "StokBarang.h"
@@ -49,11 +61,13 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QThread>
 
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -741,6 +755,157 @@ bool concurrency(const QString &database, double seconds, int hot, const QList<i
     return ok;
 }
 
+// What the writers of `documents` saved of one kind of document.
+struct TJenisDokumen
+{
+    QString nama;
+    QStringList nomor;
+    int retries = 0;
+    int failures = 0;
+    int attempts = 0;   // the most one save took
+    double slowest = 0;
+    QString firstFailure;
+};
+
+bool dokumenToko(const QString &database, double seconds, int hot, int writers, const QList<int> &nodes)
+{
+    TArConnection con;
+    connectTo(con, database, nodes.value(0));
+    // What the documents name: supplier, employee, term, adjustment type,
+    // user, and a storeroom per shop that its transfers go to.
+    for (const char *sql : {"INSERT IGNORE INTO supplier (idsupplier, nama, maxhutang) VALUES (1,'Toko Maju',0)",
+                            "INSERT IGNORE INTO jabatan (id, nama) VALUES (1,'Kasir')",
+                            "INSERT IGNORE INTO karyawan (idkaryawan, nik, nama, idjabatan) VALUES (1,'K1','Ani',1)",
+                            "INSERT IGNORE INTO termin (idtermin, termin, hari, bulan, tahun) VALUES (1,'Tunai',0,0,0)",
+                            "INSERT IGNORE INTO stoktaking_tipe (id, tipe) VALUES (2,'Adjusment')",
+                            "INSERT IGNORE INTO gudang (idgudang, asalgudang) VALUES (4,'Gudang 1'),(5,'Gudang 2'),"
+                            "(6,'Gudang 3')"})
+        con.exec(TSqlText::Raw(QString::fromLatin1(sql)));
+    readAfterCluster(con);
+    const int items = qMin(hot, itemCount(con));
+    const int shops = qMax(1, int(nodes.size()));
+    enum { kBeli, kMutasi, kPenyesuaian, kJenis };
+    std::vector<std::array<TJenisDokumen, kJenis>> hasil{std::size_t(writers)};
+    say(QStringLiteral("Purchases (8 lines), transfers and stock adjustments (5 lines) in turn on %1 writers for %2 s, "
+                       "items from the first %3, %4")
+            .arg(writers).arg(seconds).arg(items)
+            .arg(nodes.isEmpty() ? QStringLiteral("one server")
+                                 : QStringLiteral("a shop per node over %1 nodes").arg(nodes.size())));
+    const int lost = parallel(writers, database, nodes, [&](int t, TArConnection &c) {
+        std::array<TJenisDokumen, kJenis> &h = hasil[std::size_t(t)];
+        const int shop = t % shops;
+        const int gudang = shop + 1;
+        QRandomGenerator random(quint32(500 + t));
+        auto barang = [&](int n) {
+            QStringList kode;
+            while (kode.size() < n) {
+                const QString k = QStringLiteral("B%1").arg(random.bounded(1, items + 1), 7, 10, QChar(u'0'));
+                if (!kode.contains(k))
+                    kode.append(k);
+            }
+            return kode;
+        };
+        QElapsedTimer clock;
+        clock.start();
+        for (int k = 0; clock.elapsed() < seconds * 1000; k = (k + 1) % kJenis) {
+            TJenisDokumen &j = h[std::size_t(k)];
+            const QDate today = QDate::currentDate();
+            std::function<QString()> simpan;
+            if (k == kBeli) {
+                TPembelian d;
+                d.tanggal = d.jatuhtempo = today;
+                d.idsupplier = d.idkaryawan = d.idtermin = d.iduser = 1;
+                d.idgudang = gudang;
+                for (const QString &kode : barang(8)) {
+                    // At the item's cost, as the entry fills the line in.
+                    TBarisBeli b = BarisBarangBeli(kode, &c);
+                    b.qty = random.bounded(10, 50);
+                    d.baris.append(b);
+                }
+                simpan = [d, &c] { return SimpanBeli(d, {}, &c); };
+            } else if (k == kMutasi) {
+                TMutasiStok d;
+                d.tanggal = today;
+                d.idkaryawan = d.iduser = 1;
+                d.idgudangAsal = gudang;
+                d.idgudangTujuan = gudang + 3;
+                for (const QString &kode : barang(5)) {
+                    TBarisMutasi b = *BacaBarangMutasi(kode, gudang, &c);
+                    b.qty = random.bounded(1, 4);
+                    b.qtyada = qMax(b.qty, b.qtyada);
+                    d.baris.append(b);
+                }
+                simpan = [d, &c] { return SimpanMutasi(d, &c); };
+            } else {
+                TPenyesuaianStok d;
+                d.tanggal = today;
+                d.idtipe = 2;
+                d.idkaryawan = d.iduser = 1;
+                for (const QString &kode : barang(5)) {
+                    TBarisPenyesuaian b = *BacaBarangPenyesuaian(kode, gudang, &c);
+                    b.qty = qMax(TDecimal(), b.qtyada) + random.bounded(1, 6);
+                    d.baris.append(b);
+                }
+                simpan = [d, &c] { return SimpanPenyesuaian(d, {}, &c); };
+            }
+            QElapsedTimer t0;
+            t0.start();
+            try {
+                // The save's own runner joins this one, which counts the attempts.
+                QString nomor;
+                const int attempts = RunTransaction([&] { nomor = simpan(); }, &c);
+                j.retries += attempts - 1;
+                j.attempts = qMax(j.attempts, attempts);
+                j.nomor.append(nomor);
+                j.slowest = qMax(j.slowest, t0.nsecsElapsed() / 1e6);
+            } catch (const std::exception &e) {
+                if (j.failures++ == 0)
+                    j.firstFailure = QString::fromUtf8(e.what()).simplified().left(200);
+            }
+        }
+    });
+    readAfterCluster(con);
+    bool ok = lost == 0;
+    const struct { const char *nama, *tabel, *kunci; } jenis[kJenis] = {
+        {"purchases", "beli", "nofaktur"}, {"transfers", "mutasistok", "nomutasistok"},
+        {"adjustments", "stoktaking", "nostoktaking"}};
+    for (int k = 0; k < kJenis; ++k) {
+        TJenisDokumen all;
+        for (const auto &h : hasil) {
+            const TJenisDokumen &j = h[std::size_t(k)];
+            all.nomor += j.nomor;
+            all.retries += j.retries;
+            all.failures += j.failures;
+            all.slowest = qMax(all.slowest, j.slowest);
+            all.attempts = qMax(all.attempts, j.attempts);
+            if (all.firstFailure.isEmpty())
+                all.firstFailure = j.firstFailure;
+        }
+        QList<TSqlText> quoted;
+        for (const QString &n : std::as_const(all.nomor))
+            quoted.append(SqlStr(n));
+        const int unique = int(QSet<QString>(all.nomor.cbegin(), all.nomor.cend()).size());
+        int found = 0;
+        if (!quoted.isEmpty()) {
+            QSqlQuery q = con.query(SqlFormat("SELECT COUNT(*) FROM %1 WHERE %2 IN (%3)",
+                                              {TSqlText::Raw(QString::fromLatin1(jenis[k].tabel)),
+                                               TSqlText::Raw(QString::fromLatin1(jenis[k].kunci)),
+                                               SqlJoin(quoted, ",")}));
+            found = q.next() ? q.value(0).toInt() : 0;
+        }
+        say(QStringLiteral("  %1: %2 saves, %3 retries (%4 per save, at most %9 attempts), %5 failures, slowest %6 ms; "
+                           "numbers given twice %7, saved and not found %8")
+                .arg(QString::fromLatin1(jenis[k].nama), -11).arg(all.nomor.size())
+                .arg(all.retries).arg(all.nomor.isEmpty() ? 0 : double(all.retries) / all.nomor.size(), 0, 'f', 2)
+                .arg(all.failures).arg(all.slowest, 0, 'f', 0)
+                .arg(all.nomor.size() - unique).arg(unique - found).arg(all.attempts));
+        if (!all.firstFailure.isEmpty())
+            say(QStringLiteral("    first failure: ") + all.firstFailure);
+        ok = ok && all.failures == 0 && !all.nomor.isEmpty() && unique == all.nomor.size() && found == unique;
+    }
+    return checkInvariants(con, QStringLiteral("after the documents")) && ok;
+}
+
 } // namespace
 
 // Where a save (or an unposting) spends its time: each statement from its
@@ -817,7 +982,7 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Cost-layer benchmark on a generated shop"));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("generate, run, trace, trace-unposting or concurrency"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("generate, run, trace, trace-unposting, concurrency or documents"));
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Database name"),
                                       QStringLiteral("name"), QStringLiteral("kalvonte_bench"));
     const QCommandLineOption items(QStringLiteral("items"),
@@ -882,6 +1047,9 @@ int main(int argc, char **argv)
         else if (args == QStringList{QStringLiteral("run")})
             ok = run(parser.value(database), qMax(1, parser.value(documents).toInt()), parser.isSet(withoutIndexes),
                      parser.isSet(cardRoutine), parser.isSet(warm));
+        else if (args == QStringList{QStringLiteral("documents")})
+            ok = dokumenToko(parser.value(database), parser.value(seconds).toDouble(), parser.value(hot).toInt(),
+                           parser.isSet(connections) ? qMax(1, parser.value(connections).toInt()) : 8, ports);
         else if (args == QStringList{QStringLiteral("concurrency")}) {
             const QString kind = parser.value(itemsKind);
             QList<bool> kinds;

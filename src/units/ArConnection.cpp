@@ -57,6 +57,7 @@ QSqlDatabase TArConnection::database() const
 bool TArConnection::connect()
 {
     disconnect();
+    m_clusterNode.reset();
     QSqlDatabase db = database();
     if (!db.isValid())
         throw EDatabaseError(2003, QStringLiteral("Driver database MySQL (QMYSQL) tidak tersedia"), {}, this);
@@ -75,11 +76,14 @@ bool TArConnection::connect()
     m_autoCommit = true;
     endTransaction();
     m_temporaryTables.clear();
+    // A node out of its cluster still takes a session's settings.
+    const bool out = m_outOfCluster;
     try {
         for (const QString &sql : SessionSetupStatements())
             exec(sql);
         if (m_afterConnect)
             m_afterConnect(*this);
+        m_outOfCluster = out;
     } catch (...) {
         db.close();
         throw;
@@ -109,11 +113,13 @@ bool TArConnection::ping()
 {
     if (!database().isOpen())
         return false;
+    const bool out = m_outOfCluster;
     try {
         exec(QStringLiteral("DO 1"));
     } catch (const EDatabaseError &) {
         return false;
     }
+    m_outOfCluster = out;
     return true;
 }
 
@@ -152,6 +158,10 @@ void TArConnection::markLost()
 void TArConnection::fail(const QSqlQuery &query, const QString &sql)
 {
     EDatabaseError error = EDatabaseError::fromSqlError(query.lastError(), sql, this);
+    if (error.code() == 1047)
+        m_outOfCluster = true;
+    else if (!error.isLostConnection() && !EDatabaseError::IsNoServerCode(error.code()))
+        m_outOfCluster = false;
     // An interrupted statement (1317, KILL QUERY) leaves the session and its
     // open transaction in place: the transaction must still be rolled back
     // and auto-commit switched on again, so the state is kept. A session
@@ -339,6 +349,7 @@ QSqlQuery TArConnection::send(const QString &sql, bool withHeld)
         // Past START TRANSACTION to the statement's own result.
         if (start && !q.nextResult())
             fail(q, text);
+        m_outOfCluster = false;
     } catch (const EDatabaseError &e) {
         if (const auto failure = heldFailure(held, e))
             throw EArError(*failure);
@@ -362,6 +373,24 @@ void TArConnection::endTransaction()
     m_held.clear();
     m_startHeld = false;
     m_locks.clear();
+}
+
+void TArConnection::catchUpWithCluster()
+{
+    if (!m_clusterNode) {
+        // A server built without the cluster's variables refuses the name.
+        try {
+            QSqlQuery q = query(QStringLiteral("SELECT @@wsrep_on"));
+            m_clusterNode = q.next() && q.value(0).toInt() == 1;
+        } catch (const EDatabaseError &e) {
+            if (e.isLostConnection())
+                throw;
+            m_clusterNode = false;
+        }
+    }
+    // A causal read waits for the applier; inside a transaction it would not.
+    if (*m_clusterNode)
+        exec(QStringLiteral("SET STATEMENT wsrep_sync_wait=1 FOR SELECT 1"));
 }
 
 void TArConnection::startTransaction()

@@ -115,6 +115,15 @@ public:
     // Document numbers the running save drew: a duplicate key on one of them
     // runs the save again (RunTransaction).
     QStringList &drawnNumbers() { return m_drawnNumbers; }
+    // On a cluster node, outside a transaction: waits until this node has
+    // applied what every node committed so far, so that the next read sees
+    // it (the other node's save that won a conflict, its number among it).
+    // Nothing on a single server. Throws EDatabaseError.
+    void catchUpWithCluster();
+    // The server said it is a cluster node that left the others (1047) and
+    // has not run a statement since: while it stays out (its stop ends in a
+    // lost connection, then a refused one) that is what a failure is told as.
+    bool outOfCluster() const { return m_outOfCluster; }
 
     // Texts sent to the server so far (a text of several statements once).
     qint64 roundTrips() const { return m_roundTrips; }
@@ -170,6 +179,8 @@ private:
     QSet<QString> m_temporaryTables;
     QSet<QString> m_locks;
     QStringList m_drawnNumbers;
+    std::optional<bool> m_clusterNode;   // asked once per session
+    bool m_outOfCluster = false;
     QStringList m_lostTemporaryTables;
     QList<THeld> m_held;
     bool m_startHeld = false;

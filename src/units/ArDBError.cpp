@@ -18,6 +18,15 @@ const QString kStopped = QStringLiteral("Perintah database dihentikan sebelum se
 const QString kConflict = QStringLiteral("Data tidak tersimpan: data yang sama sedang disimpan dari komputer lain.\r\n"
                                          "Tidak ada yang berubah; silakan ulangi penyimpanan.");
 const QString kLinesLost = QStringLiteral("Baris transaksi yang belum disimpan hilang, silakan isi ulang.");
+const QString kOutOfCluster = QStringLiteral("Server database sedang tidak tergabung dengan server lain.");
+
+// The connection's node said it left the cluster and has not answered
+// since: its lost and refused connections are that node being out.
+bool outOfCluster(const EDatabaseError &error)
+{
+    const TArConnection *c = error.connection() ? error.connection() : ResolveConnection(nullptr);
+    return c && c->outOfCluster();
+}
 
 // A connection that still answers (an interrupted query) keeps its session,
 // and with it the temporary tables.
@@ -33,6 +42,8 @@ bool reopen(TArConnection *connection, QStringList *lostTables)
 void handleLostConnection(QObject *sender, const EDatabaseError &error)
 {
     QStringList lostTables;
+    // Read before reopening: the new session's set-up answers.
+    const bool out = outOfCluster(error);
     if (auto *dataset = qobject_cast<TArDataset *>(sender)) {
         bool ok = reopen(ResolveConnection(dataset->connection()), &lostTables);
         if (ok) {
@@ -45,7 +56,7 @@ void handleLostConnection(QObject *sender, const EDatabaseError &error)
         }
         if (ok && lostTables.isEmpty())
             return;
-        QString text = kLost;
+        QString text = out ? kOutOfCluster : kLost;
         if (ok)
             text += QStringLiteral("\r\n") + kBackAgain;
         if (!lostTables.isEmpty())
@@ -56,8 +67,10 @@ void handleLostConnection(QObject *sender, const EDatabaseError &error)
     // Work that was under way (a save) is never taken as done.
     TArConnection *connection = error.connection() ? error.connection() : ResolveConnection(nullptr);
     const bool ok = reopen(connection, &lostTables);
-    QString text = kLost + QStringLiteral("\r\n") + (ok ? kBackAgain : kStillDown) + QStringLiteral("\r\n")
-        + (error.commitUncertain() ? kMaybeSaved : kNotSaved);
+    const QString outcome = error.commitUncertain() ? kMaybeSaved : kNotSaved;
+    QString text = out
+        ? kOutOfCluster + QStringLiteral("\r\n") + outcome
+        : kLost + QStringLiteral("\r\n") + (ok ? kBackAgain : kStillDown) + QStringLiteral("\r\n") + outcome;
     if (!lostTables.isEmpty())
         text += QStringLiteral("\r\n") + kLinesLost;
     ShowWarning(text);
@@ -139,7 +152,8 @@ bool HandleDBError(QObject *sender, const std::exception &error)
     }
     switch (code) {
     case 18: case 2002: case 2003: case 2005:
-        text = QStringLiteral("Tidak dapat terkonesi dengan database");
+        text = outOfCluster(*db) ? kOutOfCluster + QStringLiteral("\r\n") + kNotSaved
+                                 : QStringLiteral("Tidak dapat terkonesi dengan database");
         break;
     case 1048:
         text = QStringLiteral("Data masih kosong\r\nPesan : ") + db->message();
@@ -157,7 +171,7 @@ bool HandleDBError(QObject *sender, const std::exception &error)
     case 1047:
         // A cluster node that left the others (stopped, cut off) refuses
         // every statement until it has joined them again.
-        text = QStringLiteral("Server database sedang tidak tergabung dengan server lain.\r\n") + kNotSaved;
+        text = kOutOfCluster + QStringLiteral("\r\n") + kNotSaved;
         break;
     case 1317:
         // KILL QUERY stops the statement only: the session and its temporary

@@ -93,5 +93,13 @@ int RunTransaction(const std::function<void()> &save, TArConnection *connection)
         // come back at the same moment. The pause stops growing: on a
         // cluster a save keeps contending with fresh saves of other nodes.
         QThread::msleep(quint32(QRandomGenerator::global()->bounded(10, 40 * qMin(attempt, 5))));
+        // On a cluster the save that won may not be applied here yet: the
+        // next attempt would draw its number again and lose once more.
+        try {
+            c->catchUpWithCluster();
+        } catch (const EDatabaseError &e) {
+            if (e.isLostConnection())
+                throw;
+        }
     }
 }

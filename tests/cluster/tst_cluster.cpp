@@ -13,6 +13,7 @@
 #include "StockInvariants.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
@@ -21,6 +22,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -38,6 +40,7 @@ struct TRegister
     int errors = 0;
     QString firstError;
     QStringList numbers;
+    QStringList shown;    // what its cashier was shown, a repeat once
     double slowest = 0;   // ms of its slowest sale
 };
 
@@ -51,9 +54,11 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void stockDocumentsOnSharedItems();
+    void shopDocumentsAtFullSpeed();
     void registersSpreadOverNodes();
     void chainOfShops();
     void nodeStoppedAndRejoining();
+    void nodeKilledAndRejoining();
 
 private:
     int port(int node) const { return m_port + node; }
@@ -61,9 +66,11 @@ private:
     // Runs a script or bench program to its end; its output goes to the log.
     int run(const QString &program, const QStringList &args, int timeoutSeconds, QString *errors = nullptr) const;
     // Registers as processes, register i on node nodes[i] and warehouse
-    // warehouses[i], saving for `seconds`; `during` runs meanwhile.
+    // warehouses[i], saving for `seconds` or until `stopFile` exists;
+    // `during` runs meanwhile.
     QList<TRegister> registers(const QList<int> &nodes, const QList<int> &warehouses, double seconds,
-                               const std::function<void()> &during = {}, int pause = 0);
+                               const std::function<void()> &during = {}, int pause = 0,
+                               const QString &stopFile = {});
     // Every reported sale is there, posted with its lines, and no number
     // was reported twice.
     void verifySales(const QList<TRegister> &regs);
@@ -73,6 +80,7 @@ private:
     QString m_dir;
     int m_port = 0;
     int m_registers = 0;   // started so far: each draws its own sales
+    double m_calmSlowest = 0;   // ms: the slowest sale of registersSpreadOverNodes
     bool m_up = false;
 };
 
@@ -145,7 +153,7 @@ void TestCluster::cleanupTestCase()
 }
 
 QList<TRegister> TestCluster::registers(const QList<int> &nodes, const QList<int> &warehouses, double seconds,
-                                        const std::function<void()> &during, int pause)
+                                        const std::function<void()> &during, int pause, const QString &stopFile)
 {
     std::vector<std::unique_ptr<QProcess>> procs;
     for (int i = 0; i < nodes.size(); ++i) {
@@ -157,7 +165,8 @@ QList<TRegister> TestCluster::registers(const QList<int> &nodes, const QList<int
                  {QStringLiteral("worker"), QStringLiteral("--database"), kDatabase, QStringLiteral("--seconds"),
                   QString::number(seconds), QStringLiteral("--hot"), QString::number(kHot), QStringLiteral("--id"),
                   QString::number(++m_registers), QStringLiteral("--gudang"),
-                  QString::number(warehouses.at(i)), QStringLiteral("--pause"), QString::number(pause)});
+                  QString::number(warehouses.at(i)), QStringLiteral("--pause"), QString::number(pause),
+                  QStringLiteral("--stop-file"), stopFile});
         procs.push_back(std::move(p));
     }
     if (during)
@@ -183,6 +192,7 @@ QList<TRegister> TestCluster::registers(const QList<int> &nodes, const QList<int
             r.errors = head.at(2).toInt();
             r.firstError = head.mid(3).join(u' ');
             r.numbers = out.value(2).split(u',', Qt::SkipEmptyParts);
+            r.shown = out.value(3).split(QStringLiteral(" | "), Qt::SkipEmptyParts);
             for (const QString &ms : out.value(1).split(u',', Qt::SkipEmptyParts))
                 r.slowest = qMax(r.slowest, ms.toDouble());
         }
@@ -250,14 +260,28 @@ void TestCluster::stockDocumentsOnSharedItems()
     verifyNodesEqual();
 }
 
+void TestCluster::shopDocumentsAtFullSpeed()
+{
+    // Purchases, transfers and adjustments of a shop per node, 8 writers
+    // saving without pause: the bench fails on any save that gave up, a
+    // number given twice or one reported and not found.
+    QCOMPARE(run(QStringLiteral(KALVONTE_BENCH_STOCK),
+                 {QStringLiteral("documents"), QStringLiteral("--database"), kDatabase, QStringLiteral("--nodes"),
+                  nodeList(), QStringLiteral("--connections"), QStringLiteral("8"), QStringLiteral("--seconds"),
+                  QStringLiteral("15"), QStringLiteral("--hot"), QString::number(kHot)}, 600), 0);
+    verifyNodesEqual();
+}
+
 void TestCluster::registersSpreadOverNodes()
 {
     // Registers pause about 50 ms between sales: at full speed all eight
     // draw from one number series and a slower node's save can lose its
     // number on every attempt.
     const QList<TRegister> regs = registers({0, 1, 2, 0, 1, 2, 0, 1}, QList<int>(8, 1), 8, {}, 50);
-    for (const TRegister &r : regs)
+    for (const TRegister &r : regs) {
         QVERIFY2(r.errors == 0, qPrintable(r.firstError));
+        m_calmSlowest = qMax(m_calmSlowest, r.slowest);
+    }
     verifySales(regs);
     verifyNodesEqual();
 }
@@ -355,9 +379,16 @@ void TestCluster::nodeStoppedAndRejoining()
     QCOMPARE(stopped, 0);
     for (const TRegister &r : regs) {
         if (r.node == 2) {
-            // Told that its sales failed from the moment the node went.
+            // Told that its sales failed from the moment the node went, and
+            // why: once told the node is out, that is what every later
+            // failure says while it stays out.
             QVERIFY(r.errors > 0);
-            QVERIFY(!r.firstError.isEmpty());
+            qInfo("the cashier on node 3 saw: %s", qPrintable(r.shown.join(QStringLiteral(" | "))));
+            const QString out = QStringLiteral("Server database sedang tidak tergabung dengan server lain.");
+            const qsizetype told = r.shown.indexOf(out + QStringLiteral("/Data belum tersimpan, silakan ulangi."));
+            QVERIFY(told >= 0);
+            for (const QString &text : r.shown.mid(told))
+                QVERIFY2(text.startsWith(out), qPrintable(r.shown.join(QStringLiteral(" | "))));
         } else {
             QVERIFY2(r.errors == 0, qPrintable(r.firstError));
             QVERIFY(r.saves > 0);
@@ -368,6 +399,66 @@ void TestCluster::nodeStoppedAndRejoining()
                  where + QStringList{QStringLiteral("--fast"), QStringLiteral("--password"),
                                      qEnvironmentVariable("KALVONTE_TEST_DB_PASSWORD",
                                                           QStringLiteral("kalvonte-test"))}, 300), 0);
+    verifyNodesEqual();
+}
+
+void TestCluster::nodeKilledAndRejoining()
+{
+    // Node 3 is killed (a power cut, the OOM killer) while 8 registers save
+    // and started again while they go on: it recovers the position of its
+    // data and takes only the changes it missed. The registers of the other
+    // nodes see at most a short wait through both.
+    const QList<int> nodes{0, 1, 2, 0, 1, 2, 0, 1};
+    const QString scripts = QStringLiteral(KALVONTE_SOURCE_DIR "/scripts/");
+    const QStringList where{QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--dir"), m_dir,
+                            QStringLiteral("--node"), QStringLiteral("3")};
+    const QString stop = m_dir + QStringLiteral("/stop-registers");
+    QFile::remove(stop);
+    QFile pidFile(m_dir + QStringLiteral("/node-3/mysqld.pid"));
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
+    QVERIFY(pid > 0);
+    int started = -1;
+    QString said;
+    QElapsedTimer clock;
+    qint64 killedAt = 0, backAt = 0;
+    const QList<TRegister> regs = registers(nodes, QList<int>(8, 1), 300, [&] {
+        clock.start();
+        QThread::msleep(3000);
+        ::kill(pid, SIGKILL);
+        killedAt = clock.elapsed();
+        QThread::msleep(3000);
+        started = run(scripts + QStringLiteral("cluster-up"),
+                      where + QStringList{QStringLiteral("--fast"), QStringLiteral("--password"),
+                                          qEnvironmentVariable("KALVONTE_TEST_DB_PASSWORD",
+                                                               QStringLiteral("kalvonte-test"))}, 300, &said);
+        backAt = clock.elapsed();
+        QThread::msleep(3000);
+        QFile(stop).open(QIODevice::WriteOnly);
+    }, 50, stop);
+    QFile::remove(stop);
+    QCOMPARE(started, 0);
+    qInfo("node 3 killed at %.1f s, synced again at %.1f s", killedAt / 1000.0, backAt / 1000.0);
+    // It took the changes it missed, not a copy of the database.
+    QVERIFY2(said.contains(QStringLiteral("recovered position")), qPrintable(said));
+    QFile log(m_dir + QStringLiteral("/node-3/error.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    const QByteArray rejoin = text.mid(qMax(qsizetype(0), text.lastIndexOf("WSREP: Start replication")));
+    QVERIFY2(rejoin.contains("IST received"), "node 3 did not catch up from the others' recent changes");
+
+    // A wait above 3 s is the others waiting for the dead node. The bound
+    // grows only where this machine is so slow that calm saves come near it.
+    const double limit = qMax(3000.0, 1.5 * m_calmSlowest);
+    for (const TRegister &r : regs) {
+        if (r.node == 2)
+            continue;
+        QVERIFY2(r.errors == 0, qPrintable(r.firstError));
+        QVERIFY(r.saves > 0);
+        QVERIFY2(r.slowest <= limit, qPrintable(QStringLiteral("a sale on node %1 took %2 ms (limit %3 ms)")
+                                                    .arg(r.node + 1).arg(r.slowest).arg(limit)));
+    }
+    verifySales(regs);
     verifyNodesEqual();
 }
 

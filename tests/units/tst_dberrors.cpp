@@ -123,11 +123,44 @@ void TestDbErrors::fixedMessages()
 
 void TestDbErrors::nodeOutOfCluster()
 {
-    // What a cluster node answers while it is not joined to the others.
+    // A cluster node that left the others refuses statements with 1047,
+    // then, as it stops, loses the connection: every save meanwhile is told
+    // the cause, until the node runs a statement again.
+    const QString out = QStringLiteral("Server database sedang tidak tergabung dengan server lain.\r\n"
+                                       "Data belum tersimpan, silakan ulangi.");
+    const QString refuse = QStringLiteral(
+        "SIGNAL SQLSTATE '08S01' SET MYSQL_ERRNO=1047, MESSAGE_TEXT='WSREP has not yet prepared node for application use'");
+    // Its session ends as the node stops; read here, not through it.
+    auto save = [&] {
+        m_db.exec(QStringLiteral("KILL %1").arg(m_db.value(QStringLiteral(
+            "SELECT MAX(id) FROM information_schema.processlist WHERE db=DATABASE() AND id<>CONNECTION_ID()")).toLongLong()));
+        try {
+            TArTransaction transaction;
+            ExecInsert(QStringLiteral("barang"), {QStringLiteral("kode"), QStringLiteral("nama")},
+                       {QStringLiteral("C1"), QStringLiteral("cluster")}, true);
+            transaction.commit();
+            QFAIL("the save went through");
+        } catch (const std::exception &e) {
+            ShowDBError(nullptr, e);
+        }
+    };
     RecordingPrompter prompter;
-    ShowDBError(nullptr, EDatabaseError(1047, QStringLiteral("WSREP has not yet prepared node for application use")));
-    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Server database sedang tidak tergabung dengan server lain.\r\n"
-                                                          "Data belum tersimpan, silakan ulangi.")});
+    try {
+        ExecSQL(refuse);
+        QFAIL("the node did not refuse");
+    } catch (const std::exception &e) {
+        ShowDBError(nullptr, e);
+    }
+    save();
+    save();
+    QCOMPARE(prompter.texts(), QStringList({out, out, out}));
+
+    // Answered again: a lost connection is told as one.
+    QVERIFY(ExecSQL(QStringLiteral("SELECT 1")));
+    save();
+    QCOMPARE(prompter.texts().value(3), kLost + QStringLiteral("\r\nKoneksi sudah tersambung kembali.\r\n"
+                                                               "Data belum tersimpan, silakan ulangi."));
+    QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kode = 'C1'")).toInt(), 0);
 }
 
 void TestDbErrors::noServer()
