@@ -298,7 +298,10 @@ void TfrmTransaksi::SetLineGrid(QTableWidget *grid, const QList<int> &typed, con
             if (run->ran && (!run->ok || grid->currentIndex() != typedAt))
                 return;
         }
-        RunGuarded(this, keys.next);
+        if (keys.next)
+            RunGuarded(this, keys.next);
+        else
+            TGridTyping::of(grid)->nextTypedCell();
     });
     grid->installEventFilter(new TKeyFilter(grid, [this, grid, keys](QKeyEvent *key) {
         const int row = grid->currentRow();

@@ -109,8 +109,9 @@ protected:
     // `changed` after the grid is done with its item (the handler may
     // rebuild the rows), through the guard; while *filling is true the window
     // fills the grid itself: no change. Enter takes an open editor's text,
-    // then runs `next` unless the change failed or placed the cursor itself
-    // (a found item puts it on the line's quantity). On the grid F3 picks and
+    // then runs `next` (without one: the next typed cell) unless the change
+    // failed or placed the cursor itself (a found item puts it on the line's
+    // quantity). On the grid F3 picks and
     // Delete removes the row; an open cell editor keeps its own keys. Its
     // titles get two rows for "Group|Title" captions (TArHeaderView).
     struct TGridKeys

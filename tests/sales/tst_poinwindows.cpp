@@ -290,6 +290,11 @@ void TestPoinWindows::redemptionMadeFromTheList()
         QVERIFY(PickInPicker([] { PressKey(Qt::Key_F2); }, form, QStringLiteral("Diskon"), true));
         QCOMPARE(grid->rowCount(), 1);
         QCOMPARE(grid->item(0, TfrmTransTukarPoin::colDiskon)->text(), QStringLiteral("5.000"));
+        // Enter on the discount's quantity moves on without a word.
+        ClickCell(grid, 0, TfrmTransTukarPoin::colQty);
+        m_prompter->clear();
+        QVERIFY(PressEnter());
+        QCOMPARE(m_prompter->texts(), QStringList{});
         QVERIFY(PressKey(Qt::Key_G, Qt::AltModifier));
         QTRY_VERIFY(form->rbGratis->isChecked());
         QCOMPARE(grid->rowCount(), 0);
@@ -306,8 +311,10 @@ void TestPoinWindows::redemptionMadeFromTheList()
         QVERIFY(PickInPicker([] { PressKey(Qt::Key_F2); }, form, QStringLiteral("Barang A"), true));
         QCOMPARE(QApplication::focusWidget(), grid);
         QCOMPARE(grid->currentColumn(), int(TfrmTransTukarPoin::colQty));
+        m_prompter->clear();
         QVERIFY(TypeCell(grid, 0, TfrmTransTukarPoin::colQty, QStringLiteral("3")));
         QCOMPARE(grid->item(0, TfrmTransTukarPoin::colQty)->text(), QStringLiteral("3"));
+        QCOMPARE(m_prompter->texts(), QStringList{});
         // Refused, the pieces stay: 20 + 4 x 10 is more than the 50 held;
         // no piece, or part of one.
         const std::pair<const char *, const char *> refused[] = {
@@ -501,12 +508,14 @@ void TestPoinWindows::redemptionAtTheRegister()
             QCOMPARE(dialog->result(), int(QDialog::Accepted));
         });
     };
-    QVERIFY(redeem([](TfrmTransTukarPoin *form) {
+    QVERIFY(redeem([this](TfrmTransTukarPoin *form) {
         QVERIFY(PressKey(Qt::Key_G, Qt::AltModifier));
         QTRY_VERIFY(form->rbGratis->isChecked());
         form->dbgReward->setFocus();
         QVERIFY(PickInPicker([] { PressKey(Qt::Key_F2); }, form, QStringLiteral("Barang A"), true));
+        m_prompter->clear();
         QVERIFY(TypeCell(form->dbgReward, 0, TfrmTransTukarPoin::colQty, QStringLiteral("2")));
+        QCOMPARE(m_prompter->texts(), QStringList{});
     }));
     QCOMPARE(SqlRows(con()->database(), QStringLiteral("SELECT namabarang, qty, status, subtotal FROM "
                                                        "jualdetailtempPOS")),
