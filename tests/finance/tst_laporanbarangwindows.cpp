@@ -45,6 +45,8 @@ private Q_SLOTS:
     void twoColumnLabelsOfBothCallers();
     void priceList();
     void forecast();
+    void refusedWithoutRight_data();
+    void refusedWithoutRight();
 
 private:
     // The window's report rendered to a PDF; its text.
@@ -264,6 +266,45 @@ void TestLaporanBarangWindows::forecast()
     QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->texts().join(u'\n')));
     for (const char *t : {"FORECAST", "580", "600", "620", "640", "Toko Sumber Rejeki"})
         QVERIFY2(text.contains(QLatin1String(t)), qPrintable(text));
+}
+
+// Each window needs the access right of its own menu entry; logged out
+// nobody holds one.
+void TestLaporanBarangWindows::refusedWithoutRight_data()
+{
+    QTest::addColumn<int>("menu");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("labels") << 35 << "frmCetakBarcode";
+    QTest::newRow("price list") << 40 << "frmLapDaftarBarang";
+    QTest::newRow("forecast") << 38 << "frmLapForecast";
+}
+
+void TestLaporanBarangWindows::refusedWithoutRight()
+{
+    QFETCH(int, menu);
+    QFETCH(QString, window);
+    const auto show = menu == 35 ? &ShowCetakBarcode : menu == 40 ? &ShowLapDaftarBarang : &ShowLapForecast;
+    const auto opened = [&window] {
+        const QWidgetList all = QApplication::topLevelWidgets();
+        return std::any_of(all.begin(), all.end(), [&window](QWidget *w) { return w->objectName() == window; });
+    };
+    // Logged out, then with every right but this one's.
+    for (int other : {0, menu == 35 ? 40 : 35}) {
+        if (other)
+            CurrentUser.hakakses[other - 1] = 31;
+        m_prompter->clear();
+        QVERIFY_THROWS_EXCEPTION(std::exception, show());
+        QCOMPARE(m_prompter->texts(), QStringList{"Anda tidak diperkenankan mengakses menu ini"});
+        QVERIFY(!opened());
+    }
+    CurrentUser.hakakses[menu - 1] = 1;
+    m_prompter->clear();
+    show();
+    QCOMPARE(m_prompter->texts(), QStringList{});
+    QVERIFY(opened());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == window)
+            delete w;
 }
 
 QTEST_MAIN(TestLaporanBarangWindows)

@@ -150,7 +150,9 @@ void TestMenu::gating_data()
     QTest::newRow("out: database set-up") << 0 << false << "" << "_SettingDB" << true << true;
     QTest::newRow("out: exit") << 0 << false << "" << "_Keluar" << true << true;
     QTest::newRow("out: gated entry") << 0 << false << "15:31" << "_Barang" << false << true;
-    QTest::newRow("out: free entry") << 0 << false << "" << "_DaftarBarang" << true << true;
+    QTest::newRow("out: free entry") << 0 << false << "" << "_About" << true << true;
+    QTest::newRow("out: price list") << 0 << false << "40:1" << "_DaftarBarang" << false << true;
+    QTest::newRow("out: labels") << 0 << false << "35:1" << "_CetakBarcode" << false << true;
     QTest::newRow("out: free entry without window") << 0 << false << "" << "_LaporanKasir" << false << true;
     QTest::newRow("in: login") << 0 << true << "" << "_Login" << false << true;
     QTest::newRow("in: logout") << 0 << true << "" << "_Logout" << true << true;
@@ -162,7 +164,11 @@ void TestMenu::gating_data()
     QTest::newRow("in: second gate of sales") << 0 << true << "25:1" << "_PenjualanBarang" << true << true;
     QTest::newRow("in: second gate of purchases") << 0 << true << "23:1" << "_PembelianBarang" << true << true;
     QTest::newRow("in: right but no window yet") << 0 << true << "38:1" << "_Forecast" << false << true;
-    QTest::newRow("in: free entry") << 0 << true << "" << "_CetakBarcode" << true << true;
+    QTest::newRow("in: free entry") << 0 << true << "" << "_About" << true << true;
+    QTest::newRow("in: labels") << 0 << true << "35:1" << "_CetakBarcode" << true << true;
+    QTest::newRow("in: labels without right") << 0 << true << "40:1" << "_CetakBarcode" << false << true;
+    QTest::newRow("in: price list") << 0 << true << "40:1" << "_DaftarBarang" << true << true;
+    QTest::newRow("in: price list without right") << 0 << true << "35:1" << "_DaftarBarang" << false << true;
     QTest::newRow("mode 0: journal on hidden page") << 0 << true << "36:1" << "_DataJurnal" << true << false;
     QTest::newRow("mode 1: journal") << 1 << true << "36:1" << "_DataJurnal" << true << true;
     QTest::newRow("mode 2: journal") << 2 << true << "36:1" << "_DataJurnal" << true << false;

@@ -232,15 +232,19 @@ void TfrmLapForecast::showEvent(QShowEvent *event)
         mniForecast->trigger();
 }
 
-// The labels and the price list are free entries of the menu: they open
-// without a login.
+// The labels print selling prices and the price list shows them: each
+// needs its menu right, as the forecast does.
 void ShowCetakBarcode()
 {
+    if (!FormHakAkses(35, haStatus))
+        RefuseAccess();
     ShowListForm<TfrmCetakBarcode>();
 }
 
 void ShowLapDaftarBarang()
 {
+    if (!FormHakAkses(40, haStatus))
+        RefuseAccess();
     ShowListForm<TfrmLapDaftarBarang>();
 }
 

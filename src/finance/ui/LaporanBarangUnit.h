@@ -58,7 +58,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 };
 
+// Rights of menus 35, 40 and 38 needed.
 void ShowCetakBarcode();
 void ShowLapDaftarBarang();
-// Right of menu 38 needed.
 void ShowLapForecast();
