@@ -122,6 +122,35 @@ QList<TBarisJual> barisTersimpan(const QList<TBarisJual> &baris)
     return r;
 }
 
+// The goods of the stored lines within the stock on hand of the warehouse,
+// read under the stock rows' locks after an edited sale gave its own back:
+// of two workstations selling the last pieces, the second is refused with
+// the window's message.
+void cekStokPersediaan(const QList<TBarisJual> &baris, const QVariant &idgudang, TArConnection *c)
+{
+    QMap<QString, TDecimal> perlu;
+    QList<TSqlText> kode;
+    for (const TBarisJual &b : baris) {
+        if (b.qty.isZero() || b.qty.isNegative())
+            continue;
+        const QString kunci = KodeBanding(b.kodebarang);
+        if (!perlu.contains(kunci))
+            kode.append(SqlStr(b.kodebarang));
+        perlu[kunci] += b.qty * FaktorSatuan(b.kodebarang, b.idsatuan > 0 ? QVariant(b.idsatuan) : QVariant(), c);
+    }
+    if (kode.isEmpty())
+        return;
+    QSqlQuery q = c->query(SqlFormat(
+        "SELECT b.kodebarang, b.kode, COALESCE((SELECT SUM(sa.stok) FROM stokakhir sa WHERE "
+        "sa.kodebarang=b.kodebarang AND sa.idgudang=%1),0) FROM barang b WHERE b.grup<>'Jasa' AND b.kodebarang IN (%2) "
+        "ORDER BY b.kodebarang",
+        {SqlKey(idgudang), SqlJoin(kode, ",")}));
+    while (q.next()) {
+        if (perlu.value(KodeBanding(q.value(0).toString())) > TDecimal::fromVariant(q.value(2)))
+            throw EArError(QStringLiteral("Qty melebihi stok persediaan (%1)").arg(q.value(1).toString()));
+    }
+}
+
 // The stock lines and card values of the lines as they are stored, so that
 // the posting prepared from them is the one their stored rows give.
 TPostingJual siapkanPosting(const TPenjualanBarang &d, const QDateTime &waktu, const QList<TBarisJual> &baris,
@@ -397,6 +426,8 @@ THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJu
         if (!baru)
             hapusBaris(d.nonota, c);
         const QList<TBarisJual> baris = barisTersimpan(d.baris);
+        if (opsi.batasStok)
+            cekStokPersediaan(baris, d.idgudang, c);
         const TPostingJual posting = siapkanPosting(d, waktu, baris, total, opsi, c);
         h.nonota = baru ? GetNomorTransaksi(1, QStringLiteral("jual"), QStringLiteral("nonota"), d.tanggal,
                                             QStringLiteral("tanggal"), c)

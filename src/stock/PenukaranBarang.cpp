@@ -98,6 +98,43 @@ std::pair<bool, bool> kunciHeader(const TNama &n, const QString &nomor, TArConne
     return {q.value(0).toInt() != 0, q.value(1).toInt() != 0};
 }
 
+// The returned lines taken from the sale (or purchase), those with a limit,
+// within what it holds of the item less what its other exchanges returned,
+// read under the document's lock: of two workstations returning its last
+// pieces the second is refused with the window's message. Whole numbers, as
+// the window compares them.
+void cekQtyDijual(const TPenukaranBarang &d, const TNama &n, TArConnection *c)
+{
+    if (!d.pakaiNota || d.noreferensi.isEmpty())
+        return;
+    QList<TBarisPenukaran> dibatasi;
+    for (const TBarisPenukaran &b : d.bs) {
+        if (!b.kodebarang.isEmpty() && !b.qtymaks.isZero())
+            dibatasi.append(b);
+    }
+    if (dibatasi.isEmpty())
+        return;
+    const bool jual = d.pihak == ppPelanggan;
+    const TSqlText nota = SqlStr(d.noreferensi);
+    QSqlQuery kunci = c->query(jual ? SqlFormat("SELECT nonota FROM jual WHERE nonota=%1 FOR UPDATE", {nota})
+                                    : SqlFormat("SELECT nofaktur FROM beli WHERE nofaktur=%1 FOR UPDATE", {nota}));
+    if (!kunci.next())
+        throw EArError(QStringLiteral("%1 %2 tidak ditemukan").arg(CaptionNota(d.pihak), d.noreferensi));
+    for (const TBarisPenukaran &b : dibatasi) {
+        QSqlQuery q = c->query(SqlFormat(
+            "SELECT COALESCE((SELECT SUM(ROUND(qty)) FROM %1 WHERE %2=%3 AND kodebarang=%4),0) - "
+            "COALESCE((SELECT SUM(l.qty) FROM %5 l JOIN %6 h ON h.%7=l.%7 WHERE h.%8=%3 AND l.kodebarang=%4 "
+            "AND h.%7<>%9),0)",
+            {SqlName(jual ? QStringLiteral("jualdetail") : QStringLiteral("belidetail")),
+             SqlName(jual ? QStringLiteral("nonota") : QStringLiteral("nofaktur")), nota, SqlStr(b.kodebarang),
+             SqlName(n.header + QStringLiteral("_bs")), SqlName(n.header), SqlName(n.kunci), SqlName(n.referensi),
+             SqlStr(d.nomor)}));
+        const TDecimal sisa = q.next() ? TDecimal::fromVariant(q.value(0)) : TDecimal();
+        if (b.qty.roundHalfUp(0) > sisa.roundHalfUp(0))
+            throw EArError(QStringLiteral("Qty melebihi qty yg dijual (%1)").arg(b.kode.isEmpty() ? b.kodebarang : b.kode));
+    }
+}
+
 } // namespace
 
 QString CaptionPihak(NPihakPenukaran pihak)
@@ -143,6 +180,7 @@ QString SimpanPenukaran(const TPenukaranBarang &d, NModePenukaran mode, TArConne
     RunTransaction([&] {
         const bool baru = d.nomor.isEmpty();
         QString nomor = d.nomor;
+        cekQtyDijual(d, n, c);
         if (baru) {
             // By the return date, which every exchange has.
             nomor = GetNomorTransaksi(TabelPenukaran(d.pihak).jenisNomor, n.header, n.kunci, d.tglpengembalian,

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void creditLimit();
     void duplicateFakturLeavesNothing();
     void failedAtEachStatementLeavesNothing();
+    void stockLimitOfTwoWorkstations_data();
+    void stockLimitOfTwoWorkstations();
     void returnsCappedAtWhatIsLeft();
     void returnLayerAndToggle();
     void returnDeleteAndUsedLayer();
@@ -295,9 +297,14 @@ void TestJualBarang::checks()
 
 void TestJualBarang::savedInvoice()
 {
-    // Saved at 14:30 by the server's clock: the sale keeps that time.
+    // Saved at 14:30 by the server's clock: the sale keeps that time. Memos
+    // typed on a phone keep their emoji (4-byte characters).
+    TPenjualanBarang d = invoice();
+    const QString flower = QString::fromUtf8("\xf0\x9f\x8c\xb8");
+    d.memo += u' ' + flower;
+    d.baris[0].memo = flower;
     con()->exec(TSqlText("SET timestamp=UNIX_TIMESTAMP('2026-03-05 14:30:00')"));
-    const THasilSimpanJual h = SimpanJual(invoice(), options(), con());
+    const THasilSimpanJual h = SimpanJual(d, options(), con());
     con()->exec(TSqlText("SET timestamp=DEFAULT"));
     QVERIFY(!h.nonota.isEmpty());
     QVERIFY(!h.nofakturBeli.isEmpty());
@@ -308,6 +315,8 @@ void TestJualBarang::savedInvoice()
     QCOMPARE(rows("SELECT nofaktur, tanggal, subtotal, disknominal, pajaknominal, posting, jenisbayar, poin, dari, "
                   "idgudang FROM jual"),
              QStringList{"F-001|2026-03-02 14:30:00|14100.0000|705.0000|1339.5000|1|cash|2|2|1"});
+    QCOMPARE(rows("SELECT CONCAT(j.memo, '|', d.memo) FROM jual j JOIN jualdetail d ON d.nonota=j.nonota AND d.nourut=1"),
+             QStringList{"kirim sore " + flower + u'|' + flower});
     // Sale lines without the trade-in line; costs from the layers: 10 at 400
     // and 2 at 450 for A, 2 at 1,000 for B.
     QCOMPARE(rows("SELECT nourut, kodebarang, qty, hargajual, disknominal, status, ROUND(hargapokok,4) FROM jualdetail"),
@@ -512,6 +521,53 @@ void TestJualBarang::failedAtEachStatementLeavesNothing()
 
 // ---------------------------------------------------------------------------
 // Returns
+
+// Two workstations sell from the last 5 B (or 30 A, a box holding 12): the
+// first has not committed yet; the second waits on the stock rows and, with
+// the window's limit, is refused with its message when the rest is short.
+void TestJualBarang::stockLimitOfTwoWorkstations_data()
+{
+    QTest::addColumn<bool>("limit");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("limit: more than is left") << true << "B" << 1 << "2" << "Qty melebihi stok persediaan (B)" << "1.0000";
+    QTest::newRow("limit: what is left") << true << "B" << 1 << "1" << "" << "0.0000";
+    QTest::newRow("limit: boxes") << true << "A" << 2 << "1" << "Qty melebihi stok persediaan (A)" << "6.0000";
+    QTest::newRow("no limit") << false << "B" << 1 << "2" << "" << "-1.0000";
+}
+
+void TestJualBarang::stockLimitOfTwoWorkstations()
+{
+    QFETCH(bool, limit);
+    QFETCH(QString, item);
+    QFETCH(int, unit);
+    QFETCH(QString, second);
+    QFETCH(QString, error);
+    QFETCH(QString, left);
+    TOpsiSimpanJual o = options();
+    o.batasStok = limit;
+    TPenjualanBarang d = invoice();
+    d.idtermin = 1;
+    TBarisJual b = line(item, item == u"B" ? QStringLiteral("4") : QStringLiteral("2"), QStringLiteral("2000"));
+    b.idsatuan = unit;
+    d.baris = {b};
+    {
+        TArTransaction first(con());
+        SimpanJual(d, o, con());
+        d.nofaktur = QStringLiteral("F-002");
+        d.baris[0].qty = dec(second);
+        const TBlocked other = RunWhileHeld(m_db, first, 500, [&d, &o](TArConnection *c) { SimpanJual(d, o, c); });
+        QVERIFY(other.waited);
+        QCOMPARE(other.error, error);
+    }
+    QCOMPARE(value(QStringLiteral("SELECT SUM(stok) FROM stokakhir WHERE idgudang=1 AND kodebarang=") + u'\'' + item
+                   + u'\''),
+             left);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM jual")), error.isEmpty() ? QStringLiteral("2") : QStringLiteral("1"));
+}
 
 void TestJualBarang::returnsCappedAtWhatIsLeft()
 {

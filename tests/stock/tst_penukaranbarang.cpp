@@ -1,6 +1,7 @@
 #include "ArConnection.h"
 #include "ArErrors.h"
 #include "ArSqlText.h"
+#include "ArTransaction.h"
 #include "PenukaranBarang.h"
 #include "ScratchDatabase.h"
 #include "StockDocs.h"
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void listFiltersByHeaderAndReplacementLines();
     void deleteTakesTheCardRowsWithIt_data() { pihak(); }
     void deleteTakesTheCardRowsWithIt();
+    void twoWorkstationsReturnNoMoreThanWasSold_data() { pihak(); }
+    void twoWorkstationsReturnNoMoreThanWasSold();
 
 private:
     static void pihak();
@@ -331,6 +334,54 @@ void TestPenukaranBarang::deleteTakesTheCardRowsWithIt()
                                              "(SELECT COUNT(*) FROM penukaran_supplier_standart)"));
     n.next();
     QCOMPARE(n.value(0).toInt(), 0);
+}
+
+// 3.6 A on the sale (4 as a whole number, as the window offers it): two
+// workstations each return 3 from it. The second, waiting on
+// the sale's lock, is refused with the window's message; 1 is still free,
+// and a reloaded line (no limit) is not counted against it.
+void TestPenukaranBarang::twoWorkstationsReturnNoMoreThanWasSold()
+{
+    QFETCH(NPihakPenukaran, pihak);
+    const bool pelanggan = pihak == ppPelanggan;
+    m_con.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    m_con.exec(pelanggan ? QStringLiteral("DELETE FROM jualdetail WHERE nonota='J-1'")
+                         : QStringLiteral("DELETE FROM belidetail WHERE nofaktur='B-1'"));
+    m_con.exec(pelanggan ? QStringLiteral("INSERT IGNORE INTO jual (nonota, tanggal, idpelanggan) VALUES ('J-1','2026-01-02',1)")
+                         : QStringLiteral("INSERT IGNORE INTO beli (nofaktur, nonota, tanggal, idsupplier) "
+                                          "VALUES ('B-1','FS-9','2026-01-02',1)"));
+    m_con.exec(pelanggan ? QStringLiteral("INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan) VALUES "
+                                          "('J-1',1,'A',3.6,1)")
+                         : QStringLiteral("INSERT INTO belidetail (nofaktur, nourut, kodebarang, qty, idsatuan) VALUES "
+                                          "('B-1',1,'A',3.6,1)"));
+    m_con.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
+    TPenukaranBarang d = dokumen(pihak, false);
+    d.pakaiNota = true;
+    d.noreferensi = pelanggan ? QStringLiteral("J-1") : QStringLiteral("B-1");
+    d.notaTampil = pelanggan ? QStringLiteral("J-1") : QStringLiteral("FS-9");
+    d.bs[0].kode = QStringLiteral("A");
+    d.bs[0].qty = d.bs[0].qtymaks = TDecimal(3);
+
+    TArTransaction first(&m_con);
+    const QString nomor = SimpanPenukaran(d, mpPenerimaan, &m_con);
+    const auto [waited, error] = RunWhileHeld(m_db, first, 500, [d](TArConnection *c) {
+        SimpanPenukaran(d, mpPenerimaan, c);
+    });
+    QVERIFY(waited);
+    QCOMPARE(error, QStringLiteral("Qty melebihi qty yg dijual (A)"));
+    QVERIFY(header(pihak, nomor) != QStringLiteral("none"));
+
+    // 1 is left; saving the first again counts only the others.
+    d.bs[0].qty = TDecimal(1);
+    const QString kedua = SimpanPenukaran(d, mpPenerimaan, &m_con);
+    QVERIFY_THROWS_EXCEPTION(EArError, SimpanPenukaran(d, mpPenerimaan, &m_con));
+    TPenukaranBarang ubah = MuatPenukaran(pihak, nomor, &m_con);
+    ubah.bs[0].qtymaks = TDecimal(4);
+    QCOMPARE(SimpanPenukaran(ubah, mpUbah, &m_con), nomor);
+    // A reloaded line carries no limit: any quantity.
+    ubah = MuatPenukaran(pihak, kedua, &m_con);
+    ubah.bs[0].qty = TDecimal(9);
+    QCOMPARE(SimpanPenukaran(ubah, mpUbah, &m_con), kedua);
 }
 
 QTEST_GUILESS_MAIN(TestPenukaranBarang)

@@ -1,6 +1,7 @@
 #include "JualBarangUnit.h"
 
 #include "ArAction.h"
+#include "ArColumnLimits.h"
 #include "ArAmountEdit.h"
 #include "ArConnection.h"
 #include "ArDateEdit.h"
@@ -113,7 +114,9 @@ TfrmJualBarang::TfrmJualBarang(QWidget *parent, bool khusus)
 
     chkFaktur->setObjectName(QStringLiteral("chkFaktur"));
     edtNoFaktur->setObjectName(QStringLiteral("edtNoFaktur"));
-    edtNoFaktur->setMaxLength(30);
+    // No more than the column holds.
+    const int panjangFaktur = ColumnLimits(QStringLiteral("jual"), QStringLiteral("nofaktur")).maxChars;
+    edtNoFaktur->setMaxLength(panjangFaktur > 0 ? panjangFaktur : 20);
     for (TDateEdit *d : {dtpTanggal, dtpJatuhTempo}) {
         d->setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia));
         d->setDisplayFormat(QStringLiteral("dd MMMM yyyy"));
@@ -880,7 +883,9 @@ void TfrmJualBarang::btnSimpanClick()
                 cetak(8, QStringLiteral("Tidak bisa mencetak Surat Jalan "));
         };
     }
-    if (!Save([&] { hasil = SimpanJual(d, OpsiSimpanJualDariSetting(), RetailConnection()); }, steps))
+    TOpsiSimpanJual opsi = OpsiSimpanJualDariSetting();
+    opsi.batasStok = !aturan().jualStokNol;
+    if (!Save([&] { hasil = SimpanJual(d, opsi, RetailConnection()); }, steps))
         return;
     m_saved = hasil.nonota;
     if (_OnAfterSaved->onExecute())
