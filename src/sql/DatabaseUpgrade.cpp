@@ -212,8 +212,13 @@ QStringList CreateMissingRoutines(const QSqlDatabase &db, QStringList *refused)
 
 TUpgradeResult UpgradeDatabase(const QSqlDatabase &db, const TStatusFunc &status)
 {
+    // What restores cut off left, read before anything makes routines again.
+    QSqlQuery q(db);
+    const QString database = q.exec(QStringLiteral("SELECT DATABASE()")) && q.next() ? q.value(0).toString() : QString();
+    q.finish();
+    const QStringList restore = RestoreLeftoverNotes(db, database);
     const TUpgradeResult result = RunUpgrade(db, status);
-    QStringList notes;
+    QStringList notes = restore;
     QStringList refused;
     const QStringList made = CreateMissingRoutines(db, &refused);
     if (!made.isEmpty())
@@ -222,13 +227,6 @@ TUpgradeResult UpgradeDatabase(const QSqlDatabase &db, const TStatusFunc &status
     if (!refused.isEmpty())
         notes << QStringLiteral("Prosedur database berikut tidak ditemukan dan tidak dapat dibuat lagi:\n%1")
                      .arg(refused.join(u'\n'));
-    QSqlQuery q(db);
-    const QString database = q.exec(QStringLiteral("SELECT DATABASE()")) && q.next() ? q.value(0).toString() : QString();
-    q.finish();
-    for (const QString &kept : KeptRestoreCopies(db, database))
-        notes << QStringLiteral("Restore database %1 pernah terhenti sebelum selesai. Data lama sebelum restore itu "
-                                "tersimpan utuh di database %2. Hapus database %2 bila datanya tidak diperlukan lagi "
-                                "(lihat README).").arg(database, kept);
     if (!notes.isEmpty())
         ShowWarning(notes.join(QStringLiteral("\n\n")));
     if (!result.failures.isEmpty()) {

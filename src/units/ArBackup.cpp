@@ -275,7 +275,7 @@ TSqlText routineKind(const TRoutine &r)
 // With replace, each routine of that name is dropped just before it is made
 // again, so that at most one is ever missing.
 void createRoutines(TArConnection &c, const QString &database, const QList<TRoutine> &routines,
-                    const TCharset &charset, bool replace = false)
+                    const TCharset &charset, bool replace = false, const TRestoreProgress &progress = {})
 {
     if (routines.isEmpty())
         return;
@@ -288,6 +288,8 @@ void createRoutines(TArConnection &c, const QString &database, const QList<TRout
                          {SqlStr(r.sqlMode), SqlStr(r.collation)}));
         if (replace)
             c.exec(SqlFormat("DROP %1 IF EXISTS %2", {routineKind(r), SqlQualifiedName(database, r.name)}));
+        if (progress)
+            progress(NRestoreStage::RoutineMade);
         c.exec(TSqlText::Raw(r.create));
         if (switched)
             c.exec(TSqlText("ALTER DATABASE ") + SqlName(database) + charset.clause());
@@ -353,17 +355,6 @@ QStringList keptCopies(const QStringList &names, const QString &target)
     return out;
 }
 
-// A restore cut off before its tables moved leaves the copy of the old
-// routines in a database without tables.
-void dropEmptyKeptCopies(TArConnection &c, const QString &target)
-{
-    const QStringList empty = keptCopies(column(c, SqlFormat(
-        "SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE %1 AND SCHEMA_NAME NOT IN "
-        "(SELECT TABLE_SCHEMA FROM information_schema.TABLES)", {SqlLikePrefix(keptName(target))})), target);
-    for (const QString &name : empty)
-        c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(name));
-}
-
 void refuseViewsAndTriggers(TArConnection &c, const QString &staging, const QString &target)
 {
     const QString count = column(c, SqlFormat(
@@ -423,7 +414,7 @@ void swapIn(TArConnection &c, const QString &staging, const QString &target, con
         if (progress)
             progress(NRestoreStage::Routines);
         c.exec(TSqlText("ALTER DATABASE ") + SqlName(target) + newCharset.clause());
-        createRoutines(c, target, newRoutines, newCharset, true);
+        createRoutines(c, target, newRoutines, newCharset, true, progress);
         if (progress)
             progress(NRestoreStage::Swap);
         renameTables(c, {{target, old, oldTables}, {staging, target, newTables}});
@@ -476,12 +467,75 @@ QStringList KeptRestoreCopies(const QSqlDatabase &db, const QString &database)
 {
     QSqlQuery q(db);
     QStringList names;
-    if (q.exec(SqlFormat("SELECT DISTINCT TABLE_SCHEMA FROM information_schema.TABLES WHERE TABLE_SCHEMA LIKE %1 "
-                         "ORDER BY TABLE_SCHEMA", {SqlLikePrefix(keptName(database))}).text())) {
+    if (q.exec(SqlFormat("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE %1 "
+                         "ORDER BY SCHEMA_NAME", {SqlLikePrefix(keptName(database))}).text())) {
         while (q.next())
             names << q.value(0).toString();
     }
     return keptCopies(names, database);
+}
+
+QStringList RestoreLeftoverNotes(const QSqlDatabase &db, const QString &database)
+{
+    QStringList notes;
+    QSqlQuery q(db);
+    const auto names = [&q](const TSqlText &sql) {
+        QStringList out;
+        if (q.exec(sql.text())) {
+            while (q.next())
+                out << q.value(0).toString();
+        }
+        return out;
+    };
+    // A routine as its text and parameters show it.
+    const auto routine = [](const char *alias) {
+        return SqlFormat("CONCAT_WS('|', %1.ROUTINE_DEFINITION, (SELECT GROUP_CONCAT(CONCAT_WS(' ', p.PARAMETER_MODE, "
+                         "p.PARAMETER_NAME, p.DTD_IDENTIFIER, p.CHARACTER_SET_NAME) ORDER BY p.ORDINAL_POSITION) FROM "
+                         "information_schema.PARAMETERS p WHERE p.SPECIFIC_SCHEMA=%1.ROUTINE_SCHEMA AND "
+                         "p.SPECIFIC_NAME=%1.ROUTINE_NAME AND p.ROUTINE_TYPE=%1.ROUTINE_TYPE))",
+                         {TSqlText::Raw(QLatin1String(alias))});
+    };
+    for (const QString &kept : KeptRestoreCopies(db, database)) {
+        const bool tables = names(SqlFormat("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=%1",
+                                            {SqlStr(kept)})).value(0).toInt() > 0;
+        if (tables) {
+            notes << QStringLiteral("Restore database %1 pernah terhenti setelah tabelnya ditukar: restore itu sudah "
+                                    "terjadi, isi database %1 dari file backup. Data lama sebelum restore itu tersimpan "
+                                    "utuh di database %2. Hapus database %2 bila datanya tidak diperlukan lagi (lihat "
+                                    "README).").arg(database, kept);
+            continue;
+        }
+        // The tables never moved; the copy holds the old routines (all of
+        // them once the routines of the database began to change).
+        const QStringList replaced = names(SqlFormat(
+            "SELECT k.ROUTINE_NAME FROM information_schema.ROUTINES k JOIN information_schema.ROUTINES t ON "
+            "t.ROUTINE_SCHEMA=%2 AND t.ROUTINE_TYPE=k.ROUTINE_TYPE AND t.ROUTINE_NAME=k.ROUTINE_NAME WHERE "
+            "k.ROUTINE_SCHEMA=%1 AND NOT (%3 <=> %4) ORDER BY k.ROUTINE_NAME",
+            {SqlStr(kept), SqlStr(database), routine("k"), routine("t")}));
+        const QStringList missing = names(SqlFormat(
+            "SELECT k.ROUTINE_NAME FROM information_schema.ROUTINES k WHERE k.ROUTINE_SCHEMA=%1 AND NOT EXISTS "
+            "(SELECT 1 FROM information_schema.ROUTINES t WHERE t.ROUTINE_SCHEMA=%2 AND t.ROUTINE_TYPE=k.ROUTINE_TYPE "
+            "AND t.ROUTINE_NAME=k.ROUTINE_NAME) ORDER BY k.ROUTINE_NAME",
+            {SqlStr(kept), SqlStr(database)}));
+        QString text = QStringLiteral("Restore database %1 pernah terhenti sebelum selesai dan tidak terjadi: tabel dan "
+                                      "data database %1 masih yang lama.").arg(database);
+        if (replaced.isEmpty() && missing.isEmpty())
+            text += QStringLiteral(" Prosedurnya juga masih yang lama.");
+        if (!replaced.isEmpty())
+            text += QStringLiteral(" Prosedur berikut sudah diganti dengan yang dari file backup: %1.")
+                        .arg(replaced.join(QStringLiteral(", ")));
+        if (!missing.isEmpty())
+            text += QStringLiteral(" Prosedur berikut terhapus: %1.").arg(missing.join(QStringLiteral(", ")));
+        notes << text + QStringLiteral(" Salinan prosedur lama tersimpan di database %1; hapus database %1 bila tidak "
+                                       "diperlukan lagi (lihat README).").arg(kept);
+    }
+    const QString staging = derivedName(database, QStringLiteral("_kv_restore"));
+    if (!names(SqlFormat("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME=%1 AND SCHEMA_COMMENT=%2",
+                         {SqlStr(staging), SqlStr(kStagingComment)})).isEmpty())
+        notes << QStringLiteral("Database %1 tersisa dari restore database %2 yang terhenti; isinya salinan file backup "
+                                "yang belum dipakai. Restore berikutnya menghapusnya; boleh juga dihapus sekarang.")
+                     .arg(staging, database);
+    return notes;
 }
 
 QString FindDatabaseTool(const QStringList &names)
@@ -592,8 +646,9 @@ bool RestoreDatabase(const QString &file, const QString &server, int port, const
             "SELECT SCHEMA_COMMENT FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = %1", {SqlStr(staging)}));
         if (!existing.isEmpty() && existing.first() != kStagingComment)
             fail(QStringLiteral("Database %1 sudah ada dan bukan sisa restore; restore dibatalkan.").arg(staging));
+        // Kept copies of the old database stay until the user drops them: the
+        // start-up names them.
         c.exec(TSqlText("DROP DATABASE IF EXISTS ") + SqlName(staging));
-        dropEmptyKeptCopies(c, database);
         // The target's character set until the script's own first line says otherwise.
         c.exec(TSqlText("CREATE DATABASE ") + SqlName(staging) + charsetOf(c, database).clause() + " COMMENT "
                + SqlStr(kStagingComment));

@@ -28,6 +28,7 @@ enum class NRestoreStage {
     LoadScript,   // the script runs into the staging database
     Prepare,      // the caller's work on the staging database
     Routines,     // the target gets the routines and character set of the copy
+    RoutineMade,  // one routine of the copy is made in place of the target's, just dropped
     Swap,         // the tables change places in one statement
     DropOld,      // the kept copy of the old database is dropped
 };
@@ -51,6 +52,12 @@ bool RestoreDatabase(const QString &file, const QString &server, int port, const
                      const QString &password, const QString &user, const TRestorePrepare &prepare = {},
                      const TRestoreProgress &progress = {});
 
-// The databases in which a restore of `database` that was cut off kept the
-// old tables ("<database>_lama_<timestamp>"), oldest first.
+// The databases in which restores of `database` that were cut off kept the
+// old tables or only the old routines ("<database>_lama_<timestamp>"),
+// oldest first. A restore never drops them.
 QStringList KeptRestoreCopies(const QSqlDatabase &db, const QString &database);
+// For the start-up, one text for each thing restores of `database` that were
+// cut off left: per kept copy what state the restore left (done, the old
+// data kept there; or not done, the old tables in place with which routines
+// replaced by the backup's or dropped), then the staging database.
+QStringList RestoreLeftoverNotes(const QSqlDatabase &db, const QString &database);

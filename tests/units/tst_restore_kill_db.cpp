@@ -19,9 +19,13 @@
 #include <csignal>
 #include <thread>
 
-// A restore whose server is killed at different moments: the database is
-// afterwards the old one, the new one, or, killed between the routines and
-// the tables, the old tables with the new routines; the old data is never lost. Runs a
+#include <sys/wait.h>
+#include <unistd.h>
+
+// A restore whose server or program is killed at different moments: the
+// database is afterwards the old one, the new one, or, killed between the
+// routines and the tables, the old tables with (some of) the new routines;
+// the old data is never lost, and the start-up says which. Runs a
 // private server of its own (it is killed). KALVONTE_RESTORE_KILL_ROWS sets
 // the size of the stock card that is restored (default 60,000).
 namespace {
@@ -73,6 +77,9 @@ private:
     QStringList checksums(const QString &database);
     QStringList routines(const QString &database);
     TOutcome restore(const QString &archive, const std::function<void(NRestoreStage)> &progress = {});
+    // The restore in a child process that is killed when the stage begins,
+    // as the program killed there. True when it died so.
+    bool restoreKilledAt(const QString &archive, NRestoreStage stage);
 
     QString m_dir;
     QTemporaryDir m_files;
@@ -194,6 +201,24 @@ TOutcome TestRestoreKill::restore(const QString &archive, const std::function<vo
     return out;
 }
 
+bool TestRestoreKill::restoreKilledAt(const QString &archive, NRestoreStage stage)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            RestoreDatabase(archive, QStringLiteral("127.0.0.1"), serverPort(), kTarget, kPassword,
+                            QStringLiteral("root"), {}, [stage](NRestoreStage s) {
+                                if (s == stage)
+                                    ::raise(SIGKILL);
+                            });
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 void TestRestoreKill::initTestCase()
 {
     m_rows = qEnvironmentVariableIntValue("KALVONTE_RESTORE_KILL_ROWS");
@@ -262,22 +287,41 @@ void TestRestoreKill::cleanupTestCase()
 
 void TestRestoreKill::killedRestore_data()
 {
-    // When the server is killed: a share of the script's measured load
-    // time, or the moment a step begins.
+    // When the server (or the program) is killed: a share of the script's
+    // measured load time, or the moment a step begins. What the start-up
+    // then says of the restore's state.
     QTest::addColumn<double>("share");
     QTest::addColumn<int>("stage");
-    QTest::newRow("not killed") << -1.0 << -1;
-    QTest::newRow("early in the script") << 0.15 << -1;
-    QTest::newRow("late in the script") << 0.8 << -1;
-    QTest::newRow("before the routines change") << -1.0 << int(NRestoreStage::Routines);
-    QTest::newRow("before the tables change places") << -1.0 << int(NRestoreStage::Swap);
-    QTest::newRow("after the tables changed places") << -1.0 << int(NRestoreStage::DropOld);
+    QTest::addColumn<bool>("program");
+    QTest::addColumn<QString>("state");
+    const QString notDone = QStringLiteral("Restore database toko pernah terhenti sebelum selesai dan tidak terjadi: tabel "
+                                           "dan data database toko masih yang lama.");
+    const QString staging = QStringLiteral("Database toko_kv_restore tersisa dari restore database toko yang terhenti");
+    QTest::newRow("not killed") << -1.0 << -1 << false << "";
+    QTest::newRow("early in the script") << 0.15 << -1 << false << "";
+    QTest::newRow("late in the script") << 0.8 << -1 << false << "";
+    QTest::newRow("before the routines change") << -1.0 << int(NRestoreStage::Routines) << false
+                                                << notDone + " Prosedurnya juga masih yang lama.";
+    QTest::newRow("program, between a routine's drop and its new text")
+        << -1.0 << int(NRestoreStage::RoutineMade) << true
+        << notDone + " Prosedur berikut terhapus: sp_stok.\n" + staging;
+    QTest::newRow("before the tables change places")
+        << -1.0 << int(NRestoreStage::Swap) << false
+        << notDone + " Prosedur berikut sudah diganti dengan yang dari file backup: sp_stok.";
+    QTest::newRow("program, before the tables change places")
+        << -1.0 << int(NRestoreStage::Swap) << true
+        << notDone + " Prosedur berikut sudah diganti dengan yang dari file backup: sp_stok.\n" + staging;
+    QTest::newRow("after the tables changed places")
+        << -1.0 << int(NRestoreStage::DropOld) << false
+        << "Restore database toko pernah terhenti setelah tabelnya ditukar: restore itu sudah terjadi";
 }
 
 void TestRestoreKill::killedRestore()
 {
     QFETCH(double, share);
     QFETCH(int, stage);
+    QFETCH(bool, program);
+    QFETCH(QString, state);
 
     // The shop as it was; a staging copy left by a killed run goes too.
     const TOutcome first = restore(m_oldArchive);
@@ -290,63 +334,99 @@ void TestRestoreKill::killedRestore()
     QElapsedTimer loading;
     std::thread killer;
     std::atomic<bool> killed = false;
-    const TOutcome outcome = restore(m_newArchive, [&](NRestoreStage s) {
-        if (s == NRestoreStage::LoadScript) {
-            loading.start();
-            if (share > 0) {
-                killer = std::thread([this, &killed, delay = qint64(m_loadMs * share)] {
-                    QThread::msleep(delay);
-                    killed = killServer();
-                });
+    TOutcome outcome;
+    if (program) {
+        killed = restoreKilledAt(m_newArchive, NRestoreStage(stage));
+        outcome.threw = true;
+    } else {
+        outcome = restore(m_newArchive, [&](NRestoreStage s) {
+            if (s == NRestoreStage::LoadScript) {
+                loading.start();
+                if (share > 0) {
+                    killer = std::thread([this, &killed, delay = qint64(m_loadMs * share)] {
+                        QThread::msleep(delay);
+                        killed = killServer();
+                    });
+                }
+            } else if (s == NRestoreStage::Routines && share < 0 && stage < 0) {
+                m_loadMs = loading.elapsed();
             }
-        } else if (s == NRestoreStage::Routines && share < 0 && stage < 0) {
-            m_loadMs = loading.elapsed();
-        }
-        if (int(s) == stage)
-            killed = killServer();
-    });
-    if (killer.joinable())
-        killer.join();
-    if (killed)
-        QVERIFY2(serverUp(), "the server did not come back");
+            if (int(s) == stage && !killed)
+                killed = killServer();
+        });
+        if (killer.joinable())
+            killer.join();
+        if (killed)
+            QVERIFY2(serverUp(), "the server did not come back");
+    }
 
     const QStringList now = fingerprint(kTarget);
     const QStringList kept = KeptRestoreCopies(db(), kTarget);
+    // What the next start-up says; a restore then keeps the copies.
+    const QStringList notes = RestoreLeftoverNotes(db(), kTarget);
+    const auto nextRestoreKeepsTheCopies = [&] {
+        const TOutcome again = restore(m_oldArchive);
+        QVERIFY2(!again.threw, qPrintable(again.message));
+        QCOMPARE(KeptRestoreCopies(db(), kTarget), kept);
+        for (const QString &copy : kept)
+            QCOMPARE(exec(QStringLiteral("DROP DATABASE `%1`").arg(copy)), QString());
+    };
+    qInfo("%s", qPrintable(notes.join(u'\n')));
+    QStringList rest = notes;
+    if (!state.isEmpty()) {
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(notes.first().contains(kept.first()), qPrintable(notes.first()));
+        for (const QString &said : state.split(u'\n')) {
+            QVERIFY2(!rest.isEmpty() && rest.first().startsWith(said), qPrintable(notes.join(u'\n')));
+            rest.removeFirst();
+        }
+    }
+    // The staging database stays where the server went away with it.
+    QVERIFY2(rest.isEmpty() || (rest.size() == 1 && rest.first().startsWith(QStringLiteral("Database toko_kv_restore "))),
+             qPrintable(notes.join(u'\n')));
     if (stage == int(NRestoreStage::DropOld)) {
         // Killed after the tables changed places: the restore is done, and
         // the old database is whole under the name the next start gives.
         QVERIFY(killed);
         QCOMPARE(now, m_new);
-        QCOMPARE(kept.size(), 1);
         QCOMPARE(fingerprint(kept.first()), m_old);
-        QCOMPARE(exec(QStringLiteral("DROP DATABASE `%1`").arg(kept.first())), QString());
+        nextRestoreKeepsTheCopies();
         return;
     }
-    QCOMPARE(kept, QStringList());
     if (!outcome.threw) {
         QVERIFY(!killed || share > 0);   // a timed kill may come after the end
         QCOMPARE(now, m_new);
+        QCOMPARE(kept, QStringList());
         return;
     }
     QVERIFY(killed);
-    qInfo("%s", qPrintable(outcome.message));
-    QVERIFY2(outcome.message.size() < 600 && outcome.message.count(u'\n') < 4, qPrintable(outcome.message));
-    static const QRegularExpression keptAs(QStringLiteral("di database (\\S+)\\.$"), QRegularExpression::MultilineOption);
-    const QString routinesKept = keptAs.match(outcome.message).captured(1);
-    // The tables never moved: the old ones are in place and that name holds
-    // none, only the old routines.
-    if (!routinesKept.isEmpty())
-        QCOMPARE(checksums(routinesKept), QStringList());
+    if (stage < 0) {
+        // Killed in the script: nothing changed, nothing kept.
+        QCOMPARE(kept, QStringList());
+        QCOMPARE(now, m_old);
+        return;
+    }
+    // The tables never moved: the old ones are in place and the kept copy
+    // holds none, only the old routines.
+    QCOMPARE(checksums(kept.first()), QStringList());
+    QCOMPARE(checksums(kTarget), checksums(QStringLiteral("src_old")));
+    if (!program) {
+        qInfo("%s", qPrintable(outcome.message));
+        QVERIFY2(outcome.message.size() < 600 && outcome.message.count(u'\n') < 4, qPrintable(outcome.message));
+        QVERIFY2(outcome.message.contains(kept.first()), qPrintable(outcome.message));
+    }
     if (stage == int(NRestoreStage::Swap)) {
         // Killed between the routines and the tables: the old tables with
         // the whole set of new routines; the old ones are kept.
-        QVERIFY2(!routinesKept.isEmpty(), qPrintable(outcome.message));
-        QCOMPARE(checksums(kTarget), checksums(QStringLiteral("src_old")));
         QCOMPARE(routines(kTarget), routines(QStringLiteral("src_new")));
-        QCOMPARE(routines(routinesKept), routines(QStringLiteral("src_old")));
-        return;
+        QCOMPARE(routines(kept.first()), routines(QStringLiteral("src_old")));
+    } else if (stage == int(NRestoreStage::RoutineMade)) {
+        QCOMPARE(routines(kTarget), QStringList());
+        QCOMPARE(routines(kept.first()), routines(QStringLiteral("src_old")));
+    } else {
+        QCOMPARE(now, m_old);
     }
-    QCOMPARE(now, m_old);
+    nextRestoreKeepsTheCopies();
 }
 
 QTEST_GUILESS_MAIN(TestRestoreKill)
