@@ -350,7 +350,7 @@ void BuatSettingApi(TArConnection *connection)
 {
     ExecSQL(TSqlText("DROP TEMPORARY TABLE IF EXISTS settingtemp"), connection);
     ExecSQL(TSqlText("CREATE TEMPORARY TABLE settingtemp (`id` INT(11) NOT NULL, `menu` VARCHAR(50), "
-                     "`url` VARCHAR(150), PRIMARY KEY (`id`)) ENGINE=InnoDB DEFAULT CHARSET=utf8"),
+                     "`url` VARCHAR(150), PRIMARY KEY (`id`)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"),
             connection);
 }
 

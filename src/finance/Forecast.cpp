@@ -25,7 +25,7 @@ TForecast HitungForecast(TArConnection *c, const QDate &awal, const QDate &hariI
     c->exec(TSqlText("DROP TEMPORARY TABLE IF EXISTS tblhitungtemp"));
     c->exec(TSqlText("CREATE TEMPORARY TABLE tblhitungtemp (bulan INT(2) NOT NULL, tahun INT(4) NOT NULL, "
                      "Xi INT(11), Yi DECIMAL(19,4), XiYi DECIMAL(19,4), Xi2 DECIMAL(19,4), "
-                     "PRIMARY KEY (bulan, tahun)) ENGINE=InnoDB DEFAULT CHARSET=utf8"));
+                     "PRIMARY KEY (bulan, tahun)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
 
     QList<TSqlText> baris;
     int i = 0;

@@ -84,7 +84,7 @@ void BuatKeranjangPOS(TArConnection *connection)
                        "`hargajualtemp` decimal(19,4) DEFAULT '0.0000',"
                        "`grup` enum('Barang','Jasa') DEFAULT NULL,"
                        "PRIMARY KEY (`kodebarang`)"
-                       ") ENGINE=InnoDB DEFAULT CHARSET=utf8"));
+                       ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
     c->exec(TSqlText(" DROP TEMPORARY TABLE IF EXISTS ") + SqlTabelRewardPOS());
     SiapkanRewardPOS(c);
 }
@@ -107,7 +107,7 @@ void SiapkanRewardPOS(TArConnection *connection)
                        "`hargapokok` DECIMAL(19,4) DEFAULT '0.0000',"
                        "`hargajual` DECIMAL(19,4) DEFAULT '0.0000',"
                        "PRIMARY KEY (`idx`)"
-                       ") ENGINE=INNODB DEFAULT CHARSET=utf8"));
+                       ") ENGINE=INNODB DEFAULT CHARSET=utf8mb4"));
 }
 
 void KosongkanKeranjangPOS(TArConnection *connection)

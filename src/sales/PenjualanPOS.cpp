@@ -207,7 +207,7 @@ void BuatStaffPOS(TArConnection *connection)
     c->exec("DROP TEMPORARY TABLE IF EXISTS " + SqlName(TabelStaffPOS));
     c->exec("CREATE TEMPORARY TABLE IF NOT EXISTS " + SqlName(TabelStaffPOS)
             + " (`idkaryawan` INT(11) NOT NULL, `idjabatan` INT(11) NOT NULL, `jabatan` VARCHAR(50), "
-              "`karyawan` VARCHAR(50), PRIMARY KEY (`idkaryawan`)) ENGINE=InnoDB DEFAULT CHARSET=utf8");
+              "`karyawan` VARCHAR(50), PRIMARY KEY (`idkaryawan`)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
 }
 
 void TambahStaffPOS(const TStaffPOS &staff, TArConnection *connection)

@@ -233,7 +233,7 @@ void BuatRewardTemp(TArConnection *connection)
                      "`nilaipenukaran` DECIMAL(19,4) DEFAULT 0.0000, `diskonnominal` DECIMAL(19,4) DEFAULT 0.0000, "
                      "`diskonpersen` DECIMAL(5,2) DEFAULT 0.00, `kodebarang` VARCHAR(20) DEFAULT NULL, "
                      "`kode` VARCHAR(20) DEFAULT NULL, `namabarang` VARCHAR(50) DEFAULT NULL, PRIMARY KEY (`id`)) "
-                     "ENGINE=InnoDB DEFAULT CHARSET=utf8"));
+                     "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
     c->exec(TSqlText(" INSERT INTO reward_temp (") + kKolomKatalog + TSqlText(") SELECT ") + kKolomKatalog
             + TSqlText(" FROM rewardpoin ORDER BY id"));
 }
@@ -253,11 +253,11 @@ void BuatBarterTemp(TArConnection *connection)
     TArConnection *c = RequireConnection(connection);
     c->exec(TSqlText("CREATE TEMPORARY TABLE IF NOT EXISTS barangbarter_temp (`kodebarang` VARCHAR(20) NOT NULL, "
                      "`kode` VARCHAR(20), `namabarang` VARCHAR(50), PRIMARY KEY (`kodebarang`)) "
-                     "ENGINE=InnoDB DEFAULT CHARSET=utf8"));
+                     "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
     c->exec(TSqlText("CREATE TEMPORARY TABLE IF NOT EXISTS barangbarterdefault_temp (`kodebarang` VARCHAR(20) NOT "
                      "NULL, `kode` VARCHAR(20), `namabarang` VARCHAR(50), `kodebarangbarter` VARCHAR(20), "
                      "`kodebarter` VARCHAR(20), `namabarangbarter` VARCHAR(50), PRIMARY KEY (`kodebarang`)) "
-                     "ENGINE=InnoDB DEFAULT CHARSET=utf8"));
+                     "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"));
     c->exec(TSqlText("DELETE FROM barangbarter_temp"));
     c->exec(TSqlText("DELETE FROM barangbarterdefault_temp"));
     c->exec(TSqlText("INSERT INTO barangbarter_temp (kodebarang, kode, namabarang) SELECT bb.kodebarang, b.kode, "

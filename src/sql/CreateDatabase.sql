@@ -10,7 +10,7 @@ CREATE TABLE `applog` (
   `h` CHAR(32) DEFAULT NULL,
   PRIMARY KEY (`aid`),
   KEY `adate` (`adate`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `bank` (
   `idbank` INT(11) NOT NULL AUTO_INCREMENT,
@@ -20,7 +20,7 @@ CREATE TABLE `bank` (
   `keterangan` TEXT DEFAULT NULL,
   `tgledit` TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (`idbank`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `barang` (
   `kodebarang` VARCHAR(20) NOT NULL,
@@ -51,7 +51,7 @@ CREATE TABLE `barang` (
   CONSTRAINT `barang_fk` FOREIGN KEY (`idtipe`) REFERENCES `tipe` (`idtipe`),
   CONSTRAINT `barang_fk1` FOREIGN KEY (`idkategori`) REFERENCES `kategori` (`idkategori`),
   CONSTRAINT `barang_fk3` FOREIGN KEY (`idmerk`) REFERENCES `merk` (`idmerk`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `barang_harga` (
   `kodebarang` VARCHAR(20) NOT NULL,
@@ -60,7 +60,7 @@ CREATE TABLE `barang_harga` (
   `idsatuan` INT(11) DEFAULT NULL,
   PRIMARY KEY (`kodebarang`,`idharga`),
   CONSTRAINT `barang_harga_fk` FOREIGN KEY (`kodebarang`) REFERENCES `barang` (`kodebarang`) ON UPDATE CASCADE
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `barang_harga_pelanggan` (
   `kodebarang` VARCHAR(20) NOT NULL,
@@ -72,7 +72,7 @@ CREATE TABLE `barang_harga_pelanggan` (
   KEY `barang_harga_pelanggan_pelanggan` (`idpelanggan`),
   CONSTRAINT `barang_harga_pelanggan_barang` FOREIGN KEY (`kodebarang`) REFERENCES `barang` (`kodebarang`) ON UPDATE CASCADE,
   CONSTRAINT `barang_harga_pelanggan_pelanggan` FOREIGN KEY (`idpelanggan`) REFERENCES `pelanggan` (`idpelanggan`) ON UPDATE CASCADE
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `barang_satuan` (
   `kodebarang` VARCHAR(20) NOT NULL,
@@ -82,7 +82,7 @@ CREATE TABLE `barang_satuan` (
   `idsatuan_asli` INT(11) NOT NULL,
   PRIMARY KEY (`kodebarang`,`idsatuan_konv`),
   CONSTRAINT `barang_satuan_fk` FOREIGN KEY (`kodebarang`) REFERENCES `barang` (`kodebarang`) ON UPDATE CASCADE
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `barang_stok` (
   `kodebarang` VARCHAR(20) NOT NULL,
@@ -92,7 +92,7 @@ CREATE TABLE `barang_stok` (
   KEY `kodebarang` (`kodebarang`),
   CONSTRAINT `barang_stok_fk` FOREIGN KEY (`kodebarang`) REFERENCES `barang` (`kodebarang`) ON UPDATE CASCADE,
   CONSTRAINT `barang_stok_fk1` FOREIGN KEY (`idgudang`) REFERENCES `gudang` (`idgudang`) ON UPDATE CASCADE
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `beli` (
   `nofaktur` VARCHAR(20) NOT NULL,
@@ -121,7 +121,7 @@ CREATE TABLE `beli` (
   KEY `idsupplier` (`idsupplier`),
   KEY `idgudang` (`idgudang`),
   CONSTRAINT `beli_idgudang` FOREIGN KEY (`idgudang`) REFERENCES `gudang` (`idgudang`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `belidetail` (
   `nofaktur` VARCHAR(20) NOT NULL,
@@ -142,13 +142,13 @@ CREATE TABLE `belidetail` (
   PRIMARY KEY (`nofaktur`,`kodebarang`),
   KEY `belidetail_fk` (`kodebarang`),
   CONSTRAINT `belidetail_fk` FOREIGN KEY (`kodebarang`) REFERENCES `barang` (`kodebarang`) ON UPDATE CASCADE
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `gudang` (
   `idgudang` INT(11) NOT NULL AUTO_INCREMENT,
   `asalgudang` VARCHAR(20) DEFAULT NULL,
   PRIMARY KEY (`idgudang`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `import` (
   `kode` INT(11) NOT NULL,
@@ -158,20 +158,20 @@ CREATE TABLE `import` (
   `hargajual` DOUBLE(15,3) DEFAULT NULL,
   `supplier` VARCHAR(100) DEFAULT NULL,
   PRIMARY KEY (`kode`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8 PACK_KEYS=0;
+) ENGINE=InnoDB PACK_KEYS=0;
 
 CREATE TABLE `jabatan` (
   `id` INT(11) NOT NULL AUTO_INCREMENT,
   `nama` VARCHAR(50) DEFAULT NULL,
   `tgledit` TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (`id`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `jenistransaksi` (
   `id` INT(11) NOT NULL AUTO_INCREMENT,
   `jenistransaksi` VARCHAR(30) DEFAULT NULL,
   PRIMARY KEY (`id`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `jual` (
   `nonota` VARCHAR(20) NOT NULL,
@@ -212,7 +212,7 @@ CREATE TABLE `jual` (
   CONSTRAINT `jual_fk_new` FOREIGN KEY (`idpelanggan`) REFERENCES `pelanggan` (`idpelanggan`),
   CONSTRAINT `jual_karyawan` FOREIGN KEY (`idkaryawan`) REFERENCES `karyawan` (`idkaryawan`),
   CONSTRAINT `jual_termin` FOREIGN KEY (`idtermin`) REFERENCES `termin` (`idtermin`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `jualdetail` (
   `nonota` VARCHAR(20) NOT NULL,
@@ -233,7 +233,7 @@ CREATE TABLE `jualdetail` (
   KEY `idsatuan` (`idsatuan`),
   CONSTRAINT `jualdetail_fk` FOREIGN KEY (`kodebarang`) REFERENCES `barang` (`kodebarang`) ON UPDATE CASCADE,
   CONSTRAINT `jualdetail_fk1_new` FOREIGN KEY (`idsatuan`) REFERENCES `satuan` (`idsatuan`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `kartu_stok` (
   `kodebarang` VARCHAR(20) NOT NULL,
@@ -252,7 +252,7 @@ CREATE TABLE `kartu_stok` (
   KEY `jenistransaksi` (`jenistransaksi`),
   CONSTRAINT `kartu_stok_fk` FOREIGN KEY (`kodebarang`) REFERENCES `barang` (`kodebarang`) ON UPDATE CASCADE,
   CONSTRAINT `kartu_stok_fk_new` FOREIGN KEY (`jenistransaksi`) REFERENCES `jenistransaksi` (`id`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `karyawan` (
   `idkaryawan` INT(11) NOT NULL AUTO_INCREMENT,
@@ -270,7 +270,7 @@ CREATE TABLE `karyawan` (
   PRIMARY KEY (`idkaryawan`),
   UNIQUE KEY `nik` (`nik`),
   UNIQUE KEY `noktp` (`noktp`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `kategori` (
   `idkategori` INT(11) NOT NULL AUTO_INCREMENT,
@@ -279,13 +279,13 @@ CREATE TABLE `kategori` (
   `kategori` VARCHAR(50) DEFAULT NULL,
   PRIMARY KEY (`idkategori`),
   UNIQUE KEY `KodeKategori` (`KodeKategori`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `merk` (
   `idmerk` INT(11) NOT NULL AUTO_INCREMENT,
   `merk` VARCHAR(30) DEFAULT NULL,
   PRIMARY KEY (`idmerk`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `mutasistok` (
   `nomutasistok` VARCHAR(20) NOT NULL,
@@ -302,7 +302,7 @@ CREATE TABLE `mutasistok` (
   KEY `idgudang_tujuan` (`idgudang_tujuan`),
   CONSTRAINT `mutasistok_idgudangasal` FOREIGN KEY (`idgudang_asal`) REFERENCES `gudang` (`idgudang`),
   CONSTRAINT `mutasistok_idgudangtujuan` FOREIGN KEY (`idgudang_tujuan`) REFERENCES `gudang` (`idgudang`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `mutasistok_detail` (
   `nomutasistok` VARCHAR(20) NOT NULL,
@@ -314,7 +314,7 @@ CREATE TABLE `mutasistok_detail` (
   KEY `nomutasistok` (`nomutasistok`),
   CONSTRAINT `mutasistok_detail_fk` FOREIGN KEY (`kodebarang`) REFERENCES `barang` (`kodebarang`) ON UPDATE CASCADE,
   CONSTRAINT `mutasistok_detail_nomutasistok` FOREIGN KEY (`nomutasistok`) REFERENCES `mutasistok` (`nomutasistok`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `pelanggan` (
   `idpelanggan` INT(11) NOT NULL AUTO_INCREMENT,
@@ -332,7 +332,7 @@ CREATE TABLE `pelanggan` (
   UNIQUE KEY `noktp` (`noktp`),
   UNIQUE KEY `noktp_2` (`noktp`),
   UNIQUE KEY `noktp_3` (`noktp`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `pembayaran` (
   `idpembayaran` VARCHAR(20) NOT NULL,
@@ -343,7 +343,7 @@ CREATE TABLE `pembayaran` (
   `posting` TINYINT(4) DEFAULT 1,
   `tgledit` TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (`idpembayaran`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `pembayaran_penyelesaian` (
   `idpembayaran` VARCHAR(20) NOT NULL,
@@ -355,7 +355,7 @@ CREATE TABLE `pembayaran_penyelesaian` (
   PRIMARY KEY (`idpembayaran`,`nourut`),
   KEY `pembayaran_penyelesaian_fk` (`nofaktur`),
   CONSTRAINT `pembayaran_penyelesaian_fk` FOREIGN KEY (`nofaktur`) REFERENCES `beli` (`nofaktur`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `pembayaran_terbayar` (
   `idpembayaran` VARCHAR(20) NOT NULL,
@@ -366,7 +366,7 @@ CREATE TABLE `pembayaran_terbayar` (
   `tgldokumen` DATE DEFAULT NULL,
   `idbank` INT(11) DEFAULT NULL,
   PRIMARY KEY (`idpembayaran`,`nourut`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `penerimaan` (
   `idpenerimaan` VARCHAR(20) NOT NULL,
@@ -377,7 +377,7 @@ CREATE TABLE `penerimaan` (
   `posting` TINYINT(4) DEFAULT 1,
   `tgledit` TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (`idpenerimaan`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `penerimaan_penyelesaian` (
   `idpenerimaan` VARCHAR(20) NOT NULL,
@@ -389,7 +389,7 @@ CREATE TABLE `penerimaan_penyelesaian` (
   PRIMARY KEY (`idpenerimaan`,`nourut`),
   KEY `penerimaan_penyelesaian_fk` (`nonota`),
   CONSTRAINT `penerimaan_penyelesaian_fk` FOREIGN KEY (`nonota`) REFERENCES `jual` (`nonota`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `penerimaan_terbayar` (
   `idpenerimaan` VARCHAR(20) NOT NULL,
@@ -400,7 +400,7 @@ CREATE TABLE `penerimaan_terbayar` (
   `tgldokumen` DATE DEFAULT NULL,
   `idbank` INT(11) DEFAULT NULL,
   PRIMARY KEY (`idpenerimaan`,`nourut`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `penukaran_pelanggan` (
   `nopenukaranpelanggan` VARCHAR(20) NOT NULL,
@@ -428,7 +428,7 @@ CREATE TABLE `penukaran_pelanggan` (
   CONSTRAINT `Penukaranpelanggan_idkaryawan` FOREIGN KEY (`idkaryawan`) REFERENCES `karyawan` (`idkaryawan`),
   CONSTRAINT `Penukaranpelanggan_idpelanggan` FOREIGN KEY (`idpelanggan`) REFERENCES `pelanggan` (`idpelanggan`),
   CONSTRAINT `penukaranpelanggan_iduser` FOREIGN KEY (`iduser`) REFERENCES `user` (`iduser`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8 PACK_KEYS=0;
+) ENGINE=InnoDB PACK_KEYS=0;
 
 CREATE TABLE `penukaran_pelanggan_bs` (
   `nopenukaranpelanggan` VARCHAR(20) NOT NULL,
@@ -445,7 +445,7 @@ CREATE TABLE `penukaran_pelanggan_bs` (
   CONSTRAINT `Penukaranpelangganbs_idsatuan` FOREIGN KEY (`idsatuan`) REFERENCES `satuan` (`idsatuan`),
   CONSTRAINT `Penukaranpelangganbs_kodebarang` FOREIGN KEY (`kodebarang`) REFERENCES `barang` (`kodebarang`),
   CONSTRAINT `Penukaranpelangganbs_no` FOREIGN KEY (`nopenukaranpelanggan`) REFERENCES `penukaran_pelanggan` (`nopenukaranpelanggan`) ON DELETE CASCADE
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `penukaran_pelanggan_standart` (
   `nopenukaranpelanggan` VARCHAR(20) NOT NULL,
@@ -462,7 +462,7 @@ CREATE TABLE `penukaran_pelanggan_standart` (
   CONSTRAINT `Penukaranpelangganstandart_idsatuan` FOREIGN KEY (`idsatuan`) REFERENCES `satuan` (`idsatuan`),
   CONSTRAINT `Penukaranpelangganstandart_kodebarang` FOREIGN KEY (`kodebarang`) REFERENCES `barang` (`kodebarang`),
   CONSTRAINT `Penukaranpelangganstandart_no` FOREIGN KEY (`nopenukaranpelanggan`) REFERENCES `penukaran_pelanggan` (`nopenukaranpelanggan`) ON DELETE CASCADE
-) ENGINE=InnoDB DEFAULT CHARSET=utf8 PACK_KEYS=0;
+) ENGINE=InnoDB PACK_KEYS=0;
 
 CREATE TABLE `penukaran_supplier` (
   `nopenukaransupplier` VARCHAR(20) NOT NULL,
@@ -490,7 +490,7 @@ CREATE TABLE `penukaran_supplier` (
   CONSTRAINT `penukaransupplier_idkaryawan` FOREIGN KEY (`idkaryawan`) REFERENCES `karyawan` (`idkaryawan`),
   CONSTRAINT `penukaransupplier_idsupplier` FOREIGN KEY (`idsupplier`) REFERENCES `supplier` (`idsupplier`),
   CONSTRAINT `penukaransupplier_iduser` FOREIGN KEY (`iduser`) REFERENCES `user` (`iduser`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `penukaran_supplier_bs` (
   `nopenukaransupplier` VARCHAR(20) NOT NULL,
@@ -507,7 +507,7 @@ CREATE TABLE `penukaran_supplier_bs` (
   CONSTRAINT `penukaransupplierbs_idsatuan` FOREIGN KEY (`idsatuan`) REFERENCES `satuan` (`idsatuan`),
   CONSTRAINT `penukaransupplierbs_kodebarang` FOREIGN KEY (`kodebarang`) REFERENCES `barang` (`kodebarang`),
   CONSTRAINT `penukaransupplierbs_no` FOREIGN KEY (`nopenukaransupplier`) REFERENCES `penukaran_supplier` (`nopenukaransupplier`) ON DELETE CASCADE
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `penukaran_supplier_standart` (
   `nopenukaransupplier` VARCHAR(20) NOT NULL,
@@ -524,7 +524,7 @@ CREATE TABLE `penukaran_supplier_standart` (
   CONSTRAINT `penukaransupplierstandart_idsatuan` FOREIGN KEY (`idsatuan`) REFERENCES `satuan` (`idsatuan`),
   CONSTRAINT `penukaransupplierstandart_kodebarang` FOREIGN KEY (`kodebarang`) REFERENCES `barang` (`kodebarang`),
   CONSTRAINT `penukaransupplierstandart_no` FOREIGN KEY (`nopenukaransupplier`) REFERENCES `penukaran_supplier` (`nopenukaransupplier`) ON DELETE CASCADE
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `returbeli` (
   `noreturbeli` VARCHAR(20) NOT NULL,
@@ -541,7 +541,7 @@ CREATE TABLE `returbeli` (
   KEY `idgudang` (`idgudang`),
   CONSTRAINT `returbeli_fk` FOREIGN KEY (`nofaktur`) REFERENCES `beli` (`nofaktur`),
   CONSTRAINT `returbeli_idgudang` FOREIGN KEY (`idgudang`) REFERENCES `gudang` (`idgudang`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `returbeli_detail` (
   `noreturbeli` VARCHAR(20) NOT NULL,
@@ -554,7 +554,7 @@ CREATE TABLE `returbeli_detail` (
   KEY `noreturbeli` (`noreturbeli`),
   CONSTRAINT `returbeli_detail_fk` FOREIGN KEY (`kodebarang`) REFERENCES `barang` (`kodebarang`) ON UPDATE CASCADE,
   CONSTRAINT `returbeli_detail_noreturbeli` FOREIGN KEY (`noreturbeli`) REFERENCES `returbeli` (`noreturbeli`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `returjual` (
   `noreturjual` VARCHAR(20) NOT NULL,
@@ -571,7 +571,7 @@ CREATE TABLE `returjual` (
   KEY `idgudangretur` (`idgudangretur`),
   CONSTRAINT `returjual_fk` FOREIGN KEY (`nonota`) REFERENCES `jual` (`nonota`),
   CONSTRAINT `returjual_idgudang` FOREIGN KEY (`idgudangretur`) REFERENCES `gudang` (`idgudang`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `returjual_detail` (
   `noreturjual` VARCHAR(20) NOT NULL,
@@ -584,7 +584,7 @@ CREATE TABLE `returjual_detail` (
   KEY `noreturjual` (`noreturjual`),
   CONSTRAINT `returjual_detail_fk` FOREIGN KEY (`kodebarang`) REFERENCES `barang` (`kodebarang`) ON UPDATE CASCADE,
   CONSTRAINT `returjual_detail_noreturjual` FOREIGN KEY (`noreturjual`) REFERENCES `returjual` (`noreturjual`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `satuan` (
   `idsatuan` INT(11) NOT NULL AUTO_INCREMENT,
@@ -592,20 +592,20 @@ CREATE TABLE `satuan` (
   `satuan` VARCHAR(30) DEFAULT NULL,
   PRIMARY KEY (`idsatuan`),
   UNIQUE KEY `kode` (`kode`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `setting` (
   `nama` VARCHAR(20) NOT NULL,
   `nilai` BLOB DEFAULT NULL,
   PRIMARY KEY (`nama`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `settingakun` (
   `idsetting` INT(11) NOT NULL,
   `nama` VARCHAR(80) DEFAULT '',
   `kodeakun` VARCHAR(10) DEFAULT NULL,
   PRIMARY KEY (`idsetting`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `stoktaking` (
   `nostoktaking` VARCHAR(20) NOT NULL,
@@ -618,7 +618,7 @@ CREATE TABLE `stoktaking` (
   `tgledit` TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   `posting` TINYINT(4) DEFAULT 0,
   PRIMARY KEY (`nostoktaking`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `stoktaking_detail` (
   `nostoktaking` VARCHAR(20) NOT NULL,
@@ -637,13 +637,13 @@ CREATE TABLE `stoktaking_detail` (
   CONSTRAINT `stoktaking_detail_fk` FOREIGN KEY (`kodebarang`) REFERENCES `barang` (`kodebarang`) ON UPDATE CASCADE,
   CONSTRAINT `stoktaking_detail_idgudang` FOREIGN KEY (`idgudang`) REFERENCES `gudang` (`idgudang`),
   CONSTRAINT `stoktaking_detail_nostoktaking` FOREIGN KEY (`nostoktaking`) REFERENCES `stoktaking` (`nostoktaking`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `stoktaking_tipe` (
   `id` INT(11) NOT NULL,
   `tipe` VARCHAR(30) DEFAULT NULL,
   PRIMARY KEY (`id`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `supplier` (
   `idsupplier` INT(11) NOT NULL AUTO_INCREMENT,
@@ -656,7 +656,7 @@ CREATE TABLE `supplier` (
   `maxhutang` DECIMAL(19,4) DEFAULT NULL,
   `tgledit` TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (`idsupplier`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `tempnomor` (
   `idnomor` INT(11) NOT NULL AUTO_INCREMENT,
@@ -665,7 +665,7 @@ CREATE TABLE `tempnomor` (
   `prefix` VARCHAR(5) DEFAULT NULL,
   PRIMARY KEY (`idnomor`),
   UNIQUE KEY `prefix` (`prefix`)
-) ENGINE=InnoDB AUTO_INCREMENT=15 DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB AUTO_INCREMENT=15;
 
 CREATE TABLE `termin` (
   `idtermin` INT(11) NOT NULL AUTO_INCREMENT,
@@ -674,13 +674,13 @@ CREATE TABLE `termin` (
   `bulan` INT(11) DEFAULT 0,
   `tahun` INT(11) DEFAULT 0,
   PRIMARY KEY (`idtermin`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `tipe` (
   `idtipe` INT(11) NOT NULL AUTO_INCREMENT,
   `tipe` VARCHAR(30) DEFAULT NULL,
   PRIMARY KEY (`idtipe`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `user` (
   `iduser` INT(11) NOT NULL AUTO_INCREMENT,
@@ -695,7 +695,7 @@ CREATE TABLE `user` (
   UNIQUE KEY `uname` (`uname`),
   KEY `idlevel` (`idlevel`),
   CONSTRAINT `user_fk_new` FOREIGN KEY (`idlevel`) REFERENCES `user_level` (`idlevel`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `user_hakakses` (
   `idlevel` INT(11) NOT NULL DEFAULT 0,
@@ -709,12 +709,12 @@ CREATE TABLE `user_hakakses` (
   KEY `idmenu` (`idmenu`),
   KEY `iduser` (`idlevel`),
   CONSTRAINT `user_hakakses_level1_new` FOREIGN KEY (`idlevel`) REFERENCES `user_level` (`idlevel`) ON DELETE CASCADE ON UPDATE CASCADE
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `user_level` (
   `idlevel` INT(11) NOT NULL AUTO_INCREMENT,
   `namalevel` VARCHAR(30) DEFAULT NULL,
   PRIMARY KEY (`idlevel`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 SET FOREIGN_KEY_CHECKS=1;

@@ -80,8 +80,8 @@ void CreateRetailDatabase(const QSqlDatabase &db, const QString &name, const TSt
     };
     const auto work = [&] {
         begin(0);
-        RunSqlScript(db, SqlFormat("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET 'utf8' "
-                                   "COLLATE 'utf8_general_ci'; USE %1 ;\n", {SqlName(name)}).text()
+        RunSqlScript(db, SqlFormat("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET 'utf8mb4' "
+                                   "COLLATE 'utf8mb4_general_ci'; USE %1 ;\n", {SqlName(name)}).text()
                              + scripts.createDatabase,
                      QStringLiteral(";"), tick);
         begin(1);

@@ -5,6 +5,7 @@
 #include "ArDataset.h"
 #include "ArFunctions.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 
 namespace {
@@ -26,6 +27,14 @@ bool outOfCluster(const EDatabaseError &error)
 {
     const TArConnection *c = error.connection() ? error.connection() : ResolveConnection(nullptr);
     return c && c->outOfCluster();
+}
+
+// The column a refused value names: "... for column 'x' at row 1" or
+// "... for column `db`.`table`.`x` at row 1"; empty when none.
+QString refusedColumn(const QString &message)
+{
+    static const QRegularExpression column(QStringLiteral("for column (?:`[^`]*`\\.`[^`]*`\\.)?[`']([^`']+)[`']"));
+    return column.match(message).captured(1);
 }
 
 // A connection that still answers (an interrupted query) keeps its session,
@@ -167,6 +176,14 @@ bool HandleDBError(QObject *sender, const std::exception &error)
         break;
     case 1451:
         text = QStringLiteral("Data tidak dapat dihapus karena sudah digunakan dalam proses");
+        break;
+    case 1406:
+        text = QStringLiteral("Isian %1 terlalu panjang untuk disimpan; perpendek isiannya lalu simpan lagi.")
+                   .arg(refusedColumn(db->message()));
+        break;
+    case 1366:
+        text = QStringLiteral("Isian %1 berisi karakter yang tidak dapat disimpan (misalnya emoji); hapus karakter "
+                              "itu lalu simpan lagi.").arg(refusedColumn(db->message()));
         break;
     case 1047:
         // A cluster node that left the others (stopped, cut off) refuses

@@ -140,6 +140,7 @@ void TestCariBarang::reader_data()
     QTest::newRow("blank text") << "  " << QVariant() << 1 << "";
     QTest::newRow("unknown text") << "ZZZ" << QVariant() << 1 << "";
     QTest::newRow("quote in the text") << "B0'1" << QVariant() << 1 << "";
+    QTest::newRow("emoji in the text") << QString::fromUtf8("B0\xf0\x9f\x8c\xb8") << QVariant() << 1 << "";
 }
 
 void TestCariBarang::reader()

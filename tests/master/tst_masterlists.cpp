@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 #include <functional>
 
 namespace {
@@ -298,6 +300,22 @@ void TestMasterLists::insertChangeDelete()
     QCOMPARE(list->qryDaftar->state(), TArDataset::dsBrowse);
     QCOMPARE(column(def, first.column, key), first.text + QStringLiteral(" 2"));
     QCOMPARE(list->qryDaftar->value(def.key), key);
+
+    // A name typed on a phone: its emoji (a 4-byte character) is stored.
+    const QStringList names{"nama", "asalgudang", "termin", "satuan", "merk", "tipe", "kategori"};
+    const auto named = std::find_if(c.fields.cbegin(), c.fields.cend(),
+                                    [&names](const Field &f) { return names.contains(f.column); });
+    if (named != c.fields.cend()) {
+        const QString flower = QString::fromUtf8("\xf0\x9f\x8c\xb8");
+        press(Qt::Key_F2);
+        QWidget *control = list->Control(named->control);
+        type(control, named->text + u' ');
+        QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, flower, Qt::NoModifier);
+        m_prompter->clear();
+        press(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(m_prompter->messages().isEmpty(), qPrintable(m_prompter->lastText()));
+        QCOMPARE(column(def, named->column, key), named->text + u' ' + flower);
+    }
 
     // Delete is refused while the row is used elsewhere, and goes through after.
     for (const QString &sql : c.use)

@@ -18,6 +18,7 @@ private Q_SLOTS:
     void upgradeSteps();
     void onlyTheKnownStatementsFail();
     void builtSchemaEqualsFixture();
+    void everyTextTakesFourByteCharacters();
     void diffNamesTheFault_data();
     void diffNamesTheFault();
 
@@ -95,7 +96,8 @@ void TestSchema::upgradeSteps()
         "2018-11-28:3", "2018-12-18:2", "2018-12-26:5", "2019-01-24:0", "2019-02-11:6", "2019-03-14:3",
         "2019-03-18:3", "2019-04-04:2", "2019-04-10:1", "2019-05-21:4", "2019-07-04:7", "2019-07-12:2",
         "2019-07-15:6", "2019-07-19:5", "2026-12-12:6", "2026-12-13:21", "2026-12-14:1", "2026-12-15:2",
-        "2026-12-25:2", "2026-12-26:3", "2026-12-27:7", "2026-12-28:1", "2026-12-29:1", "2027-01-02:2"};
+        "2026-12-25:2", "2026-12-26:3", "2026-12-27:7", "2026-12-28:1", "2026-12-29:1", "2027-01-02:2",
+        "2027-01-03:25"};
     QStringList got;
     for (const TUpgradeStep &step : UpgradeSteps())
         got.append(step.date.toString(Qt::ISODate) + u':' + QString::number(step.statements().size()));
@@ -118,6 +120,29 @@ void TestSchema::builtSchemaEqualsFixture()
 {
     const QStringList diff = DiffSchemas(m_expected, snapshot());
     QVERIFY2(diff.isEmpty(), qPrintable(u'\n' + diff.join(u'\n')));
+}
+
+// Every text column and routine parameter in utf8mb4: a customer's name
+// with an emoji is stored, and a search with one finds it.
+void TestSchema::everyTextTakesFourByteCharacters()
+{
+    QSqlQuery q(m_db.db());
+    QVERIFY(q.exec(QStringLiteral("SELECT CONCAT(TABLE_NAME, '.', COLUMN_NAME) FROM information_schema.COLUMNS WHERE "
+                                  "TABLE_SCHEMA=DATABASE() AND CHARACTER_SET_NAME<>'utf8mb4' UNION ALL SELECT "
+                                  "CONCAT(SPECIFIC_NAME, '.', PARAMETER_NAME) FROM information_schema.PARAMETERS WHERE "
+                                  "SPECIFIC_SCHEMA=DATABASE() AND CHARACTER_SET_NAME<>'utf8mb4'")));
+    QStringList other;
+    while (q.next())
+        other << q.value(0).toString();
+    QCOMPARE(other, QStringList());
+    const QString nama = QString::fromUtf8("Rina \xf0\x9f\x8c\xb8");
+    QVERIFY2(q.exec(QStringLiteral("INSERT INTO pelanggan (idpelanggan, noktp, nama) VALUES (901, '901', '%1')").arg(nama)),
+             qPrintable(q.lastError().text()));
+    QVERIFY2(q.exec(QStringLiteral("SELECT nama FROM pelanggan WHERE nama LIKE '%%1%'").arg(nama.right(2))),
+             qPrintable(q.lastError().text()));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), nama);
+    QVERIFY(q.exec(QStringLiteral("DELETE FROM pelanggan WHERE idpelanggan=901")));
 }
 
 void TestSchema::diffNamesTheFault_data()
@@ -160,12 +185,12 @@ void TestSchema::diffNamesTheFault_data()
         << QStringList{"ALTER TABLE barang_hpp DROP INDEX `Index Tgl`"}
         << QStringList{"ALTER TABLE barang_hpp ADD INDEX `Index Tgl` (tanggal, tglhabis)"}
         << QStringList{"barang_hpp: index Index Tgl: missing"};
-    // What a table made without its character set gets from this server.
-    QTest::newRow("character set of the server")
-        << QStringList{"ALTER TABLE warna CONVERT TO CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"}
+    // A table left in the old character set.
+    QTest::newRow("character set left in utf8")
         << QStringList{"ALTER TABLE warna CONVERT TO CHARACTER SET utf8 COLLATE utf8_general_ci"}
-        << QStringList{"warna: character set is \"utf8mb4\", expected \"utf8\"",
-                       "warna: collation is \"utf8mb4_general_ci\", expected \"utf8_general_ci\""};
+        << QStringList{"ALTER TABLE warna CONVERT TO CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"}
+        << QStringList{"warna: character set is \"utf8\", expected \"utf8mb4\"",
+                       "warna: collation is \"utf8_general_ci\", expected \"utf8mb4_general_ci\""};
     QTest::newRow("column moved")
         << QStringList{"ALTER TABLE stokakhir MODIFY stok DECIMAL(10,4) DEFAULT 0.0000 AFTER kodebarang"}
         << QStringList{"ALTER TABLE stokakhir MODIFY stok DECIMAL(10,4) DEFAULT 0.0000 AFTER idgudang"}

@@ -29,8 +29,9 @@ private Q_SLOTS:
 
 private:
     QStringList rows(const QString &sql) const { return SqlRows(m_db.db(), sql); }
-    // The scratch database as the creation script and routines leave it, before any step.
-    void rebuild();
+    // The scratch database as the creation script and routines leave it,
+    // before any step, in a database of that character set.
+    void rebuild(const QString &charset = QStringLiteral("utf8mb4"));
     static QList<TUpgradeStep> stepsUntil(const QDate &date);
     TUpgradeResult upgrade(const QList<TUpgradeStep> &steps = UpgradeSteps());
     void verifyFinal();
@@ -66,10 +67,10 @@ void TestUpgrade::cleanupTestCase()
     qInfo("upgrade tests took %lld ms", m_timer.elapsed());
 }
 
-void TestUpgrade::rebuild()
+void TestUpgrade::rebuild(const QString &charset)
 {
     m_db.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_db.name()));
-    m_db.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8 COLLATE utf8_general_ci").arg(m_db.name()));
+    m_db.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET %2 COLLATE %2_general_ci").arg(m_db.name(), charset));
     m_db.exec(QStringLiteral("USE `%1`").arg(m_db.name()));
     const TDatabaseScripts scripts = TDatabaseScripts::BuiltIn();
     try {
@@ -106,6 +107,12 @@ void TestUpgrade::verifyFinal()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const QStringList diff = DiffSchemas(m_expected, built) + DiffRoutines(m_expected, built);
     QVERIFY2(diff.isEmpty(), qPrintable(u'\n' + diff.join(u'\n')));
+    // Every text column and every text parameter of a routine in utf8mb4.
+    QCOMPARE(rows(QStringLiteral("SELECT CONCAT(TABLE_NAME, '.', COLUMN_NAME) FROM information_schema.COLUMNS WHERE "
+                                 "TABLE_SCHEMA=DATABASE() AND CHARACTER_SET_NAME<>'utf8mb4' UNION ALL SELECT "
+                                 "CONCAT(SPECIFIC_NAME, '.', PARAMETER_NAME) FROM information_schema.PARAMETERS WHERE "
+                                 "SPECIFIC_SCHEMA=DATABASE() AND CHARACTER_SET_NAME<>'utf8mb4'")),
+             QStringList());
     QCOMPARE(rows(QStringLiteral("SELECT aid, aname, aver, aupdate, LENGTH(h) FROM applog")),
              QStringList{QStringLiteral("1|Vozazevovi2.6.0|3.0.0|%1 00:00:00|32").arg(UpgradeSteps().last().date.toString(Qt::ISODate))});
 }
@@ -195,9 +202,10 @@ void TestUpgrade::secondRunChangesNothing()
 
 void TestUpgrade::oldRowsAreCarriedOver()
 {
-    // A database of late 2018 with documents: cost layers without a place,
-    // a held sale line without a unit name and with a long item name.
-    rebuild();
+    // A database of late 2018 (in utf8, as they were made then) with
+    // documents: cost layers without a place, a held sale line without a
+    // unit name and with a long item name, a memo in 3-byte characters.
+    rebuild(QStringLiteral("utf8"));
     upgrade(stepsUntil(QDate(2018, 12, 18)));
     const QString mode = SqlValue(m_db.db(), QStringLiteral("SELECT @@SESSION.sql_mode"));
     m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
@@ -209,8 +217,9 @@ void TestUpgrade::oldRowsAreCarriedOver()
              "('F1', 'A', '2018-12-01', 5, 10), ('S1', 'A', '2018-12-02', 3, 11), ('X1', 'A', '2018-12-03', 1, 12)",
              "INSERT INTO pending (pendingke, iduser) VALUES (1, 1)",
              "INSERT INTO pending_dtl (pendingke, kodebarang, namabarang, qty, satuan) VALUES "
-             "(1, 'A', REPEAT('n', 60), 2, NULL)"})
-        m_db.exec(QLatin1String(sql));
+             "(1, 'A', REPEAT('n', 60), 2, NULL)",
+             "UPDATE beli SET memo='Kiriman Pak \xc3\x89ko \xe2\x80\x94 \xe6\x9d\xb1' WHERE nofaktur='F1'"})
+        m_db.exec(QString::fromUtf8(sql));
     m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
 
     const TUpgradeResult result = upgrade();
@@ -223,6 +232,20 @@ void TestUpgrade::oldRowsAreCarriedOver()
              (QStringList{"F1|2|5.0000", "S1|1|3.0000", "X1|0|1.0000"}));
     QCOMPARE(rows(QStringLiteral("SELECT LENGTH(namabarang), satuan, qty, nourut FROM pending_dtl")),
              QStringList{QStringLiteral("50||2.0000|0")});
+    // Converted to utf8mb4 with the keys back: the memo kept, a 4-byte
+    // character stored and found; TEXT stays TEXT.
+    QCOMPARE(rows(QStringLiteral("SELECT memo FROM beli")), QStringList{QString::fromUtf8("Kiriman Pak \xc3\x89ko \xe2\x80\x94 \xe6\x9d\xb1")});
+    const QString emoji = QString::fromUtf8("Bu Rina \xf0\x9f\x8c\xb8");
+    m_db.exec(QStringLiteral("UPDATE beli SET memo='%1'").arg(emoji));
+    QCOMPARE(rows(QStringLiteral("SELECT memo FROM beli WHERE memo LIKE '%%1%'").arg(emoji.right(2))),
+             QStringList{emoji});
+    QCOMPARE(rows(QStringLiteral("SELECT DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() "
+                                 "AND TABLE_NAME='beli' AND COLUMN_NAME='memo'")),
+             QStringList{"text"});
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() "
+                                 "AND TABLE_NAME LIKE 'kv%'")),
+             QStringList{"0"});
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT @@SESSION.foreign_key_checks")), QStringLiteral("1"));
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT @@SESSION.sql_mode")), mode);
 }
 
@@ -283,6 +306,13 @@ void TestUpgrade::startUpRepairsWhatARestoreLeft()
         m_db.exec(QStringLiteral("CREATE DATABASE `%1`").arg(name));
         m_db.exec(QStringLiteral("CREATE TABLE `%1`.barang (kodebarang VARCHAR(20))").arg(name));
     }
+    // One cut off while the routines changed: only the old routine texts;
+    // and its staging database.
+    const QString routinesOnly = m_db.name().left(41) + QStringLiteral("_lama_20261213020304123");
+    const QString staging = m_db.name().left(53) + QStringLiteral("_kv_restore");
+    m_db.exec(QStringLiteral("CREATE DATABASE `%1`").arg(routinesOnly));
+    m_db.exec(QStringLiteral("CREATE PROCEDURE `%1`.sp_kode() SELECT 1").arg(routinesOnly));
+    m_db.exec(QStringLiteral("CREATE DATABASE `%1` COMMENT 'kalvonte restore staging'").arg(staging));
 
     {
         RecordingPrompter prompter;
@@ -292,14 +322,22 @@ void TestUpgrade::startUpRepairsWhatARestoreLeft()
         const QString text = prompter.lastText();
         QVERIFY2(text.contains(QStringLiteral("Prosedur database berikut tidak ditemukan dan sudah dibuat lagi: "
                                               "sp_kartu_stok_taking, sp_kode.")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("Data lama sebelum restore itu tersimpan utuh di database %1.").arg(kept)),
-                 qPrintable(text));
+        const QString target = m_db.name();
+        for (const QString &said : {
+                 QStringLiteral("Restore database %1 pernah terhenti setelah tabelnya ditukar: restore itu sudah "
+                                "terjadi").arg(target),
+                 QStringLiteral("Data lama sebelum restore itu tersimpan utuh di database %1.").arg(kept),
+                 QStringLiteral("Restore database %1 pernah terhenti sebelum selesai dan tidak terjadi: tabel dan data "
+                                "database %1 masih yang lama. Prosedur berikut terhapus: sp_kode. Salinan prosedur "
+                                "lama tersimpan di database %2;").arg(target, routinesOnly),
+                 QStringLiteral("Database %1 tersisa dari restore database %2 yang terhenti").arg(staging, target)})
+            QVERIFY2(text.contains(said), qPrintable(text));
         QVERIFY2(!text.contains(other), qPrintable(text));
     }
     verifyFinal();
 
-    m_db.exec(QStringLiteral("DROP DATABASE `%1`").arg(kept));
-    m_db.exec(QStringLiteral("DROP DATABASE `%1`").arg(other));
+    for (const QString &name : {kept, other, routinesOnly, staging})
+        m_db.exec(QStringLiteral("DROP DATABASE `%1`").arg(name));
     RecordingPrompter prompter;
     UpgradeDatabase(m_db.db());
     QCOMPARE(prompter.messages().size(), 0);

@@ -66,7 +66,13 @@ QString normalOptions(const QString &options)
     return list.join(u' ');
 }
 
-QString normalRule(const QString &rule) { return rule.simplified().toUpper(); }
+// InnoDB checks NO ACTION as RESTRICT, and the server reports a key that
+// was set aside and put back (the utf8mb4 conversion) with either.
+QString normalRule(const QString &rule)
+{
+    const QString r = rule.simplified().toUpper();
+    return r == QStringLiteral("NO ACTION") ? QStringLiteral("RESTRICT") : r;
+}
 
 QStringList columnList(const QString &text)
 {

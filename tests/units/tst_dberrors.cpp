@@ -72,6 +72,7 @@ void TestDbErrors::initTestCase()
                              "FOREIGN KEY (kode) REFERENCES barang (kode)) ENGINE=InnoDB"));
     m_db.exec(QStringLiteral("INSERT INTO barang VALUES ('B1', 'kopi'), ('B2', 'teh'), ('B3', 'gula')"));
     m_db.exec(QStringLiteral("INSERT INTO jualdetail VALUES (1, 'B1')"));
+    m_db.exec(QStringLiteral("CREATE TABLE catatan (isi VARCHAR(20)) ENGINE=InnoDB CHARACTER SET utf8"));
 }
 
 
@@ -98,6 +99,12 @@ void TestDbErrors::fixedMessages_data()
     QTest::newRow("any other error")
         << "SELECT * FROM tidakada"
         << "Terjadi kesalahan \r\nPesan : Table '" + m_db.name() + ".tidakada' doesn't exist\r\nKode : 1146";
+    QTest::newRow("text longer than its column")
+        << "INSERT INTO barang VALUES ('B7', REPEAT('x', 31))"
+        << "Isian nama terlalu panjang untuk disimpan; perpendek isiannya lalu simpan lagi.";
+    QTest::newRow("4-byte character in a utf8 column")
+        << QString::fromUtf8("INSERT INTO catatan VALUES ('Bu Rina \xf0\x9f\x8c\xb8')")
+        << "Isian isi berisi karakter yang tidak dapat disimpan (misalnya emoji); hapus karakter itu lalu simpan lagi.";
     // The error of a later statement in one text is not lost.
     QTest::newRow("second of two statements")
         << "INSERT INTO barang VALUES ('B8', 'susu'); INSERT INTO barang VALUES ('B2', 'dobel')"

@@ -36,7 +36,7 @@ CREATE TABLE `settingakun` (
   `nama` VARCHAR(80) DEFAULT '',
   `kodeakun` VARCHAR(10) DEFAULT NULL,
   PRIMARY KEY (`idsetting`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 ALTER TABLE `stoktaking`
   ADD COLUMN `posting_ak` TINYINT(1) DEFAULT 0 AFTER `posting`,

@@ -10,4 +10,4 @@ CREATE TABLE `lapkasir` (
   `saldosebenarnya` DECIMAL(19,4) DEFAULT 0.0000,
   `userdiberi` INT(11) DEFAULT NULL,
   PRIMARY KEY (`id`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;

@@ -7,4 +7,4 @@ CREATE TABLE `barang_hpp` (
   `hpp` DECIMAL(19,4) DEFAULT 0.0000,
   `habis` TINYINT(1) DEFAULT 0,
   PRIMARY KEY (`kodebarang`,`notrans`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;

@@ -12,7 +12,7 @@ CREATE TABLE `rewardpoin` (
   `kode` VARCHAR(20) DEFAULT NULL,
   `namabarang` VARCHAR(50) DEFAULT NULL,
   PRIMARY KEY (`id`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `rewardpoin_penukaran` (
   `nomor` VARCHAR(20) NOT NULL,
@@ -33,4 +33,4 @@ CREATE TABLE `rewardpoin_penukaran` (
   `iduser` INT(11) DEFAULT NULL,
   `tgledit` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
   PRIMARY KEY (`nomor`,`idx`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;

@@ -5,7 +5,7 @@ CREATE TABLE `jenisbayar` (
   `idjenisbayar` INT(11) NOT NULL AUTO_INCREMENT,
   `jenisbayar` VARCHAR(30) DEFAULT NULL,
   PRIMARY KEY (`idjenisbayar`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 ALTER TABLE `jual`
   ADD COLUMN `dari` TINYINT(1) DEFAULT 1 COMMENT 'pencatatan dari transaksi pos (1) atau penjualan (2)' AFTER `kembalian`,

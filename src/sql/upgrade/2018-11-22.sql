@@ -1,13 +1,13 @@
 CREATE TABLE `barang_barter` (
   `kodebarang` VARCHAR(20) NOT NULL,
   PRIMARY KEY (`kodebarang`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `barang_barter_default` (
   `kodebarangjual` VARCHAR(20) NOT NULL,
   `kodebarangbarter` VARCHAR(20) DEFAULT NULL,
   PRIMARY KEY (`kodebarangjual`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 ALTER TABLE `beli`
   ADD COLUMN `biayaangkut` DECIMAL(19,4) DEFAULT 0.0000 AFTER `nojurnal`;

@@ -14,7 +14,7 @@ CREATE TABLE `aruskas` (
   KEY `tanggal` (`tanggal`),
   KEY `iduser` (`iduser`),
   CONSTRAINT `kas_user` FOREIGN KEY (`iduser`) REFERENCES `user` (`iduser`) ON DELETE NO ACTION ON UPDATE CASCADE
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `itemtransaksi` (
   `iditemtransaksi` INT(11) NOT NULL AUTO_INCREMENT,
@@ -24,7 +24,7 @@ CREATE TABLE `itemtransaksi` (
   `keterangan` VARCHAR(200) DEFAULT NULL,
   `tgledit` TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (`iditemtransaksi`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 ALTER TABLE `lapkasir`
   ADD COLUMN `saldosebelumcash` DECIMAL(19,4) DEFAULT 0.0000 AFTER `tanggal`,

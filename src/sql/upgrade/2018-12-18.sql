@@ -3,7 +3,7 @@ CREATE TABLE `pending` (
   `iduser` INT(11) DEFAULT NULL,
   `tanggal` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP,
   PRIMARY KEY (`pendingke`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `pending_dtl` (
   `pendingke` INT(11) NOT NULL,
@@ -15,4 +15,4 @@ CREATE TABLE `pending_dtl` (
   `idsatuan` INT(11) DEFAULT NULL,
   `satuan` VARCHAR(30) DEFAULT NULL,
   PRIMARY KEY (`pendingke`,`kodebarang`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;

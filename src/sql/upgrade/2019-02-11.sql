@@ -28,7 +28,7 @@ CREATE TABLE `barang_hpp_minus` (
   `tgldisesuaikan` DATE DEFAULT NULL,
   `qtydisesuaikan` DECIMAL(10,4) DEFAULT 0.0000,
   PRIMARY KEY (`kodebarang`,`notrans`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `hutang` (
   `nomor` VARCHAR(20) NOT NULL,
@@ -42,7 +42,7 @@ CREATE TABLE `hutang` (
   `lunas` TINYINT(1) DEFAULT 0,
   `close` TINYINT(1) DEFAULT 0,
   PRIMARY KEY (`nomor`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `piutang` (
   `nomor` VARCHAR(20) NOT NULL,
@@ -56,4 +56,4 @@ CREATE TABLE `piutang` (
   `close` TINYINT(1) DEFAULT 0,
   `tgljatuhtempo` DATETIME DEFAULT NULL,
   PRIMARY KEY (`nomor`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;

@@ -14,7 +14,7 @@ CREATE TABLE `barang_hpp_pakai` (
   PRIMARY KEY (`notranspakai`,`kodebarang`,`nourut`),
   KEY `notrans` (`notrans`),
   KEY `tanggal` (`tanggal`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 ALTER TABLE `jualdetail`
   ADD COLUMN `konsinyasi` TINYINT(1) DEFAULT 0 AFTER `status`;

@@ -3,4 +3,4 @@ CREATE TABLE `stokakhir` (
   `idgudang` INT(11) NOT NULL,
   `stok` DECIMAL(10,4) DEFAULT 0.0000,
   PRIMARY KEY (`kodebarang`,`idgudang`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;

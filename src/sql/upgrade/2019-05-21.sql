@@ -29,7 +29,7 @@ CREATE TABLE `orderpelanggan` (
   `iduser` INT(11) DEFAULT NULL,
   `tgledit` TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (`nomor`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `orderpelanggandetail` (
   `nomor` VARCHAR(20) NOT NULL,
@@ -49,7 +49,7 @@ CREATE TABLE `orderpelanggandetail` (
   `konsinyasi` TINYINT(1) DEFAULT 0,
   `batal` TINYINT(1) DEFAULT 0,
   PRIMARY KEY (`nomor`,`nourut`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `ordersupplier` (
   `nomor` VARCHAR(20) NOT NULL,
@@ -82,7 +82,7 @@ CREATE TABLE `ordersupplier` (
   `iduser` INT(11) DEFAULT NULL,
   `tgledit` TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
   PRIMARY KEY (`nomor`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `ordersupplierdetail` (
   `nomor` VARCHAR(20) NOT NULL,
@@ -102,4 +102,4 @@ CREATE TABLE `ordersupplierdetail` (
   `konsinyasi` TINYINT(1) DEFAULT 0,
   `batal` TINYINT(1) DEFAULT 0,
   PRIMARY KEY (`nomor`,`nourut`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;

@@ -9,7 +9,7 @@ CREATE TABLE `jualstaff` (
   `idkaryawan` INT(11) NOT NULL,
   `idjabatan` INT(11) DEFAULT NULL,
   PRIMARY KEY (`nonota`,`idkaryawan`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `api_monitoring` (
   `id` INT(11) NOT NULL AUTO_INCREMENT,
@@ -17,7 +17,7 @@ CREATE TABLE `api_monitoring` (
   `url` VARCHAR(150) DEFAULT NULL,
   PRIMARY KEY (`id`),
   UNIQUE KEY `menu` (`menu`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 ALTER TABLE `barang`
   ADD COLUMN `limitstok` DECIMAL(10,4) DEFAULT 0.0000 COMMENT 'jika 0 maka tidak ada limit' AFTER `bonus`;

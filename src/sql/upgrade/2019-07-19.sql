@@ -34,11 +34,11 @@ CREATE TABLE `ukuran` (
   `ukuran` VARCHAR(20) DEFAULT NULL,
   `keterangan` VARCHAR(100) DEFAULT NULL,
   PRIMARY KEY (`idukuran`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 CREATE TABLE `warna` (
   `idwarna` INT(11) NOT NULL AUTO_INCREMENT,
   `warna` VARCHAR(20) DEFAULT NULL,
   `keterangan` VARCHAR(100) DEFAULT NULL,
   PRIMARY KEY (`idwarna`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;

@@ -11,7 +11,7 @@ CREATE TABLE IF NOT EXISTS `kartu_stok_saldo` (
   `nourut` INT(11) NOT NULL,
   `saldo` DECIMAL(19,4) NOT NULL DEFAULT 0.0000,
   PRIMARY KEY (`kodebarang`,`idgudang`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
 
 DELIMITER $$
 

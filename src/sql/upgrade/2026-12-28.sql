@@ -15,4 +15,4 @@ CREATE TABLE IF NOT EXISTS `pending_reward` (
   `hargapokok` DECIMAL(19,4) DEFAULT '0.0000',
   `hargajual` DECIMAL(19,4) DEFAULT '0.0000',
   PRIMARY KEY (`pendingke`,`idx`)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB;
