@@ -51,7 +51,7 @@ QString createSchema(TArConnection &con, const QString &database)
 {
     connectTo(con, QString());
     con.exec(SqlFormat("DROP DATABASE IF EXISTS %1", {SqlName(database)}));
-    con.exec(SqlFormat("CREATE DATABASE %1 CHARACTER SET utf8 COLLATE utf8_general_ci", {SqlName(database)}));
+    con.exec(SqlFormat("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci", {SqlName(database)}));
     con.disconnect();
     connectTo(con, database);
     return BuildRetailSchema(con.database());
