@@ -147,6 +147,9 @@ void TestJualBarangWindow::fullEntrySavesAndPosts()
     QCOMPARE(form.edtSubTotal->text(), QStringLiteral("6.300,00"));
     QCOMPARE(form.edtTotal->text(), QStringLiteral("6.930,00"));
 
+    // The invoice number takes no more than its column's 20 characters.
+    TypeInto(form.edtNoFaktur, QStringLiteral("FAKTUR-2026-12-000001"));
+    QCOMPARE(form.edtNoFaktur->text(), QStringLiteral("FAKTUR-2026-12-00000"));
     // No warehouse yet: refused, focus on its button, nothing written.
     QVERIFY(TypeInto(form.edtNoFaktur, QStringLiteral("F-77")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
