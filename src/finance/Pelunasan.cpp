@@ -85,7 +85,10 @@ void hapusBaris(const TSisi &s, const QString &nomor, TArConnection *c)
 
 void PostBarisPenyelesaian(TBarisPenyelesaian &baris)
 {
-    baris.bayar = baris.pilih ? baris.total : TDecimal();
+    if (!baris.pilih)
+        baris.bayar = TDecimal();
+    else if (baris.bayar <= TDecimal() || baris.bayar > baris.total)
+        baris.bayar = baris.total;
     baris.sisa = baris.total - baris.bayar;
 }
 
@@ -211,7 +214,7 @@ QString SimpanPelunasan(const TPelunasan &dokumen, TArConnection *connection)
             if (!q.next())
                 throw EPelunasanDitolak(QStringLiteral("Faktur %1 tidak ditemukan").arg(b.faktur));
             const TDecimal sisa = TDecimal::fromVariant(q.value(0));
-            if (b.bayar != sisa)
+            if (b.total != sisa)
                 throw EPelunasanDitolak(
                     QStringLiteral("Faktur %1 sudah dilunasi atau sisanya berubah di komputer lain.\r\n"
                                    "Pilih supplier atau pelanggan lagi untuk membaca sisanya.")

@@ -52,7 +52,8 @@ struct TPelunasan
     QList<TBarisTerbayar> terbayar;
 };
 
-// A ticked row pays its whole open amount, an unticked one nothing.
+// A ticked row pays what was put in it, at most its open amount (nothing put
+// in: all of it); an unticked one pays nothing.
 void PostBarisPenyelesaian(TBarisPenyelesaian &baris);
 // What the ticked rows pay, and what the means total.
 TDecimal TotalPenyelesaian(const TPelunasan &dokumen);

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void settlesTwoInvoicesInFull();
     void rowRulesAndRefusals_data();
     void rowRulesAndRefusals();
+    void partOfAnInvoiceLeavesTheRestOpen_data();
+    void partOfAnInvoiceLeavesTheRestOpen();
     void editAndDeleteFollowTheFlags_data();
     void editAndDeleteFollowTheFlags();
     void toggleKeepsJournalAndFlagsTogether();
@@ -235,6 +237,39 @@ void TestPelunasan::settlesTwoInvoicesInFull()
              QStringList({"F2|2026-04-01", "F1|2026-04-01"}));
 }
 
+void TestPelunasan::partOfAnInvoiceLeavesTheRestOpen_data()
+{
+    QTest::addColumn<NPelunasan>("jenis");
+    QTest::newRow("payment") << NPelunasan::Hutang;
+    QTest::newRow("receipt") << NPelunasan::Piutang;
+}
+
+// F2 has 300 open after an earlier 200: 120 of it now leaves 180 open and
+// offered again; the rest settles it; deleting the part reopens its 120.
+void TestPelunasan::partOfAnInvoiceLeavesTheRestOpen()
+{
+    QFETCH(NPelunasan, jenis);
+    const TNama n = nama(jenis);
+    TBarisPenyelesaian f2 = FakturTerbuka(jenis, 1, con()).first();
+    QCOMPARE(f2.faktur, QStringLiteral("F2"));
+    f2.bayar = TDecimal(120);
+    const QString bagian = SimpanPelunasan(dokumen(jenis, {f2}), con());
+    QCOMPARE(row(QStringLiteral("SELECT CONCAT_WS('|',CAST(saldo AS SIGNED),CAST(sisa AS SIGNED)) FROM %1_penyelesaian "
+                                "WHERE %2='%3'")
+                     .arg(n.dok, n.kunci, bagian)),
+             QStringLiteral("120|180"));
+    QVERIFY(flags(jenis).contains(QLatin1String("F2:1:180")));
+    TBarisPenyelesaian sisa = FakturTerbuka(jenis, 1, con()).first();
+    QCOMPARE(sisa.total, TDecimal(180));
+    QCOMPARE(sisa.bayar, TDecimal(180));
+    SimpanPelunasan(dokumen(jenis, {sisa}), con());
+    QVERIFY(flags(jenis).contains(QLatin1String("F2:1:0")));
+    QCOMPARE(FakturTerbuka(jenis, 1, con()).first().faktur, QStringLiteral("F1"));
+    TogglePostingPelunasan(jenis, bagian, con());
+    HapusPelunasan(jenis, bagian, con());
+    QVERIFY(flags(jenis).contains(QLatin1String("F2:1:120")));
+}
+
 void TestPelunasan::rowRulesAndRefusals_data()
 {
     QTest::addColumn<NPelunasan>("jenis");
@@ -245,15 +280,20 @@ void TestPelunasan::rowRulesAndRefusals_data()
 void TestPelunasan::rowRulesAndRefusals()
 {
     QFETCH(NPelunasan, jenis);
-    // A ticked row pays its total whatever was typed, an unticked one 0.
-    TBarisPenyelesaian b{QStringLiteral("F1"), {}, TDecimal(1000), TDecimal(400), {}, true};
-    PostBarisPenyelesaian(b);
-    QCOMPARE(b.bayar, TDecimal(1000));
-    QCOMPARE(b.sisa, TDecimal());
-    b.pilih = false;
-    PostBarisPenyelesaian(b);
-    QCOMPARE(b.bayar, TDecimal());
-    QCOMPARE(b.sisa, TDecimal(1000));
+    // A ticked row pays what was put in it up to its total (nothing or too
+    // much: the total), an unticked one 0.
+    const struct
+    {
+        int typed;
+        bool pilih;
+        int bayar;
+    } baris[] = {{400, true, 400}, {1000, true, 1000}, {0, true, 1000}, {1500, true, 1000}, {400, false, 0}};
+    for (const auto &k : baris) {
+        TBarisPenyelesaian b{QStringLiteral("F1"), {}, TDecimal(1000), TDecimal(k.typed), {}, k.pilih};
+        PostBarisPenyelesaian(b);
+        QCOMPARE(b.bayar, TDecimal(k.bayar));
+        QCOMPARE(b.sisa, TDecimal(1000 - k.bayar));
+    }
 
     const QList<TBarisPenyelesaian> open = FakturTerbuka(jenis, 1, con());
     TPelunasan tanpaPihak = dokumen(jenis, open);

@@ -197,8 +197,8 @@ void TestPelunasanWindows::documentTypedByKeyboard()
     QCOMPARE(means->item(0, F::colMetode)->text(), QStringLiteral("Cash"));
     QCOMPARE(means->item(0, F::colJumlah)->text(), QStringLiteral("2.300,00"));
 
-    // Above the total: the message, and the total again; below it the row
-    // still pays its total.
+    // Above the total: the message, and the total again; below it part of
+    // the invoice, typed again into the same cell (F2 opens it too).
     m_prompter->clear();
     QVERIFY(TypeCell(faktur, 0, F::colBayar, QStringLiteral("1000")));
     QCOMPARE(m_prompter->texts().join(u'|'), melebihi);
@@ -206,6 +206,22 @@ void TestPelunasanWindows::documentTypedByKeyboard()
     m_prompter->clear();
     QVERIFY(TypeCell(faktur, 0, F::colBayar, QStringLiteral("300")));
     QVERIFY(m_prompter->texts().isEmpty());
+    QCOMPARE(faktur->item(0, F::colBayar)->text(), QStringLiteral("300,00"));
+    QCOMPARE(faktur->item(0, F::colSisa)->text(), QStringLiteral("500,00"));
+    QVERIFY(form.lblTotalPenyelesaian->text().endsWith(QStringLiteral("1.800,00")));
+    ClickCell(faktur, 0, F::colBayar);
+    QVERIFY(PressKey(Qt::Key_F2));
+    QVERIFY(PressKey(Qt::Key_A, Qt::ControlModifier));
+    QVERIFY(TypeKeys(QStringLiteral("250")));
+    QVERIFY(PressEnter());
+    QCOMPARE(faktur->item(0, F::colSisa)->text(), QStringLiteral("550,00"));
+    // 0 leaves the invoice out.
+    QVERIFY(TypeCell(faktur, 0, F::colBayar, QStringLiteral("0")));
+    QCOMPARE(faktur->item(0, F::colPilih)->checkState(), Qt::Unchecked);
+    QCOMPARE(faktur->item(0, F::colSisa)->text(), QStringLiteral("800,00"));
+    // Ticked again it pays all that is open.
+    ClickCell(faktur, 0, F::colPilih);
+    QVERIFY(PressKey(Qt::Key_Space));
     QCOMPARE(faktur->item(0, F::colBayar)->text(), QStringLiteral("800,00"));
 
     // Unticked with Space: pays nothing, and the totals no longer agree.
@@ -231,13 +247,14 @@ void TestPelunasanWindows::documentTypedByKeyboard()
     QCOMPARE(faktur->rowCount(), 3);
     QCOMPARE(faktur->item(1, F::colFaktur)->text(), QStringLiteral("A2"));
     QCOMPARE(faktur->item(1, F::colBayar)->text(), QStringLiteral("800,00"));
+    QVERIFY(TypeCell(faktur, 1, F::colBayar, QStringLiteral("500")));
 
     // The means: 300 by transfer through a bank, the rest in cash.
     ClickCell(means, 0, F::colBank);
     m_prompter->clear();
     QVERIFY(PressKey(Qt::Key_F3));
     QCOMPARE(m_prompter->texts(), QStringList{"Metode bayar ini tidak memerlukan bank"});
-    QVERIFY(TypeCell(means, 0, F::colJumlah, QStringLiteral("2000")));
+    QVERIFY(TypeCell(means, 0, F::colJumlah, QStringLiteral("1700")));
     QVERIFY(TypeCell(means, 1, F::colMetode, QStringLiteral("t")));
     QCOMPARE(means->item(1, F::colMetode)->text(), QStringLiteral("Transfer"));
     QVERIFY(TypeCell(means, 1, F::colNomor, QStringLiteral("TRF-9")));
@@ -264,19 +281,20 @@ void TestPelunasanWindows::documentTypedByKeyboard()
     QCOMPARE(rows(SqlFormat("SELECT CONCAT_WS('|',nourut,%1,CAST(saldo AS DOUBLE),CAST(sisa AS DOUBLE)) FROM %2 "
                             "ORDER BY nourut",
                             {SqlName(QLatin1String(s.fakturKunci)), SqlName(dok + QStringLiteral("_penyelesaian"))})),
-             (QStringList{"1|A1|1500|0", "2|A2|800|0"}));
+             (QStringList{"1|A1|1500|0", "2|A2|500|300"}));
     QCOMPARE(rows(SqlFormat("SELECT CONCAT_WS('|',nourut,metodebayar,nomordokumen,CAST(saldo AS DOUBLE),"
                             "COALESCE(idbank,'-')) FROM %1 ORDER BY nourut",
                             {SqlName(dok + QStringLiteral("_terbayar"))})),
-             (QStringList{"1|Cash||2000|-", "2|Transfer|TRF-9|300|2"}));
+             (QStringList{"1|Cash||1700|-", "2|Transfer|TRF-9|300|2"}));
     QCOMPARE(flags(jenis), QStringLiteral("A1:1 A2:1 A3:0 A4:0"));
-    // Cleared for the next document: the party has nothing open now.
+    // Cleared for the next document: the party has the rest of A2 open.
     QVERIFY(form.isVisible());
     QVERIFY(form.edtNamaPihak->text().isEmpty());
     QCOMPARE(faktur->rowCount(), 1);
     QVERIFY(PickWithButton(form.btnCariPihak, QStringLiteral("Maju")));
-    QCOMPARE(faktur->rowCount(), 1);
-    QCOMPARE(means->item(0, F::colJumlah)->text(), QStringLiteral("0,00"));
+    QCOMPARE(faktur->rowCount(), 2);
+    QCOMPARE(faktur->item(0, F::colTotal)->text(), QStringLiteral("300,00"));
+    QCOMPARE(means->item(0, F::colJumlah)->text(), QStringLiteral("300,00"));
 }
 
 void TestPelunasanWindows::listTogglesAndDeletes_data()

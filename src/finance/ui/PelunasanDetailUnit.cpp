@@ -320,7 +320,9 @@ void TfrmPelunasanDetail::penyelesaianChanged(int row, int column)
     TBarisPenyelesaian &b = m_dok.penyelesaian[row];
     QString pesan;
     if (column == colPilih) {
+        // Ticked: the whole open amount, which the user may lower after.
         b.pilih = dbgPenyelesaian->item(row, colPilih)->checkState() == Qt::Checked;
+        b.bayar = b.pilih ? b.total : TDecimal();
     } else if (column == colBayar) {
         TDecimal typed;
         const QString text = dbgPenyelesaian->item(row, colBayar)->text();
@@ -329,15 +331,21 @@ void TfrmPelunasanDetail::penyelesaianChanged(int row, int column)
             dbgPenyelesaian->setCurrentCell(row, colBayar);
             ShowWarning(QStringLiteral("%1 bukan angka yang benar").arg(text.trimmed()), true);
         }
-        if (typed > b.total)
+        // Part of the open amount settles part of the invoice; 0 leaves it
+        // out; more than it is refused and the whole amount taken.
+        if (typed > b.total && b.total > TDecimal())
             pesan = PesanMelebihi(m_dok.jenis);
+        b.pilih = typed != TDecimal();
+        b.bayar = typed;
     }
-    // A ticked invoice is paid in full, an unticked one not at all.
     PostBarisPenyelesaian(b);
     tampilkan();
     dbgPenyelesaian->setCurrentCell(row, column);
+    // Shown once the grid has closed its editor, so the cell takes the next
+    // edit.
     if (!pesan.isEmpty())
-        ShowWarning(pesan);
+        QMetaObject::invokeMethod(
+            this, [this, pesan] { RunGuarded(this, [&] { ShowWarning(pesan); }); }, Qt::QueuedConnection);
 }
 
 void TfrmPelunasanDetail::terbayarChanged(int row, int column)
