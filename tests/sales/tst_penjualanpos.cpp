@@ -66,6 +66,7 @@ private:
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
     std::unique_ptr<RecordingPrompter> m_prompter;
+    QStringList m_dialogs;   // windows opened by the "pay" step
     std::unique_ptr<TestRights> m_rights;
     std::unique_ptr<TfrmPenjualanPOS> m_form;
 };
@@ -214,6 +215,19 @@ void TestPenjualanPOS::step(const QString &action)
         SetModalRunner([](QDialog *dialog) { return int(dialog->result()); });
         QVERIFY(chosen);
         QCOMPARE(f.edtPelanggan->text(), arg);
+    } else if (action.startsWith(QLatin1String("keys "))) {
+        // Typed at once into whatever has the focus, as a cashier goes on.
+        QVERIFY(TypeKeys(arg));
+    } else if (action == QLatin1String("enter")) {
+        QVERIFY(PressEnter());
+    } else if (action == QLatin1String("pay")) {
+        // F11: the payment dialog is noted and cancelled.
+        SetModalRunner([this](QDialog *dialog) {
+            m_dialogs.append(dialog->windowTitle());
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(PressKey(Qt::Key_F11));
+        SetModalRunner([](QDialog *dialog) { return int(dialog->result()); });
     } else if (action.startsWith(QLatin1String("rugi "))) {
         SettingPengaturan[pgJualRugi] = arg;
     } else if (action.startsWith(QLatin1String("stoknol "))) {
@@ -266,7 +280,27 @@ void TestPenjualanPOS::basketCases_data()
                                                 << QStringList{"1 B 6 Pcs 62500 375000 -"} << "" << "edtKode";
     QTest::newRow("service has no stock limit") << "scan 8999; scan 8999"
                                                 << QStringList{"1 J 2 Pcs 25000 50000 -"} << "" << "edtKode";
-    QTest::newRow("[Skip] with the exact code stops at the name") << "type A" << QStringList{} << "" << "edtNama";
+    QTest::newRow("[Skip] with the exact code stops at the quantity") << "type A" << QStringList{} << "" << "edtQty";
+    // The quantity typed straight after the code and Enter.
+    QTest::newRow("quantity typed at once after the code") << "type A; keys 3; enter"
+                                                           << QStringList{"1 A 3 Pcs 1000 3000 -"} << "" << "edtKode";
+    // F11 adds what stands in the entry row before the payment opens, or
+    // says why it cannot and opens nothing.
+    QTest::newRow("F11 adds the entry row") << "scan 8992; type A; keys 2; pay"
+                                            << QStringList{"1 B 1 Pcs 62500 62500 -", "2 A 2 Pcs 1000 2000 -"} << ""
+                                            << "edtKode";
+    QTest::newRow("F11 on a code not looked up") << "skip off; code 8993; pay"
+                                                 << QStringList{"1 C 1 Pcs 2500 2500 -"} << "" << "edtKode";
+    QTest::newRow("F11 refuses an entry row beyond stock")
+        << "type B; keys 9; pay" << QStringList{} << "Jumlah Barang melebihi dari jumlah barang yang tersedia!"
+        << "edtQty";
+    // A customer at another level chosen after the line: the line keeps its
+    // price and a scan at the new price is not added to it.
+    QTest::newRow("scan at another price after the customer")
+        << "scan 8992; customer Budi; scan 8992" << QStringList{"1 B 1 Pcs 62500 62500 -"}
+        << "Barang ini sudah ada di keranjang dengan harga 62.500,00 per Pcs, lain dari harganya sekarang "
+           "(60.000,00 per Pcs). Ubah jumlah atau harganya di baris itu."
+        << "edtKode";
     QTest::newRow("without [Skip] a barcode stops at the quantity") << "skip off; scan 8991" << QStringList{} << ""
                                                                     << "edtQty";
     QTest::newRow("unknown code") << "scan 12345" << QStringList{} << "Data barang tidak ada!" << "edtKode";
@@ -322,9 +356,12 @@ void TestPenjualanPOS::basketCases()
     QFETCH(QString, messages);
     QFETCH(QString, focus);
     QVERIFY(openScreen());
+    m_dialogs.clear();
     for (const QString &s : steps.split(QStringLiteral("; ")))
         step(s);
     QCOMPARE(basket(), rows);
+    if (steps.contains(QLatin1String("pay")))
+        QCOMPARE(m_dialogs, rows.isEmpty() ? QStringList{} : QStringList{QStringLiteral("Pembayaran Kasir")});
     QCOMPARE(m_prompter->texts().join(u'|'), messages);
     QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
     TDecimal total;
@@ -464,9 +501,9 @@ void TestPenjualanPOS::typedCodeOrScannedBarcode_data()
     QTest::addColumn<QString>("focus"); // object name after Enter
     // With [Skip] checked a scan adds the line at once; a code is shown for
     // the quantity. Teh Botol: key F, code BB, barcode 89931.
-    QTest::newRow("the shown code") << "BB" << QStringList{} << "edtNama";
-    QTest::newRow("the shown code, other case") << "bb" << QStringList{} << "edtNama";
-    QTest::newRow("the key, other case") << "f" << QStringList{} << "edtNama";
+    QTest::newRow("the shown code") << "BB" << QStringList{} << "edtQty";
+    QTest::newRow("the shown code, other case") << "bb" << QStringList{} << "edtQty";
+    QTest::newRow("the key, other case") << "f" << QStringList{} << "edtQty";
     QTest::newRow("the barcode") << "89931" << QStringList{"1 F 1 Pcs 4000 4000 -"} << "edtKode";
 }
 

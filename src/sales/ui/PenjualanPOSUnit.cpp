@@ -5,6 +5,7 @@
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBError.h"
+#include "ArSqlText.h"
 #include "ArErrors.h"
 #include "ArFormServices.h"
 #include "ArForms.h"
@@ -544,6 +545,16 @@ void TfrmPenjualanPOS::Reset()
 void TfrmPenjualanPOS::RefreshKeranjang()
 {
     m_baris = BacaKeranjang();
+    QList<TSqlText> kunci;
+    for (const TBarisKeranjang &b : m_baris)
+        if (!m_kode.contains(b.kodebarang))
+            kunci.append(SqlStr(b.kodebarang));
+    if (!kunci.isEmpty()) {
+        QSqlQuery q = RetailConnection()->query(
+            SqlFormat("SELECT kodebarang, kode FROM barang WHERE kodebarang IN (%1)", {SqlJoin(kunci, ",")}));
+        while (q.next())
+            m_kode.insert(q.value(0).toString(), q.value(1).toString());
+    }
     m_mengisi = true;
     dbgTemp->setRowCount(m_baris.size());
     for (int i = 0; i < m_baris.size(); ++i)
@@ -559,7 +570,7 @@ void TfrmPenjualanPOS::tampilkanBaris(int row, const TBarisKeranjang &b)
     const bool tadi = m_mengisi;
     m_mengisi = true;
     const QString teks[colCount] = {QString::number(b.nourut),
-                                    b.kodebarang,
+                                    m_kode.value(b.kodebarang, b.kodebarang),
                                     b.namabarang,
                                     angka(b.qty),
                                     b.satuan,
@@ -701,12 +712,10 @@ void TfrmPenjualanPOS::AmbilBarang(const TBarangKasir &b, bool lanjut)
         return;
     }
     muatSatuan(b.kodebarang);
-    if (lanjut) {
-        edtQty->setFocus();
-        edtQty->selectAll();
-    } else {
-        edtNama->setFocus();
-    }
+    // The quantity is what the cashier types next, also after the item's
+    // own code: keys typed while the item was read land there.
+    edtQty->setFocus();
+    edtQty->selectAll();
 }
 
 void TfrmPenjualanPOS::muatSatuan(const QString &kodebarang)
@@ -792,6 +801,17 @@ void TfrmPenjualanPOS::btnTambahClick()
     UraiDiskonABC(m_diskonEntry.abc, abc);
     baru.diskon = HitungDiskonBaris(baru.hargajual, m_diskonEntry.persen, m_diskonEntry.nilai, abc);
 
+    // Growing a line keeps its price: an item whose price has changed since
+    // (another customer's level, a price typed) is never added to it.
+    if (ada && !bonus && !ada->bonus() && ada->hargajual * satuan.jumlahasli != baru.hargajual * faktorAda) {
+        ShowWarning(QStringLiteral("Barang ini sudah ada di keranjang dengan harga ") + angka(ada->hargajual)
+                    + QStringLiteral(" per ") + ada->satuan + QStringLiteral(", lain dari harganya sekarang (")
+                    + angka(baru.hargajual) + QStringLiteral(" per ") + satuan.satuan
+                    + QStringLiteral("). Ubah jumlah atau harganya di baris itu."));
+        return;
+    }
+
+    m_kode.insert(m_entry.kodebarang, m_entry.kode.isEmpty() ? m_entry.kodebarang : m_entry.kode);
     TBarisKeranjang tersimpan;
     bool muatUlang = false;
     try {
@@ -862,6 +882,18 @@ void TfrmPenjualanPOS::btnBayarClick()
     // A cell still being edited is written to the basket first.
     if (dbgTemp->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != dbgTemp)
         edtKode->setFocus();
+    // An item still in the entry row is added first; when it cannot be, the
+    // add has said why and nothing is paid.
+    if (!edtKode->text().trimmed().isEmpty()) {
+        if (m_entry.kodebarang.isEmpty() || edtKode->text() != edtKode->property("kodeEntry").toString()) {
+            if (!CariKode(edtKode->text()))
+                return;
+        }
+        if (!edtKode->text().trimmed().isEmpty())
+            btnTambahClick();
+        if (!edtKode->text().trimmed().isEmpty())
+            return;
+    }
     TKasirPOS kasir;
     kasir.idgudang = m_gudang;
     kasir.idpelanggan = m_pelanggan.toInt();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+
 #include "KeranjangPOS.h"
 #include "PenjualanPOS.h"
 #include "TransaksiForm.h"
@@ -186,6 +188,7 @@ private:
     QList<TSatuanJual> m_satuan;  // units of the entry row's item
     TDiskonBaris m_diskonEntry;
     QList<TBarisKeranjang> m_baris;
+    QHash<QString, QString> m_kode;   // the code a cashier knows, by internal key
     TDecimal m_total;
     bool m_mengisi = false;
 };
