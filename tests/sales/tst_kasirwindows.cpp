@@ -34,6 +34,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void holdAndRecallAtTheKeyboard();
+    void holdAndRecallWithTheMouse();
     void shiftCloseAtTheKeyboard();
     void reprintTakesTheSaleOfThePicker();
 
@@ -189,6 +190,44 @@ void TestKasirWindows::holdAndRecallAtTheKeyboard()
     QCOMPARE(f.edtPelanggan->text(), QStringLiteral("Budi"));
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM pending")), QStringList{"0"});
     QCOMPARE(QApplication::focusWidget(), f.edtKode);
+}
+
+// A click on a choice does what Enter on it does, a double click on a hold
+// what Enter in the list does.
+void TestKasirWindows::holdAndRecallWithTheMouse()
+{
+    QVERIFY(openScreen());
+    TfrmPenjualanPOS &f = *m_form;
+    addLine(QStringLiteral("A"));
+    f.RefreshKeranjang();
+    const auto click = [](QWidget *w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2));
+        QCoreApplication::processEvents();
+    };
+    inDialog<TfrmPenjualanPOSPending>([&](TfrmPenjualanPOSPending &d) {
+        click(d.rbBaru);
+        QCOMPARE(QApplication::focusWidget(), d.edtatasnama);
+        QVERIFY(TypeKeys(QStringLiteral("Bu Sari")));
+        QVERIFY(PressEnter());
+    });
+    QVERIFY(PressKey(Qt::Key_F8));
+    QVERIFY(m_ran);
+    QVERIFY(f.Keranjang().isEmpty());
+    inDialog<TfrmPenjualanPOSPending>([&](TfrmPenjualanPOSPending &d) {
+        QCOMPARE(d.dbgListAcc->rowCount(), 0);
+        click(d.rbLihat);
+        QCOMPARE(d.dbgListAcc->rowCount(), 1);
+        QCOMPARE(d.dbgListAcc->item(0, 2)->text(), QStringLiteral("Bu Sari"));
+        QCOMPARE(d.dbgDetailAcc->item(0, 1)->text(), QStringLiteral("Sabun"));
+        const QRect cell = d.dbgListAcc->visualItemRect(d.dbgListAcc->item(0, 2));
+        // A double click: the first press and release, then the second.
+        QTest::mouseClick(d.dbgListAcc->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(d.dbgListAcc->viewport(), Qt::LeftButton, {}, cell.center());
+    });
+    QVERIFY(PressKey(Qt::Key_F8));
+    QVERIFY(m_ran);
+    QCOMPARE(f.Keranjang().size(), 1);
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM pending")), QStringList{"0"});
 }
 
 void TestKasirWindows::shiftCloseAtTheKeyboard()

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -112,8 +113,27 @@ TfrmPenjualanPOSPending::TfrmPenjualanPOSPending(QWidget *parent)
     btnSimpan->hide();
     connect(dbgListAcc, &QTableWidget::currentCellChanged, this,
             [this](int, int, int, int) { RunGuarded(this, [this] { tampilkanDetail(); }); });
+    // A click on a choice or a double click on a hold does what Enter does.
+    for (QRadioButton *r : {rbLihat, rbBaru, rbHapus})
+        r->installEventFilter(this);
+    connect(dbgListAcc, &QTableWidget::cellDoubleClicked, this,
+            [this](int, int) { RunGuarded(this, [this] { Ambil(); }); });
     rbLihat->setChecked(true);
     rbLihat->setFocus();
+}
+
+bool TfrmPenjualanPOSPending::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *pilihan = qobject_cast<QRadioButton *>(watched);
+    if (pilihan && event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && pilihan->rect().contains(mouse->position().toPoint()))
+            QMetaObject::invokeMethod(this, [this, pilihan] {
+                pilihan->setFocus();
+                handleEnter(pilihan, false);
+            }, Qt::QueuedConnection);
+    }
+    return TfrmTransaksi::eventFilter(watched, event);
 }
 
 void TfrmPenjualanPOSPending::Lihat()

@@ -39,6 +39,7 @@ public:
 
 protected:
     bool handleEnter(QWidget *focus, bool backward) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void btnBatalClick() override { reject(); }
 
 private:
