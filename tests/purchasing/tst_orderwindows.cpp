@@ -171,6 +171,37 @@ void TestOrderWindows::entryByKeyboard()
     QVERIFY(PressEnter());
     QCOMPARE(form.dbgTemp->rowCount(), 1);
     QCOMPARE(form.dbgTemp->item(0, TfrmOrderSupplier::colQty)->text(), QStringLiteral("3,00"));
+    // A box in another unit goes into the line as its 12 pieces, at the
+    // line's price; 5 pieces onto a line of boxes do not go and are refused.
+    const auto tambah = [&](const QString &kode, const QString &qty, const QString &satuan) {
+        QVERIFY(TypeInto(form.edtKode, kode));
+        QVERIFY(PressEnter());
+        QVERIFY(TypeKeys(qty));
+        QVERIFY(PressEnter());
+        QCOMPARE(QApplication::focusWidget(), form.cbbSatuan);
+        // The item's own unit first, then its box.
+        QVERIFY(PressKey(satuan == u"Box" ? Qt::Key_Down : Qt::Key_Up));
+        QCOMPARE(form.cbbSatuan->currentText(), satuan);
+        QVERIFY(PressEnter());
+        QCOMPARE(QApplication::focusWidget(), form.edtHarga);
+        QVERIFY(PressEnter());
+    };
+    tambah(QStringLiteral("GULA"), QStringLiteral("1"), QStringLiteral("Box"));
+    QCOMPARE(form.dbgTemp->rowCount(), 1);
+    QCOMPARE(form.dbgTemp->item(0, TfrmOrderSupplier::colQty)->text(), QStringLiteral("15,00"));
+    QCOMPARE(form.dbgTemp->item(0, TfrmOrderSupplier::colSatuan)->text(), QStringLiteral("Pcs"));
+    tambah(QStringLiteral("TEH"), QStringLiteral("1"), QStringLiteral("Box"));
+    m_prompter->clear();
+    tambah(QStringLiteral("TEH"), QStringLiteral("5"), QStringLiteral("Pcs"));
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Barang TEH sudah ada di order dengan satuan Box; "
+                                                             "5,00 Pcs tidak pas dalam satuan itu. Ubah jumlah di "
+                                                             "baris itu.")});
+    QCOMPARE(QApplication::focusWidget(), form.edtQty);
+    QCOMPARE(form.dbgTemp->rowCount(), 2);
+    QCOMPARE(form.dbgTemp->item(1, TfrmOrderSupplier::colQty)->text(), QStringLiteral("1,00"));
+    ClickCell(form.dbgTemp, 1, TfrmOrderSupplier::colNama);
+    QVERIFY(PressKey(Qt::Key_Delete));
+    QCOMPARE(form.dbgTemp->rowCount(), 1);
     QVERIFY(TypeCell(form.dbgTemp, 0, TfrmOrderSupplier::colQty, QStringLiteral("2")));
 
     QVERIFY(TypeInto(form.edtDiskPersen, QStringLiteral("5")));

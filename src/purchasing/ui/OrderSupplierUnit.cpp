@@ -607,14 +607,37 @@ void TfrmOrderSupplier::btnTambahClick()
     b.hargabeli = edtHarga->value();
     b.hargabelitemp = b.hargabeli / b.faktor;
     m_tersedia.insert(b.kodebarang, StokSemuaGudang(b.kodebarang, RetailConnection()));
-    // An item already ordered only grows by the quantity; its unit, price
-    // and discounts stay.
+    // An item already ordered only grows by the quantity, its price and
+    // discounts staying. A quantity in another unit is converted into the
+    // line's unit when it goes exactly, else refused: an order arrives as a
+    // purchase, which holds an item once.
     bool ada = false;
     for (TBarisBeli &l : m_dok.baris) {
-        if (l.kodebarang == b.kodebarang) {
-            l.qty += b.qty;
-            ada = true;
+        if (l.kodebarang != b.kodebarang)
+            continue;
+        TDecimal qty = b.qty;
+        if (l.idsatuan != b.idsatuan) {
+            const auto faktor = [&](int idsatuan) {
+                for (const TSatuanBeli &s : m_satuan)
+                    if (s.idsatuan == idsatuan)
+                        return s.faktor.isZero() ? TDecimal(1) : s.faktor;
+                return TDecimal(1);
+            };
+            const TDecimal dasar = b.qty * faktor(b.idsatuan);
+            const TDecimal faktorBaris = faktor(l.idsatuan);
+            qty = TDecimal::mulDiv(dasar, 1, faktorBaris, TDecimal::Rounding::HalfUp);
+            if (qty * faktorBaris != dasar) {
+                ShowWarning(QStringLiteral("Barang %1 sudah ada di order dengan satuan %2; %3 %4 tidak pas dalam "
+                                           "satuan itu. Ubah jumlah di baris itu.")
+                                .arg(b.kode, l.satuan, angka(b.qty), b.satuan));
+                edtQty->setFocus();
+                return;
+            }
         }
+        l.qty += qty;
+        HitungBarisBeli(l);
+        ada = true;
+        break;
     }
     if (!ada) {
         HitungBarisBeli(b);
