@@ -39,10 +39,12 @@ TSqlText CariBarangTransaksiSQL(const QString &jenis, const QString &nomor, cons
     for (const QString &k : kecuali)
         keys.append(SqlStr(k));
     const TSqlText tanpa = keys.isEmpty() ? TSqlText() : " AND d.kodebarang NOT IN (" + SqlJoin(keys, ",") + ")";
+    // The line's own unit, in which its quantity and price are.
     return SqlFormat("SELECT d.kodebarang, d.qty, d.%1 harga, d.disknominal, d.disknilai, d.diskabcnominal, b.kode, "
-                     "b.nama, b.idsatuan, s.satuan, d.%1-d.disknominal-d.disknilai-d.diskabcnominal harganota "
+                     "b.nama, COALESCE(d.idsatuan,b.idsatuan) idsatuan, s.satuan, "
+                     "d.%1-d.disknominal-d.disknilai-d.diskabcnominal harganota "
                      "FROM %2 d LEFT JOIN barang b ON b.kodebarang=d.kodebarang "
-                     "LEFT JOIN satuan s ON s.idsatuan=b.idsatuan "
+                     "LEFT JOIN satuan s ON s.idsatuan=COALESCE(d.idsatuan,b.idsatuan) "
                      "WHERE d.%3=%4 AND b.grup='barang'%5 ORDER BY d.nourut",
                      {SqlName(jual ? QStringLiteral("hargajual") : QStringLiteral("hargabeli")),
                       SqlName(jual ? QStringLiteral("jualdetail") : QStringLiteral("belidetail")),

@@ -92,7 +92,7 @@ void TestPenukaranWindows::init()
     m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
     RunSqlScript(m_db.db(), TDatabaseScripts::BuiltIn().kosongkan);
     m_db.exec(QStringLiteral("INSERT INTO gudang (idgudang, asalgudang) VALUES (3,'Gudang BS')"));
-    m_db.exec(QStringLiteral("INSERT INTO satuan (idsatuan, kode, satuan) VALUES (1,'PCS','Pcs') "
+    m_db.exec(QStringLiteral("INSERT INTO satuan (idsatuan, kode, satuan) VALUES (1,'PCS','Pcs'),(2,'BOX','Box') "
                              "ON DUPLICATE KEY UPDATE satuan=VALUES(satuan)"));
     m_db.exec(QStringLiteral("INSERT INTO karyawan (idkaryawan, nik, nama) VALUES (1,'K1','Sari Dewi')"));
     m_db.exec(QStringLiteral("INSERT INTO pelanggan (idpelanggan, noktp, nama, idharga) VALUES (1,'1','Budi',1) "
@@ -102,9 +102,11 @@ void TestPenukaranWindows::init()
     docs.addItem(QStringLiteral("GULA"), QStringLiteral("14000"));
     docs.addItem(QStringLiteral("TEH"), QStringLiteral("3500"));
     m_db.exec(QStringLiteral("UPDATE barang SET nama=IF(kodebarang='GULA','Gula Pasir 1 kg','Teh Celup isi 25')"));
+    docs.addItem(QStringLiteral("KOPI"), QStringLiteral("3000"));
     // The lists and pickers show the server's month.
     const QDate hari = QDate::currentDate();
-    m_beli = docs.purchase(hari, 1, {StockDocs::Line{"GULA", "12", "9500"}, StockDocs::Line{"TEH", "30", "3500"}});
+    m_beli = docs.purchase(hari, 1, {StockDocs::Line{"GULA", "12", "9500"}, StockDocs::Line{"TEH", "30", "3500"},
+                                     StockDocs::Line{"KOPI", "2", "40000", 2}});
     m_db.exec(QStringLiteral("UPDATE beli SET idsupplier=1, nonota='INV-77'"));
     m_jual = docs.sale(hari, 1, {StockDocs::Line{"GULA", "3", "15000"}});
     m_db.exec(QStringLiteral("UPDATE jual SET idpelanggan=1"));
@@ -195,6 +197,17 @@ void TestPenukaranWindows::exchangeTypedByKeyboard()
     QCOMPARE(m_prompter->texts(), QStringList{"Qty melebihi qty yg dijual"});
     QCOMPARE(bs->item(0, P::colQty)->text(), qtyDok);
     QVERIFY(TypeCell(bs, 0, P::colMemo, QStringLiteral("kemasan sobek")));
+    if (!pelanggan) {
+        // A line bought in boxes is offered and taken in boxes.
+        ClickCell(bs, 1, P::colKode);
+        QVERIFY(PickInPicker([] { PressKey(Qt::Key_F3); }, &form, QStringLiteral("KOPI"), true));
+        QCOMPARE(bs->item(1, P::colSatuan)->text(), QStringLiteral("Box"));
+        QCOMPARE(bs->item(1, P::colQty)->text(), QStringLiteral("2,00"));
+        QCOMPARE(bs->item(1, P::colHarga)->text(), QStringLiteral("40.000,00"));
+        ClickCell(bs, 1, P::colNama);
+        QVERIFY(PressKey(Qt::Key_Delete));
+        QCOMPARE(bs->rowCount(), 2);
+    }
 
     // The replacement, ticked at the keyboard.
     QVERIFY(press(form.chkTglPenukaran));
