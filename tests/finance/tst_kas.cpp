@@ -3,6 +3,8 @@
 #include "ArDB.h"
 #include "ArDBGrid.h"
 #include "ArFormServices.h"
+#include "ArForms.h"
+#include "DataForm.h"
 #include "HakAkses.h"
 #include "ArusKas.h"
 #include "DatabaseAkuntansi.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 // The cash book at the keyboard: an entry typed and saved, the footer's sums
 // over the range and the storage filter, a posted entry refused until it is
@@ -35,6 +38,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void entryTypedAndListed();
+    void itemSavedInThePickerIsListed();
     void postedEntryRefusedThenUnposted();
 
 private:
@@ -105,7 +109,7 @@ void TestKas::open()
 
 void TestKas::entryTypedAndListed()
 {
-    // Money in at the bank: a fixture entry, since a typed one stays in the cash box.
+    // Money in at the bank, stored before.
     TArusKas bank;
     bank.tanggal = QDateTime(QDate::currentDate(), QTime(8, 0));
     bank.nominal = TDecimal(500000);
@@ -137,10 +141,26 @@ void TestKas::entryTypedAndListed()
     QCOMPARE(m_prompter->focused(), m_list->cbItem);
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM aruskas")), QStringLiteral("1"));
     QVERIFY(ChooseInCombo(m_list->cbItem, QStringLiteral("Listrik")));
+    QCOMPARE(m_list->cbPenyimpan->currentText(), QStringLiteral("Cash/Brangkas (-)"));
+    // A bank made meanwhile in "Data Bank" is offered to the next entry.
+    m_db.exec(QStringLiteral("INSERT INTO bank (idbank,namabank,norekening) VALUES (2,'Bank Baru','77-1')"));
     m_prompter->clear();
     QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
     QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->lastText()));
     QCoreApplication::processEvents();
+    QCOMPARE(m_list->qryDaftar->state(), TArDataset::dsInsert);
+    QVERIFY(TypeInto(m_list->edtNoBukti, QStringLiteral("TRF-1")));
+    QVERIFY(TypeInto(m_list->edtMasuk, QStringLiteral("200")));
+    QVERIFY(TypeInto(m_list->edtKeterangan, QStringLiteral("Setor ke bank")));
+    // The list's type-ahead starts a new search only after a pause.
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QVERIFY(ChooseInCombo(m_list->cbItem, QStringLiteral("Listrik")));
+    QVERIFY(ChooseInCombo(m_list->cbPenyimpan, QStringLiteral("Bank Baru (77-1)")));
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
+    QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->lastText()));
+    QCoreApplication::processEvents();
+    QCOMPARE(value(QStringLiteral("SELECT CONCAT_WS(';',masuk+0,idbank) FROM aruskas WHERE nobukti='TRF-1'")),
+             QStringLiteral("200.0000;2"));
 
     QCOMPARE(value(QStringLiteral("SELECT CONCAT_WS(';',nobukti,keterangan,masuk+0,keluar+0,iditemtransaksi,idbank,"
                                   "iduser) FROM aruskas WHERE idbank=0")),
@@ -150,11 +170,11 @@ void TestKas::entryTypedAndListed()
     QCOMPARE(m_list->qryDaftar->value(u"tanggal").toDate(), QDate::currentDate());
     SaveShot(m_list.get(), QStringLiteral("arus-kas.png"));
     PressKey(Qt::Key_Escape);
-    QCOMPARE(m_list->qryDaftar->recordCount(), 2);
+    QCOMPARE(m_list->qryDaftar->recordCount(), 3);
     QCOMPARE(m_list->dbgDaftar->footerText(m_list->dbgDaftar->columnOfField(QStringLiteral("penyimpan"))),
              QStringLiteral("Total"));
     QCOMPARE(m_list->dbgDaftar->footerText(m_list->dbgDaftar->columnOfField(QStringLiteral("masuk"))),
-             QStringLiteral("500.000"));
+             QStringLiteral("500.200"));
     QCOMPARE(m_list->dbgDaftar->footerText(m_list->dbgDaftar->columnOfField(QStringLiteral("keluar"))),
              QStringLiteral("750"));
 
@@ -166,11 +186,49 @@ void TestKas::entryTypedAndListed()
     QVERIFY(m_list->chkSemua->isVisible());
     QTest::mouseClick(m_list->chkSemua, Qt::LeftButton, {}, QPoint(6, m_list->chkSemua->height() / 2));
     QVERIFY(m_list->chkSemua->isChecked());
-    QCOMPARE(m_list->qryDaftar->recordCount(), 2);
+    QCOMPARE(m_list->qryDaftar->recordCount(), 3);
 
     // Entries of last month are out of this month's range.
     m_list->StepPeriod(psPrevMonth);
     QCOMPARE(m_list->qryDaftar->recordCount(), 0);
+}
+
+// The first cash item, made with Insert and Ctrl+S in the picker, is listed
+// there at once, and Ctrl+Enter takes it into the entry.
+void TestKas::itemSavedInThePickerIsListed()
+{
+    m_db.exec(QStringLiteral("DELETE FROM itemtransaksi"));
+    open();
+    QVERIFY(PressKey(Qt::Key_Insert));
+    int listed = -1;
+    QString footer;
+    SetModalRunner([&](QDialog *dialog) -> int {
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        auto *picker = qobject_cast<TfrmData *>(dialog);
+        if (picker && QTest::qWaitForWindowActive(dialog)) {
+            PressKey(Qt::Key_Insert);
+            TypeKeys(QStringLiteral("Gaji karyawan"));
+            PressKey(Qt::Key_S, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            listed = picker->qryDaftar->recordCount();
+            footer = picker->dbgDaftar->footerSimpleText();
+            SaveShot(dialog, QStringLiteral("item-transaksi-pilih.png"));
+            picker->dbgDaftar->setFocus();
+            QTest::keyClick(picker->dbgDaftar, Qt::Key_Return, Qt::ControlModifier);
+        }
+        if (dialog->isVisible())
+            dialog->reject();
+        QApplication::setActiveWindow(m_list.get());
+        return dialog->result();
+    });
+    QTest::mouseClick(m_list->btnCariItem, Qt::LeftButton);
+    SetModalRunner({});
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM itemtransaksi WHERE nama='Gaji karyawan'")),
+             QStringLiteral("1"));
+    QCOMPARE(listed, 1);
+    QCOMPARE(footer, QStringLiteral("1 data"));
+    QCOMPARE(m_list->cbItem->currentText(), QStringLiteral("Gaji karyawan"));
 }
 
 void TestKas::postedEntryRefusedThenUnposted()

@@ -65,13 +65,6 @@ TfrmKas::TfrmKas(QWidget *parent)
     chkSemua->setChecked(true);
     cbPenyimpanFilter = new QComboBox(pnlOptButton);
     cbPenyimpanFilter->setObjectName(QStringLiteral("cbPenyimpanFilter"));
-    cbPenyimpanFilter->addItem(QStringLiteral("Cash/Brangkas (-)"), 0);
-    QSqlQuery banks = RetailConnection()->query(TSqlText("SELECT idbank, namabank, norekening FROM bank ORDER BY namabank"));
-    while (banks.next()) {
-        cbPenyimpanFilter->addItem(
-            QStringLiteral("%1 (%2)").arg(banks.value(1).toString(), banks.value(2).toString()), banks.value(0));
-    }
-    cbPenyimpanFilter->setCurrentIndex(-1);
     auto *storage = new QLabel(QStringLiteral("Penyimpan Uang"), pnlOptButton);
     storage->setBuddy(cbPenyimpanFilter);
     buttons->insertWidget(0, storage);
@@ -111,6 +104,9 @@ TfrmKas::TfrmKas(QWidget *parent)
                                    {"masuk", "Masuk"}, {"keluar", "Keluar"}, {"keterangan", "Keterangan"}});
         SetFieldDisplayFormats(qryDaftar, {{"masuk", ",0.##"}, {"keluar", ",0.##"}});
     });
+    // The number, item and storage whole; the remark gives up width first.
+    dbgDaftar->setKeyColumns({QStringLiteral("nomor"), QStringLiteral("nobukti"), QStringLiteral("itemtransaksi"),
+                              QStringLiteral("penyimpan")});
     dbgDaftar->setFooterVisible(true);
     dbgDaftar->setFooterValue(QStringLiteral("penyimpan"), TArDBGrid::fvText, QStringLiteral("Total"), Qt::AlignRight);
     dbgDaftar->setFooterValue(QStringLiteral("masuk"), TArDBGrid::fvSum);
@@ -139,9 +135,8 @@ TfrmKas::TfrmKas(QWidget *parent)
     edtKeluar->setObjectName(QStringLiteral("edtKeluar"));
     BindDBControl(edtKeluar, qryDaftar, QStringLiteral("keluar"));
     edtKeterangan = edit("edtKeterangan", "keterangan");
-    edtPenyimpan = edit("edtPenyimpan", "penyimpan");
-    edtPenyimpan->setReadOnly(true);
-    edtPenyimpan->setFocusPolicy(Qt::NoFocus);
+    cbPenyimpan = new QComboBox(pnlDtl);
+    cbPenyimpan->setObjectName(QStringLiteral("cbPenyimpan"));
     cbItem = new QComboBox(pnlDtl);
     cbItem->setObjectName(QStringLiteral("cbItem"));
     btnCariItem = new QToolButton(pnlDtl);
@@ -150,6 +145,7 @@ TfrmKas::TfrmKas(QWidget *parent)
     btnCariItem->setToolTip(QStringLiteral("Cari item transaksi"));
     btnCariItem->setFocusPolicy(Qt::NoFocus);
     loadItems();
+    loadPenyimpan();
 
     auto *amount = new QHBoxLayout;
     amount->addWidget(edtMasuk);
@@ -163,7 +159,7 @@ TfrmKas::TfrmKas(QWidget *parent)
     form->addRow(QStringLiteral("Jenis Kas "), cbJenis);
     form->addRow(lblNominal, amount);
     form->addRow(QStringLiteral("Keterangan"), edtKeterangan);
-    form->addRow(QStringLiteral("Penyimpan Uang"), edtPenyimpan);
+    form->addRow(QStringLiteral("Penyimpan Uang"), cbPenyimpan);
     form->addRow(QStringLiteral("Transaksi"), item);
     SetDatePickers({edtTanggal});
     SetTimePickers({edtWaktu});
@@ -188,7 +184,14 @@ TfrmKas::TfrmKas(QWidget *parent)
     });
     ConnectGuarded(btnCariItem, &QToolButton::clicked, this, [this] { cariItem(); });
 
-    qryDaftar->setOnNewRecord([](TArDataset &ds) {
+    qryDaftar->setOnNewRecord([this](TArDataset &ds) {
+        // Banks and items added elsewhere since are offered too.
+        QMetaObject::invokeMethod(this, [this] {
+            RunGuarded(this, [this] {
+                loadItems();
+                loadPenyimpan();
+            });
+        }, Qt::QueuedConnection);
         ds.setValue(u"tanggal", QDateTime(QDate::currentDate(), QTime::currentTime()));
         ds.setValue(u"masuk", 0);
         ds.setValue(u"keluar", 0);
@@ -253,6 +256,35 @@ void TfrmKas::loadItems()
         }
     }
     BindDBCombo(cbItem, qryDaftar, QStringLiteral("iditemtransaksi"), ids);
+}
+
+// The cash box, then every bank with its account number: the entry's
+// storage and the list's filter.
+void TfrmKas::loadPenyimpan()
+{
+    QStringList nama{QStringLiteral("Cash/Brangkas")};
+    QStringList rekening{QStringLiteral("-")};
+    QVariantList ids{0};
+    QSqlQuery q =
+        RetailConnection()->query(TSqlText("SELECT idbank, namabank, norekening FROM bank ORDER BY namabank"));
+    while (q.next()) {
+        ids.append(q.value(0));
+        nama.append(q.value(1).toString());
+        rekening.append(q.value(2).toString());
+    }
+    {
+        const QSignalBlocker block(cbPenyimpan);
+        cbPenyimpan->clear();
+        for (int i = 0; i < ids.size(); ++i)
+            cbPenyimpan->addItem(QStringLiteral("%1 (%2)").arg(nama.at(i), rekening.at(i)));
+    }
+    BindDBCombo(cbPenyimpan, qryDaftar, QStringLiteral("idbank"), ids);
+    const QSignalBlocker block(cbPenyimpanFilter);
+    const QVariant dipilih = cbPenyimpanFilter->currentIndex() >= 0 ? cbPenyimpanFilter->currentData() : QVariant();
+    cbPenyimpanFilter->clear();
+    for (int i = 0; i < ids.size(); ++i)
+        cbPenyimpanFilter->addItem(cbPenyimpan->itemText(i), ids.at(i));
+    cbPenyimpanFilter->setCurrentIndex(dipilih.isValid() ? cbPenyimpanFilter->findData(dipilih) : -1);
 }
 
 void TfrmKas::showKind()

@@ -13,7 +13,7 @@ class TArAction;
 
 // The cash book: entries of money in and out over a date range, edited in
 // the pane beside the list; saves, deletes and unpostings go through
-// ArusKas.h. A new entry keeps the cash box as its storage.
+// ArusKas.h. A new entry starts in the cash box; the storage may be any bank.
 class TfrmKas : public TfrmDataDtlOpt
 {
     Q_OBJECT
@@ -31,7 +31,7 @@ public:
     TAmountEdit *edtMasuk;
     TAmountEdit *edtKeluar;
     QLineEdit *edtKeterangan;
-    QLineEdit *edtPenyimpan;
+    QComboBox *cbPenyimpan;
     QComboBox *cbItem;
     QToolButton *btnCariItem;
     QPushButton *btnUnposting;
@@ -42,6 +42,7 @@ public:
 
 private:
     void loadItems();
+    void loadPenyimpan();
     void showKind();
     void checks();
     void cariItem();
