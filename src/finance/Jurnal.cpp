@@ -57,11 +57,23 @@ TSqlText nama(const char *n)
     return SqlName(QString::fromLatin1(n));
 }
 
+// An accounting connection that the server closed (idle time-out, restart)
+// is opened again before anyone is told it is gone; one never opened or
+// closed on purpose stays as it is.
+void sambungLagi(TArConnection *a)
+{
+    if (!a || !a->database().isOpen() || a->inTransaction())
+        return;
+    if (!a->isConnected() || !a->ping())
+        a->reconnect();
+}
+
 TArConnection *requireAkuntansi(TArConnection *akuntansi)
 {
     TArConnection *a = akuntansi ? akuntansi : AccountingConnection();
     if (!a)
         throw EArError(PesanAkuntansiTerputus);
+    sambungLagi(a);
     return a;
 }
 
@@ -235,6 +247,15 @@ void BacaJurnalPending(const TFilterJurnalPending &f, QList<TArField> &fields, Q
     };
     const int id = kolom("id");
     const int nominal = kolom("nominal");
+    const int nomor = kolom("nomor");
+    // A sale's own number where it has no invoice number (every cash-register
+    // sale): the list's "Nomor Nota" is never empty.
+    if (f.sumber == sjPenjualan && id < fields.size() && nomor < fields.size()) {
+        for (QVariantList &row : semua) {
+            if (row.value(nomor).toString().trimmed().isEmpty())
+                row[nomor] = row.value(id);
+        }
+    }
     rows.clear();
     if (id >= fields.size() || nominal >= fields.size()) {
         rows = std::move(semua);
@@ -758,6 +779,7 @@ void UnpostingDenganJurnal(NSumberJurnal sumber, const QString &kunci, const std
         return;
     }
     TArConnection *a = akuntansi ? akuntansi : AccountingConnection();
+    sambungLagi(a);
     std::optional<TArTransaction> akun;
     QList<TJurnalDibuang> buang;
     try {

@@ -4,8 +4,11 @@
 #include "ArDB.h"
 #include "ArSqlText.h"
 #include "ArTransaction.h"
+#include "Jurnal.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +40,13 @@ TJurnalSetting MuatJurnalSetting(TArConnection *retail)
     TArConnection *r = RequireConnection(retail);
     TJurnalSetting s;
     s.peran = baca(r, "SELECT idsetting, nama, kodeakun FROM settingakun ORDER BY idsetting");
+    // Every role is shown from the first opening, an older database's
+    // missing ones without an account until they are saved.
+    for (int role = 1; role <= JumlahSettingAkun; ++role) {
+        auto at = std::find_if(s.peran.begin(), s.peran.end(), [role](const TAkunSetting &a) { return a.id >= role; });
+        if (at == s.peran.end() || at->id != role)
+            s.peran.insert(at, {role, NamaSettingAkun(role), QString()});
+    }
     s.bank = baca(r, "SELECT idbank, namabank, kodeakun FROM bank ORDER BY idbank");
     s.item = baca(r, "SELECT iditemtransaksi, nama, kodeakun FROM itemtransaksi ORDER BY iditemtransaksi");
     return s;

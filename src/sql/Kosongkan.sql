@@ -111,18 +111,20 @@ INSERT INTO `termin` (`idtermin`, `termin`, `hari`, `bulan`, `tahun`) VALUES
   (8, 'Kredit 1 Tahun', 0, 0, 1);
 COMMIT;
 
+-- The accounts of the chart a new accounting database gets, one per role.
 INSERT INTO `settingakun` (`idsetting`, `nama`, `kodeakun`) VALUES
-  (1, 'Akun kas', '1111'),
-  (2, 'Persediaan barang dagang (akun persediaan)', '1151'),
-  (3, 'Modal (akun modal)', '311'),
-  (4, 'Piutang dagang (akun piutang)', '1131'),
-  (5, 'Pendapatan penjualan barang dagang (akun pendapatan)', '411'),
-  (6, 'Biaya HPP (Akun biaya hpp)', '511'),
-  (7, 'Hutang Dagang (Akun Hutang)', '211'),
-  (8, 'Potongan Penjualan Barang Dagang (akun pot. penjualan)', '414'),
-  (9, 'Potongan Pembelian (akun pot. pembelian)', '516'),
-  (10, 'Retur Pembelian (Akun retur beli)', '517'),
-  (11, 'Retur Penjualan (Akun retur jual)', '514');
+  (1, 'Akun kas', '1-1000'),
+  (2, 'Persediaan barang dagang (akun persediaan)', '1-1300'),
+  (3, 'Modal (akun modal)', '3-1000'),
+  (4, 'Piutang dagang (akun piutang)', '1-1200'),
+  (5, 'Pendapatan penjualan barang dagang (akun pendapatan)', '4-1000'),
+  (6, 'Biaya HPP (Akun biaya hpp)', '5-1000'),
+  (7, 'Hutang Dagang (Akun Hutang)', '2-1000'),
+  (8, 'Potongan Penjualan Barang Dagang (akun pot. penjualan)', '4-1100'),
+  (9, 'Potongan Pembelian (akun pot. pembelian)', '5-1100'),
+  (10, 'Retur Pembelian (Akun retur beli)', '5-1200'),
+  (11, 'Retur Penjualan (Akun retur jual)', '4-1200'),
+  (12, 'Biaya Angkut Pembelian (akun biaya)', '5-1300');
 COMMIT;
 
 SET FOREIGN_KEY_CHECKS=1;

@@ -232,6 +232,8 @@ void TestFinanceWindows::allUnpostedHidesTheRange()
 
 void TestFinanceWindows::journalSettingsSaveTypedAndPickedAccounts()
 {
+    // A database from before the twelfth role shows it too.
+    m_db.exec(QStringLiteral("DELETE FROM settingakun WHERE idsetting=12"));
     TfrmJurnalSetting dialog;
     QString asked;
     dialog.PilihAkun = [&](const QString &keyword) {
@@ -241,6 +243,7 @@ void TestFinanceWindows::journalSettingsSaveTypedAndPickedAccounts()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.grdPeran->rowCount(), 12);
+    QCOMPARE(dialog.grdPeran->item(11, 0)->text(), QStringLiteral("Biaya Angkut Pembelian (akun biaya)"));
     // A code typed over the cash role's.
     QVERIFY(TypeCell(dialog.grdPeran, 0, 1, QStringLiteral("1-1100")));
     // The cash item's account picked with F4.

@@ -1,5 +1,6 @@
 #include "ArConnection.h"
 #include "ArDB.h"
+#include "ArField.h"
 #include "ArDBError.h"
 #include "ArErrors.h"
 #include "ArField.h"
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void roleRows();
     void unpostingFromThePurchaseListRemovesTheJournal();
     void unpostingWithoutAccountingChangesNothing();
+    void accountingClosedByTheServerIsReopened();
     void unpostingKilledKeepsBothAsBefore();
     void payAndReceiveRowsListedOnce();
     void twoWorkstationsPostOnce();
@@ -520,6 +522,26 @@ void TestJurnal::unpostingWithoutAccountingChangesNothing()
     QCOMPARE(akValue(QStringLiteral("SELECT COUNT(*) FROM ak_jurnal")), QStringLiteral("1"));
 }
 
+// The server ended the idle accounting session: the next unposting and
+// posting open it again instead of refusing.
+void TestJurnal::accountingClosedByTheServerIsReopened()
+{
+    StockDocs docs(con());
+    const QString nofaktur = postedPurchase(docs);
+    const auto kill = [this] {
+        m_db.exec(QStringLiteral("KILL CONNECTION ")
+                  + ArDB->GetValue(TSqlText("SELECT CONNECTION_ID()"), gvString, ak()).toString());
+    };
+    kill();
+    UnpostBeli(nofaktur, con());
+    QCOMPARE(value(QStringLiteral("SELECT CONCAT_WS(',',posting,posting_ak) FROM beli")), QStringLiteral("0,0"));
+    QCOMPARE(akValue(QStringLiteral("SELECT COUNT(*) FROM ak_jurnal")), QStringLiteral("0"));
+    PostBeli(nofaktur, QDate(2026, 3, 9), con());
+    kill();
+    QCOMPARE(PostingDokumen(sjPembelian, nofaktur, con(), ak()), hpDiposting);
+    QCOMPARE(akValue(QStringLiteral("SELECT COUNT(*) FROM ak_jurnal")), QStringLiteral("1"));
+}
+
 void TestJurnal::unpostingKilledKeepsBothAsBefore()
 {
     // Killed at each statement of either connection: the purchase stays
@@ -585,6 +607,17 @@ void TestJurnal::payAndReceiveRowsListedOnce()
     const THasilPostingSemua semua = PostingSemua(sjPembayaranHutang, keys, {}, con(), ak());
     QCOMPARE(semua.diposting, 1);
     QCOMPARE(akValue(QStringLiteral("SELECT COUNT(*) FROM ak_jurnal")), QStringLiteral("1"));
+
+    // A sale without an invoice number is listed under its own number.
+    exec(QStringLiteral("UPDATE jual SET nofaktur='' WHERE nonota='S1'"));
+    QList<TArField> fields;
+    QList<QVariantList> rows;
+    BacaJurnalPending({sjPenjualan, 0, false, {}, {}}, fields, rows, con());
+    QStringList nomor;
+    for (const QVariantList &r : rows)
+        nomor.append(r.value(0).toString() + u'=' + r.value(2).toString());
+    nomor.sort();
+    QCOMPARE(nomor, (QStringList{"S1=S1", "S2=F-2", "S9=F-9"}));
 }
 
 void TestJurnal::twoWorkstationsPostOnce()
@@ -675,9 +708,12 @@ void TestJurnal::postingAllKilledLeavesNoHalfPosting()
     int statements = 0;
     int killAt = 0;
     QString id;
-    victim->setBeforeStatement([&](const QString &) {
-        if (++statements == killAt)
+    QString killed;
+    victim->setBeforeStatement([&](const QString &sql) {
+        if (++statements == killAt) {
+            killed = sql;
             m_db.exec(QStringLiteral("KILL CONNECTION ") + id);
+        }
     });
     PostingSemua(sjPenjualan, keys, {}, con(), ak());
     const int total = statements;
@@ -697,7 +733,11 @@ void TestJurnal::postingAllKilledLeavesNoHalfPosting()
             QVERIFY2(failed, e.what());
         }
         killAt = 0;
-        QVERIFY2(failed, qPrintable(QStringLiteral("no failure when killed at %1 of %2").arg(k).arg(total)));
+        // Killed before the accounting connection is asked whether it lives,
+        // it is opened again and the posting goes on.
+        const bool healed = victim == ak() && killed == QLatin1String("DO 1");
+        QVERIFY2(failed != healed, qPrintable(QStringLiteral("killed at %1 of %2 (%3): %4")
+                                                  .arg(k).arg(total).arg(killed, failed ? "failed" : "went on")));
         if (!con()->isConnected())
             QVERIFY(con()->reconnect());
         connectAkuntansi();
