@@ -23,29 +23,29 @@
 
 bool ShowConfirm(const QString &message)
 {
-    return Prompter()->message(mkConfirm, QStringLiteral("Confirm"), message);
+    return Prompter()->message(mkConfirm, QStringLiteral("Konfirmasi"), message);
 }
 
 NChoice ShowConfirmCancel(const QString &message)
 {
-    return Prompter()->choose(QStringLiteral("Confirm"), message);
+    return Prompter()->choose(QStringLiteral("Konfirmasi"), message);
 }
 
 void ShowInfo(const QString &message)
 {
-    Prompter()->message(mkInfo, QStringLiteral("Information"), message);
+    Prompter()->message(mkInfo, QStringLiteral("Informasi"), message);
 }
 
 void ShowWarning(const QString &message, bool abort)
 {
-    Prompter()->message(mkWarning, QStringLiteral("Warning"), message);
+    Prompter()->message(mkWarning, QStringLiteral("Peringatan"), message);
     if (abort)
         AbortSilently();
 }
 
 void ShowError(const QString &message, bool abort)
 {
-    Prompter()->message(mkError, QStringLiteral("Error"), message);
+    Prompter()->message(mkError, QStringLiteral("Kesalahan"), message);
     if (abort)
         AbortSilently();
 }

@@ -1,10 +1,27 @@
 #include "ArGuiPrompter.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+
+namespace {
+
+// A short text makes a narrow box whose title bar cuts the caption: the box
+// is made wide enough for the caption beside the title bar's buttons.
+void fitCaption(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) * 3 / 2 + 180;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+} // namespace
 
 bool TGuiPrompter::message(NMsgKind kind, const QString &caption, const QString &text)
 {
@@ -18,6 +35,7 @@ bool TGuiPrompter::message(NMsgKind kind, const QString &caption, const QString 
         QPushButton *no = box.addButton(QStringLiteral("&Tidak"), QMessageBox::NoRole);
         box.setDefaultButton(yes);
         box.setEscapeButton(no);
+        fitCaption(box);
         box.exec();
         return box.clickedButton() == yes;
     }
@@ -32,6 +50,7 @@ bool TGuiPrompter::message(NMsgKind kind, const QString &caption, const QString 
         break;
     }
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    fitCaption(box);
     box.exec();
     return false;
 }
@@ -47,6 +66,7 @@ NChoice TGuiPrompter::choose(const QString &caption, const QString &text)
     QPushButton *cancel = box.addButton(QStringLiteral("&Batal"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(cancel);
+    fitCaption(box);
     box.exec();
     if (box.clickedButton() == yes)
         return chYes;

@@ -60,9 +60,9 @@ void TestFunctions::messages()
     QVERIFY_THROWS_EXCEPTION(EArError, RaiseError(QStringLiteral("gagal")));
 
     const QList<NMsgKind> kinds{mkConfirm, mkConfirm, mkInfo, mkWarning, mkWarning, mkError, mkError};
-    const QStringList captions{QStringLiteral("Confirm"), QStringLiteral("Confirm"), QStringLiteral("Information"),
-                               QStringLiteral("Warning"), QStringLiteral("Warning"), QStringLiteral("Error"),
-                               QStringLiteral("Error")};
+    const QStringList captions{QStringLiteral("Konfirmasi"), QStringLiteral("Konfirmasi"), QStringLiteral("Informasi"),
+                               QStringLiteral("Peringatan"), QStringLiteral("Peringatan"), QStringLiteral("Kesalahan"),
+                               QStringLiteral("Kesalahan")};
     QCOMPARE(prompter.messages().size(), kinds.size());
     for (int i = 0; i < kinds.size(); ++i) {
         QCOMPARE(prompter.messages()[i].kind, kinds[i]);

@@ -109,6 +109,9 @@ void TestIndonesian::promptButtons()
     whenShown<QMessageBox>(
         [&](QMessageBox *box) {
             shown = buttonTexts(box);
+            // Wide enough for its caption beside the title bar's buttons.
+            if (box->width() < box->fontMetrics().horizontalAdvance(box->windowTitle()) + 150)
+                failures.append(QStringLiteral("caption cut at width %1").arg(box->width()));
             if (press == QLatin1String("Esc")) {
                 QTest::keyClick(box, Qt::Key_Escape);
                 return;
@@ -122,8 +125,8 @@ void TestIndonesian::promptButtons()
         &failures);
 
     TGuiPrompter prompter;
-    const int answer = kind < 0 ? int(prompter.choose(QStringLiteral("Confirm"), QStringLiteral("Simpan?")))
-                                : int(prompter.message(NMsgKind(kind), QStringLiteral("Pesan"), QStringLiteral("Teks")));
+    const int answer = kind < 0 ? int(prompter.choose(QStringLiteral("Konfirmasi"), QStringLiteral("Simpan?")))
+                                : int(prompter.message(NMsgKind(kind), QStringLiteral("Peringatan"), QStringLiteral("Teks")));
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     QCOMPARE(shown, buttons);
     QCOMPARE(answer, result);

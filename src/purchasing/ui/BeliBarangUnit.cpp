@@ -165,6 +165,7 @@ TfrmBeliBarang::TfrmBeliBarang(QWidget *parent, bool khusus)
                                 + QStringLiteral("Del: hapus baris"),
                             pnlTrans);
     hint->setObjectName(QStringLiteral("lblHint"));
+    hint->setWordWrap(true);
     left->addWidget(hint);
 
     pnlJumlah->setObjectName(QStringLiteral("pnlJumlah"));
