@@ -579,7 +579,11 @@ void TfrmMenuUtama::startAkuntansi()
 {
     QString program = SettingPengaturan[pgAppAkuntansi].trimmed();
     if (program.isEmpty())
+#ifdef Q_OS_WIN
         program = QDir::current().absoluteFilePath(QStringLiteral("../Akunting/Akuntansi.exe"));
+#else
+        program = QDir::current().absoluteFilePath(QStringLiteral("../Akunting/akuntansi"));
+#endif
     try {
         ExecFile(program, {}, false);
     } catch (const EArError &) {

@@ -144,8 +144,14 @@ const TSettingProgramServices &SettingProgramServices()
     return services();
 }
 
+// The accounting program beside this one, where the main window looks for
+// it when no path is set; the installed location on Windows.
 const QString TfrmSettingProgram::DefaultAppAkuntansi =
+#ifdef Q_OS_WIN
     QStringLiteral("C:\\Program Files\\PT Brenvadi\\Sorvinate v3\\Akunting");
+#else
+    QStringLiteral("../Akunting/akuntansi");
+#endif
 
 TfrmSettingProgram::TfrmSettingProgram(QWidget *parent)
     : TfrmDialog(parent)

@@ -449,9 +449,16 @@ void TestUser::employeeIsLinked()
     RecordingPrompter prompter;
     auto form = openOn(6);
     QVERIFY(form);
-    // Outside an edit the picker is not asked.
+    // Outside an edit the button is off; in one a click asks.
+    QVERIFY(!form->btnCariKaryawan->isEnabled());
+    asked = QStringLiteral("-");
+    QVERIFY(Edit());
     QTest::mouseClick(form->btnCariKaryawan, Qt::LeftButton);
-    QVERIFY(asked.isNull());
+    QVERIFY(asked.isEmpty());
+    QCOMPARE(form->edtKaryawan->text(), QStringLiteral("Wati Karyawan"));
+    QVERIFY(Save());
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT idkaryawan FROM `user` WHERE iduser = 6")), QStringLiteral("9"));
+    asked = QString();
 
     QVERIFY(Edit());
     QTest::mouseClick(form->edtKaryawan, Qt::LeftButton);
