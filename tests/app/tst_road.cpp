@@ -16,6 +16,8 @@
 #include "DiskonPOSUnit.h"
 #include "KasirFixture.h"
 #include "KeranjangPOS.h"
+#include "OrderSupplierUnit.h"
+#include "PelunasanDetailUnit.h"
 #include "PembayaranKasirUnit.h"
 #include "PenjualanPOSUnit.h"
 #include "PrintNota.h"
@@ -52,8 +54,9 @@
 
 // The main road walked at the keyboard: an item with a second unit and a
 // price typed in, a purchase of it by its code, a sale of it scanned by its
-// barcode with a discount and change; stock, cost and receipt agree.
-// Each step builds on the one before.
+// barcode with a discount and change; stock, cost and receipt agree. Then a
+// supplier order of it in both units, and a sale on credit of which the
+// customer pays part. Each step builds on the one before.
 class TestRoad : public QObject
 {
     Q_OBJECT
@@ -65,6 +68,8 @@ private Q_SLOTS:
     void purchaseOfTwoBoxesByTheCode();
     void saleScannedWithDiscountAndChange();
     void stockCostAndReceiptAgree();
+    void supplierOrderInTwoUnits();
+    void creditSaleReceivedInPart();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -134,6 +139,20 @@ void TakeFirstRow(QDialog *dialog, const QString &typed = {})
     QTRY_COMPARE(QApplication::focusWidget(), picker->edtKeyword);
     if (!typed.isEmpty())
         QVERIFY(TypeKeys(typed));
+    QTRY_VERIFY(!picker->tmrCari->isActive());
+    QTRY_VERIFY(picker->qryDaftar->recordCount() > 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(!picker->isVisible());
+}
+
+// In a picker whose search shows a keyword: it typed over, then Ctrl+Enter.
+void TakeTyped(QDialog *dialog, const QString &typed)
+{
+    auto *picker = qobject_cast<TfrmData *>(dialog);
+    QVERIFY(picker);
+    QTRY_COMPARE(QApplication::focusWidget(), picker->edtKeyword);
+    picker->edtKeyword->selectAll();
+    QVERIFY(TypeKeys(typed));
     QTRY_VERIFY(!picker->tmrCari->isActive());
     QTRY_VERIFY(picker->qryDaftar->recordCount() > 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
@@ -466,6 +485,113 @@ void TestRoad::stockCostAndReceiptAgree()
                                QStringLiteral("3 Pcs;x 6.000;-1.500;16.500"), QStringLiteral("Total;16.500;"),
                                QStringLiteral("Bayar;20.000;"), QStringLiteral("Kembali;3.500;")})
         QVERIFY2(m_receipt.contains(row), qPrintable(row + u'\n' + m_receipt));
+}
+
+void TestRoad::supplierOrderInTwoUnits()
+{
+    TfrmOrderSupplier form;
+    form._OnClearForm->execute();
+    ShowAtScreenSize(&form);
+    nextDialog([](QDialog *d) { TakeTyped(d, QStringLiteral("Sumber")); });
+    QTest::mouseClick(form.btnCariSupplier, Qt::LeftButton);
+    QCOMPARE(form.edtSupplier->text(), QStringLiteral("CV Sumber Rejeki"));
+    QCOMPARE(QApplication::focusWidget(), form.edtKode);
+
+    // Two boxes, then six pieces of the same item: half a box more on the
+    // line of boxes, at its price.
+    const struct
+    {
+        const char *qty, *satuan, *harga;
+    } lines[] = {{"2", "B", "54000"}, {"6", "", "4500"}};
+    for (const auto &l : lines) {
+        QVERIFY(TypeKeys(QStringLiteral("KOPI01")));
+        QVERIFY(PressEnter());
+        QCOMPARE(QApplication::focusWidget(), form.edtQty);
+        QVERIFY(TypeKeys(QLatin1String(l.qty)));
+        QVERIFY(PressEnter());
+        QCOMPARE(QApplication::focusWidget(), form.cbbSatuan);
+        if (*l.satuan)
+            QVERIFY(TypeKeys(QLatin1String(l.satuan)));
+        QVERIFY(PressEnter());
+        QCOMPARE(QApplication::focusWidget(), form.edtHarga);
+        QTest::keyClick(form.edtHarga, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(TypeKeys(QLatin1String(l.harga)));
+        QVERIFY(PressEnter());
+        QCOMPARE(QApplication::focusWidget(), form.edtKode);
+    }
+    QCOMPARE(form.dbgTemp->rowCount(), 1);
+    nextDialog([](QDialog *d) { TakeTyped(d, QStringLiteral("Ani")); });
+    QTest::mouseClick(form.btnCariKaryawan, Qt::LeftButton);
+    QCOMPARE(form.edtKaryawan->text(), QStringLiteral("Ani"));
+    QVERIFY(SaveShot(&form, QStringLiteral("12-order-supplier.png")));
+    m_prompter->clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data berhasil disimpan")});
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT d.nourut, b.kode, d.qty, d.idsatuan, d.hargabeli "
+                                               "FROM ordersupplierdetail d JOIN barang b USING (kodebarang) "
+                                               "ORDER BY d.nourut")),
+             QStringList{QStringLiteral("1|KOPI01|2.5000|2|54000.0000")});
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT subtotal FROM ordersupplier")), QStringLiteral("135000.0000"));
+}
+
+void TestRoad::creditSaleReceivedInPart()
+{
+    // Budi buys two on seven days' credit.
+    {
+        TfrmPenjualanPOS screen;
+        screen.Reset();
+        QVERIFY(screen.Buka());
+        ShowAtScreenSize(&screen);
+        nextDialog([](QDialog *d) { TakeTyped(d, QStringLiteral("Budi")); });
+        QVERIFY(PressKey(Qt::Key_F2));
+        QCOMPARE(screen.edtPelanggan->text(), QStringLiteral("Budi"));
+        nextDialog([](QDialog *d) { TakeTyped(d, QStringLiteral("Kredit")); });
+        QVERIFY(PressKey(Qt::Key_F3));
+        QCOMPARE(screen.edtTermin->text(), QStringLiteral("Kredit 7 Hari"));
+        QTest::mouseClick(screen.edtKode, Qt::LeftButton);
+        QVERIFY(TypeKeys(QStringLiteral("KOPI01")));
+        QVERIFY(PressEnter());
+        QCOMPARE(QApplication::focusWidget(), screen.edtQty);
+        QVERIFY(TypeKeys(QStringLiteral("2")));
+        // F11 with the line still in the entry row: added, then paid.
+        nextDialog([&](QDialog *d) {
+            auto *bayar = qobject_cast<TfrmPembayaranKasir *>(d);
+            QVERIFY(bayar);
+            QCOMPARE(bayar->edtTotal->value(), TDecimal(12000));
+            m_prompter->clear();
+            QVERIFY(PressKey(Qt::Key_F11));
+        });
+        QVERIFY(PressKey(Qt::Key_F11));
+        QCOMPARE(m_opened.last(), QStringLiteral("Pembayaran Kasir"));
+        QVERIFY(screen.Keranjang().isEmpty());
+    }
+    const QString nonota = SqlValue(m_db.db(), QStringLiteral("SELECT nonota FROM jual WHERE idtermin=2"));
+    QVERIFY(!nonota.isEmpty());
+
+    // 5.000 of the 12.000 received.
+    using F = TfrmPelunasanDetail;
+    TfrmPenerimaanPiutangDetail form;
+    form._OnClearForm->execute();
+    ShowAtScreenSize(&form);
+    nextDialog([](QDialog *d) { TakeTyped(d, QStringLiteral("Budi")); });
+    QTest::mouseClick(form.btnCariPihak, Qt::LeftButton);
+    QTableWidget *faktur = form.dbgPenyelesaian;
+    QCOMPARE(faktur->item(0, F::colFaktur)->text(), nonota);
+    QCOMPARE(faktur->item(0, F::colTotal)->text(), QStringLiteral("12.000,00"));
+    QVERIFY(TypeCell(faktur, 0, F::colBayar, QStringLiteral("5000")));
+    QCOMPARE(faktur->item(0, F::colSisa)->text(), QStringLiteral("7.000,00"));
+    QVERIFY(TypeCell(form.dbgTerbayar, 0, F::colJumlah, QStringLiteral("5000")));
+    QVERIFY(SaveShot(&form, QStringLiteral("13-penerimaan-sebagian.png")));
+    m_prompter->clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Your data has been saved successfully.")});
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT p.nonota, p.saldo, p.sisa, j.penerimaan FROM "
+                                               "penerimaan_penyelesaian p JOIN jual j USING (nonota)")),
+             QStringList{nonota + QStringLiteral("|5000.0000|7000.0000|1")});
+    // The rest stays open for the next receipt.
+    nextDialog([](QDialog *d) { TakeTyped(d, QStringLiteral("Budi")); });
+    QTest::mouseClick(form.btnCariPihak, Qt::LeftButton);
+    QCOMPARE(faktur->item(0, F::colTotal)->text(), QStringLiteral("7.000,00"));
 }
 
 QTEST_MAIN(TestRoad)
