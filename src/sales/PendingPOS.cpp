@@ -45,8 +45,10 @@ TSqlText DaftarPendingSQL(int iduser)
 
 TSqlText DetailPendingSQL(int pendingke)
 {
-    return SqlFormat("SELECT kodebarang, namabarang, qty, satuan, hargajual, disktotal FROM pending_dtl "
-                     "WHERE pendingke=%1 ORDER BY nourut",
+    // The item's code as a cashier knows it, its key when the item is gone.
+    return SqlFormat("SELECT COALESCE(b.kode, d.kodebarang) AS kodebarang, d.namabarang, d.qty, d.satuan, "
+                     "d.hargajual, d.disktotal FROM pending_dtl d LEFT JOIN barang b ON b.kodebarang=d.kodebarang "
+                     "WHERE d.pendingke=%1 ORDER BY d.nourut",
                      {SqlInt(pendingke)});
 }
 

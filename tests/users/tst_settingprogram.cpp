@@ -690,6 +690,7 @@ void TestSettingProgram::accountingProgramPathInModeZero()
     QVERIFY(form.edtAppAkuntansi->text().isEmpty());
     QVERIFY(ClickTab(form.pcSetting, form.pcSetting->widget(2)));
     QCOMPARE(form.edtAppAkuntansi->text(), TfrmSettingProgram::DefaultAppAkuntansi);
+    QVERIFY(SaveShot(&form, QStringLiteral("setting-program-umum.png")));
 }
 
 void TestSettingProgram::showRoutineChecksTheRight()
