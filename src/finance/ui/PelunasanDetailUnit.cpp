@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -341,11 +342,18 @@ void TfrmPelunasanDetail::penyelesaianChanged(int row, int column)
     PostBarisPenyelesaian(b);
     tampilkan();
     dbgPenyelesaian->setCurrentCell(row, column);
-    // Shown once the grid has closed its editor, so the cell takes the next
-    // edit.
-    if (!pesan.isEmpty())
+    // Shown from the event loop once the grid is done with its editor (not
+    // among the window's own queued calls, which Enter runs at once), so the
+    // cell takes the next edit.
+    if (!pesan.isEmpty()) {
         QMetaObject::invokeMethod(
-            this, [this, pesan] { RunGuarded(this, [&] { ShowWarning(pesan); }); }, Qt::QueuedConnection);
+            qApp,
+            [window = QPointer<TfrmPelunasanDetail>(this), pesan] {
+                if (window)
+                    RunGuarded(window, [&] { ShowWarning(pesan); });
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TfrmPelunasanDetail::terbayarChanged(int row, int column)
