@@ -536,6 +536,8 @@ void TestRoad::supplierOrderInTwoUnits()
 
 void TestRoad::creditSaleReceivedInPart()
 {
+    // The receipt's preview is closed unread.
+    SetModalPreviewRunner([](TReportPreviewDialog &) {});
     // Budi buys two on seven days' credit.
     {
         TfrmPenjualanPOS screen;
