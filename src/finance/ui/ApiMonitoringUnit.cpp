@@ -116,7 +116,7 @@ TfrmApiMonitoring::TfrmApiMonitoring(QWidget *parent)
     halaman(pcApi, MenuApi::Stok, dbgStok, btnPostingStok);
     halaman(pcApi, MenuApi::Karyawan, dbgKaryawan, btnPostingKaryawan);
 
-    pbPosting->setFormat(QStringLiteral("%v dari %m"));
+    pbPosting->setFormat(QStringLiteral("%v dari %m baris selesai"));
     pbPosting->hide();
     btnBerhenti->hide();
     btnBerhenti->setAutoDefault(false);
