@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -794,8 +795,6 @@ void UnpostingDenganJurnal(NSumberJurnal sumber, const QString &kunci, const std
                 if (!f)
                     return;
                 const bool diposting = f->flag != 0;
-                if (diposting && !terhubung)
-                    throw EArError(PesanAkuntansiTerputus);
                 // An unposted document's journal is one a failed removal
                 // left: swept while the accounting database is there.
                 if (diposting || (!f->nojurnal.isEmpty() && terhubung))
@@ -806,7 +805,11 @@ void UnpostingDenganJurnal(NSumberJurnal sumber, const QString &kunci, const std
                 for (const TDokumenJurnal &d : pengikut())
                     baca(requireTabel(d.sumber), d.kunci);
             }
+            // The change's own refusals come first; then a journal that must
+            // go refuses it all without the accounting database.
             unpost();
+            if (!terhubung && std::any_of(buang.cbegin(), buang.cend(), [](const TJurnalDibuang &b) { return b.diposting; }))
+                throw EArError(PesanAkuntansiTerputus);
             if (buang.isEmpty())
                 return;
             akun.emplace(a);

@@ -170,9 +170,9 @@ THasilPostingSemua PostingSemua(NSumberJurnal sumber, const QStringList &kunci,
 // the journal stays (a document that still exists has it overwritten by its
 // next posting) and EArError PesanJurnalTertinggal or PesanJurnalYatim
 // tells it. Throws EArError with "Database akuntansi tidak terhubung..."
-// before changing anything when a posted journal is to be deleted and the
-// accounting connection is down. An empty key (a new document) is the plain
-// RunTransaction of `unpost`.
+// (after the body's own refusals, with nothing changed) when a posted
+// journal is to be deleted and the accounting connection is down. An empty
+// key (a new document) is the plain RunTransaction of `unpost`.
 void UnpostingDenganJurnal(NSumberJurnal sumber, const QString &kunci, const std::function<void()> &unpost,
                            TArConnection *retail = nullptr, TArConnection *akuntansi = nullptr);
 // The same for a document and the documents that follow it (a sale's

@@ -517,6 +517,13 @@ void TestJurnal::unpostingWithoutAccountingChangesNothing()
     } catch (const EArError &e) {
         QCOMPARE(e.message(), PesanAkuntansiTerputus);
     }
+    // A refusal of the document's own comes before the accounting database.
+    try {
+        HapusBeli(nofaktur, con());
+        QFAIL("a posted purchase was deleted");
+    } catch (const EArError &e) {
+        QCOMPARE(e.message(), PesanBeli::HapusPosting);
+    }
     QCOMPARE(docs.state(), before);
     QCOMPARE(value(QStringLiteral("SELECT CONCAT_WS(',',posting,posting_ak) FROM beli")), QStringLiteral("1,1"));
     QCOMPARE(akValue(QStringLiteral("SELECT COUNT(*) FROM ak_jurnal")), QStringLiteral("1"));
