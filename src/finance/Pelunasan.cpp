@@ -170,6 +170,12 @@ TCheckResult CheckPelunasan(const TPelunasan &dokumen)
     const TSisi &s = sisi(dokumen.jenis);
     if (dokumen.idpihak.isNull() || !dokumen.idpihak.isValid())
         return RequiredCheck(QStringLiteral("pihak"), s.caption);
+    // A means line below 0 would balance an overpayment on another line and
+    // print as money going the other way.
+    for (const TBarisTerbayar &t : dokumen.terbayar) {
+        if (t.jumlah.isNegative())
+            return {PesanBayarMinus, QStringLiteral("terbayar")};
+    }
     if (TotalPenyelesaian(dokumen) != TotalTerbayar(dokumen))
         return {PesanTidakSama(dokumen.jenis), QStringLiteral("terbayar")};
     return {};

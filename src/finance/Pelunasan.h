@@ -76,7 +76,10 @@ TSqlText SqlTerbayarFaktur(NPelunasan jenis, const QString &alias);
 QList<TBarisPenyelesaian> FakturTerbuka(NPelunasan jenis, const QVariant &idpihak,
                                         TArConnection *connection = nullptr);
 
-// "Supplier"/"Pelanggan" required, then the two totals equal.
+inline const QString PesanBayarMinus = QStringLiteral("Jumlah bayar tidak boleh minus");
+
+// "Supplier"/"Pelanggan" required, no means line below 0 (the settlement
+// rows may be), then the two totals equal.
 TCheckResult CheckPelunasan(const TPelunasan &dokumen);
 
 // A refusal of a save, toggle or delete.

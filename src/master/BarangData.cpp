@@ -244,13 +244,13 @@ TCheckResult CheckBarang(const TBarangRecord &b)
 const char *const kSatuanGrupTetap =
     "Satuan dasar / grup barang tidak dapat diubah karena barang sudah memiliki transaksi";
 
-TCheckResult CheckKerjaBarang(const TBarangRecord &b, TArConnection *connection)
+namespace {
+
+// Stock, layers and card rows are counted in the base unit of goods; a
+// barcode scans one item.
+TCheckResult cekBarangTersimpan(const TBarangRecord &b, const TSqlText &k, TArConnection *c)
 {
-    TArConnection *c = RequireConnection(connection);
-    const bool lama = !b.kodebarang.isNull();
-    const TSqlText k = lama ? SqlStr(b.kodebarang.toString()) : SqlNull();
-    // Stock, layers and card rows are counted in the base unit of goods.
-    if (lama) {
+    if (!b.kodebarang.isNull()) {
         QSqlQuery q = c->query(SqlFormat("SELECT idsatuan, grup, EXISTS (SELECT 1 FROM kartu_stok WHERE kodebarang=%1) "
                                          "FROM barang WHERE kodebarang=%1",
                                          {k}));
@@ -271,6 +271,51 @@ TCheckResult CheckKerjaBarang(const TBarangRecord &b, TArConnection *connection)
                         .arg(b.barcode.trimmed(), q.value(0).toString(), q.value(1).toString()),
                     QStringLiteral("barcode")};
     }
+    return {};
+}
+
+// A price is in the base unit or a unit the item converts (`konversi`, a
+// list of units). `harga` holds idharga, hargajual, idsatuan and satuan;
+// `hargaPelanggan` idpelanggan, pelanggan, idsatuan and satuan.
+TCheckResult cekSatuanHarga(const TSqlText &harga, const TSqlText &hargaPelanggan, const TSqlText &konversi,
+                            const QVariant &idsatuan, TArConnection *c)
+{
+    const TSqlText dasar = kunci(idsatuan) == SqlNull() ? SqlInt(0) : kunci(idsatuan);
+    const std::pair<TSqlText, QString> daftar[] = {
+        {SqlFormat("SELECT CONCAT('level ', h.idharga), COALESCE(s.satuan, h.satuan) FROM %1 h "
+                   "LEFT JOIN satuan s ON s.idsatuan=h.idsatuan WHERE h.hargajual IS NOT NULL AND h.idsatuan<>0 "
+                   "AND h.idsatuan<>%2 AND h.idsatuan NOT IN (%3) ORDER BY h.idharga LIMIT 1",
+                   {harga, dasar, konversi}),
+         QStringLiteral("harga")},
+        {SqlFormat("SELECT CONCAT('pelanggan ', h.pelanggan), COALESCE(s.satuan, h.satuan) FROM %1 h "
+                   "LEFT JOIN satuan s ON s.idsatuan=h.idsatuan WHERE h.idsatuan<>0 "
+                   "AND h.idsatuan<>%2 AND h.idsatuan NOT IN (%3) ORDER BY h.idpelanggan LIMIT 1",
+                   {hargaPelanggan, dasar, konversi}),
+         QStringLiteral("hargapelanggan")},
+    };
+    for (const auto &[sql, field] : daftar) {
+        QSqlQuery q = c->query(sql);
+        if (q.next())
+            return {QStringLiteral("Harga %1: satuan %2 bukan satuan dasar atau satuan konversi barang ini")
+                        .arg(q.value(0).toString(), q.value(1).toString()),
+                    field};
+    }
+    return {};
+}
+
+TSqlText konversiTersimpan(const TSqlText &k)
+{
+    return SqlFormat("SELECT idsatuan_konv FROM barang_satuan WHERE kodebarang=%1", {k});
+}
+
+} // namespace
+
+TCheckResult CheckKerjaBarang(const TBarangRecord &b, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    const TSqlText k = b.kodebarang.isNull() ? SqlNull() : SqlStr(b.kodebarang.toString());
+    if (const TCheckResult r = cekBarangTersimpan(b, k, c); !r.ok())
+        return r;
     if (b.multisatuan) {
         QSqlQuery q = c->query(SqlFormat("SELECT 1 FROM %1 WHERE idsatuan_konv IS NOT NULL "
                                          "AND NOT COALESCE(jumlahasli,0) > 0 LIMIT 1",
@@ -278,31 +323,13 @@ TCheckResult CheckKerjaBarang(const TBarangRecord &b, TArConnection *connection)
         if (q.next())
             return {QStringLiteral("Qty Asli harus lebih dari 0"), QStringLiteral("satuan")};
     }
-    // A price is in the base unit or a unit the item converts: the kept
-    // conversions when "Multi Satuan" is off.
-    const TSqlText konversi = b.multisatuan
-        ? SqlFormat("SELECT idsatuan_konv FROM %1", {tabel(kBarangSatuanTemp)})
-        : SqlFormat("SELECT idsatuan_konv FROM barang_satuan WHERE kodebarang=%1", {k});
-    const TSqlText dasar = kunci(b.idsatuan) == SqlNull() ? SqlInt(0) : kunci(b.idsatuan);
-    const std::pair<TSqlText, QString> harga[] = {
-        {SqlFormat("SELECT CONCAT('level ', h.idharga), COALESCE(s.satuan, h.satuan) FROM %1 h "
-                   "LEFT JOIN satuan s ON s.idsatuan=h.idsatuan WHERE h.hargajual IS NOT NULL AND h.idsatuan<>0 "
-                   "AND h.idsatuan<>%2 AND h.idsatuan NOT IN (%3) ORDER BY h.idharga LIMIT 1",
-                   {tabel(kBarangHargaTemp), dasar, konversi}),
-         QStringLiteral("harga")},
-        {SqlFormat("SELECT CONCAT('pelanggan ', h.pelanggan), COALESCE(s.satuan, h.satuan) FROM %1 h "
-                   "LEFT JOIN satuan s ON s.idsatuan=h.idsatuan WHERE h.idsatuan<>0 "
-                   "AND h.idsatuan<>%2 AND h.idsatuan NOT IN (%3) ORDER BY h.idpelanggan LIMIT 1",
-                   {tabel(kBarangHargaPelangganTemp), dasar, konversi}),
-         QStringLiteral("hargapelanggan")},
-    };
-    for (const auto &[sql, field] : harga) {
-        QSqlQuery q = c->query(sql);
-        if (q.next())
-            return {QStringLiteral("Harga %1: satuan %2 bukan satuan dasar atau satuan konversi barang ini")
-                        .arg(q.value(0).toString(), q.value(1).toString()),
-                    field};
-    }
+    // The kept conversions when "Multi Satuan" is off.
+    const TSqlText konversi = b.multisatuan ? SqlFormat("SELECT idsatuan_konv FROM %1", {tabel(kBarangSatuanTemp)})
+                                            : konversiTersimpan(k);
+    if (const TCheckResult r =
+            cekSatuanHarga(tabel(kBarangHargaTemp), tabel(kBarangHargaPelangganTemp), konversi, b.idsatuan, c);
+        !r.ok())
+        return r;
     // Only goods keep stock (the stock engine's rule).
     if (b.grup.trimmed().compare(QLatin1String("Barang"), Qt::CaseInsensitive) != 0) {
         QSqlQuery q = c->query(SqlFormat("SELECT 1 FROM %1 WHERE COALESCE(stok,0) <> 0 LIMIT 1",
@@ -311,6 +338,25 @@ TCheckResult CheckKerjaBarang(const TBarangRecord &b, TArConnection *connection)
             return {QStringLiteral("Barang jasa tidak memiliki stok, stok awal harus 0"), QStringLiteral("stokawal")};
     }
     return {};
+}
+
+TCheckResult CheckImporBarang(const TBarangRecord &b, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    if (const TCheckResult r = CheckBarang(b); !r.ok())
+        return r;
+    const TSqlText k = b.kodebarang.isNull() ? SqlNull() : SqlStr(b.kodebarang.toString());
+    if (const TCheckResult r = cekBarangTersimpan(b, k, c); !r.ok())
+        return r;
+    if (b.kodebarang.isNull())
+        return {};
+    // Level 1 is written in the base unit; the other prices stay as stored.
+    return cekSatuanHarga(
+        SqlFormat("(SELECT idharga, hargajual, idsatuan, NULL satuan FROM barang_harga WHERE kodebarang=%1 "
+                  "AND idharga<>1)", {k}),
+        SqlFormat("(SELECT hp.idpelanggan, p.nama pelanggan, hp.idsatuan, NULL satuan FROM barang_harga_pelanggan hp "
+                  "LEFT JOIN pelanggan p ON p.idpelanggan=hp.idpelanggan WHERE hp.kodebarang=%1)", {k}),
+        konversiTersimpan(k), b.idsatuan, c);
 }
 
 TBarangTersimpan SimpanBarang(const TBarangRecord &barang, const TOpsiSimpanBarang &opsi, TArConnection *connection)

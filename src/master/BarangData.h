@@ -91,6 +91,11 @@ extern const char *const kSatuanGrupTetap;
 // "hargapelanggan"); opening stock other than 0 on an item that is not
 // "Barang" (field "stokawal").
 TCheckResult CheckKerjaBarang(const TBarangRecord &barang, TArConnection *connection = nullptr);
+// The same checks for an item written without the working tables, as the
+// import writes one: CheckBarang, kSatuanGrupTetap, the barcode, and for a
+// stored item its stored prices other than level 1 (which is written in the
+// base unit) in a unit that is neither the base unit nor a stored conversion.
+TCheckResult CheckImporBarang(const TBarangRecord &barang, TArConnection *connection = nullptr);
 
 // Writes the whole item in one transaction (run again after a deadlock):
 // the item row (a new code from sp_kode for a new item), its price levels

@@ -17,6 +17,7 @@
 #include "ArLookupEdit.h"
 #include "ArQuery.h"
 #include "BarangData.h"
+#include "DokumenStok.h"
 #include "GudangUnit.h"
 #include "ImportForm.h"
 #include "KategoriBarangUnit.h"
@@ -60,11 +61,15 @@ const char *const kBase =
     "  LEFT JOIN tipe t ON t.idtipe=b.idtipe  LEFT JOIN `warna` w ON w.idwarna = b.`idwarna`"
     "  LEFT JOIN `ukuran` u ON u.`idukuran` = b.`idukuran` ";
 
-// The conversion is looked up only for a price in another unit than the base.
-const char *const kHarga =
-    " SELECT b.kodebarang, CAST(COALESCE(IF(b.idsatuan=bh.idsatuan, bh.hargajual, bh.hargajual/"
-    "(SELECT bt.jumlahasli FROM barang_satuan bt WHERE bt.kodebarang=b.kodebarang AND bt.idsatuan_konv=bh.idsatuan)),0)"
-    " AS CHAR) hargajual  FROM barang b  JOIN barang_harga bh ON bh.kodebarang=b.kodebarang AND bh.idharga=1 ";
+// The level-1 price per base unit; the conversion is looked up only for a
+// price in another unit than the base.
+TSqlText hargaSQL()
+{
+    return SqlFormat(" SELECT b.kodebarang, CAST(COALESCE(IF(b.idsatuan=bh.idsatuan, bh.hargajual, bh.hargajual/%1),0)"
+                     " AS CHAR) hargajual  FROM barang b  JOIN barang_harga bh ON bh.kodebarang=b.kodebarang "
+                     "AND bh.idharga=1 ",
+                     {FaktorSatuanBarangSQL("b.kodebarang", "bh.idsatuan", "b.idsatuan")});
+}
 
 // The list's amounts with their scale. The driver would parse every
 // DECIMAL it reads into a double before handing over its text, which is
@@ -89,7 +94,7 @@ void tandaiDesimal(QList<TArField> &fields)
 
 const char *const kLaporan =
     " SELECT b.*, g.idgudang, g.asalgudang, m.merk, t.tipe,  s.satuan, k.kategori, bh.idharga,"
-    "  COALESCE(IF(b.idsatuan=bh.idsatuan, bh.hargajual,  bh.hargajual/bt.jumlahasli),0) hargajual, w.warna, u.ukuran,"
+    "  %1 hargajual, w.warna, u.ukuran,"
     "  IFNULL((SELECT sa.stok FROM stokakhir sa WHERE sa.kodebarang=b.`kodebarang` AND sa.idgudang=bstok.idgudang),0)"
     " totalstok  FROM barang b  LEFT JOIN satuan s ON s.idsatuan=b.idsatuan"
     "  LEFT JOIN kategori k ON k.idkategori=b.idkategori  LEFT JOIN merk m ON m.idmerk=b.idmerk"
@@ -168,7 +173,7 @@ TDaftarBarangSQL DaftarBarangSQL(const TFilterBarang &f)
     // server more than sorting their keys alone.
     return {TSqlText::Raw(QString::fromUtf8(kBase)) + " WHERE TRUE " + syaratBarang(f),
             " SELECT b.kodebarang FROM barang b WHERE TRUE " + syaratBarang(f) + " order by grup asc, nama asc ",
-            TSqlText::Raw(QString::fromUtf8(kHarga)) + " WHERE TRUE " + syaratBarang(f),
+            hargaSQL() + " WHERE TRUE " + syaratBarang(f),
             SqlFormat(" SELECT kodebarang, CAST(SUM(stok) AS CHAR) totalstok FROM stokakhir WHERE (1=%1 OR idgudang=%2) ",
                       {semua(f.semuaGudang), SqlValue(f.idgudang)})
                 + stok + " GROUP BY kodebarang "};
@@ -263,7 +268,9 @@ void BacaDaftarBarang(const TFilterBarang &f, TArConnection *connection, QList<T
 
 TSqlText LaporanBarangSQL(const TFilterBarang &f)
 {
-    return TSqlText::Raw(QString::fromUtf8(kLaporan)) + syaratBarang(f) + having(f)
+    return SqlFormat(TSqlText::Raw(QString::fromUtf8(kLaporan)),
+                     {HargaDasarSQL("bh.hargajual", "bh.idsatuan", "b.idsatuan", "bt")})
+        + syaratBarang(f) + having(f)
         + " ORDER BY asalgudang asc, grup ASC, nama ASC";
 }
 

@@ -1,5 +1,7 @@
 #include "CariBarangUnit.h"
 
+#include "DokumenStok.h"
+
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDataset.h"
@@ -25,8 +27,13 @@ namespace {
 const char *const kKolom =
     "SELECT b.kodebarang,b.kode,b.Barcode,b.nama,b.memo,b.grup,b.idkategori,b.idtipe,b.idmerk,b.idsatuan,b.hargapokok,\n"
     "b.berpajak,b.multisatuan,b.konsinyasi,b.tutup,b.iduser,b.tgledit,b.bonus,m.merk, t.tipe,\n"
-    "s.satuan, k.kategori, bs.idgudang, bh.idharga, g.asalgudang,\n"
-    "COALESCE(IF(b.idsatuan=bh.idsatuan, bh.hargajual, bh.hargajual/bt.jumlahasli),0) hargajual,\n";
+    "s.satuan, k.kategori, bs.idgudang, bh.idharga, g.asalgudang,\n";
+
+// The price row's price per base unit.
+TSqlText hargaDasar()
+{
+    return HargaDasarSQL("bh.hargajual", "bh.idsatuan", "b.idsatuan", "bt");
+}
 
 // Reads a column of a dataset row or of a query row by name.
 template <class Read>
@@ -201,8 +208,9 @@ bool TfrmPilihBarang::eventFilter(QObject *watched, QEvent *event)
 
 TSqlText CariBarangSQL()
 {
-    return TSqlText::Raw(QString::fromUtf8(kKolom))
-        + "IFNULL((SELECT sa.stok FROM stokakhir sa WHERE sa.kodebarang=b.`kodebarang` AND sa.idgudang=bs.idgudang),0) totalstok\n"
+    return TSqlText::Raw(QString::fromUtf8(kKolom)) + hargaDasar()
+        + " hargajual,\n"
+          "IFNULL((SELECT sa.stok FROM stokakhir sa WHERE sa.kodebarang=b.`kodebarang` AND sa.idgudang=bs.idgudang),0) totalstok\n"
           ",w.warna,u.ukuran\n"
           "FROM barang b\n"
           "LEFT JOIN satuan s ON s.idsatuan=b.idsatuan\n"
@@ -278,7 +286,7 @@ TSqlText GetBarangByKodeSQL(const QString &text, const QVariant &idgudang, int i
         "SELECT b.kodebarang,b.kode,b.Barcode,b.nama,b.memo,b.grup,b.idkategori,b.idtipe,b.idmerk,b.idsatuan,"
         "b.hargapokok,b.berpajak,b.multisatuan,b.konsinyasi,b.tutup,b.iduser,b.tgledit,m.merk,t.tipe,"
         "s.satuan,k.kategori,bs.idgudang,bh.idharga,g.asalgudang,(b.kodebarang=%1 OR (b.kode=%1 AND NOT b.Barcode<=>%1)) kodecocok,"
-        "COALESCE(IF(b.idsatuan=bh.idsatuan, bh.hargajual, bh.hargajual/bt.jumlahasli),0) hargajual,"
+        "%4 hargajual,"
         "IF(b.grup='Barang',IFNULL((SELECT SUM(sa.stok) FROM stokakhir sa WHERE sa.kodebarang=b.kodebarang "
         "AND sa.idgudang=%2),0),0) totalstok,w.warna,u.ukuran "
         "FROM barang b "
@@ -295,7 +303,7 @@ TSqlText GetBarangByKodeSQL(const QString &text, const QVariant &idgudang, int i
         "LEFT JOIN barang_satuan bt ON bt.kodebarang=b.kodebarang AND bt.idsatuan_konv=bh.idsatuan "
         "WHERE b.kodebarang=%1 OR b.kode=%1 OR b.Barcode=%1 "
         "ORDER BY b.kodebarang=%1 DESC, b.kode=%1 DESC, b.kodebarang LIMIT 1",
-        {t, g, SqlInt(idharga)});
+        {t, g, SqlInt(idharga), hargaDasar()});
 }
 
 TDataBarang GetBarangByKode(const QString &text, const QVariant &idgudang, int idharga, TArConnection *connection)

@@ -1,13 +1,15 @@
 #include "CariHargaPelangganUnit.h"
 
+#include "DokumenStok.h"
+
 // One row per item, place and customer price.
 TSqlText CariBarangHargaPelangganSQL()
 {
-    return TSqlText(
+    return SqlFormat(
         "SELECT b.kodebarang,b.kode,b.Barcode,b.nama,b.memo,b.grup,b.idkategori,b.idtipe,b.idmerk,b.idsatuan,"
         "b.hargapokok,b.berpajak,b.multisatuan,b.konsinyasi,b.tutup,m.merk,t.tipe,s.satuan,k.kategori,"
         "bs.idgudang,g.asalgudang,hp.idpelanggan,NULL idharga,\n"
-        "COALESCE(IF(b.idsatuan=hp.idsatuan, hp.hargajual, hp.hargajual/bt.jumlahasli),0) hargajual,\n"
+        "%1 hargajual,\n"
         "IF(b.grup='barang',COALESCE((SELECT SUM(ks.stok_in-ks.stok_out) FROM kartu_stok ks "
         "WHERE ks.kodebarang=b.kodebarang AND ks.idgudang=bs.idgudang),0),0) totalstok\n"
         "FROM barang b\n"
@@ -19,7 +21,8 @@ TSqlText CariBarangHargaPelangganSQL()
         "LEFT JOIN merk m ON m.idmerk=b.idmerk\n"
         "LEFT JOIN tipe t ON t.idtipe=b.idtipe\n"
         "LEFT JOIN barang_satuan bt ON bt.kodebarang=b.kodebarang AND bt.idsatuan_konv=hp.idsatuan\n"
-        "WHERE TRUE\n");
+        "WHERE TRUE\n",
+        {HargaDasarSQL("hp.hargajual", "hp.idsatuan", "b.idsatuan", "bt")});
 }
 
 void CariBarangHargaPelanggan(const QString &keyword, const TSqlText &extraSQL, TDataBarang &data)

@@ -114,9 +114,15 @@ public:
     // that matches nothing refuses the row.
     TSqlText id(const TSqlText &select, const QString &judul, const QString &nilai, bool kosongNull)
     {
+        const QVariant v = kunci(select, judul, nilai, kosongNull);
+        return v.isNull() ? SqlNull() : SqlValue(v);
+    }
+    // The same key as a value; null for an empty cell when `kosongNull`.
+    QVariant kunci(const TSqlText &select, const QString &judul, const QString &nilai, bool kosongNull)
+    {
         if (nilai.trimmed().isEmpty()) {
             if (kosongNull)
-                return SqlNull();
+                return {};
             throw EArError(QStringLiteral("Kolom \"%1\" harus diisi.").arg(judul));
         }
         QHash<QString, QVariant> &cache = m_cache[select.text()];
@@ -125,7 +131,7 @@ public:
             it = cache.insert(nilai, satuNilai(m_c, SqlFormat(select, {SqlStr(nilai)})));
         if (it->isNull())
             throw EArError(QStringLiteral("%1 \"%2\" tidak ditemukan.").arg(judul, nilai));
-        return SqlValue(*it);
+        return *it;
     }
 
 private:
@@ -186,8 +192,16 @@ TImporBaris berkunci(const char *pesan, const char *kunciPesan, const TSqlText &
 void tulisBarang(const TBarisImpor &b, TArConnection *c, TCari &cari)
 {
     const QString kode = b.teks(QStringLiteral("Kode Barang"));
-    const TSqlText idsatuan = cari.id(TSqlText("SELECT idsatuan FROM `satuan` WHERE `kode`=%1"),
-                                      QStringLiteral("Kode Satuan"), b.teks(QStringLiteral("Kode Satuan")), false);
+    TBarangRecord barang;
+    barang.kode = kode;
+    barang.barcode = b.teks(QStringLiteral("Barcode"));
+    barang.nama = b.teks(QStringLiteral("Nama Barang"));
+    barang.grup = b.teks(QStringLiteral("Jenis Transaksi"));
+    barang.idsatuan = cari.kunci(TSqlText("SELECT idsatuan FROM `satuan` WHERE `kode`=%1"), QStringLiteral("Kode Satuan"),
+                                 b.teks(QStringLiteral("Kode Satuan")), false);
+    barang.idkategori = cari.kunci(TSqlText("SELECT idkategori FROM `kategori` WHERE `KodeKategori`=%1"),
+                                   QStringLiteral("Kode Kategori"), b.teks(QStringLiteral("Kode Kategori")), false);
+    const TSqlText idsatuan = SqlValue(barang.idsatuan);
     const TKolomNilai kolom = {
         {"`kode`", SqlStr(kode)},
         {"`Barcode`", SqlStr(b.teks(QStringLiteral("Barcode")))},
@@ -200,8 +214,7 @@ void tulisBarang(const TBarisImpor &b, TArConnection *c, TCari &cari)
         {"`multisatuan`", SqlInt(b.bulat(QStringLiteral("Multi Satuan")))},
         {"`konsinyasi`", SqlInt(b.bulat(QStringLiteral("Konsinyasi")))},
         {"`tutup`", SqlInt(b.bulat(QStringLiteral("Tutup")))},
-        {"`idkategori`", cari.id(TSqlText("SELECT idkategori FROM `kategori` WHERE `KodeKategori`=%1"),
-                                 QStringLiteral("Kode Kategori"), b.teks(QStringLiteral("Kode Kategori")), false)},
+        {"`idkategori`", SqlValue(barang.idkategori)},
         // An item may have no type or brand: an empty cell is NULL.
         {"`idtipe`", cari.id(TSqlText("SELECT idtipe FROM `tipe` WHERE `tipe`=%1"), QStringLiteral("Tipe"),
                              b.teks(QStringLiteral("Tipe")), true)},
@@ -213,6 +226,10 @@ void tulisBarang(const TBarisImpor &b, TArConnection *c, TCari &cari)
                                               QStringLiteral("hargajual"), c));
     const QVariant ada = satuNilai(c, SqlFormat("SELECT kodebarang FROM barang WHERE kode=%1 FOR UPDATE",
                                                 {SqlStr(kode)}));
+    // The item entry's checks: the row is refused with the entry's message.
+    barang.kodebarang = ada;
+    if (const TCheckResult check = CheckImporBarang(barang, c); !check.ok())
+        throw EArError(check.message);
     const QString kodebarang = ada.isNull() ? KodeBarangBaru(c) : ada.toString();
     upsert(c, TSqlText("barang"), TSqlText("kodebarang"), kodebarang, kolom);
     c->exec(SqlFormat("INSERT INTO `barang_harga` (`kodebarang`, `idharga`, `hargajual`, `idsatuan`) "

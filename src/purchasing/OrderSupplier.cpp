@@ -162,11 +162,11 @@ TOrderSupplier MuatOrderSupplier(const QString &nomor, TArConnection *connection
     BacaKepalaOrder(h, 8, o);
     QSqlQuery q = c->query(SqlFormat(
         "SELECT d.kodebarang, br.kode, d.namabarang, d.qty, d.idsatuan, st.satuan, "
-        "IF(d.idsatuan <=> br.idsatuan, 1, COALESCE(bs.jumlahasli, 1)), d.hargabeli, d.diskpersen, d.disknilai, "
+        "%2, d.hargabeli, d.diskpersen, d.disknilai, "
         "d.diskabc, d.diskabcnominal, d.memo FROM ordersupplierdetail d "
         "LEFT JOIN barang br ON br.kodebarang=d.kodebarang LEFT JOIN satuan st ON st.idsatuan=d.idsatuan "
         "LEFT JOIN barang_satuan bs ON bs.kodebarang=d.kodebarang AND bs.idsatuan_konv=d.idsatuan "
-        "WHERE d.nomor=%1 ORDER BY d.nourut", {SqlStr(nomor)}));
+        "WHERE d.nomor=%1 ORDER BY d.nourut", {SqlStr(nomor), FaktorSatuanSQL("d.idsatuan", "br.idsatuan", "bs")}));
     while (q.next()) {
         TBarisBeli b = BacaBarisBeli(q);
         b.memo = q.value(12).toString();

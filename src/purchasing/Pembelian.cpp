@@ -399,11 +399,9 @@ TBarisBeli BarisBarangBeli(const QString &kodebarang, TArConnection *connection)
     TArConnection *c = RequireConnection(connection);
     QSqlQuery q = c->query(SqlFormat(
         "SELECT b.kodebarang, b.kode, b.nama, b.idsatuan, s.satuan, b.hargapokok, "
-        "(SELECT IF(h.idsatuan <=> b.idsatuan, h.hargajual, h.hargajual / COALESCE((SELECT bs.jumlahasli "
-        "FROM barang_satuan bs WHERE bs.kodebarang=b.kodebarang AND bs.idsatuan_konv=h.idsatuan "
-        "AND bs.jumlahasli>0 LIMIT 1),1)) FROM barang_harga h WHERE h.kodebarang=b.kodebarang AND h.idharga=1) "
+        "(SELECT h.hargajual / %2 FROM barang_harga h WHERE h.kodebarang=b.kodebarang AND h.idharga=1) "
         "FROM barang b LEFT JOIN satuan s ON s.idsatuan=b.idsatuan WHERE b.kodebarang=%1",
-        {SqlStr(kodebarang)}));
+        {SqlStr(kodebarang), FaktorSatuanBarangSQL("b.kodebarang", "h.idsatuan", "b.idsatuan")}));
     TBarisBeli b;
     if (!q.next())
         return b;

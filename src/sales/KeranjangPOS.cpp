@@ -403,9 +403,10 @@ TSqlText DaftarBarangKasirSQL(int idgudang, int idharga, bool stokNol, const QSt
     const TSqlText awal = SqlLikePrefix(cari);
     const TSqlText isi = SqlLikeContains(cari);
     const TSqlText cocok = SqlFormat("(b.kode LIKE %1 OR b.Barcode LIKE %1 OR b.nama LIKE %2)", {awal, isi});
+    const TSqlText harga = HargaDasarSQL("bh.hargajual", "bh.idsatuan", "b.idsatuan", "bt");
     TSqlText barang = SqlFormat(
         "SELECT b.kodebarang, b.kode, b.Barcode, b.nama, "
-        "COALESCE(IF(b.idsatuan=bh.idsatuan, bh.hargajual, bh.hargajual/bt.jumlahasli),0) hargajual, "
+        "%4 hargajual, "
         "IFNULL(sa.stok,0) totalstok "
         "FROM barang b "
         "JOIN barang_stok bs ON bs.kodebarang=b.kodebarang AND bs.idgudang=%1 "
@@ -413,7 +414,7 @@ TSqlText DaftarBarangKasirSQL(int idgudang, int idharga, bool stokNol, const QSt
         "LEFT JOIN barang_satuan bt ON bt.kodebarang=b.kodebarang AND bt.idsatuan_konv=bh.idsatuan "
         "LEFT JOIN stokakhir sa ON sa.kodebarang=b.kodebarang AND sa.idgudang=%1 "
         "WHERE b.grup='Barang' AND IFNULL(b.bonus,0)=0 AND IFNULL(b.tutup,0)=0 AND %3 ",
-        {SqlInt(idgudang), SqlInt(idharga), cocok});
+        {SqlInt(idgudang), SqlInt(idharga), cocok, harga});
     if (!stokNol)
         barang += TSqlText("AND IFNULL(sa.stok,0)>0 ");
     // Each part stops at the limit in its table's order: a prefix that
@@ -423,12 +424,12 @@ TSqlText DaftarBarangKasirSQL(int idgudang, int idharga, bool stokNol, const QSt
     barang += urut;
     const TSqlText jasa = SqlFormat(
         "SELECT b.kodebarang, b.kode, b.Barcode, b.nama, "
-        "COALESCE(IF(b.idsatuan=bh.idsatuan, bh.hargajual, bh.hargajual/bt.jumlahasli),0) hargajual, 0 totalstok "
+        "%4 hargajual, 0 totalstok "
         "FROM barang b "
         "LEFT JOIN barang_harga bh ON bh.kodebarang=b.kodebarang AND bh.idharga=%1 "
         "LEFT JOIN barang_satuan bt ON bt.kodebarang=b.kodebarang AND bt.idsatuan_konv=bh.idsatuan "
         "WHERE b.grup='Jasa' AND IFNULL(b.tutup,0)=0 AND %2 %3",
-        {SqlInt(idharga), cocok, urut});
+        {SqlInt(idharga), cocok, urut, harga});
     return TSqlText("(") + barang + TSqlText(") UNION ALL (") + jasa + TSqlText(") ORDER BY kode LIMIT ")
         + SqlInt(batas);
 }

@@ -1,5 +1,7 @@
 #include "OrderPelanggan.h"
 
+#include "DokumenStok.h"
+
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArFunctions.h"
@@ -169,11 +171,12 @@ TOrderPelanggan MuatOrderPelanggan(const QString &nomor, TArConnection *connecti
     BacaKepalaOrder(h, 8, o);
     QSqlQuery q = c->query(SqlFormat(
         "SELECT d.kodebarang, br.kode, d.namabarang, d.qty, d.idsatuan, st.satuan, "
-        "IF(d.idsatuan <=> br.idsatuan, 1, COALESCE(bs.jumlahasli, 1)), d.hargajual, d.diskpersen, d.disknilai, "
+        "%2, d.hargajual, d.diskpersen, d.disknilai, "
         "d.diskabc, d.diskabcnominal, d.memo, d.idsupplier, COALESCE(s.nama,'') FROM orderpelanggandetail d "
         "LEFT JOIN barang br ON br.kodebarang=d.kodebarang LEFT JOIN satuan st ON st.idsatuan=d.idsatuan "
         "LEFT JOIN barang_satuan bs ON bs.kodebarang=d.kodebarang AND bs.idsatuan_konv=d.idsatuan "
-        "LEFT JOIN supplier s ON s.idsupplier=d.idsupplier WHERE d.nomor=%1 ORDER BY d.nourut", {SqlStr(nomor)}));
+        "LEFT JOIN supplier s ON s.idsupplier=d.idsupplier WHERE d.nomor=%1 ORDER BY d.nourut",
+        {SqlStr(nomor), FaktorSatuanSQL("d.idsatuan", "br.idsatuan", "bs")}));
     while (q.next()) {
         TBarisOrderJual b;
         b.kodebarang = q.value(0).toString();

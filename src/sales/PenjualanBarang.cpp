@@ -5,6 +5,7 @@
 #include "PostingStok.h"
 #include "StokBarang.h"
 
+#include "ArColumnLimits.h"
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArFunctions.h"
@@ -294,7 +295,7 @@ TTotalJual HitungTotalJual(const TPenjualanBarang &d)
     return t;
 }
 
-TCheckJual CheckJual(const TPenjualanBarang &d)
+TCheckJual CheckJual(const TPenjualanBarang &d, TArConnection *connection)
 {
     TCheckJual r;
     auto tolak = [&](const TCheckResult &check, int baris = -1) {
@@ -330,6 +331,18 @@ TCheckJual CheckJual(const TPenjualanBarang &d)
         HitungBarisJual(h);
         if (h.disktotal() > h.hargajual)
             return tolak({QStringLiteral("Diskon barang %1 melebihi harga jualnya").arg(b.kode), baris}, i);
+        // The quantity reaches the stock on hand, a trade-in's price its purchase line.
+        const QString batas = CekBatasKolom(
+            {{QStringLiteral("Qty barang %1").arg(b.kode), b.qty, QStringLiteral("stokakhir"), QStringLiteral("stok")},
+             {QStringLiteral("Harga jual barang %1").arg(b.kode), b.hargajual, QStringLiteral("jualdetail"),
+              QStringLiteral("hargajual")},
+             {QStringLiteral("Diskon % barang %1").arg(b.kode), b.diskpersen, QStringLiteral("jualdetail"),
+              QStringLiteral("diskpersen")},
+             {QStringLiteral("Diskon nilai barang %1").arg(b.kode), b.disknilai, QStringLiteral("jualdetail"),
+              QStringLiteral("disknilai")}},
+            connection);
+        if (!batas.isEmpty())
+            return tolak({batas, baris}, i);
         if (b.tt()) {
             // The trade-in purchase holds one line per item.
             const QString k = KodeBanding(b.kodebarang);
@@ -338,6 +351,27 @@ TCheckJual CheckJual(const TPenjualanBarang &d)
             tt.insert(k);
         }
     }
+    const auto persen = [](const TDecimal &v) { return v.isNegative() || v > TDecimal(100); };
+    if (persen(d.diskpersen))
+        return tolak({QStringLiteral("Disk % harus antara 0,00 dan 100,00"), QStringLiteral("diskpersen")});
+    if (d.disknilai.isNegative() || d.diskabcnominal.isNegative())
+        return tolak({QStringLiteral("Disk Nilai tidak boleh minus"), QStringLiteral("disknilai")});
+    if (persen(d.pajakpersen))
+        return tolak({QStringLiteral("Pajak harus antara 0,00 dan 100,00"), QStringLiteral("pajakpersen")});
+    TPenjualanBarang dihitung = d;
+    for (TBarisJual &b : dihitung.baris)
+        HitungBarisJual(b);
+    const TTotalJual total = HitungTotalJual(dihitung);
+    // The header discounts may not take the sale below 0 (trade-in lines
+    // alone may: the shop then pays the customer).
+    if (total.total.isNegative() && total.disknominal + d.disknilai + d.diskabcnominal > TDecimal())
+        return tolak({PesanTotalJualMinus, QStringLiteral("diskpersen")});
+    const QString batas = CekBatasKolom(
+        {{QStringLiteral("Subtotal"), total.subtotal, QStringLiteral("jual"), QStringLiteral("subtotal")},
+         {QStringLiteral("Total"), total.total, QStringLiteral("jual"), QStringLiteral("subtotal")}},
+        connection);
+    if (!batas.isEmpty())
+        return tolak({batas, QStringLiteral("diskpersen")});
     return r;
 }
 
@@ -371,7 +405,7 @@ TOpsiSimpanJual OpsiSimpanJualDariSetting()
 THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJual &opsi, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
-    const TCheckJual check = CheckJual(dokumen);
+    const TCheckJual check = CheckJual(dokumen, c);
     if (!check.ok())
         throw EArError(check.message);
     TPenjualanBarang d = dokumen;
@@ -458,15 +492,14 @@ THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJu
 namespace {
 
 // Stock of the item in the warehouse, its cost per base unit and the base
-// units in the line's unit (1 for the base unit or without a conversion).
+// units in the line's unit (FaktorSatuan's rule).
 TSqlText stokFaktorSQL(const TSqlText &kode, const TSqlText &gudang, const TSqlText &satuan)
 {
     return SqlFormat(
         "COALESCE((SELECT SUM(sa.stok) FROM stokakhir sa WHERE sa.kodebarang=%1 AND sa.idgudang=%2),0), "
         "COALESCE((SELECT bb.hargapokok FROM barang bb WHERE bb.kodebarang=%1),0), "
-        "COALESCE((SELECT bs.jumlahasli FROM barang_satuan bs JOIN barang bk ON bk.kodebarang=bs.kodebarang "
-        "WHERE bs.kodebarang=%1 AND bs.idsatuan_konv=%3 AND bs.idsatuan_konv<>bk.idsatuan LIMIT 1),1)",
-        {kode, gudang, satuan});
+        "COALESCE((SELECT %4 FROM barang bk WHERE bk.kodebarang=%1),1)",
+        {kode, gudang, satuan, FaktorSatuanBarangSQL(kode, satuan, "bk.idsatuan")});
 }
 
 void isiStokFaktor(TBarisJual &b, const QSqlQuery &q, int kolom)
@@ -512,6 +545,42 @@ TBarisJual BarisBarangJual(const QString &kodebarang, const QVariant &idpelangga
     isiStokFaktor(b, q, 7);
     HitungBarisJual(b);
     return b;
+}
+
+TSqlText SyaratBarangJual(const QVariant &idgudang, bool tanpaStok)
+{
+    TSqlText syarat(" AND IFNULL(b.bonus,0)=0");
+    if (KunciKosong(idgudang))
+        return syarat;
+    TSqlText barang = SqlFormat("bs.idgudang=%1", {SqlKey(idgudang)});
+    if (!tanpaStok)
+        barang += TSqlText(" AND IFNULL((SELECT sa.stok FROM stokakhir sa WHERE sa.kodebarang=b.kodebarang "
+                           "AND sa.idgudang=bs.idgudang),0)>0");
+    return syarat + SqlFormat(" AND (b.grup='Jasa' OR (%1))", {barang});
+}
+
+QString TolakBarangJual(const QString &kodebarang, const QVariant &idgudang, bool tanpaStok,
+                        TArConnection *connection)
+{
+    const TSqlText gudang = KunciKosong(idgudang) ? SqlNull() : SqlKey(idgudang);
+    QSqlQuery q = RequireConnection(connection)->query(SqlFormat(
+        "SELECT b.kode, IFNULL(b.bonus,0), b.grup='Jasa', "
+        "EXISTS(SELECT 1 FROM barang_stok bs WHERE bs.kodebarang=b.kodebarang AND bs.idgudang=%2), "
+        "IFNULL((SELECT sa.stok FROM stokakhir sa WHERE sa.kodebarang=b.kodebarang AND sa.idgudang=%2),0) > 0, "
+        "(SELECT g.asalgudang FROM gudang g WHERE g.idgudang=%2) FROM barang b WHERE b.kodebarang=%1",
+        {SqlStr(kodebarang), gudang}));
+    if (!q.next())
+        return QStringLiteral("Barang dengan kode %1 tidak ditemukan").arg(kodebarang);
+    const QString kode = q.value(0).toString();
+    if (q.value(1).toInt() != 0)
+        return QStringLiteral("Barang %1 adalah barang bonus, tidak bisa dijual").arg(kode);
+    if (q.value(2).toInt() == 1 || KunciKosong(idgudang))
+        return {};
+    if (q.value(3).toInt() == 0)
+        return QStringLiteral("Barang %1 tidak disimpan di gudang %2").arg(kode, q.value(5).toString());
+    if (!tanpaStok && q.value(4).toInt() == 0)
+        return QStringLiteral("Stok barang %1 di gudang %2 habis").arg(kode, q.value(5).toString());
+    return {};
 }
 
 THasilUbah PeriksaBarisJual(TBarisJual &baris, const TAturanJual &aturan)

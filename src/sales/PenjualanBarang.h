@@ -3,6 +3,7 @@
 #include "ArCheck.h"
 #include "ArDecimal.h"
 #include "ArErrors.h"
+#include "ArSqlText.h"
 #include "DataJual.h"
 #include "HargaPokok.h"
 #include "KeranjangPOS.h"
@@ -88,13 +89,20 @@ TTotalJual HitungTotalJual(const TPenjualanBarang &dokumen);
 
 // The first refusal in the window's order: "nofaktur" (while ticked),
 // "Pelanggan", "Karyawan", "Termin Pembayaran", "Gudang", then a line with a
-// negative quantity, price or discount, a discount above its price, a
-// trade-in item on two lines (field "baris", `baris` its index).
+// negative quantity, price or discount, a discount above its price, a value
+// beyond its column (read through the connection; none: the retail
+// connection), a trade-in item on two lines (field "baris", `baris` its
+// index); then the header's percentages outside 0 to 100 ("diskpersen",
+// "pajakpersen"), a discount below 0 ("disknilai"), header discounts taking
+// the total below 0 or a total beyond its column ("diskpersen").
 struct TCheckJual : TCheckResult
 {
     int baris = -1;
 };
-TCheckJual CheckJual(const TPenjualanBarang &dokumen);
+TCheckJual CheckJual(const TPenjualanBarang &dokumen, TArConnection *connection = nullptr);
+
+inline const QString PesanTotalJualMinus =
+    QStringLiteral("Total penjualan tidak boleh kurang dari 0, silakan kurangi diskonnya");
 
 // A refusal of the credit limit or of a change: EJualDitolak (DataJual.h).
 
@@ -148,6 +156,16 @@ THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJu
 // such item.
 TBarisJual BarisBarangJual(const QString &kodebarang, const QVariant &idpelanggan, const QVariant &idgudang,
                            bool hargaPelanggan, TArConnection *connection = nullptr);
+
+// The items the entry's item picker lists (CariBarang's extra condition):
+// not bonus items; goods kept in `idgudang` (any warehouse when none is
+// chosen), with stock there unless `tanpaStok`; every service.
+TSqlText SyaratBarangJual(const QVariant &idgudang, bool tanpaStok);
+// Why a typed item is not one the picker lists, empty when it is: "Barang <kode>
+// adalah barang bonus, tidak bisa dijual", "Barang <kode> tidak disimpan di
+// gudang <gudang>", "Stok barang <kode> di gudang <gudang> habis".
+QString TolakBarangJual(const QString &kodebarang, const QVariant &idgudang, bool tanpaStok,
+                        TArConnection *connection = nullptr);
 
 // A changed quantity or price (TAturanJual, KeranjangPOS.h): a price below
 // cost raised to it unless jualRugi, a quantity above the stock cut to it

@@ -288,6 +288,18 @@ TSqlText FaktorSatuanSQL(const TSqlText &satuan, const TSqlText &dasar, const TS
                      {satuan, dasar, konversi});
 }
 
+TSqlText FaktorSatuanBarangSQL(const TSqlText &kode, const TSqlText &satuan, const TSqlText &dasar)
+{
+    return SqlFormat("COALESCE((SELECT %3 FROM barang_satuan fk WHERE fk.kodebarang=%1 AND fk.idsatuan_konv=%2 "
+                     "LIMIT 1),1)",
+                     {kode, satuan, FaktorSatuanSQL(satuan, dasar, "fk")});
+}
+
+TSqlText HargaDasarSQL(const TSqlText &harga, const TSqlText &satuan, const TSqlText &dasar, const TSqlText &konversi)
+{
+    return SqlFormat("COALESCE(%1/%2,0)", {harga, FaktorSatuanSQL(satuan, dasar, konversi)});
+}
+
 TDecimal QtyDasar(const TDecimal &qty, const QString &faktor)
 {
     const qsizetype titik = faktor.indexOf(u'.');

@@ -137,6 +137,12 @@ TDecimal QtyDasar(const TDecimal &qty, const QString &faktor);
 // That factor in SQL, from the line's unit, the item's base unit and the
 // alias of the joined barang_satuan row of the line's unit.
 TSqlText FaktorSatuanSQL(const TSqlText &satuan, const TSqlText &dasar, const TSqlText &konversi);
+// The same factor looked up for item `kode` (no joined conversion row): 1
+// without a conversion to `satuan`.
+TSqlText FaktorSatuanBarangSQL(const TSqlText &kode, const TSqlText &satuan, const TSqlText &dasar);
+// A price of one `satuan` as the price of one base unit: divided by that
+// factor; 0 without a price.
+TSqlText HargaDasarSQL(const TSqlText &harga, const TSqlText &satuan, const TSqlText &dasar, const TSqlText &konversi);
 
 // A line of a document not written yet.
 struct TBarisStokBaru

@@ -1,5 +1,7 @@
 #include "LaporanStok.h"
 
+#include "DokumenStok.h"
+
 namespace {
 
 // " AND (1=<all> OR <column>=<key>)": a Null key with the filter on
@@ -54,10 +56,9 @@ TSqlText SqlLaporanStokAkhir(const TFilterStokAkhir &f)
     // stokakhir, barang_harga (level 1) and barang_satuan are joined by their
     // keys: one row per item and stock row, no grouping needed. A price
     // without unit is per base unit; a unit without conversion counts 1.
-    return TSqlText(
-               "SELECT b.*, m.merk, t.tipe, s.satuan, k.kategori, bh.idharga, "
-               "COALESCE(IF(bh.idsatuan IS NULL OR b.idsatuan=bh.idsatuan, bh.hargajual, "
-               "bh.hargajual/IFNULL(NULLIF(bt.jumlahasli,0),1)),0) hargajual, "
+    return SqlFormat("SELECT b.*, m.merk, t.tipe, s.satuan, k.kategori, bh.idharga, %1 hargajual, ",
+                     {HargaDasarSQL("bh.hargajual", "bh.idsatuan", "b.idsatuan", "bt")})
+           + TSqlText(
                "IFNULL(sa.stok,0) totalstok, sa.idgudang, g.asalgudang "
                "FROM barang b LEFT JOIN satuan s ON s.idsatuan=b.idsatuan "
                "LEFT JOIN kategori k ON k.idkategori=b.idkategori "

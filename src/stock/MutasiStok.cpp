@@ -4,6 +4,7 @@
 #include "PostingStok.h"
 #include "StokBarang.h"
 
+#include "ArColumnLimits.h"
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArErrors.h"
@@ -95,7 +96,7 @@ TQtyMutasi BatasiQtyMutasi(const TDecimal &qty, const TDecimal &qtyada)
     return {qty, {}};
 }
 
-TCheckMutasi CheckMutasi(const TMutasiStok &d)
+TCheckMutasi CheckMutasi(const TMutasiStok &d, TArConnection *connection)
 {
     TCheckMutasi r;
     auto tolak = [&](const QString &message, const QString &field, int baris = -1) {
@@ -123,6 +124,14 @@ TCheckMutasi CheckMutasi(const TMutasiStok &d)
         const TQtyMutasi qty = BatasiQtyMutasi(b.qty, b.qtyada);
         if (!qty.message.isEmpty())
             return tolak(qty.message + QStringLiteral(" (barang %1)").arg(b.kode), QStringLiteral("baris"), i);
+        // The quantity reaches the target's stock on hand.
+        const QString batas = CekBatasKolom(
+            {{QStringLiteral("Qty barang %1").arg(b.kode), b.qty, QStringLiteral("stokakhir"), QStringLiteral("stok")},
+             {QStringLiteral("Qty barang %1").arg(b.kode), b.qty, QStringLiteral("mutasistok_detail"),
+              QStringLiteral("qty")}},
+            connection);
+        if (!batas.isEmpty())
+            return tolak(batas, QStringLiteral("baris"), i);
         const QString key = KodeBanding(b.kodebarang);
         if (ada.contains(key))
             return tolak(QStringLiteral("Barang %1 sudah ada di baris lain").arg(b.kode), QStringLiteral("baris"), i);
@@ -134,7 +143,7 @@ TCheckMutasi CheckMutasi(const TMutasiStok &d)
 QString SimpanMutasi(const TMutasiStok &dokumen, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
-    const TCheckMutasi check = CheckMutasi(dokumen);
+    const TCheckMutasi check = CheckMutasi(dokumen, c);
     if (!check.ok())
         throw EArError(check.message);
     const QList<TBarisMutasi> baris = BarisBerisi(dokumen.baris);

@@ -53,13 +53,14 @@ TQtyMutasi BatasiQtyMutasi(const TDecimal &qty, const TDecimal &qtyada);
 
 // The first refusal, in the entry's order: "Karyawan", "Gudang Asal",
 // "Gudang Tujuan" (" harus diisi"), source equal to target, no date, then
-// per line a quantity below 0 or above the quantity available, or an item
-// on a second line (field "baris", the line's index in `baris`).
+// per line a quantity below 0 or above the quantity available, beyond its
+// column (read through the connection; none: the retail connection), or an
+// item on a second line (field "baris", the line's index in `baris`).
 struct TCheckMutasi : TCheckResult
 {
     int baris = -1;
 };
-TCheckMutasi CheckMutasi(const TMutasiStok &dokumen);
+TCheckMutasi CheckMutasi(const TMutasiStok &dokumen, TArConnection *connection = nullptr);
 
 // Saves and posts a transfer in one transaction (run again after a
 // deadlock) and returns its number: the header, the lines, then the stock

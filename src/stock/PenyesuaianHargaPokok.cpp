@@ -3,6 +3,7 @@
 #include "DokumenStok.h"
 #include "StokBarang.h"
 
+#include "ArColumnLimits.h"
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDBError.h"
@@ -17,7 +18,10 @@ namespace {
 
 // The unit factor of line d as the stock-card routines convert it when they
 // write layers (so that a replayed layer equals the posted one).
-const TSqlText kFaktor("IF(d.idsatuan <> b.idsatuan AND s.jumlahkonv*s.jumlahasli > 0, s.jumlahkonv*s.jumlahasli, 1)");
+TSqlText faktor()
+{
+    return FaktorSatuanSQL("d.idsatuan", "b.idsatuan", "s");
+}
 const TSqlText kSatuan("LEFT JOIN barang b ON b.kodebarang=d.kodebarang "
                        "LEFT JOIN barang_satuan s ON s.kodebarang=d.kodebarang AND s.idsatuan_konv=d.idsatuan");
 
@@ -278,8 +282,8 @@ private:
         // Stock-takings: layers of the positive lines, settlements, then the
         // negative lines taken from the layers.
         if (!h.taking.isEmpty()) {
-            tulisLayer("SELECT d.nostoktaking, d.kodebarang, DATE(h.tanggal), d.qty*" + kFaktor + ", d.harga/"
-                       + kFaktor + ", d.idgudang FROM stoktaking_detail d JOIN stoktaking h "
+            tulisLayer("SELECT d.nostoktaking, d.kodebarang, DATE(h.tanggal), d.qty*" + faktor() + ", d.harga/"
+                       + faktor() + ", d.idgudang FROM stoktaking_detail d JOIN stoktaking h "
                        "ON h.nostoktaking=d.nostoktaking " + kSatuan + " WHERE d.qty>0 AND d.nostoktaking IN "
                        + daftar(h.taking), m_c);
             langkah(h.taking, [&](const QString &no) { PostPenyesuaianMinus(no, hari, m_c); });
@@ -288,9 +292,9 @@ private:
 
         // Purchases: layers at the net price.
         if (!h.beli.isEmpty()) {
-            tulisLayer("SELECT h.nofaktur, d.kodebarang, DATE(h.tanggal), d.qty*" + kFaktor
+            tulisLayer("SELECT h.nofaktur, d.kodebarang, DATE(h.tanggal), d.qty*" + faktor()
                        + ", (d.hargabeli-IFNULL(d.disknominal,0)-IFNULL(d.disknilai,0)-IFNULL(d.diskabcnominal,0))/"
-                       + kFaktor + ", h.idgudang FROM belidetail d JOIN beli h ON h.nofaktur=d.nofaktur " + kSatuan
+                       + faktor() + ", h.idgudang FROM belidetail d JOIN beli h ON h.nofaktur=d.nofaktur " + kSatuan
                        + " WHERE d.nofaktur IN " + daftar(h.beli), m_c);
         }
 
@@ -302,10 +306,11 @@ private:
         // line at the item's cost. Each then settles shortfalls, as its
         // posting does.
         if (!h.returjual.isEmpty()) {
-            tulisLayer("SELECT h.noreturjual, d.kodebarang, DATE(h.tanggal), d.qty*" + kFaktor
+            tulisLayer("SELECT h.noreturjual, d.kodebarang, DATE(h.tanggal), d.qty*" + faktor()
                        + ", IFNULL((SELECT SUM(j.qty*(j.hargajual-IFNULL(j.disknominal,0)-IFNULL(j.disknilai,0)"
-                         "-IFNULL(j.diskabcnominal,0))) / NULLIF(SUM(j.qty*IF(j.idsatuan <> b.idsatuan AND "
-                         "js.jumlahkonv*js.jumlahasli > 0, js.jumlahkonv*js.jumlahasli, 1)), 0) FROM jualdetail j "
+                         "-IFNULL(j.diskabcnominal,0))) / NULLIF(SUM(j.qty*"
+                       + FaktorSatuanSQL("j.idsatuan", "b.idsatuan", "js")
+                       + "), 0) FROM jualdetail j "
                          "LEFT JOIN barang_satuan js ON js.kodebarang=j.kodebarang AND js.idsatuan_konv=j.idsatuan "
                          "WHERE j.nonota=h.nonota AND j.kodebarang=d.kodebarang), b.hargapokok), h.idgudangretur "
                          "FROM returjual_detail d JOIN returjual h ON h.noreturjual=d.noreturjual " + kSatuan
@@ -413,11 +418,25 @@ void BangunStokAkhir(TArConnection *connection)
         "UNION SELECT kodebarang, idgudang, 0 FROM `barang_hpp` WHERE habis=0 "
         "UNION SELECT kodebarang, idgudang, 0 FROM `barang_hpp_minus` WHERE disesuaikan=0 "
         "ON DUPLICATE KEY UPDATE stok=stokakhir.stok"));
-    c->exec(TSqlText(
-        "UPDATE stokakhir sa LEFT JOIN barang b ON b.kodebarang=sa.kodebarang "
+    const TSqlText sumber(
+        "stokakhir sa LEFT JOIN barang b ON b.kodebarang=sa.kodebarang "
         "LEFT JOIN (SELECT kodebarang, idgudang, SUM(qtybrg-qtypakai-qtypakaidulu) qty FROM `barang_hpp` "
         "WHERE habis=0 GROUP BY kodebarang, idgudang) h ON h.kodebarang=sa.kodebarang AND h.idgudang=sa.idgudang "
         "LEFT JOIN (SELECT kodebarang, idgudang, SUM(qtypakai-qtydisesuaikan) qty FROM `barang_hpp_minus` "
-        "WHERE disesuaikan=0 GROUP BY kodebarang, idgudang) m ON m.kodebarang=sa.kodebarang AND m.idgudang=sa.idgudang "
-        "SET sa.stok=IF(b.grup='Barang', IFNULL(h.qty,0)-IFNULL(m.qty,0), 0)"));
+        "WHERE disesuaikan=0 GROUP BY kodebarang, idgudang) m ON m.kodebarang=sa.kodebarang AND m.idgudang=sa.idgudang ");
+    const TSqlText stok("IF(b.grup='Barang', IFNULL(h.qty,0)-IFNULL(m.qty,0), 0)");
+    // A stock the column cannot hold is named before the server refuses it.
+    const TColumnLimits batas = ColumnLimits(QStringLiteral("stokakhir"), QStringLiteral("stok"), c);
+    if (batas.numeric) {
+        QSqlQuery q = c->query(SqlFormat("SELECT b.kode, g.asalgudang, %1 FROM %2 LEFT JOIN gudang g ON "
+                                         "g.idgudang=sa.idgudang WHERE %1 > %3 OR %1 < %4 LIMIT 1",
+                                         {stok, sumber, SqlDec(batas.maximum), SqlDec(batas.minimum)}));
+        if (q.next())
+            throw EArError(CekBatasKolom({{QStringLiteral("Stok barang %1 di gudang %2")
+                                               .arg(q.value(0).toString(), q.value(1).toString()),
+                                           TDecimal::fromVariant(q.value(2)), QStringLiteral("stokakhir"),
+                                           QStringLiteral("stok")}},
+                                         c));
+    }
+    c->exec("UPDATE " + sumber + "SET sa.stok=" + stok);
 }

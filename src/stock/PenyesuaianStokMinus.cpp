@@ -4,6 +4,7 @@
 #include "PostingStok.h"
 #include "StokBarang.h"
 
+#include "ArColumnLimits.h"
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArErrors.h"
@@ -63,7 +64,30 @@ QList<TBarisStokMinus> BacaStokMinus(TArConnection *connection)
     return rows;
 }
 
-TCheckResult CheckStokMinus(const TStokMinus &dokumen)
+namespace {
+
+// The real stock becomes the stock on hand, the cost the line's price; the
+// line's quantity and the total follow from the stock on hand `stok`.
+QString batasStokMinus(const TBarisStokMinus &b, const TDecimal &stok, TArConnection *c)
+{
+    return CekBatasKolom(
+        {{QStringLiteral("Stok sebenarnya ") + b.namabarang, b.stokasli, QStringLiteral("stokakhir"),
+          QStringLiteral("stok")},
+         {QStringLiteral("Harga beli ") + b.namabarang, b.hargabeli, QStringLiteral("stoktaking_detail"),
+          QStringLiteral("harga")},
+         {QStringLiteral("Qty ") + b.namabarang, b.stokasli - stok, QStringLiteral("stoktaking_detail"),
+          QStringLiteral("qty")}},
+        c);
+}
+
+QString batasTotalStokMinus(const TDecimal &total, TArConnection *c)
+{
+    return CekBatasKolom({{QStringLiteral("Total"), total, QStringLiteral("stoktaking"), QStringLiteral("total")}}, c);
+}
+
+} // namespace
+
+TCheckResult CheckStokMinus(const TStokMinus &dokumen, TArConnection *connection)
 {
     TCheckResult r;
     if (dokumen.idkaryawan.isNull() || !dokumen.idkaryawan.isValid()) {
@@ -71,20 +95,28 @@ TCheckResult CheckStokMinus(const TStokMinus &dokumen)
         r.field = QStringLiteral("idkaryawan");
         return r;
     }
+    TDecimal total;
     for (const TBarisStokMinus &b : dokumen.baris) {
+        r.field = QStringLiteral("baris");
         if (b.hargabeli.isNegative()) {
             r.message = QStringLiteral("Harga beli ") + b.namabarang + QStringLiteral(" tidak boleh minus");
-            r.field = QStringLiteral("baris");
             return r;
         }
+        r.message = batasStokMinus(b, b.stok, connection);
+        if (!r.message.isEmpty())
+            return r;
+        total += (b.stokasli - b.stok) * b.hargabeli;
     }
+    r.message = batasTotalStokMinus(total, connection);
+    if (r.message.isEmpty())
+        r.field.clear();
     return r;
 }
 
 QString SimpanStokMinus(const TStokMinus &dokumen, const QDate &tanggal, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
-    const TCheckResult check = CheckStokMinus(dokumen);
+    const TCheckResult check = CheckStokMinus(dokumen, c);
     if (!check.ok())
         throw EArError(check.message);
     TOpsiPosting opsi;
@@ -98,12 +130,18 @@ QString SimpanStokMinus(const TStokMinus &dokumen, const QDate &tanggal, TArConn
         TDecimal total;
         int nourut = 0;
         for (const TBarisStokMinus &b : dokumen.baris) {
-            const TDecimal qty = b.stokasli - stok.value(kunciBaris(b.kodebarang, b.idgudang));
+            // Checked again with the stock on hand as it is now.
+            const TDecimal sekarang = stok.value(kunciBaris(b.kodebarang, b.idgudang));
+            if (const QString batas = batasStokMinus(b, sekarang, c); !batas.isEmpty())
+                throw EArError(batas);
+            const TDecimal qty = b.stokasli - sekarang;
             total += qty * b.hargabeli;
             rows.append(SqlFormat("(%1,%2,%3,%4,%5,%6,NULL,%7,'-',NULL)",
                                   {SqlStr(nomor), SqlInt(++nourut), SqlStr(b.kodebarang), SqlInt(b.idgudang),
                                    SqlStr(b.namabarang), SqlDec(qty), SqlDec(b.hargabeli)}));
         }
+        if (const QString batas = batasTotalStokMinus(total, c); !batas.isEmpty())
+            throw EArError(batas);
         c->exec(SqlFormat("INSERT INTO stoktaking (nostoktaking, tanggal, idtipe, memo, total, idkaryawan, iduser, "
                           "posting) VALUES (%1,%2,2,'Penyesuaian stok minus',%3,%4,%5,0)",
                           {SqlStr(nomor), SqlDate(tanggal), SqlDec(total), SqlKey(dokumen.idkaryawan),

@@ -35,8 +35,10 @@ struct TStokMinus
 QList<TBarisStokMinus> BacaStokMinus(TArConnection *connection = nullptr);
 
 // "Karyawan harus diisi" (field "idkaryawan") without an employee; a
-// negative unit cost (field "baris").
-TCheckResult CheckStokMinus(const TStokMinus &dokumen);
+// negative unit cost, a real stock, cost, line quantity or total beyond its
+// column (field "baris"; read through the connection, none: the retail
+// connection).
+TCheckResult CheckStokMinus(const TStokMinus &dokumen, TArConnection *connection = nullptr);
 
 // Books one posted stock adjustment (memo "Penyesuaian stok minus") dated
 // `tanggal` that brings every row's stock to its real stock: each line is

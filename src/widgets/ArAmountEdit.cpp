@@ -26,8 +26,10 @@ QString TAmountEdit::format(TDecimal value, int decimals)
 
 bool TAmountEdit::parse(const QString &text, TDecimal *value)
 {
-    // Whole part plain or grouped by three; "," and the decimals optional.
-    static const QRegularExpression form(QStringLiteral("^(-?)(\\d{1,3}(?:\\.\\d{3})+|\\d*)(?:,(\\d*))?$"));
+    // Whole part plain or grouped by three; "," and the decimals optional. A
+    // grouped number starts with 1 to 3 digits without a leading 0: "0.500"
+    // is a decimal typed with the wrong mark, not five hundred.
+    static const QRegularExpression form(QStringLiteral("^(-?)([1-9]\\d{0,2}(?:\\.\\d{3})+|\\d*)(?:,(\\d*))?$"));
     const QString plain = text.trimmed();
     if (plain.isEmpty() || plain == QStringLiteral("-")) {
         *value = TDecimal();

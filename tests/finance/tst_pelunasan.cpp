@@ -303,11 +303,18 @@ void TestPelunasan::rowRulesAndRefusals()
     // An invoice of another party, or a stale open amount.
     TPelunasan lain = dokumen(jenis, {{QStringLiteral("F4"), {}, TDecimal(900), {}, {}, true}});
     TPelunasan basi = dokumen(jenis, {{QStringLiteral("F2"), {}, TDecimal(500), {}, {}, true}});
+    // Cash above the total balanced by a transfer below 0.
+    TPelunasan minus = dokumen(jenis, open);
+    minus.terbayar.append(minus.terbayar[0]);
+    minus.terbayar[0].jumlah += TDecimal(500);
+    minus.terbayar[1].metodebayar = QStringLiteral("Transfer");
+    minus.terbayar[1].jumlah = TDecimal(-500);
     const QList<std::pair<TPelunasan, QString>> kasus = {
         {tanpaPihak, jenis == NPelunasan::Hutang ? "Supplier harus diisi" : "Pelanggan harus diisi"},
         {tidakSama, PesanTidakSama(jenis)},
         {lain, "Faktur F4 tidak ditemukan"},
         {basi, "Faktur F2 sudah dilunasi"},
+        {minus, "Jumlah bayar tidak boleh minus"},
     };
     const QString sebelum = flags(jenis);
     for (const auto &[d, pesan] : kasus) {

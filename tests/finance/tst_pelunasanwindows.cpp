@@ -254,6 +254,12 @@ void TestPelunasanWindows::documentTypedByKeyboard()
     m_prompter->clear();
     QVERIFY(PressKey(Qt::Key_F3));
     QCOMPARE(m_prompter->texts(), QStringList{"Metode bayar ini tidak memerlukan bank"});
+    // A means line below 0 is refused where it is typed; the line keeps its amount.
+    const QString sebelum = means->item(0, F::colJumlah)->text();
+    m_prompter->clear();
+    QVERIFY(TypeCell(means, 0, F::colJumlah, QStringLiteral("-300")));
+    QCOMPARE(m_prompter->texts(), QStringList{"Jumlah bayar tidak boleh minus"});
+    QCOMPARE(means->item(0, F::colJumlah)->text(), sebelum);
     QVERIFY(TypeCell(means, 0, F::colJumlah, QStringLiteral("1700")));
     QVERIFY(TypeCell(means, 1, F::colMetode, QStringLiteral("t")));
     QCOMPARE(means->item(1, F::colMetode)->text(), QStringLiteral("Transfer"));

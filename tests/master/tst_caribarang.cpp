@@ -101,7 +101,12 @@ void TestCariBarang::init()
         "INSERT INTO stokakhir (kodebarang, idgudang, stok) VALUES ('B001',1,5),('B001',2,7),('B002',1,2),('B004',1,3)",
         // Data kept from before barcodes were checked: one barcode, two items.
         "INSERT INTO barang (kodebarang, kode, Barcode, nama, grup, idsatuan) VALUES "
-        "('B021','K21','8997777','Kecap','Barang',1),('B020','K20','8997777','Saus','Barang',1)"};
+        "('B021','K21','8997777','Kecap','Barang',1),('B020','K20','8997777','Saus','Barang',1)",
+        // Two boxes to the conversion: a box holds 2 x 12 pieces.
+        "INSERT INTO barang (kodebarang, kode, nama, grup, idsatuan) VALUES ('B022','K22','Susu','Barang',1)",
+        "INSERT INTO barang_satuan (kodebarang, jumlahkonv, idsatuan_konv, jumlahasli, idsatuan_asli) VALUES "
+        "('B022',2,2,12,1)",
+        "INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES ('B022',1,48000,2)"};
     for (const QString &s : fixture)
         m_db.exec(s);
     IdTempatTransaksi.clear();
@@ -135,6 +140,7 @@ void TestCariBarang::reader_data()
     QTest::newRow("item priced at level 1 only") << "B002" << QVariant() << 2 << "B002|1|1|1|3000|2";
     QTest::newRow("place the item is not kept in") << "B002" << QVariant(2) << 1 << "B002|1||1|3000|0";
     QTest::newRow("service by code") << "S" << QVariant() << 1 << "B004|1|1|1|50000|0";
+    QTest::newRow("price in a unit of two boxes") << "K22" << QVariant() << 1 << "B022|1||1|2000|0";
     QTest::newRow("part of a code") << "TEH" << QVariant() << 1 << "";
     QTest::newRow("empty text never matches an empty barcode") << "" << QVariant() << 1 << "";
     QTest::newRow("blank text") << "  " << QVariant() << 1 << "";
@@ -172,6 +178,7 @@ void TestCariBarang::pickerRows_data()
         << " and b.kodebarang=null union select 'K','KK','','Lain','','Barang',NULL,NULL,NULL,1,0,0,0,0,0,NULL,NULL,0,"
            "NULL,NULL,'Pcs',NULL,1,1,'Etalase',700,4,NULL,NULL"
         << QStringList{"KK/1/1/700/4"};
+    QTest::newRow("price in a unit of two boxes") << " and b.kodebarang='B022'" << QStringList{"K22/0/1/2000/0"};
 }
 
 void TestCariBarang::pickerRows()

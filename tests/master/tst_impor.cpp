@@ -1,6 +1,7 @@
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArErrors.h"
+#include "BarangData.h"
 #include "DatabaseScripts.h"
 #include "ImporData.h"
 #include "RetailSchema.h"
@@ -68,6 +69,8 @@ private Q_SLOTS:
     void stokAwalRefusesWholeSheet();
     void valueBeyondItsColumn_data();
     void valueBeyondItsColumn();
+    void itemEntryChecksEachRow_data();
+    void itemEntryChecksEachRow();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -522,6 +525,54 @@ void TestImpor::valueBeyondItsColumn()
         QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM barang WHERE hargapokok>1000000")),
                  QStringLiteral("0"));
     VERIFY_STOCK_INVARIANTS(m_db.db());
+}
+
+void TestImpor::itemEntryChecksEachRow_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("heading");  // changed on the sheet's second row, BRG-002
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    const QString kartu = QStringLiteral("INSERT INTO kartu_stok (kodebarang, idgudang, nourut, tanggal, kodetransaksi, "
+                                         "stok_in, stok_out, jenistransaksi) VALUES ('B0000009',1,1,'2026-01-02','X',1,0,1)");
+    const QString box = QStringLiteral("INSERT INTO satuan (idsatuan, kode, satuan) VALUES (2,'BOX','Box')");
+    const QString tetap = QString::fromUtf8(kSatuanGrupTetap);
+    QTest::newRow("a service in place of goods with card rows") << QStringList{kartu} << "Jenis Transaksi" << "Jasa"
+                                                                << tetap;
+    QTest::newRow("another base unit under card rows") << QStringList{kartu, box} << "Kode Satuan" << "BOX" << tetap;
+    QTest::newRow("a barcode the first row took") << QStringList{} << "Barcode" << "8991234567890"
+        << "Barcode 8991234567890 sudah dipakai barang 1001 - Kopi \"Kapal\" Api";
+    QTest::newRow("another base unit leaves level 2 without its unit")
+        << QStringList{box} << "Kode Satuan" << "BOX"
+        << "Harga level 2: satuan Pcs bukan satuan dasar atau satuan konversi barang ini";
+}
+
+// A row meets the item entry's checks; the row is named and the item stays.
+void TestImpor::itemEntryChecksEachRow()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, heading);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    for (const QString &sql : setup)
+        m_db.exec(sql);
+    TXlsSheet sheet = ReadXlsSheet(workbook(QStringLiteral("barang.xls")), QStringLiteral("Sheet1"));
+    QCOMPARE(sheet.rows.size() >= 2 ? sheet.cell(1, sheet.column(QStringLiteral("Kode Barang"))).asText() : QString(),
+             QStringLiteral("BRG-002"));
+    sheet.rows[1][sheet.column(heading)] = TXlsCell{TXlsCell::ckText, 0, value};
+    const QString teh = QStringLiteral("SELECT CONCAT_WS('|',Barcode,grup,idsatuan) FROM barang WHERE kodebarang='B0000009'");
+    const QString before = SqlValue(m_db.db(), teh);
+    try {
+        ImporMaster(jiBarang, sheet, {}, con());
+        QFAIL("the sheet was imported");
+    } catch (const EImporBaris &e) {
+        QCOMPARE(e.message(), QStringLiteral("Menemukan kesalahan pada data barang = Teh O'Sosro\r\nBaris ke-%1 pada "
+                                             "sheet \"Sheet1\"\r\nPesan : %2\r\n1 baris sebelumnya sudah tersimpan.")
+                                  .arg(sheet.rowNumbers.at(1))
+                                  .arg(message));
+    }
+    QCOMPARE(SqlValue(m_db.db(), teh), before);
+    m_db.exec(QStringLiteral("DELETE FROM kartu_stok"));
 }
 
 QTEST_GUILESS_MAIN(TestImpor)

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void savedInvoice();
     void savedInvoicePostsAsItsStoredLines_data();
     void savedInvoicePostsAsItsStoredLines();
+    void storedLineReadsItsUnitFactor();
     void editKeepsItsNumbersAndPoints();
     void editWithoutTradeInRemovesItsPurchase();
     void creditLimit_data();
@@ -85,6 +86,9 @@ void TestJualBarang::initTestCase()
     m_docs->addItem(QStringLiteral("B"), QStringLiteral("1000"));
     m_docs->addItem(QStringLiteral("T"), QStringLiteral("300"));
     m_docs->addItem(QStringLiteral("J"), QStringLiteral("0"), QStringLiteral("Jasa"));
+    // K's box converts two boxes at a time: 2 x 12 pieces each.
+    m_docs->addItem(QStringLiteral("K"), QStringLiteral("500"));
+    m_db.exec(QStringLiteral("UPDATE barang_satuan SET jumlahkonv=2 WHERE kodebarang='K'"));
 }
 
 void TestJualBarang::init()
@@ -266,6 +270,13 @@ void TestJualBarang::checks_data()
     QTest::newRow("warehouse") << 4 << "Gudang harus diisi";
     QTest::newRow("discount above price") << 5 << "Diskon barang A melebihi harga jualnya";
     QTest::newRow("trade-in item twice") << 6 << "Barang TT T sudah ada di baris lain";
+    QTest::newRow("quantity beyond its column")
+        << 7 << "Qty barang A 2.000.000 melebihi batas yang bisa disimpan (999.999,9999)";
+    QTest::newRow("percent above 100") << 8 << "Disk % harus antara 0,00 dan 100,00";
+    QTest::newRow("tax below 0") << 9 << "Pajak harus antara 0,00 dan 100,00";
+    QTest::newRow("discount below 0") << 10 << "Disk Nilai tidak boleh minus";
+    QTest::newRow("discounts above the total")
+        << 11 << "Total penjualan tidak boleh kurang dari 0, silakan kurangi diskonnya";
 }
 
 // Each refusal names its field, and the save refuses with it, writing nothing.
@@ -282,8 +293,13 @@ void TestJualBarang::checks()
     case 4: d.idgudang = QVariant(); break;
     case 5: d.baris[0].disknilai = 1000; break;
     case 6: d.baris.append(line("T", "1", "100", "TT")); break;
+    case 7: d.baris[0].qty = 2000000; break;
+    case 8: d.diskpersen = 150; break;
+    case 9: d.pajakpersen = -1; break;
+    case 10: d.disknilai = -1; break;
+    case 11: d.disknilai = 20000; break;
     }
-    QCOMPARE(CheckJual(d).message, message);
+    QCOMPARE(CheckJual(d, con()).message, message);
     const QStringList before = snapshot();
     QVERIFY_THROWS_EXCEPTION(EArError, SimpanJual(d, options(), con()));
     QCOMPARE(snapshot(), before);
@@ -374,6 +390,36 @@ void TestJualBarang::savedInvoicePostsAsItsStoredLines()
     o.tulisHargaPokok = true;
     RunTransaction([&] { PostDokumenStok(dsPenjualan, n, o, con()); }, con());
     QCOMPARE(posted(), saved);
+    VERIFY_STOCK_INVARIANTS(con()->database());
+}
+
+// A line in a unit whose conversion is not for one box reads the factor
+// the stock posting used: its stock check, cost floor and base price.
+void TestJualBarang::storedLineReadsItsUnitFactor()
+{
+    m_docs->purchase(QDate(2026, 1, 5), 1, {{"K", "60", "500"}});
+    TPenjualanBarang d = invoice();
+    TBarisJual box = line("K", "1", "15000");
+    box.idsatuan = 2;
+    box.satuan = QStringLiteral("BOX");
+    d.baris = {box};
+    const QString n = SimpanJual(d, options(), con()).nonota;
+    QCOMPARE(value("SELECT stok FROM stokakhir WHERE kodebarang='K' AND idgudang=1").toDouble(), 36.0);
+    TBarisJual b = MuatJual(n, con()).baris.value(0);
+    QCOMPARE(b.faktor, TDecimal(24));
+    QCOMPARE(b.qtyada, TDecimal(36));
+    QCOMPARE(b.hargajualtemp, TDecimal(625));
+    // 2 boxes are 48 pieces of the 36: cut to 1.5 boxes; a price below
+    // cost raised to the cost of 24 pieces.
+    const TDecimal biaya = TDecimal::fromString(value("SELECT hargapokok FROM barang WHERE kodebarang='K'"));
+    b.qty = 2;
+    b.hargajual = 100;
+    TAturanJual a;
+    a.jualStokNol = false;
+    a.jualRugi = false;
+    QVERIFY(PeriksaBarisJual(b, a).qtyDipotong);
+    QCOMPARE(b.qty, TDecimal::fromString(u"1.5"));
+    QCOMPARE(b.hargajual, biaya * TDecimal(24));
     VERIFY_STOCK_INVARIANTS(con()->database());
 }
 

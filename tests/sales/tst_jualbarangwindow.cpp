@@ -49,6 +49,8 @@ private Q_SLOTS:
     void failedSaveKeepsTheLines();
     void editKeepsNumberAndStaff();
     void unitCascadeAndStockCap();
+    void typedCodeMeetsThePickersRule_data();
+    void typedCodeMeetsThePickersRule();
     void staffPaymentAndPreviewsAfterCommit();
     void redemptionBecomesARewardLine();
     void spaceCyclesStatusCtrlEnterMovesDown();
@@ -159,6 +161,17 @@ void TestJualBarangWindow::fullEntrySavesAndPosts()
 
     QVERIFY(PickWithButton(form.btnCariGudang, QStringLiteral("Etalase")));
     QVERIFY(PickWithButton(form.btnCariTermin, QStringLiteral("Kredit 7 Hari")));
+    // Header discounts above the sale: refused, focus on "Disk %", nothing written.
+    QVERIFY(TypeInto(form.edtDiskNilai, QStringLiteral("8000")));
+    QVERIFY(PressKey(Qt::Key_Tab));
+    m_prompter->clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_prompter->texts(), QStringList{PesanTotalJualMinus});
+    QCOMPARE(m_prompter->focused(), form.edtDiskPersen);
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM jual")), QStringLiteral("0"));
+    QVERIFY(TypeInto(form.edtDiskNilai, QString()));
+    QVERIFY(PressKey(Qt::Key_Tab));
+    QCOMPARE(form.edtTotal->text(), QStringLiteral("6.930,00"));
     QVERIFY(SaveShot(&form, QStringLiteral("jual-barang.png")));
     m_prompter->clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
@@ -311,6 +324,46 @@ void answerCascades(QList<QList<int>> answers)
 
 // A line in boxes of 12 priced from its unit price, capped at the stock in
 // boxes; a cascade on the line's price and one on the subtotal.
+void TestJualBarangWindow::typedCodeMeetsThePickersRule_data()
+{
+    QTest::addColumn<QString>("kode");
+    QTest::addColumn<bool>("khusus");
+    QTest::addColumn<QString>("refusal"); // empty: the line is taken
+    QTest::newRow("goods of the warehouse") << "A" << false << "";
+    QTest::newRow("a bonus item") << "H" << false << "Barang H adalah barang bonus, tidak bisa dijual";
+    QTest::newRow("kept in another warehouse") << "G" << false << "Barang G tidak disimpan di gudang Etalase";
+    QTest::newRow("no stock") << "Z" << false << "Stok barang Z di gudang Etalase habis";
+    QTest::newRow("no stock, restricted entry") << "Z" << true << "";
+    QTest::newRow("a service") << "S" << false << "";
+    QTest::newRow("unknown") << "QQ" << false << "Barang dengan kode QQ tidak ditemukan";
+}
+
+// A code typed into "Kode" takes only what F3 lists (here without selling
+// beyond the stock), and says why it does not.
+void TestJualBarangWindow::typedCodeMeetsThePickersRule()
+{
+    QFETCH(QString, kode);
+    QFETCH(bool, khusus);
+    QFETCH(QString, refusal);
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO barang (kodebarang, kode, nama, grup, idsatuan, bonus) VALUES "
+                             "('H','H','Hadiah','Barang',1,1),('G','G','Garam','Barang',1,0),"
+                             "('Z','Z','Zaitun','Barang',1,0),('S','S','Servis','Jasa',1,0)"));
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO barang_stok (kodebarang, idgudang) VALUES ('H',1),('G',2),('Z',1)"));
+    SettingPengaturan[pgJualStokNol] = QStringLiteral("0");
+    std::unique_ptr<TfrmJualBarang> owner = khusus ? std::make_unique<TfrmJualKhusus>() : std::make_unique<TfrmJualBarang>();
+    TfrmJualBarang &form = *owner;
+    form._OnClearForm->execute();
+    form.resize(1366, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(PickWithButton(form.btnCariGudang, QStringLiteral("Etalase")));
+    m_prompter->clear();
+    QVERIFY(TypeCell(form.dbgTemp, 0, TfrmJualBarang::colKode, kode));
+    QCOMPARE(m_prompter->texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    QCOMPARE(form.dbgTemp->rowCount(), refusal.isEmpty() ? 2 : 1);
+    QCOMPARE(form.record().baris.size(), refusal.isEmpty() ? 1 : 0);
+}
+
 void TestJualBarangWindow::unitCascadeAndStockCap()
 {
     m_docs->purchase(QDate(2026, 1, 6), 1, {{"A", "26", "400"}});

@@ -84,6 +84,8 @@ void TestOrderPelanggan::initTestCase()
     m_docs->addItem(QStringLiteral("A"), QStringLiteral("500"));
     m_docs->addItem(QStringLiteral("B"), QStringLiteral("1000"));
     m_docs->addItem(QStringLiteral("N"), QStringLiteral("70"));
+    // N's box converts two boxes at a time: 2 x 12 pieces each.
+    m_db.exec(QStringLiteral("UPDATE barang_satuan SET jumlahkonv=2 WHERE kodebarang='N'"));
     m_db.exec(QStringLiteral("INSERT INTO supplier (idsupplier, nama) VALUES (1,'Toko Maju'),(2,'CV Sentosa')"));
     // A point per 30,000 bought; costs from the layers.
     SettingPengaturan[pgHPP] = QStringLiteral("FIFO");
@@ -279,6 +281,10 @@ void TestOrderPelanggan::loadForEditing()
     o.baris[0].satuan = QStringLiteral("BOX");
     o.baris[0].faktor = 12;
     o.baris[0].hargajual = 12000;
+    o.baris[1].idsatuan = 2;
+    o.baris[1].satuan = QStringLiteral("BOX");
+    o.baris[1].faktor = 24;
+    o.baris[1].hargajual = 4800;
     o.baris.removeLast();
     const QString nomor = SimpanOrderPelanggan(o, con());
     const TOrderPelanggan m = MuatOrderPelanggan(nomor, con());
@@ -293,7 +299,7 @@ void TestOrderPelanggan::loadForEditing()
                            b.idsupplier.isNull() ? QStringLiteral("-") : b.supplier}
                    .join(u'|');
     QCOMPARE(got, (QStringList{QStringLiteral("A|2|12|12000|1000|1200|CV Sentosa"),
-                               QStringLiteral("N|1|1|200|200|0|-")}));
+                               QStringLiteral("N|2|24|4800|200|0|-")}));
     QVERIFY_THROWS_EXCEPTION(EJualDitolak, MuatOrderPelanggan(QStringLiteral("TIDAK-ADA"), con()));
 }
 

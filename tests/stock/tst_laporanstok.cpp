@@ -81,10 +81,12 @@ void TestLaporanStok::initTestCase()
     m_docs.sale(d(10), 1, {L{"A", "8"}});
     m_docs.adjustment(d(12), {L{"A", "5", "7"}, L{"A", "4", "8", 1, 3}});
     m_docs.sale(d(14), 3, {L{"A", "1"}});
-    // A's level-1 price is per BOX: 120 a box is 10 a piece. Set after the
-    // documents, which write their own prices.
+    // A's level-1 price is per BOX: 120 a box is 10 a piece; B's box
+    // converts two at a time (2 x 12 pieces): 288 a box is 12 a piece. Set
+    // after the documents, which write their own prices.
+    m_con.exec(TSqlText("UPDATE barang_satuan SET jumlahkonv=2 WHERE kodebarang='B'"));
     m_con.exec(TSqlText("INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES "
-                        "('A',1,120,2),('B',1,12,1) ON DUPLICATE KEY UPDATE hargajual=VALUES(hargajual), "
+                        "('A',1,120,2),('B',1,288,2) ON DUPLICATE KEY UPDATE hargajual=VALUES(hargajual), "
                         "idsatuan=VALUES(idsatuan)"));
     QVERIFY(m_tmp.isValid());
 }

@@ -238,6 +238,9 @@ void TestMutasiStok::checks_data()
     QTest::newRow("more than available") << "lebih" << "Qty melebihi stok persediaan (barang B)" << 1;
     QTest::newRow("negative") << "minus" << "Qty tidak boleh minus. (barang B)" << 1;
     QTest::newRow("item twice") << "dobel" << "Barang A sudah ada di baris lain" << 1;
+    // Available as the line says, beyond what the stock on hand holds.
+    QTest::newRow("beyond its column") << "besar"
+                                       << "Qty barang B 2.000.000 melebihi batas yang bisa disimpan (999.999,9999)" << 1;
 }
 
 // A refused transfer writes nothing and takes no number.
@@ -262,9 +265,11 @@ void TestMutasiStok::checks()
         d.baris[1].qty = TDecimal::fromString(u"5.0001");
     else if (fault == QLatin1String("minus"))
         d.baris[1].qty = TDecimal::fromString(u"-1");
+    else if (fault == QLatin1String("besar"))
+        d.baris[1].qty = d.baris[1].qtyada = TDecimal(2000000);
     else
         d.baris[1] = d.baris[0];
-    const TCheckMutasi check = CheckMutasi(d);
+    const TCheckMutasi check = CheckMutasi(d, con());
     QCOMPARE(check.message, message);
     QCOMPARE(check.baris, baris);
     QVERIFY_THROWS_EXCEPTION(EArError, SimpanMutasi(d, con()));

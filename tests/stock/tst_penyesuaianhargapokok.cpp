@@ -338,6 +338,21 @@ void TestPenyesuaianHargaPokok::reversedRangeOnlyRebuildsStock()
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT * FROM barang_hpp ORDER BY 1, 2, 3")), layers);
     const QRegularExpression stock(QStringLiteral("^K "));
     QCOMPARE(m_docs.state().filter(stock), before.filter(stock));
+
+    // Layers whose sum the stock on hand cannot hold: named, nothing changed.
+    m_con.exec(QStringLiteral("INSERT INTO barang_hpp (notrans, kodebarang, tanggal, qtybrg, hpp, idgudang) "
+                              "VALUES ('BESAR1','A','2026-01-12',600000,10,1),('BESAR2','A','2026-01-12',600000,10,1)"));
+    const QString sums = checksums();
+    try {
+        replay(hari(12), hari(1));
+        QFAIL("rebuilt");
+    } catch (const EArError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("Stok barang A di gudang Etalase 1.2"))
+                     && e.message().endsWith(QStringLiteral("melebihi batas yang bisa disimpan (999.999,9999)")),
+                 qPrintable(e.message()));
+    }
+    QCOMPARE(checksums(), sums);
+    m_con.exec(QStringLiteral("DELETE FROM barang_hpp WHERE notrans LIKE 'BESAR_'"));
 }
 
 void TestPenyesuaianHargaPokok::failureLeavesEverythingAsBefore()

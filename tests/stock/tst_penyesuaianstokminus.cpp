@@ -166,6 +166,19 @@ void TestPenyesuaianStokMinus::employeeAndCostsAreChecked()
     d.baris[1].hargabeli = dec("-1");
     QCOMPARE(CheckStokMinus(d).message, QStringLiteral("Harga beli B tidak boleh minus"));
     QVERIFY_THROWS_EXCEPTION(EArError, SimpanStokMinus(d, kHari, con()));
+    // Values beyond their columns, each named.
+    const QList<std::pair<std::function<void(TBarisStokMinus &)>, QString>> batas = {
+        {[](TBarisStokMinus &b) { b.stokasli = 2000000; },
+         "Stok sebenarnya B 2.000.000 melebihi batas yang bisa disimpan (999.999,9999)"},
+        {[](TBarisStokMinus &b) { b.hargabeli = dec("1000000000000000"); },
+         "Harga beli B 1.000.000.000.000.000 melebihi batas yang bisa disimpan (999.999.999.999.999,9999)"},
+    };
+    for (const auto &[ubah, pesan] : batas) {
+        TStokMinus besar = dokumen(BacaStokMinus(con()));
+        ubah(besar.baris[1]);
+        QCOMPARE(CheckStokMinus(besar, con()).message, pesan);
+        QVERIFY_THROWS_EXCEPTION(EArError, SimpanStokMinus(besar, kHari, con()));
+    }
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM stoktaking")), QStringList{"0"});
 }
 

@@ -57,6 +57,13 @@ void TestEdits::parse_data()
     QTest::newRow("point before the first digit") << ".250" << false << "0";
     QTest::newRow("point after the comma") << "1,250.5" << false << "0";
     QTest::newRow("two commas") << "1,2,3" << false << "0";
+    // A group of thousands never starts with 0; "0" alone before "," does.
+    QTest::newRow("zero group before a group") << "0.500" << false << "0";
+    QTest::newRow("zeros before a group") << "00.250" << false << "0";
+    QTest::newRow("negative zero group") << "-0.001" << false << "0";
+    QTest::newRow("leading zero in a group of three") << "012.500" << false << "0";
+    QTest::newRow("zero before the comma") << "0,5" << true << "0.5";
+    QTest::newRow("negative zero before the comma") << "-0,25" << true << "-0.25";
 }
 
 void TestEdits::parse()
@@ -129,6 +136,7 @@ void TestEdits::typedPointsReadWhenLeft_data()
     QTest::newRow("more decimals than the field") << 0 << false << "1.000,5" << "7" << "7" << bukan.arg("1.000,5");
     QTest::newRow("grouped percent over 100")
         << 2 << true << "1.000" << "7" << "7,00" << QStringLiteral("Jumlah harus antara 0,00 dan 100,00");
+    QTest::newRow("zero group typed") << 2 << false << "0.500" << "7" << "7,00" << bukan.arg("0.500");
     QTest::newRow("point taken back") << 0 << false << "12.\b3" << "123" << "123" << "";
 }
 

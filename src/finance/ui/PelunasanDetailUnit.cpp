@@ -399,6 +399,8 @@ void TfrmPelunasanDetail::terbayarChanged(int row, int column)
         TDecimal typed;
         if (!TAmountEdit::parse(text, &typed))
             tolak(QStringLiteral("%1 bukan angka yang benar").arg(text));
+        if (typed.isNegative())
+            tolak(PesanBayarMinus);
         t.jumlah = typed;
         break;
     }

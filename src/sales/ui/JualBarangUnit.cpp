@@ -408,6 +408,12 @@ int TfrmJualBarang::rowOfIndex(int index) const
     return int(m_dok.baris.size()) - index;
 }
 
+// The picker lists goods without stock, and a typed code takes them.
+bool TfrmJualBarang::tanpaStok() const
+{
+    return m_khusus || SettingPengaturan[pgJualStokNol] != QLatin1String("0");
+}
+
 TAturanJual TfrmJualBarang::aturan() const
 {
     // Read at each use: the settings may change while the window is open.
@@ -648,15 +654,7 @@ void TfrmJualBarang::PilihBarang(int row, bool periksa)
         if (KunciKosong(m_dok.idgudang))
             ShowCheck(RequiredCheck(QStringLiteral("idgudang"), QStringLiteral("Gudang")), btnCariGudang);
     }
-    TSqlText extra(" AND IFNULL(b.bonus,0)=0");
-    if (!KunciKosong(m_dok.idgudang)) {
-        TSqlText barang = SqlFormat("bs.idgudang=%1", {SqlKey(m_dok.idgudang)});
-        if (!m_khusus && SettingPengaturan[pgJualStokNol] == QLatin1String("0"))
-            barang += TSqlText(" AND IFNULL((SELECT sa.stok FROM stokakhir sa WHERE sa.kodebarang=b.kodebarang "
-                               "AND sa.idgudang=bs.idgudang),0)>0");
-        extra += SqlFormat(" AND (b.grup='Jasa' OR (%1))", {barang});
-    }
-    extra += TSqlText(" group by kodebarang");
+    const TSqlText extra = SyaratBarangJual(m_dok.idgudang, tanpaStok()) + TSqlText(" group by kodebarang");
     const int i = indexOfRow(row);
     const TDataBarang b = CariBarang(i >= 0 ? m_dok.baris.at(i).kode : QString(), extra);
     if (b.kodebarang.isEmpty()) {
@@ -676,10 +674,16 @@ void TfrmJualBarang::cellChanged(int row, int column)
             return;
         }
         const TDataBarang found = GetBarangByKode(text, {}, 1, RetailConnection());
-        if (found.kodebarang.isEmpty()) {
+        // A typed code takes what the picker lists; a trade-in comes from the customer.
+        const QString tolak = found.kodebarang.isEmpty()
+                                  ? QStringLiteral("Barang dengan kode %1 tidak ditemukan").arg(text)
+                              : i >= 0 && m_dok.baris.at(i).tt()
+                                  ? QString()
+                                  : TolakBarangJual(found.kodebarang, m_dok.idgudang, tanpaStok(), RetailConnection());
+        if (!tolak.isEmpty()) {
             tampilkan();
             dbgTemp->setCurrentCell(row, colKode);
-            ShowWarning(QStringLiteral("Barang dengan kode %1 tidak ditemukan").arg(text), true);
+            ShowWarning(tolak, true);
         }
         IsiBarang(row, found.kodebarang);
         return;
@@ -849,10 +853,13 @@ void TfrmJualBarang::btnSimpanClick()
 {
     CommitGridEdit(dbgTemp);
     const TPenjualanBarang d = record();
-    const TCheckJual check = CheckJual(d);
+    const TCheckJual check = CheckJual(d, RetailConnection());
     if (!check.ok() && check.baris >= 0)
         dbgTemp->setCurrentCell(rowOfIndex(check.baris), colQty);
     ShowCheck(check, {{QStringLiteral("nofaktur"), edtNoFaktur},
+                      {QStringLiteral("diskpersen"), edtDiskPersen},
+                      {QStringLiteral("disknilai"), edtDiskNilai},
+                      {QStringLiteral("pajakpersen"), edtPersenPajak},
                       {QStringLiteral("idpelanggan"), btnCariPelanggan},
                       {QStringLiteral("idkaryawan"), btnCariKaryawan},
                       {QStringLiteral("idtermin"), btnCariTermin},

@@ -114,6 +114,7 @@ private:
     void tukarPoin();
     void hapusPoin();
     TAturanJual aturan() const;
+    bool tanpaStok() const;
 
     bool m_khusus;
     TPenjualanBarang m_dok;

@@ -193,7 +193,9 @@ void TfrmOrderPelanggan::btnSimpanClick()
     ShowCheck(check, {{QStringLiteral("idpelanggan"), btnCariPelanggan},
                       {QStringLiteral("idkaryawan"), btnCariKaryawan},
                       {QStringLiteral("baris"), dbgTemp},
-                      {QStringLiteral("diskpersen"), edtDiskPersen}});
+                      {QStringLiteral("diskpersen"), edtDiskPersen},
+                      {QStringLiteral("disknilai"), edtDiskNilai},
+                      {QStringLiteral("pajakpersen"), edtPersenPajak}});
     simpanOrder(22, [&] { return SimpanOrderPelanggan(o, RetailConnection()); });
 }
 

@@ -305,7 +305,7 @@ void TfrmMutasiBarang::btnSimpanClick()
 {
     CommitGridEdit(dbgTemp);
     const TMutasiStok d = record();
-    const TCheckMutasi check = CheckMutasi(d);
+    const TCheckMutasi check = CheckMutasi(d, RetailConnection());
     if (!check.ok() && check.baris >= 0)
         dbgTemp->setCurrentCell(check.baris, colQty);
     if (check.field == QLatin1String("idgudang_tujuan") && d.idgudangTujuan > 0) {

@@ -83,7 +83,7 @@ TfrmPenyesuaianStokMinus::TfrmPenyesuaianStokMinus(QWidget *parent)
             dbgData->setCurrentCell(0, colStokAsli);
     });
     _OnValidasiInput->setOnExecute([this] {
-        ShowCheck(CheckStokMinus(record()),
+        ShowCheck(CheckStokMinus(record(), RetailConnection()),
                   {{QStringLiteral("idkaryawan"), btnCariKaryawan}, {QStringLiteral("baris"), dbgData}});
     });
     ConnectGuarded(btnSimpan, &QPushButton::clicked, this, [this] { btnSimpanClick(); });
