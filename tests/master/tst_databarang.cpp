@@ -124,30 +124,31 @@ void TestDataBarang::filters_data()
 {
     QTest::addColumn<TFilterBarang>("filter");
     QTest::addColumn<QStringList>("rows"); // kode|price per base unit|stock, in the list's order
+    // TEH's price is in a unit it has no conversion to: factor 1, the stock card's rule.
 
     const TFilterBarang all;
     QTest::newRow("everything, with the level-1 price per base unit")
-        << all << QStringList{"GULA|0|-1", "KOPI|0|0", "MIE|2000|3", "TEH|0|4", "SRV|50000|0"};
+        << all << QStringList{"GULA|0|-1", "KOPI|0|0", "MIE|2000|3", "TEH|30000|4", "SRV|50000|0"};
     TFilterBarang f = all;
     f.stokNol = false;
-    QTest::newRow("stock above 0 counts only places above 0") << f << QStringList{"MIE|2000|5", "TEH|0|4"};
+    QTest::newRow("stock above 0 counts only places above 0") << f << QStringList{"MIE|2000|5", "TEH|30000|4"};
     f.minStok = 4;
     QTest::newRow("stock above 4") << f << QStringList{"MIE|2000|5"};
     f.minStok = -1;
     QTest::newRow("stock above -1: items without counted stock stay, at 0")
-        << f << QStringList{"GULA|0|0", "KOPI|0|0", "MIE|2000|5", "TEH|0|4", "SRV|50000|0"};
+        << f << QStringList{"GULA|0|0", "KOPI|0|0", "MIE|2000|5", "TEH|30000|4", "SRV|50000|0"};
     f = all;
     f.semuaGudang = false;
     f.idgudang = 1;
     QTest::newRow("one place: its stock, items not kept there stay at 0")
-        << f << QStringList{"GULA|0|-1", "KOPI|0|0", "MIE|2000|5", "TEH|0|0", "SRV|50000|0"};
+        << f << QStringList{"GULA|0|-1", "KOPI|0|0", "MIE|2000|5", "TEH|30000|0", "SRV|50000|0"};
     f.stokNol = false;
     f.idgudang = 2;
-    QTest::newRow("one place, stock above 0") << f << QStringList{"TEH|0|4"};
+    QTest::newRow("one place, stock above 0") << f << QStringList{"TEH|30000|4"};
     f = all;
     f.semuaKategori = false;
     f.idkategori = 1;
-    QTest::newRow("category") << f << QStringList{"MIE|2000|3", "TEH|0|4"};
+    QTest::newRow("category") << f << QStringList{"MIE|2000|3", "TEH|30000|4"};
     f.idkategori = QVariant();
     QTest::newRow("category unchecked, none chosen") << f << QStringList{};
     f = all;
@@ -159,10 +160,10 @@ void TestDataBarang::filters_data()
     QTest::newRow("consignment items only") << f << QStringList{"KOPI|0|0"};
     f = all;
     f.konsinyasi = false;
-    QTest::newRow("own items only") << f << QStringList{"GULA|0|-1", "MIE|2000|3", "TEH|0|4", "SRV|50000|0"};
+    QTest::newRow("own items only") << f << QStringList{"GULA|0|-1", "MIE|2000|3", "TEH|30000|4", "SRV|50000|0"};
     f.milikSendiri = false;
     QTest::newRow("both consignment boxes unchecked: all")
-        << f << QStringList{"GULA|0|-1", "KOPI|0|0", "MIE|2000|3", "TEH|0|4", "SRV|50000|0"};
+        << f << QStringList{"GULA|0|-1", "KOPI|0|0", "MIE|2000|3", "TEH|30000|4", "SRV|50000|0"};
     f = all;
     f.semuaJenis = false;
     f.jenis = QStringLiteral("Jasa");
