@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -302,9 +303,13 @@ void TestLaporanBarangWindows::refusedWithoutRight()
     show();
     QCOMPARE(m_prompter->texts(), QStringList{});
     QVERIFY(opened());
+    // Deleting a window takes its own top-level dialogs with it: hold guarded pointers.
+    QList<QPointer<QWidget>> all;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == window)
-            delete w;
+        all << w;
+    for (const QPointer<QWidget> &w : all)
+        if (w && w->objectName() == window)
+            delete w.data();
 }
 
 QTEST_MAIN(TestLaporanBarangWindows)
