@@ -1,5 +1,6 @@
 #include "Jurnal.h"
 
+#include "ArCheck.h"
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArDataset.h"
@@ -846,4 +847,43 @@ void UnpostingDenganJurnal(NSumberJurnal sumber, const QString &kunci, const std
                 throw EArError((b.masihAda ? PesanJurnalTertinggal : PesanJurnalYatim).arg(b.nomor, e.message()));
         }
     }
+}
+
+TCheckResult CheckAkunBaru(const TAkunBaru &akun, TArConnection *akuntansi)
+{
+    const QString kode = akun.kode.trimmed();
+    if (kode.isEmpty())
+        return RequiredCheck(QStringLiteral("kode"), QStringLiteral("Kode Akun"));
+    if (kode.size() > 20)
+        return {QStringLiteral("Kode Akun paling panjang 20 karakter"), QStringLiteral("kode")};
+    if (akun.namaakun.trimmed().isEmpty())
+        return RequiredCheck(QStringLiteral("namaakun"), QStringLiteral("Nama Akun"));
+    if (akun.namaakun.trimmed().size() > 100)
+        return {QStringLiteral("Nama Akun paling panjang 100 karakter"), QStringLiteral("namaakun")};
+    TArConnection *a = akuntansi ? akuntansi : AccountingConnection();
+    QSqlQuery q = a->query(
+        SqlFormat("SELECT COUNT(*) FROM ak_coa WHERE kode=%1", {SqlStr(kode)}));
+    if (q.next() && q.value(0).toInt() > 0)
+        return {QStringLiteral("Kode Akun %1 sudah ada").arg(kode), QStringLiteral("kode")};
+    return {};
+}
+
+void SimpanAkunBaru(const TAkunBaru &akun, TArConnection *akuntansi)
+{
+    TArConnection *a = akuntansi ? akuntansi : AccountingConnection();
+    RunTransaction([&] {
+        const TCheckResult check = CheckAkunBaru(akun, a);
+        if (!check.ok())
+            throw EArError(check.message);
+        try {
+            a->exec(SqlFormat("INSERT INTO ak_coa (kode, namaakun, idmatauang, level, parent) VALUES (%1,%2,"
+                              "COALESCE((SELECT MIN(idmatauang) FROM ak_matauang),1),1,NULL)",
+                              {SqlStr(akun.kode.trimmed()), SqlStr(akun.namaakun.trimmed())}));
+        } catch (const EDatabaseError &e) {
+            // Another workstation took the code in between.
+            if (e.code() == 1062)
+                throw EArError(QStringLiteral("Kode Akun %1 sudah ada").arg(akun.kode.trimmed()));
+            throw;
+        }
+    }, a);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArCheck.h"
 #include "ArDecimal.h"
 
 #include <QDate>
@@ -186,6 +187,21 @@ struct TDokumenJurnal
 void UnpostingDenganJurnal(NSumberJurnal sumber, const QString &kunci, const std::function<void()> &unpost,
                            const std::function<QList<TDokumenJurnal>()> &pengikut, TArConnection *retail = nullptr,
                            TArConnection *akuntansi = nullptr);
+
+// A new account of the chart, made from the account picker: a top-level
+// account (level 1, no parent) in the first currency.
+struct TAkunBaru
+{
+    QString kode;
+    QString namaakun;
+};
+// "Kode Akun harus diisi", "Nama Akun harus diisi", a code or name too long
+// for its column, a code the chart already has ("Kode Akun <kode> sudah
+// ada"); an empty message accepts. Fields: "kode", "namaakun".
+TCheckResult CheckAkunBaru(const TAkunBaru &akun, TArConnection *akuntansi);
+// Checks again and inserts the account into `ak_coa`, in one transaction;
+// throws EArError with the check's message.
+void SimpanAkunBaru(const TAkunBaru &akun, TArConnection *akuntansi);
 
 // The refusal when a journal is to be changed without the accounting database.
 extern const QString PesanAkuntansiTerputus;

@@ -290,19 +290,24 @@ void TfrmTransaksi::SetLineGrid(QTableWidget *grid, const QList<int> &typed, con
 
     TGridTyping *typing = TGridTyping::install(grid);
     typing->setTypedColumns(typed);
-    typing->setOnEnter([this, grid, keys, run](bool committed) {
-        if (committed) {
-            const QModelIndex typedAt = grid->currentIndex();
-            *run = TCellRun();
-            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-            if (run->ran && (!run->ok || grid->currentIndex() != typedAt))
-                return;
-        }
-        if (keys.next)
-            RunGuarded(this, keys.next);
-        else
-            TGridTyping::of(grid)->nextTypedCell();
-    });
+    const auto onEnter = [this, grid, run](const std::function<void()> &then) {
+        return [this, grid, run, then](bool committed) {
+            if (committed) {
+                const QModelIndex typedAt = grid->currentIndex();
+                *run = TCellRun();
+                QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+                if (run->ran && (!run->ok || grid->currentIndex() != typedAt))
+                    return;
+            }
+            if (then)
+                RunGuarded(this, then);
+            else
+                TGridTyping::of(grid)->nextTypedCell();
+        };
+    };
+    typing->setOnEnter(onEnter(keys.next));
+    if (keys.nextLine)
+        typing->setOnCtrlEnter(onEnter(keys.nextLine));
     grid->installEventFilter(new TKeyFilter(grid, [this, grid, keys](QKeyEvent *key) {
         const int row = grid->currentRow();
         const int column = grid->currentColumn();

@@ -119,6 +119,8 @@ protected:
         std::function<void()> next;
         std::function<void(int row, int column)> pick;
         std::function<void(int row)> remove;
+        // Ctrl+Enter, after an open editor's text was taken as for Enter.
+        std::function<void()> nextLine = {};
     };
     void SetLineGrid(QTableWidget *grid, const QList<int> &typed, const bool *filling,
                      std::function<void(int row, int column)> changed, const TGridKeys &keys);

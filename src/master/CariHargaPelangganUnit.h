@@ -7,6 +7,12 @@
 // the caller's extra SQL (the customer, a UNION) continues it.
 TSqlText CariBarangHargaPelangganSQL();
 
+// The sales invoice's extra SQL: goods stocked in the warehouse with a price
+// row of the customer and not a bonus item, then (UNION) every service, one
+// row per customer price it has (of any customer) or one priced 0, without
+// stock or warehouse.
+TSqlText HargaPelangganJualSQL(const QVariant &idpelanggan, const QVariant &idgudang);
+
 // The chosen row (hargajual: the customer price per base unit, totalstok:
 // the stock of the row's place), or an empty kodebarang.
 void CariBarangHargaPelanggan(const QString &keyword, const TSqlText &extraSQL, TDataBarang &data);

@@ -201,7 +201,8 @@ QString SimpanBeliDariOrder(const QVariant &idsupplier, const QList<TBarisBeli> 
 {
     TPembelian d;
     d.adaNoNota = false;
-    d.tanggal = terima.tanggal;
+    d.tanggal = terima.tanggal.date();
+    d.jam = terima.tanggal.time();
     d.jatuhtempo = d.tanggal;
     d.idsupplier = idsupplier;
     d.idkaryawan = terima.idkaryawan;

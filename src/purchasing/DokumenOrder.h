@@ -111,7 +111,7 @@ struct TTerimaOrder
 {
     QVariant idkaryawan;
     QVariant idgudang;
-    QDate tanggal;
+    QDateTime tanggal;   // "Tanggal Diterima": the purchase's date and time
     QVariant iduser;
 };
 

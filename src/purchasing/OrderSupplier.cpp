@@ -397,7 +397,7 @@ THasilStatusOrder SimpanStatusOrder(const QList<TBarisStatusOrder> &baris, const
             if (b.datang && !b.batal && !it->datang && it->nofakturbeli.isEmpty())
                 datang[it->idsupplier].append(kunci);
         }
-        const TTerimaOrder diterima{terima.idkaryawan, terima.idgudang, terima.tanggal.date(), terima.iduser};
+        const TTerimaOrder diterima{terima.idkaryawan, terima.idgudang, terima.tanggal, terima.iduser};
         for (auto g = datang.constBegin(); g != datang.constEnd(); ++g) {
             QList<TBarisBeli> beli;
             for (const TKunciBaris &k : g.value()) {

@@ -82,9 +82,12 @@ void cekBatasHutang(const TPembelian &d, const TDecimal &total, TArConnection *c
 void tulisHeader(const TPembelian &d, const QString &nomor, bool baru, const TTotalBeli &t,
                  const TOpsiSimpanBeli &opsi, TArConnection *c)
 {
+    const auto waktu = [&d](const QDate &tanggal) {
+        return d.jam.isValid() ? SqlDateTime(QDateTime(tanggal, d.jam)) : SqlDate(tanggal);
+    };
     const TSqlText nilai[] = {
-        d.adaNoNota ? SqlStr(d.nonota) : SqlNull(), SqlDate(d.tanggal), SqlKey(d.idsupplier), SqlKey(d.idkaryawan),
-        SqlKey(d.idgudang), SqlKey(d.idtermin), SqlDate(d.jatuhtempo), SqlDec(t.subtotal), SqlDec(d.diskpersen),
+        d.adaNoNota ? SqlStr(d.nonota) : SqlNull(), waktu(d.tanggal), SqlKey(d.idsupplier), SqlKey(d.idkaryawan),
+        SqlKey(d.idgudang), SqlKey(d.idtermin), waktu(d.jatuhtempo), SqlDec(t.subtotal), SqlDec(d.diskpersen),
         SqlDec(t.disknominal), SqlDec(d.disknilai), SqlStr(d.diskabc.trimmed()), SqlDec(d.diskabcnominal),
         SqlDec(d.pajakpersen), SqlDec(t.pajaknominal), SqlStr(d.memo), SqlKey(d.iduser)};
     const TSqlText angkut = SqlDec(opsi.denganAngkut ? d.biayaangkut : TDecimal());

@@ -5,6 +5,7 @@
 #include "ArErrors.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -47,6 +48,8 @@ struct TPembelian
     bool adaNoNota = true;   // the supplier's invoice number is given (may be empty)
     QString nonota;
     QDate tanggal;
+    QTime jam;               // a time of day of the document (arrival of ordered goods): written with
+                             // `tanggal` and `jatuhtempo`; none: dates only
     QVariant idsupplier;
     QString namasupplier;
     QString alamat;

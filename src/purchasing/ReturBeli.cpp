@@ -216,6 +216,33 @@ QList<TBarisReturBeli> BarisFakturReturBeli(const QString &nofaktur, const QStri
     return hasil;
 }
 
+TSqlText PilihBarangReturBeliSQL(const QString &nofaktur, const QString &kecuali)
+{
+    // The returned quantities of the invoice's other returns, in base units,
+    // brought back to the line's unit; summed, so two earlier returns of one
+    // item are one quantity.
+    const TSqlText faktorBaris = FaktorSatuanSQL("bd.idsatuan", "b.idsatuan", "lbs");
+    const TSqlText sudah = SqlFormat(
+        "(SELECT SUM(rbd.qty * %1) FROM returbeli_detail rbd JOIN returbeli rb ON rb.noreturbeli=rbd.noreturbeli "
+        "LEFT JOIN barang rbb ON rbb.kodebarang=rbd.kodebarang "
+        "LEFT JOIN barang_satuan rbs ON rbs.kodebarang=rbd.kodebarang AND rbs.idsatuan_konv=rbd.idsatuan "
+        "WHERE rb.nofaktur=bd.nofaktur AND rbd.kodebarang=bd.kodebarang AND rb.noreturbeli<>%2)",
+        {FaktorSatuanSQL("rbd.idsatuan", "rbb.idsatuan", "rbs"), SqlStr(kecuali)});
+    return SqlFormat(
+        " AND b.kodebarang=NULL UNION SELECT b.kodebarang,b.kode,b.Barcode,b.nama,b.memo,b.grup,b.idkategori,"
+        "b.idtipe,b.idmerk,bd.idsatuan,b.hargapokok,b.berpajak,b.multisatuan,b.konsinyasi,b.tutup,b.iduser,b.tgledit,"
+        "b.bonus,m.merk,t.tipe,s.satuan,k.kategori,be.idgudang,NULL idharga,g.asalgudang,bd.hargabeli hargajual,"
+        "GREATEST(bd.qty-COALESCE(%1,0)/%2,0) totalstok,w.warna,u.ukuran "
+        "FROM belidetail bd JOIN beli be ON be.nofaktur=bd.nofaktur "
+        "LEFT JOIN barang b ON b.kodebarang=bd.kodebarang "
+        "LEFT JOIN barang_satuan lbs ON lbs.kodebarang=bd.kodebarang AND lbs.idsatuan_konv=bd.idsatuan "
+        "LEFT JOIN satuan s ON s.idsatuan=bd.idsatuan LEFT JOIN kategori k ON k.idkategori=b.idkategori "
+        "LEFT JOIN gudang g ON g.idgudang=be.idgudang LEFT JOIN merk m ON m.idmerk=b.idmerk "
+        "LEFT JOIN tipe t ON t.idtipe=b.idtipe LEFT JOIN warna w ON w.idwarna=b.idwarna "
+        "LEFT JOIN ukuran u ON u.idukuran=b.idukuran WHERE bd.nofaktur=%3",
+        {sudah, faktorBaris, SqlStr(nofaktur)});
+}
+
 QList<TSatuanReturBeli> SatuanReturBeli(const TBarisReturBeli &baris, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);

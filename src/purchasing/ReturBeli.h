@@ -3,6 +3,7 @@
 #include "ArCheck.h"
 #include "ArDecimal.h"
 #include "ArErrors.h"
+#include "ArSqlText.h"
 
 #include <QDate>
 #include <QList>
@@ -106,6 +107,11 @@ TFakturReturBeli BacaFakturReturBeli(const QString &nofaktur, TArConnection *con
 // (the one being changed) are not counted as returned.
 QList<TBarisReturBeli> BarisFakturReturBeli(const QString &nofaktur, const QString &kecuali = {},
                                             TArConnection *connection = nullptr);
+// The item picker's extra text for a return on the invoice: nothing of the
+// item list, then (UNION) the invoice's lines with the line's unit, its
+// `hargabeli` as `hargajual`, what of it the invoice's other returns (not
+// `kecuali`) left as `totalstok` and the invoice's warehouse.
+TSqlText PilihBarangReturBeliSQL(const QString &nofaktur, const QString &kecuali = {});
 
 // The units a line may take: the item's base unit and the unit it was
 // bought in on the invoice, with their factors.

@@ -374,7 +374,7 @@ THasilStatusOrderPelanggan SimpanStatusOrderPelanggan(const QList<TBarisStatusOr
             if (kirimBarang && it->nonotajual.isEmpty())
                 jual[it->idpelanggan].append({kunci, b.hargajual});
         }
-        const TTerimaOrder diterima{kirim.idkaryawan, kirim.idgudang, kirim.tglditerima.date(), kirim.iduser};
+        const TTerimaOrder diterima{kirim.idkaryawan, kirim.idgudang, kirim.tglditerima, kirim.iduser};
         for (auto g = beli.constBegin(); g != beli.constEnd(); ++g) {
             QList<TBarisBeli> barisBeli;
             for (const TKunciBaris &k : g.value()) {

@@ -339,22 +339,41 @@ TSqlText DetailPenukaranSQL(NPihakPenukaran pihak, const QString &nomor, bool bs
                       SqlName(n.kunci), SqlStr(nomor)});
 }
 
-TSqlText LaporanPenukaranSQL(NPihakPenukaran pihak, const QDate &dari, const QDate &sampai)
+TSqlText LaporanPenukaranSQL(NPihakPenukaran pihak, const QDate &dari, const QDate &sampai,
+                             const TSaringPenukaran &saring)
 {
     const TNama n = nama(pihak);
-    const auto bagian = [&](const char *akhiran, const char *judul, int urut) {
-        return SqlFormat("SELECT pp.%1 nomor, pp.%2 referensi, pp.tglpengembalian, pp.tglpenukaran, pp.posting, "
-                         "pp.catatan, p.nama namapihak, gb.asalgudang gudangbs, gs.asalgudang gudangstandard, "
-                         "%3 bagian, %4 urut, d.nourut, b.kode, b.nama namabarang, d.qty, s.satuan, d.harga, "
-                         "d.qty*d.harga total FROM %5 pp JOIN %6 d ON d.%1=pp.%1 "
-                         "LEFT JOIN barang b ON b.kodebarang=d.kodebarang LEFT JOIN satuan s ON s.idsatuan=d.idsatuan "
-                         "LEFT JOIN %7 p ON p.%8=pp.%8 LEFT JOIN gudang gb ON gb.idgudang=pp.idgudangbs "
-                         "LEFT JOIN gudang gs ON gs.idgudang=pp.idgudangstandart "
-                         "WHERE pp.tglpengembalian BETWEEN %9 AND %10",
-                         {SqlName(n.kunci), SqlName(n.referensi), SqlStr(QLatin1String(judul)), SqlInt(urut),
-                          SqlName(n.header), SqlName(n.header + QLatin1String(akhiran)), SqlName(n.tabelPihak),
-                          SqlName(n.pihak), tanggal(dari), tanggal(sampai)});
-    };
-    return bagian("_bs", "Pengembalian", 1) + " UNION ALL " + bagian("_standart", "Penukaran", 2)
-           + " ORDER BY tglpengembalian, nomor, urut, nourut";
+    TSqlText syarat;
+    if (!kosong(saring.idgudangstandart))
+        syarat += SqlFormat(" AND pp.idgudangstandart=%1", {SqlInt(saring.idgudangstandart.toInt())});
+    if (!kosong(saring.idpihak))
+        syarat += SqlFormat(" AND pp.%1=%2", {SqlName(n.pihak), SqlInt(saring.idpihak.toInt())});
+    // Item, brand and type: of the returned line.
+    if (!saring.kodebarang.isEmpty())
+        syarat += SqlFormat(" AND ppb.kodebarang=%1", {SqlStr(saring.kodebarang)});
+    if (!kosong(saring.idmerk))
+        syarat += SqlFormat(" AND b.idmerk=%1", {SqlStr(saring.idmerk.toString())});
+    if (!kosong(saring.idtipe))
+        syarat += SqlFormat(" AND b.idtipe=%1", {SqlStr(saring.idtipe.toString())});
+    const TSqlText kunci = SqlName(n.kunci);
+    const TSqlText kolom = SqlFormat(
+        "pp.*, pp.%1 nomor, pp.%2 referensi, p.nama namapihak, p.nama %3, gb.asalgudang gudangbs, "
+        "gs.asalgudang gudangstandard, ppb.kodebarang, ppb.nourut, ppb.idsatuan, ppb.qty, ppb.harga, ppb.memo, "
+        "ppb.qty*ppb.harga total, b.kode, b.nama, s.satuan, ppb.kodebarang kodebarangkembali, "
+        "b.nama namabarangkembali, s.satuan satuankembali, pps.kodebarang kodebarangstandard, "
+        "bt.kode kodebarangtukar, bt.nama namabarangtukar, st.satuan satuantukar, pps.qty qtytukar, "
+        "pps.harga hargatukar, pps.qty*pps.harga totaltukar",
+        {kunci, SqlName(n.referensi), SqlName(QStringLiteral("nama") + n.tabelPihak)});
+    const TSqlText baris = SqlFormat(
+        "FROM %1 pp LEFT JOIN %2 ppb ON ppb.%3=pp.%3 LEFT JOIN %4 pps ON pps.%3=pp.%3 "
+        "LEFT JOIN barang b ON b.kodebarang=ppb.kodebarang LEFT JOIN satuan s ON s.idsatuan=ppb.idsatuan "
+        "LEFT JOIN barang bt ON bt.kodebarang=pps.kodebarang LEFT JOIN satuan st ON st.idsatuan=pps.idsatuan ",
+        {SqlName(n.header), SqlName(n.header + QStringLiteral("_bs")), kunci,
+         SqlName(n.header + QStringLiteral("_standart"))});
+    return SqlFormat("SELECT %1 %2LEFT JOIN %3 p ON p.%4=pp.%4 LEFT JOIN gudang gb ON gb.idgudang=pp.idgudangbs "
+                     "LEFT JOIN gudang gs ON gs.idgudang=pp.idgudangstandart "
+                     "WHERE pp.tglpengembalian BETWEEN %5 AND %6%7 "
+                     "ORDER BY pp.idgudangstandart ASC, pp.%4 ASC, pp.%8, ppb.nourut, pps.nourut",
+                     {kolom, baris, SqlName(n.tabelPihak), SqlName(n.pihak), tanggal(dari), tanggal(sampai), syarat,
+                      kunci});
 }

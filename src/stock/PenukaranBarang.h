@@ -110,8 +110,12 @@ TSqlText DataPenukaranSQL(NPihakPenukaran pihak, const QDate &dari, const QDate 
 // The returned (`bs`) or replacement lines of an exchange, in their order,
 // with the item's `kode` and `nama` and the unit's `satuan`.
 TSqlText DetailPenukaranSQL(NPihakPenukaran pihak, const QString &nomor, bool bs);
-// The list print: one row per line of the exchanges returned between the
-// dates, the returned lines ("Pengembalian") before the replacement lines
-// ("Penukaran") of each, with the header, the party's name as `namapihak`
-// and the warehouses' names.
-TSqlText LaporanPenukaranSQL(NPihakPenukaran pihak, const QDate &dari, const QDate &sampai);
+// The list print: one row per pair of a returned and a replacement line of
+// each exchange returned between the dates (either side empty when the
+// exchange has none), restricted as the options say (item, brand and type
+// of the returned line), by standard warehouse and party. The header's
+// columns, the party's name as `namapihak` and `nama<party>`, the
+// warehouses' names, the returned line's columns with `kode`, `nama`,
+// `satuan`, `total` and the replacement's as `...tukar`.
+TSqlText LaporanPenukaranSQL(NPihakPenukaran pihak, const QDate &dari, const QDate &sampai,
+                             const TSaringPenukaran &saring = {});

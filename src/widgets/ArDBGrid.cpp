@@ -561,7 +561,14 @@ void TArDBGrid::setFooterValue(const QString &field, NFooterValue kind, const QS
             m_footerValues.removeAt(i--);
     }
     if (kind != fvNone)
-        m_footerValues.append({field, kind, text, alignment});
+        m_footerValues.append({field, kind, text, alignment, {}});
+    updateFooter();
+}
+
+void TArDBGrid::setFooterSumOf(const QString &field, const QString &summed)
+{
+    setFooterValue(field, fvSum);
+    m_footerValues.last().summed = summed;
     updateFooter();
 }
 
@@ -621,9 +628,10 @@ void TArDBGrid::updateFooter()
             text = QString::number(ds->recordCount());
         } else if (ds && ds->isActive() && v.kind == fvSum) {
             const int f = ds->fieldIndex(v.field);
+            const int summed = v.summed.isEmpty() ? f : ds->fieldIndex(v.summed);
             TDecimal sum;
-            for (int row = 0; row < ds->recordCount(); ++row) {
-                const QVariant &v = ds->at(row, f);
+            for (int row = 0; row < ds->recordCount() && summed >= 0; ++row) {
+                const QVariant &v = ds->at(row, summed);
                 sum += v.typeId() == QMetaType::QString
                     ? TDecimal::fromString(*static_cast<const QString *>(v.constData()))
                     : TDecimal::fromVariant(v);

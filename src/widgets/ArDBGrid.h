@@ -61,6 +61,8 @@ public:
     // rows (shown by the field's format) or the number of visible rows.
     void setFooterValue(const QString &field, NFooterValue kind, const QString &text = {},
                         Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter);
+    // The sum of another field under this column, shown by the column's format.
+    void setFooterSumOf(const QString &field, const QString &summed);
     void setFooterText(int column, const QString &text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
     QString footerText(int column) const;
     // One text across the whole footer instead of the columns' texts; the
@@ -122,6 +124,7 @@ private:
         NFooterValue kind;
         QString text;
         Qt::Alignment alignment;
+        QString summed;   // the field summed; empty: the column's own
     };
     QList<FooterValue> m_footerValues;
 };

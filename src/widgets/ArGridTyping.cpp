@@ -14,10 +14,10 @@ const char *const kTyping = "arGridTyping";
 constexpr QAbstractItemView::EditTriggers kTriggers =
     QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
 
-bool isEnter(const QKeyEvent *key)
+bool isEnter(const QKeyEvent *key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        && (key->modifiers() & ~Qt::KeypadModifier) == modifiers;
 }
 
 // Sees Enter before the focused widget, its delegate's filter (which would
@@ -30,15 +30,19 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress || !isEnter(static_cast<QKeyEvent *>(event)))
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool ctrl = isEnter(key, Qt::ControlModifier);
+        if (!ctrl && !isEnter(key))
             return false;
         auto *widget = qobject_cast<QWidget *>(watched);
         if (!widget || widget != QApplication::focusWidget())
             return false;
         TGridTyping *typing = TGridTyping::of(widget);
-        if (!typing)
+        if (!typing || (ctrl && !typing->hasCtrlEnter()))
             return false;
-        typing->enter();
+        typing->enter(ctrl);
         return true;
     }
 };
@@ -128,10 +132,17 @@ bool TGridTyping::commit()
     return true;
 }
 
-void TGridTyping::enter()
+void TGridTyping::setOnCtrlEnter(Enter enter)
+{
+    m_ctrlEnter = std::move(enter);
+}
+
+void TGridTyping::enter(bool ctrl)
 {
     const bool committed = commit();
-    if (m_enter)
+    if (ctrl && m_ctrlEnter)
+        m_ctrlEnter(committed);
+    else if (m_enter)
         m_enter(committed);
     else
         nextTypedCell();

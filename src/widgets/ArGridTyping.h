@@ -20,6 +20,8 @@ class QWidget;
 // grid's Enter runs; the window's Enter handling and its buttons never see
 // it. Without an Enter of its own the grid moves to the next typed cell of
 // the row, then to the first one of the next row, and stays on the last.
+// Ctrl+Enter belongs to the grid only when it has a Ctrl+Enter of its own
+// (an open editor is committed first, as for Enter).
 class TGridTyping : public QObject
 {
     Q_OBJECT
@@ -41,13 +43,15 @@ public:
     void setTypedColumns(const QList<int> &columns);
     bool typed(int column) const;
     void setOnEnter(Enter enter);
+    void setOnCtrlEnter(Enter enter);
+    bool hasCtrlEnter() const { return bool(m_ctrlEnter); }
 
     // The open cell editor, or none.
     QWidget *editor() const;
     // Takes what the open editor holds and closes it; false when none was open.
     bool commit();
-    // Enter as the grid takes it.
-    void enter();
+    // Enter as the grid takes it; `ctrl`: Ctrl+Enter.
+    void enter(bool ctrl = false);
     // Moves to the next typed, editable cell (see above); false when none.
     bool nextTypedCell();
 
@@ -61,6 +65,7 @@ private:
     QAbstractItemView *m_grid;
     Columns m_typed;
     Enter m_enter;
+    Enter m_ctrlEnter;
 };
 
 // A grid column's title on one line, for messages about its cells.

@@ -4,6 +4,7 @@
 #include "ArDB.h"
 #include "ArDBGrid.h"
 #include "ArFormServices.h"
+#include "ArForms.h"
 #include "DataBeliUnit.h"
 #include "DataJurnalPendingUnit.h"
 #include "DatabaseAkuntansi.h"
@@ -21,6 +22,7 @@
 #include "WindowTyping.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -47,6 +49,7 @@ private Q_SLOTS:
     void pendingListPostsOneAndAll();
     void allUnpostedHidesTheRange();
     void journalSettingsSaveTypedAndPickedAccounts();
+    void accountPickerAddsAnAccount();
     void connectionDialogSavesOnlyAfterATest();
     void reconnectLoopAsksAndCanBeDeclined();
     void purchaseListUnpostsWithItsJournal();
@@ -267,6 +270,63 @@ void TestFinanceWindows::journalSettingsSaveTypedAndPickedAccounts()
     QCOMPARE(value(QStringLiteral("SELECT kodeakun FROM itemtransaksi")), QStringLiteral("5-1400"));
     QCOMPARE(value(QStringLiteral("SELECT CONCAT(namabank,' ',kodeakun) FROM bank")),
              QStringLiteral("Bank Jaya 5-1300"));
+}
+
+// "NewData" starts a new account under the chart: a taken code and a
+// missing name are refused, a good one is saved and chosen with Enter.
+// Without the add right the picker only lists.
+void TestFinanceWindows::accountPickerAddsAnAccount()
+{
+    saveAccountingSetting();
+    const auto akun = [this](const QString &kode) {
+        return SqlValue(m_akun.db(), QStringLiteral("SELECT CONCAT_WS('/',namaakun,level,IFNULL(parent,'-')) FROM "
+                                                    "ak_coa WHERE kode='%1'").arg(kode));
+    };
+    bool panel = false;
+    SetModalRunner([&](QDialog *dialog) {
+        auto *form = qobject_cast<TfrmAkunUnit *>(dialog);
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        if (!form || !QTest::qWaitForWindowActive(dialog))
+            return int(QDialog::Rejected);
+        panel = form->pnlBaru->isVisible() && QApplication::focusWidget() == form->edtKodeAkun;
+        if (!panel) {
+            dialog->reject();
+            return dialog->result();
+        }
+        QTest::keyClicks(form->edtKodeAkun, QStringLiteral("1-1000"));
+        QTest::keyClick(form->edtKodeAkun, Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Kas kecil"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // Refused; another code.
+        QTest::mouseClick(form->edtKodeAkun, Qt::LeftButton);
+        QTest::keyClick(form->edtKodeAkun, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form->edtKodeAkun, QStringLiteral("1-1050"));
+        QTest::mouseClick(form->edtNamaAkun, Qt::LeftButton);
+        QTest::keyClick(form->edtNamaAkun, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(form->edtNamaAkun, Qt::Key_Backspace);
+        QTest::keyClick(form->edtNamaAkun, Qt::Key_Return);
+        QTest::keyClicks(form->edtNamaAkun, QStringLiteral("Kas kecil"));
+        SaveShot(dialog, QStringLiteral("akun-baru.png"));
+        QTest::keyClick(form->edtNamaAkun, Qt::Key_Return);
+        if (!form->pnlBaru->isVisible() && QApplication::focusWidget() == form->dbgDaftar)
+            QTest::keyClick(form->dbgDaftar, Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject();
+        return dialog->result();
+    });
+    const TDataAkun dipilih = CariAkun(QStringLiteral("NewData"));
+    QVERIFY(panel);
+    QCOMPARE(m_prompter->texts(), (QStringList{"Kode Akun 1-1000 sudah ada", "Nama Akun harus diisi"}));
+    QCOMPARE(akun(QStringLiteral("1-1050")), QStringLiteral("Kas kecil/1/-"));
+    QCOMPARE(dipilih.kode, QStringLiteral("1-1050"));
+    QCOMPARE(dipilih.namaakun, QStringLiteral("Kas kecil"));
+
+    CurrentUser.hakakses[37 - 1] = 1;
+    QVERIFY(CariAkun(QStringLiteral("NewData")).kode.isEmpty());
+    QVERIFY(!panel);
+    SetModalRunner({});
+    m_akun.exec(QStringLiteral("DELETE FROM ak_coa WHERE kode='1-1050'"));
 }
 
 void TestFinanceWindows::connectionDialogSavesOnlyAfterATest()

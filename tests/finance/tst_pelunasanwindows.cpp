@@ -21,6 +21,7 @@
 #include "WindowTyping.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -180,6 +181,9 @@ void TestPelunasanWindows::documentTypedByKeyboard()
     QTableWidget *faktur = form.dbgPenyelesaian;
     QTableWidget *means = form.dbgTerbayar;
 
+    // A receipt starts on the workstation's day.
+    if (jenis == NPelunasan::Piutang)
+        QCOMPARE(form.dtpTanggal->date(), QDate::currentDate());
     // Nothing without the party.
     QVERIFY(TypeDate(form.dtpTanggal, QDate(2026, 4, 12)));
     QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
@@ -229,6 +233,13 @@ void TestPelunasanWindows::documentTypedByKeyboard()
     QVERIFY(PressKey(Qt::Key_Space));
     QCOMPARE(faktur->item(1, F::colBayar)->text(), QStringLiteral("0,00"));
     QCOMPARE(faktur->item(1, F::colSisa)->text(), QStringLiteral("1.500,00"));
+    // Keys typed on a row not chosen change nothing.
+    m_prompter->clear();
+    ClickCell(faktur, 1, F::colBayar);
+    QVERIFY(TypeKeys(QStringLiteral("700")));
+    QVERIFY(PressEnter());
+    QCOMPARE(faktur->item(1, F::colBayar)->text(), QStringLiteral("0,00"));
+    QVERIFY(m_prompter->texts().isEmpty());
     QVERIFY(form.lblTotalPenyelesaian->text().endsWith(QStringLiteral("800,00")));
     m_prompter->clear();
     QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
@@ -370,11 +381,31 @@ void TestPelunasanWindows::listTogglesAndDeletes()
 // button opens a new payment.
 void TestPelunasanWindows::outstandingListOpensThePayment()
 {
+    // Shown with the accounting database offered but not reachable: the
+    // reconnect question, declined; "HUTANG" is there, disabled.
+    AppMode = 1;
+    const auto mode = qScopeGuard([] { AppMode = 0; });
     TfrmDataHutang list;
     list.resize(1366, 700);
     list.show();
     QApplication::setActiveWindow(&list);
     QVERIFY(QTest::qWaitForWindowActive(&list));
+    QCOMPARE(m_prompter->texts(),
+             QStringList{QStringLiteral("Ganti setting database kemudian mencoba terkoneksi dengan database lagi?")});
+    AppMode = 0;
+    QVERIFY(list.btnOptHutangPiutang->isVisible());
+    QVERIFY(!list.btnOptHutangPiutang->isEnabled());
+    QCOMPARE(list.btnOptHutangPiutang->text(), QStringLiteral("HUTANG"));
+    {
+        TfrmDataPiutang piutang;
+        piutang.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&piutang));
+        QCOMPARE(piutang.btnOptHutangPiutang->text(), QStringLiteral("PIUTANG"));
+        QVERIFY(piutang.btnOptHutangPiutang->isVisible() && !piutang.btnOptHutangPiutang->isEnabled());
+    }
+    QApplication::setActiveWindow(&list);
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    m_prompter->clear();
     QTest::mouseClick(list.rbAbaikanTanggal, Qt::LeftButton, {}, QPoint(6, list.rbAbaikanTanggal->height() / 2));
     QVERIFY(!list.pnlOptTanggal->isEnabled());
     const auto shown = [&] {
@@ -403,6 +434,14 @@ void TestPelunasanWindows::outstandingListOpensThePayment()
     });
     QTest::mouseClick(list.btnOptTambah, Qt::LeftButton);
     QCOMPARE(opened, QStringLiteral("TfrmPembayaranHutangDetail"));
+    // A number that no longer exists: no window, no message.
+    for (NPelunasan jenis : {NPelunasan::Hutang, NPelunasan::Piutang}) {
+        opened.clear();
+        m_prompter->clear();
+        ShowPelunasanDetail(jenis, QStringLiteral("TIDAK-ADA"), {});
+        QCOMPARE(opened, QString());
+        QCOMPARE(m_prompter->texts(), QStringList());
+    }
 }
 
 // After a login the reminder shows only while something is due and goes

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void cleanup();
     void entryByKeyboard();
     void quickListTakesAnItem();
+    void lineKodeAndF1Pickers();
     void listTogglesAndDeletes();
     void arrivalTickedAndSavedOnce();
     void closingAsksAboutTicks_data();
@@ -256,7 +257,44 @@ void TestOrderWindows::quickListTakesAnItem()
     QVERIFY(PressEnter());
     QVERIFY(PressEnter());
     QCOMPARE(form.dbgTemp->rowCount(), 1);
-    QCOMPARE(form.dbgTemp->item(0, TfrmOrderSupplier::colSubtotal)->text(), QStringLiteral("3.500,00"));
+    // Taken at its selling price.
+    QCOMPARE(form.dbgTemp->item(0, TfrmOrderSupplier::colSubtotal)->text(), QStringLiteral("4.500,00"));
+}
+
+// F1 takes an item into the entry panel without a price; F3 on a line's
+// "Kode" writes the chosen item into that line at its selling price.
+void TestOrderWindows::lineKodeAndF1Pickers()
+{
+    TfrmOrderSupplier form;
+    form._OnClearForm->execute();
+    form.resize(1366, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(PickWithButton(form.btnCariSupplier, QStringLiteral("Sumber Rejeki")));
+    QVERIFY(PickInPicker([] { PressKey(Qt::Key_F1); }, &form, QStringLiteral("GULA"), true));
+    QCOMPARE(form.edtNama->text(), QStringLiteral("Gula Pasir 1 kg"));
+    QCOMPARE(form.edtHarga->value(), TDecimal());
+    QCOMPARE(QApplication::focusWidget(), form.edtQty);
+
+    QVERIFY(TypeInto(form.edtKode, QStringLiteral("TEH")));
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(PressEnter());
+    QCOMPARE(form.dbgTemp->rowCount(), 1);
+    QCOMPARE(form.dbgTemp->item(0, TfrmOrderSupplier::colHargaBeli)->text(), QStringLiteral("4.500,00"));
+    ClickCell(form.dbgTemp, 0, TfrmOrderSupplier::colKode);
+    QVERIFY(PickInPicker([] { PressKey(Qt::Key_F3); }, &form, QStringLiteral("GULA"), true));
+    QCOMPARE(form.dbgTemp->rowCount(), 1);
+    QCOMPARE(form.dbgTemp->item(0, TfrmOrderSupplier::colNama)->text(), QStringLiteral("Gula Pasir 1 kg"));
+    QCOMPARE(form.dbgTemp->item(0, TfrmOrderSupplier::colQty)->text(), QStringLiteral("1,00"));
+    QCOMPARE(form.dbgTemp->item(0, TfrmOrderSupplier::colHargaBeli)->text(), QStringLiteral("16.000,00"));
+    QCOMPARE(form.dbgTemp->currentColumn(), int(TfrmOrderSupplier::colQty));
+    QCOMPARE(form.edtSubTotal->text(), QStringLiteral("16.000,00"));
+    QVERIFY(SaveShot(&form, QStringLiteral("order-supplier-kode.png")));
+    // A cancelled picker leaves the line.
+    ClickCell(form.dbgTemp, 0, TfrmOrderSupplier::colKode);
+    QVERIFY(!PickInPicker([] { PressKey(Qt::Key_F3); }, &form, QStringLiteral("ZZZ"), true));
+    QCOMPARE(form.dbgTemp->item(0, TfrmOrderSupplier::colNama)->text(), QStringLiteral("Gula Pasir 1 kg"));
 }
 
 void TestOrderWindows::listTogglesAndDeletes()
@@ -289,6 +327,12 @@ void TestOrderWindows::listTogglesAndDeletes()
     QVERIFY(list._Edit->isEnabled());
     QVERIFY(list._Delete->isEnabled());
 
+    // Asked twice: Cancel to the second question keeps the order.
+    m_prompter->answer(true);
+    QVERIFY(PressKey(Qt::Key_Delete, Qt::ControlModifier));
+    QCOMPARE(m_prompter->texts(), QStringList(2, QStringLiteral("Yakin ingin menghapus data?")));
+    QCOMPARE(list.qryDaftar->recordCount(), 2);
+    m_prompter->answer(true);
     m_prompter->answer(true);
     QVERIFY(PressKey(Qt::Key_Delete, Qt::ControlModifier));
     QCOMPARE(list.qryDaftar->recordCount(), 1);
@@ -345,6 +389,10 @@ void TestOrderWindows::arrivalTickedAndSavedOnce()
              (QStringList{satu + QStringLiteral("|0|1|") + beli + QStringLiteral("|Pak Joko"),
                           dua + QStringLiteral("|1|0|-|Pak Joko")}));
     QCOMPARE(value(QStringLiteral("SELECT stok=5 FROM stokakhir WHERE kodebarang='GULA'")), QStringLiteral("1"));
+    // The purchase is dated "Tanggal Diterima", its time included.
+    QCOMPARE(value(QStringLiteral("SELECT CONCAT(tanggal,' ',DATE_FORMAT(jatuhtempo,'%Y-%m-%d %H:%i')) FROM beli")),
+             form.dtpTglDiterima->date().toString(Qt::ISODate) + u' '
+                 + form.dtpTglDiterima->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     // The arrived line is gone; the cancelled one can still arrive.
     QCOMPARE(form.dbgItemBarangOrder->rowCount(), 1);
     QCOMPARE(form.dbgItemBarangOrder->item(0, TfrmStatusBarangOrderSupplier::colNomor)->text(), dua);

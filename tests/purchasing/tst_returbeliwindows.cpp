@@ -170,8 +170,28 @@ void TestReturBeliWindows::returnTypedByKeyboard()
     QVERIFY(form.edtNoFaktur->text().isEmpty());
     QCOMPARE(grid->rowCount(), 1);
 
-    // The next return of the invoice offers what is left.
+    // The next return of the invoice offers what is left: the picker lists
+    // the invoice's lines in their unit at their purchase price.
     QVERIFY(PickWithButton(form.btnCariFaktur, m_faktur));
+    QStringList listed;
+    SetModalRunner([&](QDialog *dialog) {
+        auto *picker = qobject_cast<TfrmData *>(dialog);
+        for (int r = 0; picker && r < picker->qryDaftar->recordCount(); ++r) {
+            const auto v = [&](const char16_t *f) {
+                return picker->qryDaftar->value(r, picker->qryDaftar->fieldIndex(f)).toString();
+            };
+            listed << QStringList{v(u"kode"), v(u"satuan"), QString::number(v(u"hargajual").toDouble()),
+                                  QString::number(v(u"totalstok").toDouble()), v(u"asalgudang")}
+                          .join(u'|');
+        }
+        dialog->reject();
+        return dialog->result();
+    });
+    ClickCell(grid, 0, TfrmReturBeli::colKode);
+    QVERIFY(PressKey(Qt::Key_F3));
+    SetModalRunner({});
+    listed.sort();
+    QCOMPARE(listed, (QStringList{"GULA|Box|168000|1|Etalase", "TEH|Pcs|3500|17.5|Etalase"}));
     QVERIFY(TypeCell(grid, 0, TfrmReturBeli::colKode, QStringLiteral("TEH")));
     QCOMPARE(grid->item(0, TfrmReturBeli::colQtyBeli)->text(), QStringLiteral("17,50"));
 }

@@ -536,11 +536,12 @@ void TestLayouts::exchangeLists()
     auto laporan = rows({txt("nomor")}, {"PBB1", "PBB2"});
     auto lines = rows({txt("nomor"), txt("referensi"), TArField(QStringLiteral("tglpengembalian"), fkDateTime),
                        TArField(QStringLiteral("posting"), fkInteger, 4), txt("catatan"), txt("namapihak"),
-                       txt("gudangbs"), txt("gudangstandard"), txt("bagian"), txt("kode"), txt("namabarang"),
-                       num("qty"), txt("satuan"), num("harga"), num("total")},
-                      {"PBB1|JL1|2026-03-05T00:00:00|1|sobek|Budi|Gudang BS|Etalase|Pengembalian|A-01|Gula|2|Pcs|15000|30000",
-                       "PBB1|JL1|2026-03-05T00:00:00|1|sobek|Budi|Gudang BS|Etalase|Penukaran|B-02|Teh|3|Pcs|1251|3753",
-                       "PBB2||2026-03-06T00:00:00|0||Budi|Gudang BS||Pengembalian|A-01|Gula|1|Pcs|15000|15000"});
+                       txt("gudangbs"), txt("gudangstandard"), txt("kode"), txt("nama"), num("qty"), txt("satuan"),
+                       num("harga"), txt("kodebarangtukar"), txt("namabarangtukar"), num("qtytukar"),
+                       txt("satuantukar"), num("hargatukar")},
+                      {"PBB1|JL1|2026-03-05T00:00:00|1|sobek|Budi|Gudang BS|Etalase|A-01|Gula|2|Pcs|15000|B-02|Teh|3|Pcs|1251",
+                       "PBB1|JL1|2026-03-05T00:00:00|1|sobek|Budi|Gudang BS|Etalase|A-01|Gula|2|Pcs|15000|C-03|Kopi|1|Pcs|3753",
+                       "PBB2||2026-03-06T00:00:00|0||Budi|Gudang BS||A-01|Gula|1|Pcs|15000|||||"});
     for (const auto &[layout, alias, judul] :
          {std::tuple{"DataPenukaranBarangPelanggan", "PenukaranBarangPelanggan", "DATA PENUKARAN BARANG PEMBELI"},
           std::tuple{"DataPenukaranBarangSupplier", "PenukaranBarangSupplier", "DATA PENUKARAN BARANG SUPPLIER"}}) {
@@ -558,8 +559,8 @@ void TestLayouts::exchangeLists()
             QFAIL(qPrintable(e.message()));
         }
         const QString text = pageTexts(rendered).join(u'\n');
-        for (const char *shown : {judul, "Budi JL1", "Gudang Standard: Etalase", "Penukaran", "3.753,00",
-                                  "Jumlah 2 baris", "Belum diposting", "Jumlah penukaran: 2"})
+        for (const char *shown : {judul, "Budi JL1", "Gudang Standard: Etalase", "Barang Pengganti", "Kopi",
+                                  "3.753,00", "Jumlah 2 baris", "Belum diposting", "Jumlah penukaran: 2"})
             QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(text));
         QCOMPARE(text.count(QStringLiteral("Belum diposting")), 1);
         if (const QString dir = qEnvironmentVariable("KALVONTE_SHOTS"); !dir.isEmpty())

@@ -114,6 +114,7 @@ void TestDataJualWindow::toggleAndDeleteAtTheKeyboard()
     const QString diretur = save(QStringLiteral("A"), QStringLiteral("2"), 2);
     const QString bebas = save(QStringLiteral("A"), QStringLiteral("3"));
     m_db.exec(QStringLiteral("UPDATE jual SET retur=1 WHERE nonota=") + QuoteSQL(diretur));
+    m_db.exec(QStringLiteral("UPDATE jualdetail SET hargajual=65000.4 WHERE nonota=") + QuoteSQL(diretur));
 
     TfrmDataJual list;
     QVERIFY(show(list));
@@ -121,6 +122,10 @@ void TestDataJualWindow::toggleAndDeleteAtTheKeyboard()
     QVERIFY(list.qryDaftar->locate(QStringLiteral("nonota"), diretur));
     QCOMPARE(list.qryDtl->recordCount(), 1);
     QCOMPARE(list.qryDtl->asString(u"namabarang"), QStringLiteral("Barang A"));
+    // "Harga Jual" shows the rounded price and sums the stored one.
+    list.dbgDetail->updateFooter();
+    QCOMPARE(list.dbgDetail->footerText(list.dbgDetail->columnOfField(QStringLiteral("roundhargajual"))),
+             QStringLiteral("65.000,40"));
     // Posted with a return: no unposting, no change, no delete.
     QCOMPARE(list._Posting->text(), QStringLiteral("&Unposting"));
     QVERIFY(!list._Posting->isEnabled());

@@ -1,9 +1,11 @@
 #include "ArAction.h"
+#include "ArGridTyping.h"
 #include "ArAmountEdit.h"
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArFormServices.h"
 #include "ArForms.h"
+#include "DataForm.h"
 #include "ArReports.h"
 #include "ArReportView.h"
 #include "ArSqlText.h"
@@ -24,6 +26,7 @@
 #include "WindowTyping.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -54,6 +57,7 @@ private Q_SLOTS:
     void staffPaymentAndPreviewsAfterCommit();
     void redemptionBecomesARewardLine();
     void spaceCyclesStatusCtrlEnterMovesDown();
+    void pickersByPriceAndEnterOrder();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -142,7 +146,9 @@ void TestJualBarangWindow::fullEntrySavesAndPosts()
     QCOMPARE(form.dbgTemp->item(2, TfrmJualBarang::colHargaJual)->text(), QStringLiteral("1.000,00"));
     QCOMPARE(form.dbgTemp->item(1, TfrmJualBarang::colHargaJual)->text(), QStringLiteral("1.800,00"));
     QVERIFY(TypeCell(form.dbgTemp, 2, TfrmJualBarang::colDiskPersen, QStringLiteral("10")));
-    QCOMPARE(form.dbgTemp->currentRow(), 2);
+    // From a discount Enter goes to the next line's code: after the last, the new line.
+    QCOMPARE(form.dbgTemp->currentRow(), 0);
+    QCOMPARE(form.dbgTemp->currentColumn(), int(TfrmJualBarang::colKode));
     QVERIFY(TypeInto(form.edtPersenPajak, QStringLiteral("10")));
     QVERIFY(PressKey(Qt::Key_Tab));
     // 3 x 900 + 2 x 1,800 = 6,300, plus 10 % tax.
@@ -567,6 +573,81 @@ void TestJualBarangWindow::spaceCyclesStatusCtrlEnterMovesDown()
         rows << form.dbgTemp->currentRow() << form.dbgTemp->currentColumn();
     }
     QCOMPARE(rows, (QList<int>{2, TfrmJualBarang::colStatus, 2, TfrmJualBarang::colStatus}));
+}
+
+// "Per Harga Jual" lists the goods priced at the customer's level,
+// "Per Harga Pelanggan" those with the customer's own price (and the
+// services); the grid shows "Grup"; Enter walks the Part's order.
+void TestJualBarangWindow::pickersByPriceAndEnterOrder()
+{
+    m_db.exec(QStringLiteral("INSERT INTO barang (kodebarang, kode, nama, grup, idsatuan) VALUES "
+                             "('J','J','Servis AC','Jasa',1)"));
+    m_db.exec(QStringLiteral("UPDATE pelanggan SET idharga=2 WHERE idpelanggan=2"));
+    m_db.exec(QStringLiteral("REPLACE INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES ('A',2,950,1)"));
+    const auto restore = qScopeGuard([this] {
+        m_db.exec(QStringLiteral("UPDATE pelanggan SET idharga=1 WHERE idpelanggan=2"));
+        m_db.exec(QStringLiteral("DELETE FROM barang_harga WHERE idharga=2"));
+        m_db.exec(QStringLiteral("DELETE FROM barang WHERE kodebarang='J'"));
+    });
+    TfrmJualBarang form;
+    form._OnClearForm->execute();
+    form.resize(1366, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(PickWithButton(form.btnCariPelanggan, QStringLiteral("Budi")));
+    QVERIFY(PickWithButton(form.btnCariGudang, QStringLiteral("Etalase")));
+    QVERIFY(TypeInto(form.edtNoFaktur, QStringLiteral("F-78")));
+
+    // F3 on the new line's code; the picker's codes are read, then Esc.
+    QStringList listed;
+    SetModalRunner([&](QDialog *dialog) {
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        listed.clear();
+        if (auto *picker = qobject_cast<TfrmData *>(dialog); picker && QTest::qWaitForWindowActive(dialog)) {
+            for (int r = 0; r < picker->qryDaftar->recordCount(); ++r)
+                listed.append(picker->qryDaftar->value(r, picker->qryDaftar->fieldIndex(u"kode")).toString());
+            listed.sort();
+        }
+        dialog->reject();
+        QApplication::setActiveWindow(&form);
+        return dialog->result();
+    });
+    ClickCell(form.dbgTemp, 0, TfrmJualBarang::colKode);
+    QVERIFY(PressKey(Qt::Key_F3));
+    QCOMPARE(m_prompter->texts().join(u'|'), QString());
+    QCOMPARE(listed, (QStringList{"A", "J"}));
+    QTest::mouseClick(form.rbHargaPelanggan, Qt::LeftButton, {}, QPoint(6, form.rbHargaPelanggan->height() / 2));
+    QVERIFY(form.rbHargaPelanggan->isChecked());
+    ClickCell(form.dbgTemp, 0, TfrmJualBarang::colKode);
+    QVERIFY(PressKey(Qt::Key_F3));
+    QCOMPARE(listed, (QStringList{"B", "J"}));
+    SetModalRunner({});
+
+    QVERIFY(TypeCell(form.dbgTemp, 0, TfrmJualBarang::colKode, QStringLiteral("A")));
+    QVERIFY(TypeCell(form.dbgTemp, 0, TfrmJualBarang::colKode, QStringLiteral("B")));
+    QCOMPARE(form.dbgTemp->item(1, TfrmJualBarang::colGrup)->text(), QStringLiteral("Barang"));
+    QCOMPARE(GridColumnTitle(form.dbgTemp, TfrmJualBarang::colGrup), QStringLiteral("Grup"));
+
+    // Enter from the code of the first line: the Part's order.
+    using J = TfrmJualBarang;
+    ClickCell(form.dbgTemp, 1, J::colKode);
+    QList<int> seen;
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(PressEnter());
+        seen << form.dbgTemp->currentRow() * 100 + form.dbgTemp->currentColumn();
+    }
+    QCOMPARE(seen, (QList<int>{100 + J::colTersedia, 100 + J::colQty, 100 + J::colSatuan, 100 + J::colHargaJual,
+                               200 + J::colKode}));
+    for (const auto &[from, to] : {std::pair{int(J::colDiskNilai), 200 + J::colKode},
+                                   {int(J::colDiskPersen), 200 + J::colKode}, {int(J::colMemo), 100 + J::colKode},
+                                   {int(J::colNama), 100 + J::colTersedia}, {int(J::colSubtotal), 100 + J::colKode}}) {
+        ClickCell(form.dbgTemp, 1, from);
+        QVERIFY(PressEnter());
+        QCOMPARE(form.dbgTemp->currentRow() * 100 + form.dbgTemp->currentColumn(), to);
+    }
+    QVERIFY(SaveShot(&form, QStringLiteral("jual-barang-grup.png")));
 }
 
 QTEST_MAIN(TestJualBarangWindow)

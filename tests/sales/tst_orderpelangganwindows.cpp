@@ -225,6 +225,11 @@ void TestOrderPelangganWindows::listTogglesAndOpensStatus()
     QCOMPARE(list.qryDtl->recordCount(), 2);
     QCOMPARE(list.qryDaftar->asString(u"namapelanggan"), QStringLiteral("Budi"));
     QVERIFY(!list._Edit->isEnabled());
+    // The goods flags and their dates are columns of the grid, hidden.
+    for (const char *f : {"brgsiap", "tglbrgsiap", "brgdijual", "tglbrgdijual"}) {
+        const int c = list.dbgDaftar->columnOfField(QLatin1String(f));
+        QVERIFY2(c >= 0 && list.dbgDaftar->isColumnHidden(c), f);
+    }
     QVERIFY(SaveShot(&list, QStringLiteral("data-order-pelanggan.png")));
 
     list.dbgDaftar->setFocus();

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 Q_DECLARE_METATYPE(NPihakPenukaran)
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void cleanup();
     void exchangeTypedByKeyboard_data();
     void exchangeTypedByKeyboard();
+    void pickersCancelledAndNextLine_data();
+    void pickersCancelledAndNextLine();
     void listRecordsTheReplacementTogglesAndDeletes();
 
 private:
@@ -262,6 +265,94 @@ void TestPenukaranWindows::exchangeTypedByKeyboard()
     QVERIFY(!form.chkTglPenukaran->isChecked());
 }
 
+void TestPenukaranWindows::pickersCancelledAndNextLine_data()
+{
+    QTest::addColumn<NPihakPenukaran>("pihak");
+    QTest::addColumn<QString>("info");   // what the item picker says first
+    QTest::newRow("customer") << ppPelanggan << "Pengembalian barang dilakukan tanpa mengambil no faktur";
+    QTest::newRow("supplier") << ppSupplier << "Pegembelian barang dilakukan tanpa mengambil no faktur";
+}
+
+// Without a document: the item picker closed without a choice says
+// "kodebarang null" and leaves the row empty; the replacement picker lists
+// an item once per price row; Ctrl+Enter goes to the row below.
+void TestPenukaranWindows::pickersCancelledAndNextLine()
+{
+    QFETCH(NPihakPenukaran, pihak);
+    QFETCH(QString, info);
+    m_db.exec(QStringLiteral("REPLACE INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES "
+                             "('TEH',1,3500,1),('TEH',2,3300,1),('GULA',1,15000,1)"));
+    TfrmPenukaranBarang form(pihak);
+    form._OnClearForm->execute();
+    form.resize(1366, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *hint = form.findChild<QLabel *>(QStringLiteral("lblPetunjuk"));
+    QVERIFY(hint && hint->isVisible());
+    QCOMPARE(hint->text(), QStringLiteral("* CTRL + ENTER untuk pindah ke baris bawahnya "));
+
+    QVERIFY(press(form.chkNoFaktur));
+    QVERIFY(!form.chkNoFaktur->isChecked());
+    QVERIFY(PickInPicker([&] { press(form.btnCariPihak); }, &form, pihak == ppPelanggan ? "Budi" : "CV", true));
+    QVERIFY(PickInPicker([&] { press(form.btnCariGudangBS); }, &form, QStringLiteral("Etalase"), true));
+
+    // Esc in the item picker of the returned goods.
+    int listed = -1;
+    QString kata;
+    const auto escape = [&](QDialog *dialog) {
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        if (auto *picker = qobject_cast<TfrmData *>(dialog); picker && QTest::qWaitForWindowActive(dialog)) {
+            QTest::keyClicks(picker->edtKeyword, kata);
+            QTest::qWaitFor([picker] { return !picker->tmrCari->isActive(); }, 3000);
+            listed = picker->qryDaftar->recordCount();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        if (dialog->isVisible())
+            dialog->reject();
+        QApplication::setActiveWindow(&form);
+        return dialog->result();
+    };
+    SetModalRunner(escape);
+    m_prompter->clear();
+    ClickCell(form.dbgTemp, 0, P::colKode);
+    QVERIFY(PressKey(Qt::Key_F3));
+    QCOMPARE(m_prompter->texts(), (QStringList{info, "kodebarang null"}));
+    QVERIFY(!form.dbgTemp->item(0, P::colNama) || form.dbgTemp->item(0, P::colNama)->text().isEmpty());
+    // Supplier: one row per price row of the items in stock there.
+    if (pihak == ppSupplier)
+        QCOMPARE(listed, 3);
+
+    // The replacement picker: TEH once per price row, then cancelled.
+    QVERIFY(press(form.chkTglPenukaran));
+    SetModalRunner({});
+    QVERIFY(PickInPicker([&] { press(form.btnCariGudangStandard); }, &form, QStringLiteral("Etalase"), true));
+    kata = QStringLiteral("TEH");
+    SetModalRunner(escape);
+    m_prompter->clear();
+    ClickCell(form.dbgGudangStandard, 0, P::colKode);
+    QVERIFY(PressKey(Qt::Key_F3));
+    SetModalRunner({});
+    QCOMPARE(listed, 2);
+    QCOMPARE(m_prompter->texts(), QStringList{"kodebarang null"});
+
+    // Taken, its quantity typed and Ctrl+Enter: the code of the next row.
+    QTableWidget *std = form.dbgGudangStandard;
+    ClickCell(std, 0, P::colKode);
+    QVERIFY(PickInPicker([] { PressKey(Qt::Key_F3); }, &form, QStringLiteral("GULA"), true));
+    QCOMPARE(std->currentColumn(), int(P::colQty));
+    QVERIFY(TypeKeys(QStringLiteral("4")));
+    QVERIFY(PressKey(Qt::Key_Return, Qt::ControlModifier));
+    QCOMPARE(std->item(0, P::colQty)->text(), QStringLiteral("4,00"));
+    QCOMPARE(std->currentRow(), 1);
+    QCOMPARE(std->currentColumn(), int(P::colKode));
+    QCOMPARE(QApplication::focusWidget(), std);
+    QCoreApplication::processEvents();
+    QVERIFY(SaveShot(&form, pihak == ppPelanggan ? QStringLiteral("penukaran-pembeli-baris.png")
+                                                 : QStringLiteral("penukaran-supplier-baris.png")));
+}
+
 // From the customer list: a received exchange gets its replacement through
 // "P&ENUKARAN", is unposted and posted again, then deleted once unposted.
 void TestPenukaranWindows::listRecordsTheReplacementTogglesAndDeletes()
@@ -332,19 +423,30 @@ void TestPenukaranWindows::listRecordsTheReplacementTogglesAndDeletes()
     QCoreApplication::processEvents();
     QVERIFY(SaveShot(&list, QStringLiteral("data-penukaran-pembeli.png")));
 
-    // The list print: the returned line before the replacement.
-    QCOMPARE(rows(SqlFormat("SELECT CONCAT_WS('|',nomor,bagian,kode,CAST(total AS DOUBLE)) FROM (%1) x",
-                            {LaporanPenukaranSQL(ppPelanggan, QDate::currentDate(), QDate::currentDate())})),
-             (QStringList{nomor + "|Pengembalian|GULA|30000", nomor + "|Penukaran|TEH|0"}));
-    // "Per Barang" selects by the replacement lines; the plain reload drops it.
+    // The list print: one row per returned and replacement pair (a second
+    // returned line for a while).
+    m_db.exec(SqlFormat("INSERT INTO penukaran_pelanggan_bs (nopenukaranpelanggan, kodebarang, nourut, idsatuan, qty, "
+                        "harga) VALUES (%1,'TEH',9,1,1,3500)", {SqlStr(nomor)}).text());
+    const auto cetak = [&] {
+        return rows(SqlFormat("SELECT CONCAT_WS('|',nomor,kode,CAST(qty AS DOUBLE),IFNULL(kodebarangtukar,'-'),"
+                              "CAST(IFNULL(qtytukar,0) AS DOUBLE)) FROM (%1) x",
+                              {LaporanPenukaranSQL(ppPelanggan, QDate::currentDate(), QDate::currentDate(),
+                                                   list.Saring())}));
+    };
+    QCOMPARE(cetak(), (QStringList{nomor + "|GULA|2|TEH|1", nomor + "|TEH|1|TEH|1"}));
+    // "Per Barang" selects the list by the replacement lines, the print by
+    // the returned ones; the plain reload drops it.
     QTest::mouseClick(list.Sortir->btnSortir, Qt::LeftButton);
     QVERIFY(press(list.Sortir->chkBarang));
     QVERIFY(TypeInto(list.Sortir->edtBarang, QStringLiteral("GULA")));
     QVERIFY(PressEnter());
     QCOMPARE(list.qryDaftar->recordCount(), 0);
+    QCOMPARE(cetak(), QStringList{nomor + "|GULA|2|TEH|1"});
     QVERIFY(TypeInto(list.Sortir->edtBarang, QStringLiteral("TEH")));
     QVERIFY(PressEnter());
     QCOMPARE(list.qryDaftar->recordCount(), 1);
+    QCOMPARE(cetak(), QStringList{nomor + "|TEH|1|TEH|1"});
+    m_db.exec(QStringLiteral("DELETE FROM penukaran_pelanggan_bs WHERE kodebarang='TEH'"));
     QVERIFY(press(list.Sortir->chkBarang));
     QTest::mouseClick(list.btnFilter, Qt::LeftButton);
     QCOMPARE(list.qryDaftar->recordCount(), 1);

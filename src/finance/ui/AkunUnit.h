@@ -4,6 +4,10 @@
 
 #include <QString>
 
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
 // An account of the accounting database's chart; `kode` empty when nothing
 // was chosen.
 struct TDataAkun
@@ -22,8 +26,20 @@ class TfrmAkunUnit : public TfrmData
 
 public:
     explicit TfrmAkunUnit(QWidget *parent = nullptr);
+
+    // A new account (the picker's "NewData", or Insert with the add right of
+    // menu 37): code and name typed under the list, saved into the chart and
+    // made the current row. The chart's other accounts stay read-only.
+    QGroupBox *pnlBaru;
+    QLineEdit *edtKodeAkun;
+    QLineEdit *edtNamaAkun;
+    QPushButton *btnSimpanAkun;
+    QPushButton *btnBatalAkun;
+    void TambahAkun();
+    void SimpanAkun();
 };
 
 // The account picker: the keyword in the search box, modal over the main
-// window. Without an accounting connection it warns and chooses nothing.
+// window; "NewData" starts a new account when the user may add. Without an
+// accounting connection it warns and chooses nothing.
 TDataAkun CariAkun(const QString &keyword);

@@ -10,6 +10,8 @@
 #include "ArFunctions.h"
 #include "ArGuard.h"
 #include "ArQuery.h"
+#include "BeliControls.h"
+#include "KoneksiAkuntansi.h"
 #include "PelangganUnit.h"
 #include "PelunasanDetailUnit.h"
 #include "SupplierUnit.h"
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 TfrmDataHutangPiutang::TfrmDataHutangPiutang(NPelunasan jenis, QWidget *parent)
@@ -33,6 +36,7 @@ TfrmDataHutangPiutang::TfrmDataHutangPiutang(NPelunasan jenis, QWidget *parent)
     , btnOptCariPihak(new QPushButton(QStringLiteral("..."), pnlOptButton))
     , dbgDtl(new TArDBGrid(pnlGrid))
     , qryDtl(new TArDataset(this))
+    , btnOptHutangPiutang(new QPushButton(pnlOptButton))
     , m_jenis(jenis)
 {
     const bool h = jenis == NPelunasan::Hutang;
@@ -43,6 +47,9 @@ TfrmDataHutangPiutang::TfrmDataHutangPiutang(NPelunasan jenis, QWidget *parent)
     _Insert->setText(h ? QStringLiteral("PEMBAYARAN") : QStringLiteral("PENERIMAAN"));
     for (TArAction *a : {_Edit, _Delete, _Lihat, _Reprint})
         a->setVisible(false);
+    btnOptHutangPiutang->setText(h ? QStringLiteral("HUTANG") : QStringLiteral("PIUTANG"));
+    SisipTombolOpsi(pnlOptButton, btnOptTambah, {{btnOptHutangPiutang, h ? "btnOptHutang" : "btnOptPiutang", nullptr}});
+    btnOptHutangPiutang->setEnabled(false);
 
     // The options above the list buttons.
     rbAbaikanTanggal->setObjectName(QStringLiteral("rbAbaikanTanggal"));
@@ -176,6 +183,16 @@ void TfrmDataHutangPiutang::FilterExecute()
     qryDaftar->close();
     qryDaftar->setSQL(SqlDataHutang(filter()).text());
     RefreshDataset(qryDaftar, rmNone);
+}
+
+void TfrmDataHutangPiutang::showEvent(QShowEvent *event)
+{
+    TfrmDataDtlOpt::showEvent(event);
+    if (m_akunDiperiksa)
+        return;
+    m_akunDiperiksa = true;
+    // Declining leaves the list without the accounting connection.
+    RunGuarded(this, [] { CekKoneksiAkuntansi(); });
 }
 
 void TfrmDataHutangPiutang::muatDetail()

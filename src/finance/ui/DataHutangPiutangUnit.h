@@ -25,11 +25,18 @@ public:
     QPushButton *btnOptCariPihak;
     TArDBGrid *dbgDtl;
     TArDataset *qryDtl;
+    // "HUTANG" ("PIUTANG"): an action of its own without a handler, shown
+    // disabled.
+    QPushButton *btnOptHutangPiutang;
 
     TFilterHutang filter() const;
     void FilterExecute();
     void SetPihak(const QVariant &id, const QString &nama);
     void UpdateActions() override;
+
+protected:
+    // The accounting connection is checked when the list is first shown.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void muatDetail();
@@ -37,6 +44,7 @@ private:
     NPelunasan m_jenis;
     QVariant m_idpihak;
     QString m_detailOf;
+    bool m_akunDiperiksa = false;
 };
 
 class TfrmDataHutang : public TfrmDataHutangPiutang

@@ -5,6 +5,7 @@
 #include "ArConnection.h"
 #include "ArDateEdit.h"
 #include "ArDB.h"
+#include "ArDBError.h"
 #include "ArErrors.h"
 #include "ArFormServices.h"
 #include "ArForms.h"
@@ -228,7 +229,8 @@ void TfrmPelunasanDetail::OnClearFormExecute()
     const NPelunasan j = m_dok.jenis;
     m_dok = TPelunasan();
     m_dok.jenis = j;
-    m_dok.tanggal = HariIniServer();
+    // A payment starts on the server's day, a receipt on the workstation's.
+    m_dok.tanggal = hutang(j) ? HariIniServer() : QDate::currentDate();
     dtpTanggal->setDate(m_dok.tanggal);
     edtNoReferensi->clear();
     mmoMemo->clear();
@@ -292,7 +294,8 @@ void TfrmPelunasanDetail::tampilkan()
             pilih->setCheckState(b.pilih ? Qt::Checked : Qt::Unchecked);
         dbgPenyelesaian->setItem(r, colPilih, pilih);
         SetGridCell(dbgPenyelesaian, r, colFaktur, b.faktur, false, false);
-        SetGridCell(dbgPenyelesaian, r, colBayar, ada ? uang(b.bayar) : QString(), ada, true);
+        // A row not chosen takes no amount: typing there changes nothing.
+        SetGridCell(dbgPenyelesaian, r, colBayar, ada ? uang(b.bayar) : QString(), ada && b.pilih, true);
         SetGridCell(dbgPenyelesaian, r, colTotal, ada ? uang(b.total) : QString(), false, true);
         SetGridCell(dbgPenyelesaian, r, colSisa, ada ? uang(b.sisa) : QString(), false, true);
     }
@@ -500,5 +503,12 @@ void ShowPelunasanDetail(NPelunasan jenis, const QVariant &key, const std::funct
         form = std::make_unique<TfrmPembayaranHutangDetail>(QApplication::activeWindow());
     else
         form = std::make_unique<TfrmPenerimaanPiutangDetail>(QApplication::activeWindow());
-    ExecTransaksiForm(*form, key, afterSaved, [&] { form->LoadPelunasan(key.toString()); });
+    // A document that no longer exists opens nothing and says nothing; a
+    // database error is still reported.
+    try {
+        ExecTransaksiForm(*form, key, afterSaved, [&] { form->LoadPelunasan(key.toString()); });
+    } catch (const EDatabaseError &) {
+        throw;
+    } catch (const EArError &) {
+    }
 }

@@ -78,17 +78,25 @@ TfrmDataOrder::TfrmDataOrder(const TJenisDataOrder &jenis, QWidget *parent)
     dbgDetail->setFooterValue(QStringLiteral("subtotal"), TArDBGrid::fvSum);
     dbgDetail->setMinimumHeight(150);
     dbgDetail->setMaximumHeight(220);
-    if (grid)
+    if (grid) {
         grid->addWidget(dbgDetail);
+        grid->addWidget(dbgDetail->footer());
+    }
     qryDtl->setConnection(RetailConnection());
 
     qryDaftar->setConnection(RetailConnection());
-    dbgDaftar->setColumns({QStringLiteral("nomor"), QStringLiteral("tanggal"), QStringLiteral("perkiraantglsiap"),
-                           m_jenis.partner, QStringLiteral("subtotal"), QStringLiteral("disktotal"),
-                           QStringLiteral("total"), QStringLiteral("jenisbayar"), QStringLiteral("bayar"),
-                           QStringLiteral("memo"), QStringLiteral("posting")});
+    dbgDaftar->setColumns(QStringList{QStringLiteral("nomor"), QStringLiteral("tanggal"),
+                                      QStringLiteral("perkiraantglsiap"), m_jenis.partner, QStringLiteral("subtotal"),
+                                      QStringLiteral("disktotal"), QStringLiteral("total"), QStringLiteral("jenisbayar"),
+                                      QStringLiteral("bayar"), QStringLiteral("memo"), QStringLiteral("posting")}
+                          + m_jenis.hiddenColumns);
     dbgDaftar->setKeyColumns({QStringLiteral("nomor"), m_jenis.partner});
-    dbgDaftar->setCheckBoxFields({QStringLiteral("posting")});
+    dbgDaftar->setCheckBoxFields(QStringList{QStringLiteral("posting")} + m_jenis.hiddenCheckBoxes);
+    connect(qryDaftar, &TArDataset::resetDone, this, [this] {
+        for (const QString &f : std::as_const(m_jenis.hiddenColumns))
+            if (const int c = dbgDaftar->columnOfField(f); c >= 0)
+                dbgDaftar->setColumnHidden(c, true);
+    });
     dbgDaftar->setFooterVisible(true);
     dbgDaftar->setFooterValue(QStringLiteral("nomor"), TArDBGrid::fvCount);
     for (const char *f : {"subtotal", "disktotal", "total", "bayar"})
@@ -192,9 +200,11 @@ void TfrmDataOrder::HapusExecute()
         AbortSilently();
     if (!FormHakAkses(m_jenis.menu, haHapus))
         RefuseAccess();
-    if (!ShowConfirm(QStringLiteral("Yakin ingin menghapus data?")))
-        AbortSilently();
     const QString nomor = qryDaftar->asString(u"nomor");
+    // Asked twice: the framework's question, then once more.
+    for (int i = 0; i < 2; ++i)
+        if (!ShowConfirm(QStringLiteral("Yakin ingin menghapus data?")))
+            AbortSilently();
     try {
         m_jenis.hapus(nomor);
     } catch (const EDatabaseError &e) {

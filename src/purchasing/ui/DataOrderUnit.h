@@ -28,6 +28,8 @@ struct TJenisDataOrder
     QString partner;              // field of the partner's name
     QStringList detailColumns;
     QStringList detailCheckBoxes;
+    QStringList hiddenColumns;    // list columns in the grid, hidden (flags show as check boxes)
+    QStringList hiddenCheckBoxes;
     std::vector<TFieldText> labels; // field, caption of the partner's and the lines' own fields
     std::function<QString(const QDate &, const QDate &)> daftarSQL;
     std::function<QString(const QString &)> detailSQL;

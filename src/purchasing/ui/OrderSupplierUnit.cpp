@@ -342,6 +342,8 @@ TfrmOrderSupplier::TfrmOrderSupplier(QWidget *parent, const QString &caption, co
                  [this](int r, int c) {
                      if (c == colSatuan)
                          PilihSatuanBaris(r);
+                     else if (c == colKode || r < 0)
+                         PilihBarangBaris(r);
                  },
                  [this](int r) { hapusBaris(r); }});
     isiDaftar();
@@ -494,9 +496,13 @@ bool TfrmOrderSupplier::ambilPartner()
     return true;
 }
 
+// Ordered at the item's selling price (level 1, per base unit).
 TBarisBeli TfrmOrderSupplier::barisBarang(const QString &kodebarang)
 {
-    return BarisBarangBeli(kodebarang, RetailConnection());
+    TBarisBeli b = BarisBarangBeli(kodebarang, RetailConnection());
+    b.hargabeli = b.hargabelitemp = b.hargajual;
+    HitungBarisBeli(b);
+    return b;
 }
 
 QString TfrmOrderSupplier::daftarBarangSQL(const QString &teks)
@@ -507,6 +513,45 @@ QString TfrmOrderSupplier::daftarBarangSQL(const QString &teks)
 TSqlText TfrmOrderSupplier::syaratCariBarang()
 {
     return TSqlText(" and bonus=0 group by kodebarang");
+}
+
+TSqlText TfrmOrderSupplier::syaratBarisBarang()
+{
+    return TSqlText(" AND bh.idharga=1 AND IFNULL(b.bonus,0)=0");
+}
+
+void TfrmOrderSupplier::PilihBarangBaris(int row)
+{
+    if (!pnlTop->isEnabled())
+        ShowCheck(RequiredCheck(QStringLiteral("idsupplier"), lblSupplier->text()), btnCariSupplier);
+    const bool ada = row >= 0 && row < m_dok.baris.size();
+    // An item of another line is not offered again.
+    QList<TSqlText> lain;
+    for (int i = 0; i < m_dok.baris.size(); ++i)
+        if (i != row)
+            lain.append(SqlStr(m_dok.baris.at(i).kodebarang));
+    TSqlText syarat = syaratBarisBarang();
+    if (!lain.isEmpty())
+        syarat += " AND b.kodebarang NOT IN (" + SqlJoin(lain, ",") + ")";
+    const TDataBarang found = CariBarang(QString(), syarat + TSqlText(" group by kodebarang"));
+    if (found.kodebarang.isEmpty()) {
+        tampilkan();
+        return;
+    }
+    const TBarisBeli b = barisBarang(found.kodebarang);
+    if (b.kodebarang.isEmpty())
+        return;
+    m_tersedia.insert(b.kodebarang, StokSemuaGudang(b.kodebarang, RetailConnection()));
+    if (ada) {
+        m_dok.baris[row] = b;
+    } else {
+        m_dok.baris.append(b);
+        row = int(m_dok.baris.size()) - 1;
+    }
+    barisDitambah(b);
+    tampilkan();
+    dbgTemp->setCurrentCell(row, colQty);
+    dbgTemp->setFocus();
 }
 
 // A new partner (or a cancelled picker) drops the lines.
@@ -763,8 +808,8 @@ void TfrmOrderSupplier::CariBarangExecute()
     if (!pnlTop->isEnabled())
         ShowCheck(RequiredCheck(QStringLiteral("idsupplier"), lblSupplier->text()), btnCariSupplier);
     const TDataBarang b = CariBarang(edtKode->text(), syaratCariBarang());
-    if (!b.kodebarang.isEmpty())
-        AmbilBarang(b.kodebarang);
+    if (!b.kodebarang.isEmpty() && AmbilBarang(b.kodebarang) && cariTanpaHarga())
+        edtHarga->setValue(TDecimal());
 }
 
 void TfrmOrderSupplier::btnSimpanClick()

@@ -89,6 +89,9 @@ public:
     void btnTambahClick();
     void CariBarangExecute();
     void PilihSatuanBaris(int row);
+    // The "Kode" cell's picker (F3): the chosen item into the line, a new
+    // line when `row` holds none.
+    void PilihBarangBaris(int row);
 
 protected:
     // The window of another partner's orders: its caption, the main
@@ -104,6 +107,10 @@ protected:
     virtual TBarisBeli barisBarang(const QString &kodebarang);
     virtual QString daftarBarangSQL(const QString &teks);
     virtual TSqlText syaratCariBarang();
+    // The line picker's condition: price level 1, no bonus items.
+    virtual TSqlText syaratBarisBarang();
+    // F1's item comes without a price.
+    virtual bool cariTanpaHarga() const { return true; }
     // A line the entry panel added (not an item already on a line).
     virtual void barisDitambah(const TBarisBeli &) {}
     // The save through Save(): `simpan` runs in the transaction and returns

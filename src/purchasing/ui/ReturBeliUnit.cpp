@@ -296,10 +296,8 @@ void TfrmReturBeli::PilihBarang(int row)
         ShowWarning(PesanReturBeli::NotaKosong, true);
     }
     const QString keyword = row < m_dok.baris.size() ? m_dok.baris.at(row).kode : QString();
-    // Only the invoice's items are offered.
-    const TDataBarang b = CariBarang(
-        keyword, SqlFormat(" AND b.kodebarang IN (SELECT bd.kodebarang FROM belidetail bd WHERE bd.nofaktur=%1) "
-                           "group by kodebarang", {SqlStr(m_dok.nofaktur)}));
+    // Only the invoice's lines are offered.
+    const TDataBarang b = CariBarang(keyword, PilihBarangReturBeliSQL(m_dok.nofaktur, m_dok.noreturbeli));
     if (b.kodebarang.isEmpty()) {
         tampilkan();
         return;

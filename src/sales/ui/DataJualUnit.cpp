@@ -297,10 +297,13 @@ TfrmDataJual::TfrmDataJual(QWidget *parent)
     dbgDetail->setFooterVisible(true);
     dbgDetail->setFooterValue(QStringLiteral("kode"), TArDBGrid::fvCount);
     dbgDetail->setFooterValue(QStringLiteral("namabarang"), TArDBGrid::fvText, QStringLiteral("DATA"), Qt::AlignLeft);
+    dbgDetail->setFooterSumOf(QStringLiteral("roundhargajual"), QStringLiteral("hargajual"));
     dbgDetail->setFooterValue(QStringLiteral("subtotal"), TArDBGrid::fvSum);
     dbgDetail->setFixedHeight(156);
-    if (grid)
+    if (grid) {
         grid->addWidget(dbgDetail);
+        grid->addWidget(dbgDetail->footer());
+    }
     qryDtl->setConnection(RetailConnection());
 
     qryDaftar->setConnection(RetailConnection());

@@ -26,8 +26,13 @@ TJenisDataOrder jenisOrderPelanggan()
     j.detailColumns = {QStringLiteral("kode"),     QStringLiteral("namabarang"),   QStringLiteral("qty"),
                        QStringLiteral("satuan"),   QStringLiteral("hargajual"),    QStringLiteral("subtotal"),
                        QStringLiteral("status"),   QStringLiteral("nofakturbeli"), QStringLiteral("nonotajual")};
+    j.hiddenColumns = {QStringLiteral("brgsiap"), QStringLiteral("tglbrgsiap"), QStringLiteral("brgdijual"),
+                       QStringLiteral("tglbrgdijual")};
+    j.hiddenCheckBoxes = {QStringLiteral("brgsiap"), QStringLiteral("brgdijual")};
     j.labels = {{"namapelanggan", "Pelanggan"}, {"hargajual", "Harga Jual"}, {"status", "Status"},
-                {"nofakturbeli", "No. Pembelian"}, {"nonotajual", "No. Penjualan"}};
+                {"nofakturbeli", "No. Pembelian"}, {"nonotajual", "No. Penjualan"},
+                {"brgsiap", "Barang Siap| "}, {"tglbrgsiap", "Barang Siap|Tanggal"},
+                {"brgdijual", "Dijual/Dikirim| "}, {"tglbrgdijual", "Dijual/Dikirim|Tanggal"}};
     j.daftarSQL = DataOrderPelangganSQL;
     j.detailSQL = DetailOrderPelangganSQL;
     j.laporanSQL = LaporanOrderPelangganSQL;

@@ -15,6 +15,7 @@
 #include "ArSqlText.h"
 #include "BeliControls.h"
 #include "CariBarangUnit.h"
+#include "CariHargaPelangganUnit.h"
 #include "DiskonABCUnit.h"
 #include "GudangUnit.h"
 #include "JenisBayarUnit.h"
@@ -172,7 +173,7 @@ TfrmJualBarang::TfrmJualBarang(QWidget *parent, bool khusus)
          QStringLiteral("Satuan"), QStringLiteral("Harga Jual"), QStringLiteral("Diskon|%"),
          QStringLiteral("Diskon|Nominal"), QStringLiteral("Diskon|Nilai"), QStringLiteral("Diskon|(a+b+c)"),
          QStringLiteral("Diskon|Nominal (a+b+c)"), QStringLiteral("Diskon|Total"), QStringLiteral("Subtotal"),
-         QStringLiteral("Memo"), QStringLiteral("Status")});
+         QStringLiteral("Memo"), QStringLiteral("Grup"), QStringLiteral("Status")});
     if (khusus) {
         for (int c : {colHargaJual, colDiskPersen, colDiskNominal, colDiskNilai, colDiskABC, colDiskABCNominal,
                       colDiskTotal, colSubtotal})
@@ -183,7 +184,7 @@ TfrmJualBarang::TfrmJualBarang(QWidget *parent, bool khusus)
     static const std::pair<int, int> lebar[] = {
         {colKode, 80}, {colTersedia, 60}, {colQty, 55}, {colSatuan, 55}, {colHargaJual, 85}, {colDiskPersen, 45},
         {colDiskNominal, 70}, {colDiskNilai, 65}, {colDiskABC, 65}, {colDiskABCNominal, 90}, {colDiskTotal, 70},
-        {colSubtotal, 90}, {colMemo, 100}, {colStatus, 50}};
+        {colSubtotal, 90}, {colMemo, 100}, {colGrup, 60}, {colStatus, 50}};
     for (const auto &[c, w] : lebar)
         dbgTemp->setColumnWidth(c, w);
     dbgTemp->verticalHeader()->setDefaultSectionSize(22);
@@ -528,6 +529,7 @@ void TfrmJualBarang::tampilkan()
         set(r, colDiskTotal, num(b.disktotal()), false);
         set(r, colSubtotal, num(b.subtotal()), false);
         set(r, colMemo, b.memo, ada);
+        set(r, colGrup, b.grup, false);
         set(r, colStatus, ada ? b.status : QString(), false);
     }
     m_mengisi = false;
@@ -643,7 +645,9 @@ bool TfrmJualBarang::IsiBarang(int row, const QString &kodebarang)
 
 // The item list: goods of the sale's warehouse that are not bonus items,
 // with stock unless selling without stock is allowed (the restricted entry
-// lists them whatever their stock), and every service.
+// lists them whatever their stock), and every service. "Per Harga Jual":
+// the goods priced at the customer's level; "Per Harga Pelanggan": those
+// with a price of the customer's own.
 void TfrmJualBarang::PilihBarang(int row, bool periksa)
 {
     if (periksa) {
@@ -654,9 +658,13 @@ void TfrmJualBarang::PilihBarang(int row, bool periksa)
         if (KunciKosong(m_dok.idgudang))
             ShowCheck(RequiredCheck(QStringLiteral("idgudang"), QStringLiteral("Gudang")), btnCariGudang);
     }
-    const TSqlText extra = SyaratBarangJual(m_dok.idgudang, tanpaStok()) + TSqlText(" group by kodebarang");
     const int i = indexOfRow(row);
-    const TDataBarang b = CariBarang(i >= 0 ? m_dok.baris.at(i).kode : QString(), extra);
+    const QString kata = i >= 0 ? m_dok.baris.at(i).kode : QString();
+    TDataBarang b;
+    if (rbHargaPelanggan->isChecked())
+        CariBarangHargaPelanggan(kata, HargaPelangganJualSQL(m_dok.idpelanggan, m_dok.idgudang), b);
+    else
+        b = CariBarang(kata, SyaratBarangJual(m_dok.idgudang, tanpaStok()) + TSqlText(" group by kodebarang"));
     if (b.kodebarang.isEmpty()) {
         tampilkan();
         return;
@@ -723,7 +731,10 @@ void TfrmJualBarang::cellChanged(int row, int column)
         ShowInfo(QStringLiteral("Qty melebihi stok persediaan"));
 }
 
-// Enter walks the line's typed cells, then back to the new-line row.
+// Enter: "Kode" (filled) and "Nama Barang" to "Tersedia", then "Qty",
+// "Satuan", "Harga Jual"; from the price and its discounts to "Kode" of the
+// next line; from a later column to "Kode" of the same line. An empty code
+// opens the item search.
 void TfrmJualBarang::nextCell()
 {
     const int row = dbgTemp->currentRow();
@@ -735,14 +746,20 @@ void TfrmJualBarang::nextCell()
             PilihBarang(row, false);
         return;
     }
-    static const QList<int> penuh{colKode, colQty, colSatuan, colHargaJual, colDiskPersen, colDiskNilai, colDiskABC};
-    static const QList<int> khusus{colKode, colQty, colSatuan};
-    const QList<int> &urutan = m_khusus ? khusus : penuh;
-    const int at = int(urutan.indexOf(col));
-    if (at >= 0 && at + 1 < urutan.size())
-        dbgTemp->setCurrentCell(row, urutan.at(at + 1));
-    else
-        dbgTemp->setCurrentCell(0, colKode);
+    // The line below, or the new line after the last.
+    const int bawah = row + 1 < dbgTemp->rowCount() ? row + 1 : 0;
+    switch (col) {
+    case colKode:
+    case colNama: dbgTemp->setCurrentCell(row, colTersedia); break;
+    case colTersedia: dbgTemp->setCurrentCell(row, colQty); break;
+    case colQty: dbgTemp->setCurrentCell(row, colSatuan); break;
+    case colSatuan: dbgTemp->setCurrentCell(m_khusus ? bawah : row, m_khusus ? colKode : colHargaJual); break;
+    case colHargaJual:
+    case colDiskPersen:
+    case colDiskNominal:
+    case colDiskNilai: dbgTemp->setCurrentCell(bawah, colKode); break;
+    default: dbgTemp->setCurrentCell(row, colKode); break;
+    }
 }
 
 void TfrmJualBarang::hapusBaris(int row)

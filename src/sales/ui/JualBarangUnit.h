@@ -33,7 +33,7 @@ class TfrmJualBarang : public TfrmTransaksi
 public:
     enum {
         colKode, colNama, colTersedia, colQty, colSatuan, colHargaJual, colDiskPersen, colDiskNominal, colDiskNilai,
-        colDiskABC, colDiskABCNominal, colDiskTotal, colSubtotal, colMemo, colStatus, colCount
+        colDiskABC, colDiskABCNominal, colDiskTotal, colSubtotal, colMemo, colGrup, colStatus, colCount
     };
 
     explicit TfrmJualBarang(QWidget *parent = nullptr, bool khusus = false);

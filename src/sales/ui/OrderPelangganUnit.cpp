@@ -133,6 +133,12 @@ TSqlText TfrmOrderPelanggan::syaratCariBarang()
     return SqlFormat(" and bonus=0 and idharga=%1 ", {!KunciKosong(m_idharga) ? SqlKey(m_idharga) : SqlInt(1)});
 }
 
+TSqlText TfrmOrderPelanggan::syaratBarisBarang()
+{
+    return SqlFormat(" AND bh.idharga=%1 AND IFNULL(b.bonus,0)=0",
+                     {!KunciKosong(m_idharga) ? SqlKey(m_idharga) : SqlInt(1)});
+}
+
 void TfrmOrderPelanggan::barisDitambah(const TBarisBeli &baris)
 {
     m_supplier.insert(baris.kodebarang, SupplierBarangOrder(baris.kodebarang, RetailConnection()));

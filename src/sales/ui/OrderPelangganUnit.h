@@ -31,6 +31,8 @@ protected:
     TBarisBeli barisBarang(const QString &kodebarang) override;
     QString daftarBarangSQL(const QString &teks) override;
     TSqlText syaratCariBarang() override;
+    TSqlText syaratBarisBarang() override;
+    bool cariTanpaHarga() const override { return false; }
     void barisDitambah(const TBarisBeli &baris) override;
 
 private:

@@ -223,7 +223,7 @@ QString TfrmDataPenukaranBarang::DaftarSQL() const
     return DataPenukaranSQL(m_pihak, dtp1->date(), dtp2->date()).text();
 }
 
-void TfrmDataPenukaranBarang::btnFilterLapClick()
+TSaringPenukaran TfrmDataPenukaranBarang::Saring() const
 {
     TSaringPenukaran f;
     f.idgudangstandart = Sortir->idgudang();
@@ -232,8 +232,13 @@ void TfrmDataPenukaranBarang::btnFilterLapClick()
     f.kodebarang = Sortir->kodebarang();
     if (chkPihak->isChecked() && !edtPihak->text().isEmpty())
         f.idpihak = m_idpihak;
+    return f;
+}
+
+void TfrmDataPenukaranBarang::btnFilterLapClick()
+{
     qryDaftar->close();
-    qryDaftar->setSQL(DataPenukaranSQL(m_pihak, dtp1->date(), dtp2->date(), f));
+    qryDaftar->setSQL(DataPenukaranSQL(m_pihak, dtp1->date(), dtp2->date(), Saring()));
     RefreshDataset(qryDaftar, rmNone);
 }
 
@@ -278,7 +283,7 @@ void TfrmDataPenukaranBarang::prepareReport()
     if (!Report())
         return;
     qryLaporan->close();
-    qryLaporan->setSQL(LaporanPenukaranSQL(m_pihak, dtp1->date(), dtp2->date()));
+    qryLaporan->setSQL(LaporanPenukaranSQL(m_pihak, dtp1->date(), dtp2->date(), Saring()));
     qryLaporan->open();
     SetRangeVariables(Report(), this, true);
     Report()->addDataset(m_pihak == ppPelanggan ? QStringLiteral("PenukaranBarangPelanggan")

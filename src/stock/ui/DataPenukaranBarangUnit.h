@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataPostingOptForm.h"
+#include "PenukaranBarang.h"
 #include "PenukaranStok.h"
 
 class QCheckBox;
@@ -35,6 +36,8 @@ public:
     NPihakPenukaran pihak() const { return m_pihak; }
     // The list read again with the ticked options of "Sortir".
     void btnFilterLapClick();
+    // The ticked options of "Sortir": the list's filter and the list print's.
+    TSaringPenukaran Saring() const;
     void UpdateActions() override;
 
 protected:

@@ -199,8 +199,13 @@ TfrmPenukaranBarang::TfrmPenukaranBarang(NPihakPenukaran pihak, QWidget *parent)
     grids->addWidget(pnlGudangStandard, 1);
 
     auto *ringkas = new QHBoxLayout;
-    auto *hint = new QLabel(QStringLiteral("* ENTER: kolom berikutnya, F3: cari barang, DELETE: hapus baris"), pnlTrans);
-    ringkas->addWidget(hint);
+    auto *petunjuk = new QVBoxLayout;
+    auto *hint = new QLabel(QStringLiteral("* CTRL + ENTER untuk pindah ke baris bawahnya "), pnlTrans);
+    hint->setObjectName(QStringLiteral("lblPetunjuk"));
+    petunjuk->addWidget(hint);
+    petunjuk->addWidget(
+        new QLabel(QStringLiteral("* ENTER: kolom berikutnya, F3: cari barang, DELETE: hapus baris"), pnlTrans));
+    ringkas->addLayout(petunjuk);
     ringkas->addStretch(1);
     for (const auto &[caption, edit] : {std::pair{QStringLiteral("Total BS"), edtTotalBS},
                                         {QStringLiteral("Total Standard"), edtTotalStandard},
@@ -294,7 +299,12 @@ TfrmPenukaranBarang::TfrmPenukaranBarang(NPihakPenukaran pihak, QWidget *parent)
                     [this, bs](int row, int column) { cellChanged(bs, row, column); },
                     {[this, bs] { nextCell(bs); },
                      [this, bs](int row, int) { PilihBarang(bs, row, QString()); },
-                     [this, bs](int row) { hapusBaris(bs, row); }});
+                     [this, bs](int row) { hapusBaris(bs, row); },
+                     [this, bs] {
+                         // The row below, on its code.
+                         QTableWidget *g = grid(bs);
+                         g->setCurrentCell(qMin(g->currentRow() + 1, g->rowCount() - 1), colKode);
+                     }});
     }
 }
 
@@ -438,12 +448,12 @@ void TfrmPenukaranBarang::PilihBarang(bool bs, int row, const QString &keyword)
                                     {SqlInt(d.idpihak.toInt())});
             } else {
                 ShowInfo(QStringLiteral("Pegembelian barang dilakukan tanpa mengambil no faktur"));
-                syarat += SqlFormat(" AND bs.idgudang=%1 GROUP BY b.kodebarang HAVING totalstok>0",
-                                    {SqlInt(d.idgudangbs.toInt())});
+                // One row per price row of the item.
+                syarat += SqlFormat(" AND bs.idgudang=%1 HAVING totalstok>0", {SqlInt(d.idgudangbs.toInt())});
             }
             const TDataBarang t = CariBarang(kata, syarat);
             if (t.kodebarang.isEmpty()) {
-                tampilkan();
+                batalPilih();
                 return;
             }
             b = {t.kodebarang, t.kode, t.nama, t.idsatuan.toInt(), t.satuan, TDecimal(1), TDecimal(),
@@ -458,18 +468,25 @@ void TfrmPenukaranBarang::PilihBarang(bool bs, int row, const QString &keyword)
             kata = list.at(row).kode;
         if (kata.isEmpty() && dbgTemp->currentRow() >= 0 && dbgTemp->currentRow() < m_dok.bs.size())
             kata = m_dok.bs.at(dbgTemp->currentRow()).kode;
+        // One row per price row of the item.
         const TDataBarang t = CariBarang(
             kata, " AND b.grup='barang'" + tanpaKunci(lain)
-                      + SqlFormat(" AND bs.idgudang=%1 GROUP BY b.kodebarang HAVING totalstok>0",
-                                  {SqlInt(d.idgudangstandart.toInt())}));
+                      + SqlFormat(" AND bs.idgudang=%1 HAVING totalstok>0", {SqlInt(d.idgudangstandart.toInt())}));
         if (t.kodebarang.isEmpty()) {
-            tampilkan();
+            batalPilih();
             return;
         }
         b = {t.kodebarang, t.kode, t.nama, t.idsatuan.toInt(), t.satuan, TDecimal(1), TDecimal(), t.hargajual,
              QString()};
     }
     isiBaris(bs, row, b);
+}
+
+// The item picker closed without a choice: the row's change is dropped.
+void TfrmPenukaranBarang::batalPilih()
+{
+    ShowInfo(QStringLiteral("kodebarang null"));
+    tampilkan();
 }
 
 void TfrmPenukaranBarang::isiBaris(bool bs, int row, const TBarisPenukaran &b)

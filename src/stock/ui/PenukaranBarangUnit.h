@@ -73,6 +73,7 @@ private:
     void aturMode();
     QTableWidget *grid(bool bs) const { return bs ? dbgTemp : dbgGudangStandard; }
     QList<TBarisPenukaran> &baris(bool bs) { return bs ? m_dok.bs : m_dok.standart; }
+    void batalPilih();
     void isiBaris(bool bs, int row, const TBarisPenukaran &b);
     void cellChanged(bool bs, int row, int column);
     void nextCell(bool bs);
