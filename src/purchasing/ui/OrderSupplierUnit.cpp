@@ -227,7 +227,7 @@ TfrmOrderSupplier::TfrmOrderSupplier(QWidget *parent, const QString &caption, co
     left->addWidget(new QLabel(QStringLiteral("Jenis Bayar"), pnlTrans), 2, 2);
     left->addWidget(FieldWithButton(cbxJenisBayar, btnTambahJenisBayar), 2, 3);
     lblPetunjuk = new QLabel(QStringLiteral("* F1: cari barang; Panah bawah pada Kode: daftar barang; Enter pada Harga: Tambah;\n"
-                                            "  pada tabel F3 di kolom Satuan: pilih satuan, Del: hapus baris"),
+                                            "  pada tabel F3 di kolom Kode: cari barang, di kolom Satuan: pilih satuan, Del: hapus baris"),
                              pnlTrans);
     left->addWidget(lblPetunjuk, 3, 0, 1, 4);
     left->setColumnStretch(3, 1);

@@ -82,7 +82,7 @@ TfrmOrderPelanggan::TfrmOrderPelanggan(QWidget *parent)
     edtQty->setProperty("arWantsEnter", true);
     edtQty->installEventFilter(this);
     lblPetunjuk->setText(QStringLiteral("* F1: cari barang; Panah bawah pada Kode: daftar barang; Enter pada Jumlah: "
-                                        "Tambah;\n  pada tabel F3 di kolom Satuan: pilih satuan, Del: hapus baris"));
+                                        "Tambah;\n  pada tabel F3 di kolom Kode: cari barang, di kolom Satuan: pilih satuan, Del: hapus baris"));
 }
 
 bool TfrmOrderPelanggan::eventFilter(QObject *watched, QEvent *event)
