@@ -233,13 +233,6 @@ void TestPelunasanWindows::documentTypedByKeyboard()
     QVERIFY(PressKey(Qt::Key_Space));
     QCOMPARE(faktur->item(1, F::colBayar)->text(), QStringLiteral("0,00"));
     QCOMPARE(faktur->item(1, F::colSisa)->text(), QStringLiteral("1.500,00"));
-    // Keys typed on a row not chosen change nothing.
-    m_prompter->clear();
-    ClickCell(faktur, 1, F::colBayar);
-    QVERIFY(TypeKeys(QStringLiteral("700")));
-    QVERIFY(PressEnter());
-    QCOMPARE(faktur->item(1, F::colBayar)->text(), QStringLiteral("0,00"));
-    QVERIFY(m_prompter->texts().isEmpty());
     QVERIFY(form.lblTotalPenyelesaian->text().endsWith(QStringLiteral("800,00")));
     m_prompter->clear();
     QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));

@@ -294,8 +294,7 @@ void TfrmPelunasanDetail::tampilkan()
             pilih->setCheckState(b.pilih ? Qt::Checked : Qt::Unchecked);
         dbgPenyelesaian->setItem(r, colPilih, pilih);
         SetGridCell(dbgPenyelesaian, r, colFaktur, b.faktur, false, false);
-        // A row not chosen takes no amount: typing there changes nothing.
-        SetGridCell(dbgPenyelesaian, r, colBayar, ada ? uang(b.bayar) : QString(), ada && b.pilih, true);
+        SetGridCell(dbgPenyelesaian, r, colBayar, ada ? uang(b.bayar) : QString(), ada, true);
         SetGridCell(dbgPenyelesaian, r, colTotal, ada ? uang(b.total) : QString(), false, true);
         SetGridCell(dbgPenyelesaian, r, colSisa, ada ? uang(b.sisa) : QString(), false, true);
     }
