@@ -321,8 +321,13 @@ void TestPenukaranWindows::pickersCancelledAndNextLine()
     QCOMPARE(m_prompter->texts(), (QStringList{info, "kodebarang null"}));
     QVERIFY(!form.dbgTemp->item(0, P::colNama) || form.dbgTemp->item(0, P::colNama)->text().isEmpty());
     // Supplier: one row per price row of the items in stock there.
-    if (pihak == ppSupplier)
-        QCOMPARE(listed, 3);
+    if (pihak == ppSupplier) {
+        const int hargaDiSana = rows(QStringLiteral(
+            "SELECT COUNT(*) FROM barang_harga bh JOIN barang_stok bs ON bs.kodebarang=bh.kodebarang "
+            "AND bs.idgudang=1")).value(0).toInt();
+        QVERIFY(hargaDiSana > 2);
+        QCOMPARE(listed, hargaDiSana);
+    }
 
     // The replacement picker: TEH once per price row, then cancelled.
     QVERIFY(press(form.chkTglPenukaran));
