@@ -547,12 +547,15 @@ TBarisJual BarisBarangJual(const QString &kodebarang, const QVariant &idpelangga
     return b;
 }
 
-TSqlText SyaratBarangJual(const QVariant &idgudang, bool tanpaStok)
+TSqlText SyaratBarangJual(const QVariant &idgudang, bool tanpaStok, int idpelanggan)
 {
     TSqlText syarat(" AND IFNULL(b.bonus,0)=0");
     if (KunciKosong(idgudang))
         return syarat;
     TSqlText barang = SqlFormat("bs.idgudang=%1", {SqlKey(idgudang)});
+    if (idpelanggan >= 0)
+        barang += SqlFormat(" AND bh.idharga=IFNULL((SELECT idharga FROM pelanggan WHERE idpelanggan=%1),1)",
+                            {SqlInt(idpelanggan)});
     if (!tanpaStok)
         barang += TSqlText(" AND IFNULL((SELECT sa.stok FROM stokakhir sa WHERE sa.kodebarang=b.kodebarang "
                            "AND sa.idgudang=bs.idgudang),0)>0");

@@ -160,7 +160,8 @@ TBarisJual BarisBarangJual(const QString &kodebarang, const QVariant &idpelangga
 // The items the entry's item picker lists (CariBarang's extra condition):
 // not bonus items; goods kept in `idgudang` (any warehouse when none is
 // chosen), with stock there unless `tanpaStok`; every service.
-TSqlText SyaratBarangJual(const QVariant &idgudang, bool tanpaStok);
+// idpelanggan >= 0 keeps goods priced at that customer's level (0: the first level).
+TSqlText SyaratBarangJual(const QVariant &idgudang, bool tanpaStok, int idpelanggan = -1);
 // Why a typed item is not one the picker lists, empty when it is: "Barang <kode>
 // adalah barang bonus, tidak bisa dijual", "Barang <kode> tidak disimpan di
 // gudang <gudang>", "Stok barang <kode> di gudang <gudang> habis".

@@ -617,12 +617,12 @@ void TestJualBarangWindow::pickersByPriceAndEnterOrder()
     ClickCell(form.dbgTemp, 0, TfrmJualBarang::colKode);
     QVERIFY(PressKey(Qt::Key_F3));
     QCOMPARE(m_prompter->texts().join(u'|'), QString());
-    QCOMPARE(listed, (QStringList{"A", "J"}));
+    QCOMPARE(listed, (QStringList{"A", "J", "S"}));
     QTest::mouseClick(form.rbHargaPelanggan, Qt::LeftButton, {}, QPoint(6, form.rbHargaPelanggan->height() / 2));
     QVERIFY(form.rbHargaPelanggan->isChecked());
     ClickCell(form.dbgTemp, 0, TfrmJualBarang::colKode);
     QVERIFY(PressKey(Qt::Key_F3));
-    QCOMPARE(listed, (QStringList{"B", "J"}));
+    QCOMPARE(listed, (QStringList{"B", "J", "S"}));
     SetModalRunner({});
 
     QVERIFY(TypeCell(form.dbgTemp, 0, TfrmJualBarang::colKode, QStringLiteral("A")));

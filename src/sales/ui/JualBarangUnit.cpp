@@ -664,7 +664,8 @@ void TfrmJualBarang::PilihBarang(int row, bool periksa)
     if (rbHargaPelanggan->isChecked())
         CariBarangHargaPelanggan(kata, HargaPelangganJualSQL(m_dok.idpelanggan, m_dok.idgudang), b);
     else
-        b = CariBarang(kata, SyaratBarangJual(m_dok.idgudang, tanpaStok()) + TSqlText(" group by kodebarang"));
+        b = CariBarang(kata, SyaratBarangJual(m_dok.idgudang, tanpaStok(), m_dok.idpelanggan.toInt()) +
+                                 TSqlText(" group by kodebarang"));
     if (b.kodebarang.isEmpty()) {
         tampilkan();
         return;
