@@ -389,6 +389,7 @@ THasilStatusOrderPelanggan SimpanStatusOrderPelanggan(const QList<TBarisStatusOr
             TPenjualanBarang d;
             d.adaFaktur = false;
             d.tanggal = kirim.tgldikirim.date();
+            d.jam = kirim.tgldikirim.time();
             d.jatuhtempo = d.tanggal;
             d.idkaryawan = kirim.idkaryawan;
             d.idpelanggan = g.key();

@@ -444,9 +444,9 @@ THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJu
         const bool hitungPoin = pel.value(2).toInt() == 1;
         const qint64 saldo = pel.value(3).toLongLong();
         // The sale keeps the time it was first saved on its day, so that it
-        // falls into one shift close of its cashier.
-        const QDateTime waktu = !baru && lama.tanggal.date() == d.tanggal
-                                    ? lama.tanggal
+        // falls into one shift close of its cashier; a time given is kept.
+        const QDateTime waktu = d.jam.isValid()                            ? QDateTime(d.tanggal, d.jam)
+                                : !baru && lama.tanggal.date() == d.tanggal ? lama.tanggal
                                     : QDateTime(d.tanggal, pel.value(4).toDateTime().time());
         if (d.idtermin.toInt() != 1 && batas > TDecimal()
             && total.total + PiutangPelanggan(d.idpelanggan, d.nonota, c) > batas)
@@ -502,6 +502,12 @@ TSqlText stokFaktorSQL(const TSqlText &kode, const TSqlText &gudang, const TSqlT
         {kode, gudang, satuan, FaktorSatuanBarangSQL(kode, satuan, "bk.idsatuan")});
 }
 
+// The customer's price level, the first one without a customer or level.
+TSqlText levelHargaSQL(const TSqlText &idpelanggan)
+{
+    return SqlFormat("COALESCE((SELECT p.idharga FROM pelanggan p WHERE p.idpelanggan=%1),1)", {idpelanggan});
+}
+
 void isiStokFaktor(TBarisJual &b, const QSqlQuery &q, int kolom)
 {
     b.qtyada = TDecimal::fromVariant(q.value(kolom));
@@ -519,13 +525,16 @@ TBarisJual BarisBarangJual(const QString &kodebarang, const QVariant &idpelangga
 {
     TArConnection *c = RequireConnection(connection);
     const TSqlText pelanggan = KunciKosongSpasi(idpelanggan) ? SqlInt(0) : SqlKey(idpelanggan);
+    // Both prices per base unit, as the pickers list them: a row kept for a
+    // box is divided by its pieces.
     const TSqlText level = SqlFormat(
-        "(SELECT h.hargajual FROM barang_harga h WHERE h.kodebarang=b.kodebarang AND h.idharga="
-        "COALESCE((SELECT p.idharga FROM pelanggan p WHERE p.idpelanggan=%1),1) LIMIT 1)",
-        {pelanggan});
-    const TSqlText sendiri = SqlFormat("(SELECT hp.hargajual FROM barang_harga_pelanggan hp WHERE "
-                                       "hp.kodebarang=b.kodebarang AND hp.idpelanggan=%1 LIMIT 1)",
-                                       {pelanggan});
+        "(SELECT %2 FROM barang_harga h LEFT JOIN barang_satuan hs ON hs.kodebarang=h.kodebarang AND "
+        "hs.idsatuan_konv=h.idsatuan WHERE h.kodebarang=b.kodebarang AND h.idharga=%1 LIMIT 1)",
+        {levelHargaSQL(pelanggan), HargaDasarSQL("h.hargajual", "h.idsatuan", "b.idsatuan", "hs")});
+    const TSqlText sendiri = SqlFormat(
+        "(SELECT %2 FROM barang_harga_pelanggan hp LEFT JOIN barang_satuan ps ON ps.kodebarang=hp.kodebarang AND "
+        "ps.idsatuan_konv=hp.idsatuan WHERE hp.kodebarang=b.kodebarang AND hp.idpelanggan=%1 LIMIT 1)",
+        {pelanggan, HargaDasarSQL("hp.hargajual", "hp.idsatuan", "b.idsatuan", "ps")});
     QSqlQuery q = c->query(SqlFormat(
         "SELECT b.kodebarang, b.kode, b.nama, b.grup, b.idsatuan, s.satuan, COALESCE(%2, 0), %3 "
         "FROM barang b LEFT JOIN satuan s ON s.idsatuan=b.idsatuan WHERE b.kodebarang=%1",
@@ -563,21 +572,32 @@ TSqlText SyaratBarangJual(const QVariant &idgudang, bool tanpaStok, int idpelang
 }
 
 QString TolakBarangJual(const QString &kodebarang, const QVariant &idgudang, bool tanpaStok,
-                        TArConnection *connection)
+                        const QVariant &idpelanggan, bool hargaPelanggan, TArConnection *connection)
 {
     const TSqlText gudang = KunciKosong(idgudang) ? SqlNull() : SqlKey(idgudang);
+    const TSqlText pelanggan = KunciKosongSpasi(idpelanggan) ? SqlInt(0) : SqlKey(idpelanggan);
     QSqlQuery q = RequireConnection(connection)->query(SqlFormat(
         "SELECT b.kode, IFNULL(b.bonus,0), b.grup='Jasa', "
         "EXISTS(SELECT 1 FROM barang_stok bs WHERE bs.kodebarang=b.kodebarang AND bs.idgudang=%2), "
         "IFNULL((SELECT sa.stok FROM stokakhir sa WHERE sa.kodebarang=b.kodebarang AND sa.idgudang=%2),0) > 0, "
-        "(SELECT g.asalgudang FROM gudang g WHERE g.idgudang=%2) FROM barang b WHERE b.kodebarang=%1",
-        {SqlStr(kodebarang), gudang}));
+        "(SELECT g.asalgudang FROM gudang g WHERE g.idgudang=%2), %3, "
+        "EXISTS(SELECT 1 FROM barang_harga h WHERE h.kodebarang=b.kodebarang AND h.idharga=%3) "
+        "OR (%4 AND EXISTS(SELECT 1 FROM barang_harga_pelanggan hp WHERE hp.kodebarang=b.kodebarang "
+        "AND hp.idpelanggan=%5)) FROM barang b WHERE b.kodebarang=%1",
+        {SqlStr(kodebarang), gudang, levelHargaSQL(pelanggan), SqlInt(hargaPelanggan ? 1 : 0),
+         pelanggan}));
     if (!q.next())
         return QStringLiteral("Barang dengan kode %1 tidak ditemukan").arg(kodebarang);
     const QString kode = q.value(0).toString();
     if (q.value(1).toInt() != 0)
         return QStringLiteral("Barang %1 adalah barang bonus, tidak bisa dijual").arg(kode);
-    if (q.value(2).toInt() == 1 || KunciKosong(idgudang))
+    if (q.value(2).toInt() == 1)
+        return {};
+    if (q.value(7).toInt() == 0)
+        return hargaPelanggan ? QStringLiteral("Barang %1 tidak punya harga pelanggan maupun harga jual level %2")
+                                    .arg(kode, q.value(6).toString())
+                              : QStringLiteral("Barang %1 tidak punya harga jual level %2").arg(kode, q.value(6).toString());
+    if (KunciKosong(idgudang))
         return {};
     if (q.value(3).toInt() == 0)
         return QStringLiteral("Barang %1 tidak disimpan di gudang %2").arg(kode, q.value(5).toString());

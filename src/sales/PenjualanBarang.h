@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QTime>
 #include <QVariant>
 
 class TArConnection;
@@ -54,6 +55,7 @@ struct TPenjualanBarang
     bool adaFaktur = true;       // "No Faktur" ticked: nofaktur required
     QString nofaktur;
     QDate tanggal;
+    QTime jam;                   // null: the server's time at the first save of the day
     QVariant idkaryawan;
     QVariant idpelanggan;
     QVariant idtermin = 1;
@@ -151,9 +153,9 @@ THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJu
                             TArConnection *connection = nullptr);
 
 // A new line of `kodebarang` in its base unit with its stock in `idgudang`,
-// priced by the customer's level (1 without a customer); with `hargaPelanggan`
-// the customer's own price comes first. Empty kodebarang when there is no
-// such item.
+// priced per base unit by the customer's level (1 without a customer); with
+// `hargaPelanggan` the customer's own price comes first. Empty kodebarang
+// when there is no such item.
 TBarisJual BarisBarangJual(const QString &kodebarang, const QVariant &idpelanggan, const QVariant &idgudang,
                            bool hargaPelanggan, TArConnection *connection = nullptr);
 
@@ -163,10 +165,12 @@ TBarisJual BarisBarangJual(const QString &kodebarang, const QVariant &idpelangga
 // idpelanggan >= 0 keeps goods priced at that customer's level (0: the first level).
 TSqlText SyaratBarangJual(const QVariant &idgudang, bool tanpaStok, int idpelanggan = -1);
 // Why a typed item is not one the picker lists, empty when it is: "Barang <kode>
-// adalah barang bonus, tidak bisa dijual", "Barang <kode> tidak disimpan di
-// gudang <gudang>", "Stok barang <kode> di gudang <gudang> habis".
+// adalah barang bonus, tidak bisa dijual", goods without a price at the
+// customer's level (nor, with `hargaPelanggan`, one of the customer's own),
+// "Barang <kode> tidak disimpan di gudang <gudang>", "Stok barang <kode> di
+// gudang <gudang> habis".
 QString TolakBarangJual(const QString &kodebarang, const QVariant &idgudang, bool tanpaStok,
-                        TArConnection *connection = nullptr);
+                        const QVariant &idpelanggan, bool hargaPelanggan, TArConnection *connection = nullptr);
 
 // A changed quantity or price (TAturanJual, KeranjangPOS.h): a price below
 // cost raised to it unless jualRugi, a quantity above the stock cut to it

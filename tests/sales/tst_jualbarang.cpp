@@ -13,6 +13,7 @@
 #include "StockInvariants.h"
 #include "TypeUnit.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void savedInvoicePostsAsItsStoredLines_data();
     void savedInvoicePostsAsItsStoredLines();
     void storedLineReadsItsUnitFactor();
+    void linePricedPerBaseUnit_data();
+    void linePricedPerBaseUnit();
     void editKeepsItsNumbersAndPoints();
     void editWithoutTradeInRemovesItsPurchase();
     void creditLimit_data();
@@ -420,6 +423,81 @@ void TestJualBarang::storedLineReadsItsUnitFactor()
     QVERIFY(PeriksaBarisJual(b, a).qtyDipotong);
     QCOMPARE(b.qty, TDecimal::fromString(u"1.5"));
     QCOMPARE(b.hargajual, biaya * TDecimal(24));
+    VERIFY_STOCK_INVARIANTS(con()->database());
+}
+
+void TestJualBarang::linePricedPerBaseUnit_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("levelUnit");      // Budi on level 2
+    QTest::addColumn<QString>("levelPrice");
+    QTest::addColumn<int>("ownUnit");        // 0: no price of Budi's own
+    QTest::addColumn<QString>("ownPrice");
+    QTest::addColumn<bool>("perHargaPelanggan");
+    QTest::addColumn<QString>("perPiece");   // the line as it comes, in pieces
+    QTest::addColumn<QString>("perBox");     // after switching it to boxes
+    QTest::addColumn<QString>("stored");     // idsatuan|qty|hargajual
+    QTest::newRow("level price per box") << "A" << 2 << "48000" << 0 << "" << false << "4000" << "48000"
+                                         << "2|1.0000|48000.0000";
+    QTest::newRow("own price per box") << "A" << 2 << "48000" << 2 << "36000" << true << "3000" << "36000"
+                                       << "2|1.0000|36000.0000";
+    QTest::newRow("own price asked, none: the level's") << "A" << 2 << "48000" << 0 << "" << true << "4000"
+                                                        << "48000" << "2|1.0000|48000.0000";
+    QTest::newRow("per level: the own price not taken") << "A" << 2 << "48000" << 2 << "36000" << false << "4000"
+                                                      << "48000" << "2|1.0000|48000.0000";
+    QTest::newRow("control: level price per piece") << "A" << 1 << "4000" << 0 << "" << false << "4000" << "48000"
+                                                    << "2|1.0000|48000.0000";
+    QTest::newRow("control: own price per piece") << "A" << 1 << "4000" << 1 << "3000" << true << "3000" << "36000"
+                                                  << "2|1.0000|36000.0000";
+    // K's box is two conversions of 12: 24 pieces.
+    QTest::newRow("box of 24 pieces") << "K" << 2 << "48000" << 0 << "" << false << "2000" << "48000"
+                                      << "2|1.0000|48000.0000";
+    QTest::newRow("a box price not divisible") << "A" << 2 << "50000" << 0 << "" << false << "4166.6667"
+                                               << "50000.0004" << "2|1.0000|50000.0000";
+}
+
+// A line takes the price per piece the pickers list, whatever unit the
+// price row is kept in, so that the same box costs the same from the
+// picker, a typed code or a unit switch; saved in boxes.
+void TestJualBarang::linePricedPerBaseUnit()
+{
+    QFETCH(QString, item);
+    QFETCH(int, levelUnit);
+    QFETCH(QString, levelPrice);
+    QFETCH(int, ownUnit);
+    QFETCH(QString, ownPrice);
+    QFETCH(bool, perHargaPelanggan);
+    QFETCH(QString, perPiece);
+    QFETCH(QString, perBox);
+    QFETCH(QString, stored);
+    if (item == u"K")
+        m_docs->purchase(QDate(2026, 1, 5), 1, {{"K", "60", "500"}});
+    m_db.exec(QStringLiteral("UPDATE pelanggan SET idharga=2 WHERE idpelanggan=2"));
+    const auto restore = qScopeGuard([this] {
+        m_db.exec(QStringLiteral("UPDATE pelanggan SET idharga=1 WHERE idpelanggan=2"));
+        m_db.exec(QStringLiteral("DELETE FROM barang_harga_pelanggan"));
+        m_db.exec(QStringLiteral("DELETE FROM barang_harga WHERE idharga=2"));
+    });
+    m_db.exec(QStringLiteral("REPLACE INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES ('%1',2,%2,%3)")
+                  .arg(item, levelPrice).arg(levelUnit));
+    if (ownUnit > 0)
+        m_db.exec(QStringLiteral("INSERT INTO barang_harga_pelanggan (kodebarang, idpelanggan, hargajual, idsatuan) "
+                                 "VALUES ('%1',2,%2,%3)")
+                      .arg(item, ownPrice)
+                      .arg(ownUnit));
+    TBarisJual b = BarisBarangJual(item, 2, 1, perHargaPelanggan, con());
+    QCOMPARE(b.idsatuan, 1);
+    QCOMPARE(b.hargajual, dec(perPiece));
+    QCOMPARE(b.hargajualtemp, dec(perPiece));
+    TAturanJual aturan;
+    aturan.jualRugi = true;
+    aturan.jualStokNol = true;
+    GantiSatuanJual(b, 2, QStringLiteral("BOX"), FaktorSatuan(item, 2, con()), aturan);
+    QCOMPARE(b.hargajual, dec(perBox));
+    TPenjualanBarang d = invoice();
+    d.baris = {b};
+    SimpanJual(d, options(), con());
+    QCOMPARE(rows(QStringLiteral("SELECT idsatuan, qty, hargajual FROM jualdetail")), QStringList{stored});
     VERIFY_STOCK_INVARIANTS(con()->database());
 }
 

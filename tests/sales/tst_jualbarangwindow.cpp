@@ -58,6 +58,7 @@ private Q_SLOTS:
     void redemptionBecomesARewardLine();
     void spaceCyclesStatusCtrlEnterMovesDown();
     void pickersByPriceAndEnterOrder();
+    void hintKeysKeepWhatIsTyped();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -334,14 +335,20 @@ void TestJualBarangWindow::typedCodeMeetsThePickersRule_data()
 {
     QTest::addColumn<QString>("kode");
     QTest::addColumn<bool>("khusus");
+    QTest::addColumn<int>("level");       // Budi's price level; 0: no customer chosen
     QTest::addColumn<QString>("refusal"); // empty: the line is taken
-    QTest::newRow("goods of the warehouse") << "A" << false << "";
-    QTest::newRow("a bonus item") << "H" << false << "Barang H adalah barang bonus, tidak bisa dijual";
-    QTest::newRow("kept in another warehouse") << "G" << false << "Barang G tidak disimpan di gudang Etalase";
-    QTest::newRow("no stock") << "Z" << false << "Stok barang Z di gudang Etalase habis";
-    QTest::newRow("no stock, restricted entry") << "Z" << true << "";
-    QTest::newRow("a service") << "S" << false << "";
-    QTest::newRow("unknown") << "QQ" << false << "Barang dengan kode QQ tidak ditemukan";
+    QTest::newRow("goods of the warehouse") << "A" << false << 0 << "";
+    QTest::newRow("a bonus item") << "H" << false << 0 << "Barang H adalah barang bonus, tidak bisa dijual";
+    QTest::newRow("kept in another warehouse") << "G" << false << 0 << "Barang G tidak disimpan di gudang Etalase";
+    QTest::newRow("no stock") << "Z" << false << 0 << "Stok barang Z di gudang Etalase habis";
+    QTest::newRow("no stock, restricted entry") << "Z" << true << 0 << "";
+    QTest::newRow("a service") << "S" << false << 0 << "";
+    QTest::newRow("unknown") << "QQ" << false << 0 << "Barang dengan kode QQ tidak ditemukan";
+    // L has a price of the first level only.
+    QTest::newRow("priced at the customer's level") << "L" << false << 1 << "";
+    QTest::newRow("no price at the customer's level") << "L" << false << 2 << "Barang L tidak punya harga jual level 2";
+    QTest::newRow("no price at its level, restricted entry") << "L" << true << 2
+                                                             << "Barang L tidak punya harga jual level 2";
 }
 
 // A code typed into "Kode" takes only what F3 lists (here without selling
@@ -350,11 +357,22 @@ void TestJualBarangWindow::typedCodeMeetsThePickersRule()
 {
     QFETCH(QString, kode);
     QFETCH(bool, khusus);
+    QFETCH(int, level);
     QFETCH(QString, refusal);
     m_db.exec(QStringLiteral("INSERT IGNORE INTO barang (kodebarang, kode, nama, grup, idsatuan, bonus) VALUES "
                              "('H','H','Hadiah','Barang',1,1),('G','G','Garam','Barang',1,0),"
-                             "('Z','Z','Zaitun','Barang',1,0),('S','S','Servis','Jasa',1,0)"));
-    m_db.exec(QStringLiteral("INSERT IGNORE INTO barang_stok (kodebarang, idgudang) VALUES ('H',1),('G',2),('Z',1)"));
+                             "('Z','Z','Zaitun','Barang',1,0),('S','S','Servis','Jasa',1,0),"
+                             "('L','L','Lada','Barang',1,0)"));
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO barang_stok (kodebarang, idgudang) VALUES ('H',1),('G',2),('Z',1),"
+                             "('L',1)"));
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO stokakhir (kodebarang, idgudang, stok) VALUES ('L',1,5)"));
+    m_db.exec(QStringLiteral("REPLACE INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES "
+                             "('H',1,100,1),('G',1,100,1),('Z',1,100,1),('L',1,700,1)"));
+    m_db.exec(QStringLiteral("UPDATE pelanggan SET idharga=%1 WHERE idpelanggan=2").arg(qMax(level, 1)));
+    const auto restore = qScopeGuard([this] {
+        m_db.exec(QStringLiteral("UPDATE pelanggan SET idharga=1 WHERE idpelanggan=2"));
+        m_db.exec(QStringLiteral("DELETE FROM stokakhir WHERE kodebarang='L'"));
+    });
     SettingPengaturan[pgJualStokNol] = QStringLiteral("0");
     std::unique_ptr<TfrmJualBarang> owner = khusus ? std::make_unique<TfrmJualKhusus>() : std::make_unique<TfrmJualBarang>();
     TfrmJualBarang &form = *owner;
@@ -363,11 +381,22 @@ void TestJualBarangWindow::typedCodeMeetsThePickersRule()
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(PickWithButton(form.btnCariGudang, QStringLiteral("Etalase")));
+    if (level > 0)
+        QVERIFY(PickWithButton(form.btnCariPelanggan, QStringLiteral("Budi")));
     m_prompter->clear();
     QVERIFY(TypeCell(form.dbgTemp, 0, TfrmJualBarang::colKode, kode));
     QCOMPARE(m_prompter->texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
     QCOMPARE(form.dbgTemp->rowCount(), refusal.isEmpty() ? 2 : 1);
     QCOMPARE(form.record().baris.size(), refusal.isEmpty() ? 1 : 0);
+    if (level == 0 || !refusal.isEmpty())
+        return;
+    // Taken at its level's price, and saved.
+    QVERIFY(TypeInto(form.edtNoFaktur, QStringLiteral("F-72")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Your data has been saved successfully.")});
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',kodebarang,idsatuan,ROUND(qty),ROUND(hargajual)) "
+                                               "FROM jualdetail")),
+             QStringList{QStringLiteral("L|1|1|700")});
 }
 
 void TestJualBarangWindow::unitCascadeAndStockCap()
@@ -572,7 +601,8 @@ void TestJualBarangWindow::spaceCyclesStatusCtrlEnterMovesDown()
         QVERIFY(PressKey(Qt::Key_Return, Qt::ControlModifier));
         rows << form.dbgTemp->currentRow() << form.dbgTemp->currentColumn();
     }
-    QCOMPARE(rows, (QList<int>{2, TfrmJualBarang::colStatus, 2, TfrmJualBarang::colStatus}));
+    // From the last line to the new line's code.
+    QCOMPARE(rows, (QList<int>{2, TfrmJualBarang::colStatus, 0, TfrmJualBarang::colKode}));
 }
 
 // "Per Harga Jual" lists the goods priced at the customer's level,
@@ -648,6 +678,73 @@ void TestJualBarangWindow::pickersByPriceAndEnterOrder()
         QCOMPARE(form.dbgTemp->currentRow() * 100 + form.dbgTemp->currentColumn(), to);
     }
     QVERIFY(SaveShot(&form, QStringLiteral("jual-barang-grup.png")));
+}
+
+// The grid's hint followed at the keyboard, selling at a loss not allowed:
+// A in boxes, Ctrl+Enter to a new line, B typed there with its quantity and
+// a price below its cost, which is raised with a word; a code typed on a
+// cell that takes no text starts a line of its own. Everything typed is
+// saved.
+void TestJualBarangWindow::hintKeysKeepWhatIsTyped()
+{
+    m_docs->purchase(QDate(2026, 1, 6), 1, {{"A", "26", "400"}});
+    m_db.exec(QStringLiteral("REPLACE INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES ('A',1,1000,1)"));
+    SettingPengaturan[pgJualRugi] = QStringLiteral("0");
+    using J = TfrmJualBarang;
+    TfrmJualBarang form;
+    form._OnClearForm->execute();
+    form.resize(1366, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(PickWithButton(form.btnCariPelanggan, QStringLiteral("Budi")));
+    QVERIFY(PickWithButton(form.btnCariGudang, QStringLiteral("Etalase")));
+    QVERIFY(TypeInto(form.edtNoFaktur, QStringLiteral("F-74")));
+    const auto at = [&form] { return form.dbgTemp->currentRow() * 100 + form.dbgTemp->currentColumn(); };
+    const auto cell = [&form](int row, int column) { return form.dbgTemp->item(row, column)->text(); };
+
+    QVERIFY(TypeCell(form.dbgTemp, 0, J::colKode, QStringLiteral("A")));
+    QCOMPARE(at(), 100 + J::colQty);
+    QVERIFY(TypeKeys(QStringLiteral("1")) && PressEnter());
+    QCOMPARE(at(), 100 + J::colSatuan);
+    QCOMPARE(ChooseInInputDialog([] { PressKey(Qt::Key_F3); }, QStringLiteral("B")), QStringLiteral("Box"));
+    QApplication::setActiveWindow(&form);
+    QTRY_COMPARE(QApplication::focusWidget(), form.dbgTemp);
+    QCOMPARE(cell(1, J::colHargaJual), QStringLiteral("12.000,00"));
+    QVERIFY(PressKey(Qt::Key_Return, Qt::ControlModifier));
+    QCOMPARE(at(), J::colKode);
+
+    QVERIFY(TypeKeys(QStringLiteral("B")) && PressEnter());
+    QCOMPARE(cell(1, J::colKode), QStringLiteral("B"));
+    QCOMPARE(at(), 100 + J::colQty);
+    QVERIFY(TypeKeys(QStringLiteral("2")) && PressEnter() && PressEnter());
+    QCOMPARE(at(), 100 + J::colHargaJual);
+    QVERIFY(TypeKeys(QStringLiteral("10")) && PressEnter());
+    QCOMPARE(m_prompter->texts(),
+             QStringList{QStringLiteral("Harga jual barang B di bawah harga pokok, dinaikkan menjadi 1.000,00")});
+    QCOMPARE(cell(1, J::colHargaJual), QStringLiteral("1.000,00"));
+    QCOMPARE(cell(2, J::colHargaJual), QStringLiteral("12.000,00"));
+
+    // On the first line's unit, which takes no text: the code opens a new line.
+    m_prompter->clear();
+    ClickCell(form.dbgTemp, 2, J::colSatuan);
+    QVERIFY(TypeKeys(QStringLiteral("A")) && PressEnter());
+    QCOMPARE(form.dbgTemp->rowCount(), 4);
+    QCOMPARE(cell(1, J::colKode), QStringLiteral("A"));
+    QCOMPARE(at(), 100 + J::colQty);
+    QCOMPARE(cell(3, J::colSatuan), QStringLiteral("Box"));
+    QCOMPARE(form.edtTotal->text(), QStringLiteral("15.000,00"));
+    QCOMPARE(m_prompter->texts(), QStringList());
+    QVERIFY(SaveShot(&form, QStringLiteral("jual-barang-petunjuk.png")));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Your data has been saved successfully.")});
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',d.kodebarang,d.idsatuan,ROUND(d.qty),"
+                                               "ROUND(d.hargajual),ROUND(j.subtotal)) FROM jual j "
+                                               "JOIN jualdetail d USING (nonota) ORDER BY d.nourut")),
+             (QStringList{QStringLiteral("A|2|1|12000|15000"), QStringLiteral("B|1|2|1000|15000"),
+                          QStringLiteral("A|1|1|1000|15000")}));
+    VERIFY_STOCK_INVARIANTS(con()->database());
 }
 
 QTEST_MAIN(TestJualBarangWindow)

@@ -372,6 +372,11 @@ void TestOrderPelanggan::statusMakesDocumentsOnce()
                                  "FROM jual j JOIN jualdetail d ON d.nonota=j.nonota")),
              QStringList{QStringLiteral("2|1|2|input dari order pelanggan|30000.0000|-|1|A|2.0000|15000.0000|"
                                         "400.0000")}); // FIFO: the oldest layer
+    // The sale and its stock card at "Tanggal Dikirim" as typed, time included.
+    QCOMPARE(rows(QStringLiteral("SELECT DISTINCT CONCAT(j.tanggal) FROM jual j UNION ALL "
+                                 "SELECT DISTINCT CONCAT(k.tanggal) FROM kartu_stok k JOIN jual j "
+                                 "ON k.kodetransaksi=j.nonota")),
+             (QStringList{QStringLiteral("2026-03-06 11:00:00"), QStringLiteral("2026-03-06 11:00:00")}));
     // In by 2, out by 2.
     QCOMPARE(value(QStringLiteral("SELECT stok FROM stokakhir WHERE kodebarang='A' AND idgudang=1")), stokA);
     QCOMPARE(rows(QStringLiteral("SELECT kodebarang, status, COALESCE(tgldatang,'-'), COALESCE(tgldikirim,'-'), "

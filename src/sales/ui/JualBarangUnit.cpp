@@ -228,10 +228,11 @@ TfrmJualBarang::TfrmJualBarang(QWidget *parent, bool khusus)
     left->addWidget(bayar);
     auto *hint = new QLabel(khusus ? QStringLiteral("* F3 pada kolom Kode: cari barang, pada Satuan: pilih satuan; "
                                                     "Spasi pada Status: Bonus / TT; Del: hapus baris; Ctrl+Enter: "
-                                                    "baris bawahnya")
+                                                    "baris bawahnya, dari baris terakhir ke baris baru")
                                    : QStringLiteral("* F3 pada kolom Kode: cari barang, pada Satuan: pilih satuan, pada "
                                                     "(a+b+c): diskon bertingkat; Spasi pada Status: Bonus / TT; Del: "
-                                                    "hapus baris; Ctrl+Enter: baris bawahnya"),
+                                                    "hapus baris; Ctrl+Enter: baris bawahnya, dari baris terakhir ke "
+                                                    "baris baru"),
                             pnlTrans);
     hint->setObjectName(QStringLiteral("lblHint"));
     hint->setWordWrap(true);
@@ -395,7 +396,7 @@ TfrmJualBarang::TfrmJualBarang(QWidget *parent, bool khusus)
     };
     SetLineGrid(dbgTemp, {colKode, colQty, colHargaJual, colDiskPersen, colDiskNilai, colMemo}, &m_mengisi,
                 [this](int row, int column) { cellChanged(row, column); },
-                {[this] { nextCell(); }, pilih, [this](int r) { hapusBaris(r); }});
+                {[this] { nextCell(); }, pilih, [this](int r) { hapusBaris(r); }, [this] { barisBawah(); }});
     aturJenisBayar();
 }
 
@@ -618,10 +619,10 @@ void TfrmJualBarang::pilihSatuan(int row)
         return;
     const TSatuanBeli &s = satuan.at(pilihan);
     const THasilUbah hasil = GantiSatuanJual(b, s.idsatuan, s.satuan, s.faktor, aturan());
+    const TBarisJual baris = b;
     tampilkan();
     dbgTemp->setCurrentCell(row, colSatuan);
-    if (hasil.qtyDipotong)
-        ShowInfo(QStringLiteral("Qty melebihi stok persediaan"));
+    pesanUbah(hasil, baris);
 }
 
 bool TfrmJualBarang::IsiBarang(int row, const QString &kodebarang)
@@ -688,7 +689,8 @@ void TfrmJualBarang::cellChanged(int row, int column)
                                   ? QStringLiteral("Barang dengan kode %1 tidak ditemukan").arg(text)
                               : i >= 0 && m_dok.baris.at(i).tt()
                                   ? QString()
-                                  : TolakBarangJual(found.kodebarang, m_dok.idgudang, tanpaStok(), RetailConnection());
+                                  : TolakBarangJual(found.kodebarang, m_dok.idgudang, tanpaStok(), m_dok.idpelanggan,
+                                                    rbHargaPelanggan->isChecked(), RetailConnection());
         if (!tolak.isEmpty()) {
             tampilkan();
             dbgTemp->setCurrentCell(row, colKode);
@@ -728,6 +730,15 @@ void TfrmJualBarang::cellChanged(int row, int column)
     }
     tampilkan();
     dbgTemp->setCurrentCell(row, column);
+    pesanUbah(hasil, b);
+}
+
+// What a change did to the line besides what was typed.
+void TfrmJualBarang::pesanUbah(const THasilUbah &hasil, const TBarisJual &baris)
+{
+    if (hasil.hargaDinaikkan)
+        ShowInfo(QStringLiteral("Harga jual barang %1 di bawah harga pokok, dinaikkan menjadi %2")
+                     .arg(baris.kode, angka(baris.hargajual)));
     if (hasil.qtyDipotong)
         ShowInfo(QStringLiteral("Qty melebihi stok persediaan"));
 }
@@ -761,6 +772,19 @@ void TfrmJualBarang::nextCell()
     case colDiskNilai: dbgTemp->setCurrentCell(bawah, colKode); break;
     default: dbgTemp->setCurrentCell(row, colKode); break;
     }
+}
+
+// Ctrl+Enter: the line below in the same column; from the last line the
+// new line's "Kode".
+void TfrmJualBarang::barisBawah()
+{
+    const int row = dbgTemp->currentRow();
+    if (row < 0)
+        return;
+    if (row + 1 < dbgTemp->rowCount())
+        dbgTemp->setCurrentCell(row + 1, dbgTemp->currentColumn());
+    else
+        dbgTemp->setCurrentCell(0, colKode);
 }
 
 void TfrmJualBarang::hapusBaris(int row)
@@ -851,6 +875,19 @@ bool TfrmJualBarang::eventFilter(QObject *watched, QEvent *event)
             tampilkanStaff();
         }
         return true;
+    }
+    // Text typed on a cell that takes none starts a new line's "Kode" with it.
+    if (watched == dbgTemp && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QTableWidgetItem *item = dbgTemp->currentItem();
+        const bool ketik = !key->text().trimmed().isEmpty() && key->text().at(0).isPrint()
+                           && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (ketik && item && !(TGridTyping::of(dbgTemp)->typed(item->column()) && (item->flags() & Qt::ItemIsEditable))) {
+            dbgTemp->setCurrentCell(0, colKode);
+            QKeyEvent ulang(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+            QCoreApplication::sendEvent(dbgTemp, &ulang);
+            return true;
+        }
     }
     // Space on Status: ordinary, bonus, trade-in, ordinary again.
     if (watched == dbgTemp && event->type() == QEvent::KeyPress

@@ -104,7 +104,9 @@ private:
     void hitungTotal();
     void cellChanged(int row, int column);
     void nextCell();
+    void barisBawah();
     void hapusBaris(int row);
+    void pesanUbah(const THasilUbah &hasil, const TBarisJual &baris);
     void pilihSatuan(int row);
     void diskonABCBaris(int row);
     void btnDiskonABCClick();
