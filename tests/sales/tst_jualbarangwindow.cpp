@@ -64,6 +64,8 @@ private:
     TArConnection *con() const { return m_arDB->FDBCon; }
     // Customer Budi, then items A and B: A at its level price, B at Budi's own.
     static bool typeLines(TfrmJualBarang &form);
+    // A new invoice shown and active, for Budi from Etalase with the number.
+    static bool openForBudi(TfrmJualBarang &form, const QString &nofaktur);
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -132,6 +134,16 @@ bool TestJualBarangWindow::typeLines(TfrmJualBarang &form)
         && TypeCell(form.dbgTemp, 1, TfrmJualBarang::colQty, QStringLiteral("3"))
         && TypeCell(form.dbgTemp, 0, TfrmJualBarang::colKode, QStringLiteral("B"))
         && TypeCell(form.dbgTemp, 1, TfrmJualBarang::colQty, QStringLiteral("2"));
+}
+
+bool TestJualBarangWindow::openForBudi(TfrmJualBarang &form, const QString &nofaktur)
+{
+    form._OnClearForm->execute();
+    form.resize(1366, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    return QTest::qWaitForWindowActive(&form) && PickWithButton(form.btnCariPelanggan, QStringLiteral("Budi"))
+        && PickWithButton(form.btnCariGudang, QStringLiteral("Etalase")) && TypeInto(form.edtNoFaktur, nofaktur);
 }
 
 void TestJualBarangWindow::fullEntrySavesAndPosts()
@@ -620,14 +632,7 @@ void TestJualBarangWindow::pickersByPriceAndEnterOrder()
         m_db.exec(QStringLiteral("DELETE FROM barang WHERE kodebarang='J'"));
     });
     TfrmJualBarang form;
-    form._OnClearForm->execute();
-    form.resize(1366, 700);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QVERIFY(PickWithButton(form.btnCariPelanggan, QStringLiteral("Budi")));
-    QVERIFY(PickWithButton(form.btnCariGudang, QStringLiteral("Etalase")));
-    QVERIFY(TypeInto(form.edtNoFaktur, QStringLiteral("F-78")));
+    QVERIFY(openForBudi(form, QStringLiteral("F-78")));
 
     // F3 on the new line's code; the picker's codes are read, then Esc.
     QStringList listed;
@@ -692,14 +697,7 @@ void TestJualBarangWindow::hintKeysKeepWhatIsTyped()
     SettingPengaturan[pgJualRugi] = QStringLiteral("0");
     using J = TfrmJualBarang;
     TfrmJualBarang form;
-    form._OnClearForm->execute();
-    form.resize(1366, 700);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QVERIFY(PickWithButton(form.btnCariPelanggan, QStringLiteral("Budi")));
-    QVERIFY(PickWithButton(form.btnCariGudang, QStringLiteral("Etalase")));
-    QVERIFY(TypeInto(form.edtNoFaktur, QStringLiteral("F-74")));
+    QVERIFY(openForBudi(form, QStringLiteral("F-74")));
     const auto at = [&form] { return form.dbgTemp->currentRow() * 100 + form.dbgTemp->currentColumn(); };
     const auto cell = [&form](int row, int column) { return form.dbgTemp->item(row, column)->text(); };
 
