@@ -109,20 +109,41 @@ TSqlText SqlMarginRetur(const TFilterTransaksi &f)
 
 TSqlText SqlMarginPenukaran(const TFilterTransaksi &f)
 {
-    return SqlFormat("SELECT g.asalgudang, pp.tglpenukaran, pp.nopenukaranpelanggan, b.kode, b.nama namabarang, m.merk, "
-                     "t.tipe, ppb.qty, ks.harga_in, ks.harga_out, ppb.harga, g.idgudang, m.idmerk, t.idtipe, s.idsatuan, "
-                     "s.satuan, p.idpelanggan, p.nama namapelanggan, p.alamat, k.nama namakaryawan, %1 "
-                     "FROM penukaran_pelanggan pp "
-                     "LEFT JOIN penukaran_pelanggan_bs ppb ON ppb.nopenukaranpelanggan=pp.nopenukaranpelanggan "
-                     "JOIN kartu_stok ks ON ks.kodetransaksi=pp.nopenukaranpelanggan AND ks.kodebarang=ppb.kodebarang "
-                     "AND ks.jenistransaksi=10 "
-                     "LEFT JOIN jual j ON j.nonota=pp.nopenjualan LEFT JOIN pelanggan p ON p.idpelanggan=j.idpelanggan "
-                     "LEFT JOIN karyawan k ON k.idkaryawan=pp.idkaryawan LEFT JOIN barang b ON b.kodebarang=ppb.kodebarang "
-                     "LEFT JOIN satuan s ON s.idsatuan=ppb.idsatuan LEFT JOIN gudang g ON g.idgudang=pp.idgudangbs "
-                     "LEFT JOIN merk m ON m.idmerk=b.idmerk LEFT JOIN tipe t ON t.idtipe=b.idtipe WHERE ",
-                     {periode(f)})
-        + rentang("pp.tglpenukaran", f) + gudang("pp.idgudangstandart", f)
-        + TSqlText(" ORDER BY g.asalgudang, namapelanggan, pp.nopenukaranpelanggan, ppb.kodebarang");
+    // One row per line of an exchange whose replacement is on the stock
+    // card: the goods taken back with their price in `harga`, the goods
+    // given with theirs in `harga_out`, so that qty x (harga_out - harga)
+    // summed over an exchange's rows is what it gave beyond what it took
+    // back, whichever items they are.
+    const auto baris = [&](const char *tabel, const char *jenis, const TSqlText &hargaIn, const TSqlText &hargaOut,
+                           const TSqlText &harga) {
+        return SqlFormat("SELECT g.asalgudang, pp.tglpenukaran, pp.nopenukaranpelanggan, b.kode, b.nama namabarang, "
+                         "m.merk, t.tipe, x.qty, %1 harga_in, %2 harga_out, %3 harga, g.idgudang, m.idmerk, t.idtipe, "
+                         "s.idsatuan, s.satuan, p.idpelanggan, p.nama namapelanggan, p.alamat, k.nama namakaryawan, %4, "
+                         "%5 jenis, x.nourut "
+                         "FROM penukaran_pelanggan pp JOIN %6 x ON x.nopenukaranpelanggan=pp.nopenukaranpelanggan "
+                         "LEFT JOIN jual j ON j.nonota=pp.nopenjualan LEFT JOIN pelanggan p ON p.idpelanggan=j.idpelanggan "
+                         "LEFT JOIN karyawan k ON k.idkaryawan=pp.idkaryawan LEFT JOIN barang b ON b.kodebarang=x.kodebarang "
+                         "LEFT JOIN satuan s ON s.idsatuan=x.idsatuan LEFT JOIN gudang g ON g.idgudang=pp.idgudangbs "
+                         "LEFT JOIN merk m ON m.idmerk=b.idmerk LEFT JOIN tipe t ON t.idtipe=b.idtipe WHERE ",
+                         {hargaIn, hargaOut, harga, periode(f), SqlStr(QLatin1String(jenis)),
+                          TSqlText::Raw(QLatin1String(tabel))})
+            + rentang("pp.tglpenukaran", f)
+            + TSqlText(" AND EXISTS (SELECT 1 FROM kartu_stok c WHERE c.kodetransaksi=pp.nopenukaranpelanggan"
+                       " AND c.jenistransaksi=10)")
+            + gudang("pp.idgudangstandart", f);
+    };
+    // The line's own stock-card price of that kind.
+    const auto kartu = [](const char *kolom, int jenis) {
+        return SqlFormat("(SELECT c.%1 FROM kartu_stok c WHERE c.kodetransaksi=x.nopenukaranpelanggan AND "
+                         "c.kodebarang=x.kodebarang AND c.jenistransaksi=%2 ORDER BY c.nourut LIMIT 1)",
+                         {TSqlText::Raw(QLatin1String(kolom)), SqlInt(jenis)});
+    };
+    const TSqlText nol("CAST(0 AS DECIMAL(19,4))");
+    return baris("penukaran_pelanggan_bs", "Kembali", kartu("harga_in", 9), nol, TSqlText("x.harga"))
+        + TSqlText(" UNION ALL ")
+        + baris("penukaran_pelanggan_standart", "Ganti", nol,
+                SqlFormat("COALESCE(%1,x.harga)", {kartu("harga_out", 10)}), nol)
+        + TSqlText(" ORDER BY asalgudang, namapelanggan, nopenukaranpelanggan, jenis DESC, nourut");
 }
 
 TSqlText SqlPenjualanPerBaris(const TFilterTransaksi &f, bool detail, bool tanpaTukarTambah)

@@ -4,7 +4,7 @@
 #include "ArSqlText.h"
 
 // Warehouses 1 Etalase, 2 Gudang Stok, 3 Cabang; units 1 Pcs, 2 Box.
-// Items A, B (Barang), T "TT Aki Bekas" (Barang), J (Jasa).
+// Items A, B, C (Barang), T "TT Aki Bekas" (Barang), J (Jasa).
 //
 // Sales (line: item qty @price, per-unit line discount, cost):
 //   JL1 Feb 3, Budi, wh 1, cash, staff Andi
@@ -21,6 +21,8 @@
 //   RJ1 Feb 12 returns 1 B of JL1 (stock card 30; sold at 48, margin 18);
 //   PP1 Feb 14 exchanges 1 A of JL1 like for like (in at 60 to warehouse 3,
 //   out at 60 from warehouse 1).
+//   PST.PPL202600000002 Feb 16 takes 1 C of Budi back at 80 (no sale) and
+//   gives 1 A at 100 from warehouse 1: 20 given beyond what came back.
 // Purchases:
 //   BL1 Feb 2, PT Maju, wh 1, cash: A 10 @60, B 10 @40 (selling price 55)
 //       subtotal 1000, 5% = 50, tax 95, freight 20; total 1045, with freight 1065
@@ -34,7 +36,7 @@ void IsiTransaksiFixture(TArConnection *c)
     c->exec(TSqlText("SET FOREIGN_KEY_CHECKS=0"));
     c->exec(TSqlText("INSERT INTO barang (kodebarang, kode, nama, grup, idsatuan, hargapokok) VALUES "
                      "('A','A','Aki Kering','Barang',1,60),('B','B','Busi','Barang',1,30),"
-                     "('T','T','TT Aki Bekas','Barang',1,15),('J','J','Jasa Servis','Jasa',1,0)"));
+                     "('C','C','Cat Semprot','Barang',1,50),('T','T','TT Aki Bekas','Barang',1,15),('J','J','Jasa Servis','Jasa',1,0)"));
     c->exec(TSqlText("INSERT INTO pelanggan (idpelanggan, noktp, nama, alamat) VALUES "
                      "(1,'1','Budi','Jl. Mawar 1'),(2,'2','Sari','Jl. Melati 2')"));
     c->exec(TSqlText("INSERT INTO karyawan (idkaryawan, nik, nama) VALUES (1,'K1','Andi'),(2,'K2','Dewi')"));
@@ -68,17 +70,19 @@ void IsiTransaksiFixture(TArConnection *c)
     c->exec(TSqlText("INSERT INTO returjual_detail (noreturjual, kodebarang, qty, idsatuan) VALUES ('RJ1','B',1,1)"));
     c->exec(TSqlText("INSERT INTO penukaran_pelanggan (nopenukaranpelanggan, nopenjualan, idpelanggan, penukaran, "
                      "tglpenukaran, idgudangstandart, idgudangbs, idkaryawan) VALUES "
-                     "('PP1','JL1',1,1,'2026-02-14',1,3,2)"));
+                     "('PP1','JL1',1,1,'2026-02-14',1,3,2),('PST.PPL202600000002','',1,1,'2026-02-16',1,3,2)"));
     c->exec(TSqlText("INSERT INTO penukaran_pelanggan_bs (nopenukaranpelanggan, kodebarang, nourut, idsatuan, qty, harga) "
-                     "VALUES ('PP1','A',1,1,1,60)"));
+                     "VALUES ('PP1','A',1,1,1,60),('PST.PPL202600000002','C',1,1,1,80)"));
     c->exec(TSqlText("INSERT INTO penukaran_pelanggan_standart (nopenukaranpelanggan, kodebarang, nourut, idsatuan, qty, "
-                     "harga) VALUES ('PP1','A',1,1,1,60)"));
+                     "harga) VALUES ('PP1','A',1,1,1,60),('PST.PPL202600000002','A',2,1,1,100)"));
     // As the stock routines write them: the return in; the exchange's
     // damaged goods in to warehouse 3 and the replacement out of warehouse 1.
     c->exec(TSqlText("INSERT INTO kartu_stok (kodebarang, idgudang, nourut, kodetransaksi, tanggal, stok_in, harga_in, "
                      "stok_out, harga_out, jenistransaksi) VALUES "
                      "('B',1,1,'RJ1','2026-02-12',1,30,0,0,6),('A',3,1,'PP1','2026-02-14',1,60,0,0,9),"
-                     "('A',1,1,'PP1','2026-02-14',0,0,1,60,10)"));
+                     "('A',1,1,'PP1','2026-02-14',0,0,1,60,10),"
+                     "('C',3,1,'PST.PPL202600000002','2026-02-16',1,80,0,0,9),"
+                     "('A',1,2,'PST.PPL202600000002','2026-02-16',0,0,1,100,10)"));
     c->exec(TSqlText(
         "INSERT INTO beli (nofaktur, nonota, tanggal, idsupplier, idgudang, idtermin, jatuhtempo, subtotal, diskpersen, "
         "disknominal, disknilai, diskabcnominal, pajakpersen, pajaknominal, biayaangkut) VALUES "

@@ -108,9 +108,15 @@ void TestLaporanTransaksi::statements_data()
                                                    << QStringList{"RJ1 B 1 30 48 Budi"};
     QTest::newRow("margin returns of warehouse 2") << with(gudang(2), SqlMarginRetur) << "noreturjual"
                                                    << QStringList{};
-    QTest::newRow("margin exchanges") << with(gudang(1), SqlMarginPenukaran)
-                                      << "nopenukaranpelanggan kode qty harga_in harga_out harga asalgudang"
-                                      << QStringList{"PP1 A 1 0 60 60 Cabang"};
+    // Each exchange's lines: what came back in `harga`, what was given in
+    // `harga_out`; 1 C back at 80 for 1 A at 100 gives 20 beyond.
+    const QString tukar = QStringLiteral("nopenukaranpelanggan jenis kode qty harga_in harga_out harga asalgudang");
+    QTest::newRow("margin exchanges") << with(gudang(1), SqlMarginPenukaran) << tukar
+                                      << QStringList{"PST.PPL202600000002 Kembali C 1 80 0 80 Cabang",
+                                                     "PST.PPL202600000002 Ganti A 1 0 100 0 Cabang",
+                                                     "PP1 Kembali A 1 60 0 60 Cabang", "PP1 Ganti A 1 0 60 0 Cabang"};
+    QTest::newRow("margin exchanges of warehouse 2") << with(gudang(2), SqlMarginPenukaran) << tukar
+                                                     << QStringList{};
 
     // Purchases, newest first; freight only in the purchase's once-total.
     const QString beli = QStringLiteral("nofaktur kode subtotalDetail total totalnota nonota biayaangkut");

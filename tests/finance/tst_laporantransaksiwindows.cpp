@@ -237,11 +237,14 @@ void TestLaporanTransaksiWindows::printed_data()
     const QString range = QStringLiteral("01/02/2026 s/d 28/02/2026");
     using F = TfrmLaporanMarginKotor;
     // Warehouse 1: JL1 434 at cost 270, margin 164, less 50 discount, less
-    // the 18 margin of the returned B (48 - 30); the exchange like for like.
+    // the 18 margin of the returned B (48 - 30), less the 20 that the
+    // exchange of C for A gave beyond what came back; the other exchange
+    // like for like.
     QTest::newRow("gross margin") << int(F::lpMarginKotor)
                                   << QStringList{range, "434,00", "270,00", "164,00", "50,00", "38,40", "RJ1", "PP1",
-                                                 "Margin barang diretur", "-18,00", "Selisih penukaran", "60,00",
-                                                 "MARGIN KOTOR", "96,00", "!114,00"};
+                                                 "PST.PPL202600000002", "Cat Semprot", "80,00", "100,00",
+                                                 "Margin barang diretur", "-18,00", "Selisih penukaran", "-20,00",
+                                                 "60,00", "MARGIN KOTOR", "76,00", "!96,00", "!114,00"};
     // Warehouse 1: the margins 70, 54 and 40 of JL1's lines.
     QTest::newRow("gross margin per group") << int(F::lpMarginKotorPerGrup)
                                             << QStringList{range, "Aki Kering", "Busi", "70,00", "54,00", "164,00"};
@@ -254,12 +257,18 @@ void TestLaporanTransaksiWindows::printed_data()
     QTest::newRow("sales detail") << int(F::lpDataPenjualanDetail)
                                   << QStringList{range, "JL1", "JL2", "Jasa Servis", "190,00", "422,40", "5,00",
                                                  "Diskon 50,00", "Pajak 38,40", "632,40", "!644,00", "!Diskon 50 "};
-    // Lines 600, 400 and 300; BL1 1000 - 50 + 95 + 20, BL2 300 - 10.
-    QTest::newRow("purchase data") << int(F::lpDataPembelian)
-                                   << QStringList{range, "BL1", "SUP-1", "PT Maju", "CV Jaya", "Aki Kering",
-                                                  "1.065,00", "290,00", "1.300,00"};
+    // Lines 600, 400 and 300; BL1 1000 - 50 + 95 + 20, BL2 300 - 10: each
+    // purchase's figures in the number format, adding up to its total as
+    // the purchase itself has it (freight counted).
+    QTest::newRow("purchase data")
+        << int(F::lpDataPembelian)
+        << QStringList{range, "BL1", "SUP-1", "PT Maju", "CV Jaya", "Aki Kering",
+                       "Subtotal 1.000,00 - Diskon 50,00 + Pajak 95,00 + Biaya Angkut 20,00 = Total", "1.065,00",
+                       "290,00", "1.300,00", "!Diskon 50 "};
     QTest::newRow("purchase detail") << int(F::lpDataPembelianDetail)
-                                     << QStringList{range, "BL1", "SUP-1", "1.045,00", "PT Maju", "CV Jaya"};
+                                     << QStringList{range, "BL1", "SUP-1", "Sub Total", "1.000,00", "-50,00",
+                                                    "95,00", "Biaya Angkut", "20,00", "1.065,00", "PT Maju",
+                                                    "CV Jaya", "!1.045,00"};
     QTest::newRow("payables per supplier") << int(F::lpHutang) << QStringList{"PT Maju", "CV Jaya", "700,00"};
     QTest::newRow("receivables per customer") << int(F::lpPiutang) << QStringList{"Sari", "100,00"};
     // (642.4 + 1025) - (285 + 15 + 10 + 38.4)

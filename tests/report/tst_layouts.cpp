@@ -3,6 +3,7 @@
 #include "ArReports.h"
 #include "ReportData.h"
 #include "ReportExport.h"
+#include "ReportMetrics.h"
 #include "ReportPages.h"
 #include "ReportTestSupport.h"
 
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,7 +26,9 @@ class TestLayouts : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data();
     void initTestCase();
+    void init();
     void cleanupTestCase();
     void receipts_data();
     void receipts();
@@ -53,6 +57,7 @@ private:
     // Renders the report with the layout of that name and counts the layout
     // as covered.
     TRenderedReport render(TArReport &report, const QString &layout);
+    static void checkPages(const TRenderedReport &rendered, const QString &layout);
     void reportRows();
 
     QDir m_folder{QStringLiteral(KALVONTE_REPORT_DIR)};
@@ -62,6 +67,53 @@ private:
 namespace {
 
 constexpr auto Key = "NO-0001";
+
+// Document numbers as the program draws them: the branch code, a dot, the
+// kind's prefix and 12 digits. The branch code is the run's global row.
+QString cabang = QStringLiteral("PST");
+
+QString nomor(const char *prefix, int n)
+{
+    return QStringLiteral("%1.%2%3").arg(cabang, QLatin1String(prefix)).arg(202600000000LL + n);
+}
+
+// The prefix of the numbers a column holds; null for other columns. Columns
+// that may hold any kind take the widest prefix.
+const char *prefixOf(const QString &column)
+{
+    static const std::pair<const char *, const char *> prefixes[] = {
+        {"nonota", "JL"},        {"nofaktur", "BL"},       {"noreturjual", "RJ"},
+        {"noreturbeli", "RB"},   {"nostoktaking", "ST"},   {"nomutasistok", "MT"},
+        {"idpembayaran", "PH"},  {"idpenerimaan", "PP"},   {"nopenukaranpelanggan", "PPL"},
+        {"nopenukaransupplier", "PPS"}, {"nomor", "POp"},  {"kodetransaksi", "POp"},
+        {"notrans", "POp"},      {"referensi", "JL"},      {"nodokumen", "JL"}};
+    for (const auto &[name, prefix] : prefixes) {
+        if (column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return prefix;
+    }
+    return nullptr;
+}
+
+// The text with every "{<prefix><n>}" made the program's number n of that prefix.
+QString numbered(const QString &text)
+{
+    static const QRegularExpression placeholder(QStringLiteral("\\{([A-Za-z]+)(\\d+)\\}"));
+    QString out = text;
+    for (QRegularExpressionMatch m = placeholder.match(out); m.hasMatch(); m = placeholder.match(out))
+        out.replace(m.capturedStart(), m.capturedLength(), nomor(m.captured(1).toLatin1().constData(), m.captured(2).toInt()));
+    return out;
+}
+
+// The layouts that printed a document number.
+QSet<QString> printedNumbers;
+
+// The generated value of a text column in row r.
+QString textCell(const QString &name, int r, const QString &key)
+{
+    if (const char *prefix = prefixOf(name))
+        return nomor(prefix, r);
+    return name == key ? QString::fromLatin1(Key) : QStringLiteral("%1 %2").arg(name).arg(r);
+}
 
 // "name:kind" tokens; kinds: s text (default), n decimal, z decimal zero, i integer, d date, t date and time.
 std::unique_ptr<TArDataset> dataset(const QString &columns, int rows, const QString &key)
@@ -94,7 +146,7 @@ std::unique_ptr<TArDataset> dataset(const QString &columns, int rows, const QStr
             case 'i': v = r; break;
             case 'd': v = QDate(2019, 7, 19); break;
             case 't': v = QDateTime(QDate(2019, 7, 19), QTime(14, 5)); break;
-            default: v = name == key ? QString::fromLatin1(Key) : QStringLiteral("%1 %2").arg(name).arg(r); break;
+            default: v = textCell(name, r, key); break;
             }
             ds->setValue(f, v);
         }
@@ -154,6 +206,37 @@ const QString OrderHeader = QStringLiteral(
     "bayar:n jenisbayar nokartu idbank:i kembalian:n idjenisbayar:i memo posting:i posting_ak:i nojurnal iduser:i "
     "tgledit:t ");
 
+// Where a document number does not stand whole inside its text's box: cut
+// off, reaching past the box, or (with the default branch code) broken
+// over two lines.
+QStringList numbersOutOfColumn(const TRenderedReport &report)
+{
+    static const QRegularExpression whole(QStringLiteral("^[A-Za-z]{1,3}\\d{12}"));
+    const QString start = cabang + u'.';
+    const bool oneLine = cabang == QLatin1String("PST");
+    QStringList out;
+    for (qsizetype p = 0; p < report.pages.size(); ++p) {
+        for (const TReportItem &item : report.pages[p].items) {
+            const auto *t = std::get_if<TReportTextItem>(&item);
+            if (!t || !t->lines.join(QString()).contains(start))
+                continue;
+            const QString where = QStringLiteral("page %1: \"%2\"").arg(p + 1).arg(t->lines.join(u'|'));
+            const QStringList pieces = oneLine ? t->lines : QStringList{t->lines.join(QString())};
+            for (const QString &piece : pieces) {
+                for (qsizetype at = piece.indexOf(start); at >= 0; at = piece.indexOf(start, at + 1)) {
+                    if (!whole.match(piece.mid(at + start.size())).hasMatch())
+                        out += where + QStringLiteral(" does not hold its number whole");
+                }
+            }
+            for (const QString &line : t->lines) {
+                if (ReportMetrics::textWidth(t->font, line.trimmed()) > t->rect.width() + 0.05)
+                    out += where + QStringLiteral(" reaches past its box");
+            }
+        }
+    }
+    return out;
+}
+
 QStringList pageTexts(const TRenderedReport &report)
 {
     QStringList out;
@@ -162,7 +245,38 @@ QStringList pageTexts(const TRenderedReport &report)
     return out;
 }
 
+// Whether the pages show the text; "<column> <row>" of a number column
+// stands for that row's number, which may wrap with a wide branch code.
+bool isShown(const QStringList &lines, const QString &text)
+{
+    static const QRegularExpression cell(QStringLiteral("^(\\w+) (\\d+)$"));
+    const QRegularExpressionMatch m = cell.match(text);
+    if (m.hasMatch() && prefixOf(m.captured(1)))
+        return lines.join(QString()).contains(textCell(m.captured(1), m.captured(2).toInt(), QString()));
+    if (text.contains(u'{')) {
+        static const QRegularExpression space(QStringLiteral("\\s"));
+        return lines.join(QString()).remove(space).contains(numbered(text).remove(space));
+    }
+    return lines.join(u'\n').contains(text);
+}
+
 } // namespace
+
+// Every layout prints the program's numbers with the default branch code,
+// which fits its column on one line, and with three of the widest letters
+// the settings allow, which may wrap but stay whole inside the column.
+void TestLayouts::initTestCase_data()
+{
+    QTest::addColumn<QString>("cabang");
+    QTest::newRow("PST") << QStringLiteral("PST");
+    QTest::newRow("WWW") << QStringLiteral("WWW");
+}
+
+void TestLayouts::init()
+{
+    QFETCH_GLOBAL(QString, cabang);
+    ::cabang = cabang;
+}
 
 void TestLayouts::initTestCase()
 {
@@ -316,9 +430,17 @@ void TestLayouts::receipts()
     }
     m_rendered.append(layout);
     QVERIFY(rendered.pageCount() > 0);
+    checkPages(rendered, layout);
     const QString text = pageTexts(rendered).join(u'\n');
-    for (const QString &s : shows)
-        QVERIFY2(text.contains(s), qPrintable(QStringLiteral("%1 is missing from:\n%2").arg(s, text)));
+    for (const QString &s : shows) {
+        // The document's key as the data holds it; a number may wrap with a wide branch code.
+        if (s == QLatin1String(Key)) {
+            const QString number = textCell(key, 1, key);
+            QVERIFY2(QString(text).remove(u'\n').contains(number), qPrintable(number + QStringLiteral(" in ") + text));
+            continue;
+        }
+        QVERIFY2(isShown(pageTexts(rendered), s), qPrintable(QStringLiteral("%1 is missing from:\n%2").arg(s, text)));
+    }
     // Nothing reaches past the paper's edge.
     for (const TRenderedPage &page : rendered.pages) {
         for (const TReportItem &item : page.items) {
@@ -353,7 +475,7 @@ std::unique_ptr<TArDataset> rows(const QList<TArField> &fields, const QStringLis
             if (fields[f].Kind == fkDateTime)
                 ds->setValue(f, QDateTime::fromString(v[f], Qt::ISODate));
             else
-                ds->setValue(f, v[f]);
+                ds->setValue(f, numbered(v[f]));
         }
         ds->post();
     }
@@ -366,10 +488,23 @@ TRenderedReport TestLayouts::render(TArReport &report, const QString &layout)
     report.FileName = m_folder.filePath(layout + QStringLiteral(".fr3"));
     TRenderedReport rendered = report.Render();
     m_rendered.append(layout);
-    const QStringList overlaps = overlappingTexts(rendered);
-    if (!overlaps.isEmpty())
-        QTest::qFail(qPrintable(layout + QStringLiteral(": ") + overlaps.join(u'\n')), __FILE__, __LINE__);
+    checkPages(rendered, layout);
     return rendered;
+}
+
+// No two texts of a page cover each other, and every document number stands
+// whole in its column. With KALVONTE_SHOTS set, the pages are kept as PDF.
+void TestLayouts::checkPages(const TRenderedReport &rendered, const QString &layout)
+{
+    for (const TRenderedPage &page : rendered.pages) {
+        if (pageText(page).contains(cabang + u'.'))
+            printedNumbers.insert(layout);
+    }
+    const QStringList faults = overlappingTexts(rendered) + numbersOutOfColumn(rendered);
+    if (!faults.isEmpty())
+        QTest::qFail(qPrintable(layout + QStringLiteral(": ") + faults.join(u'\n')), __FILE__, __LINE__);
+    if (const QString shots = qEnvironmentVariable("KALVONTE_SHOTS"); !shots.isEmpty())
+        ReportExport::toPdf(rendered, QDir(shots).filePath(QStringLiteral("%1-%2.pdf").arg(layout, cabang)));
 }
 
 // The stock card prints the list's rows with their opening balance and,
@@ -379,8 +514,8 @@ void TestLayouts::stockCardBalances()
     auto laporan = rows({txt("kodebarang"), txt("kode"), txt("nama"), txt("asalgudang"),
                          TArField(QStringLiteral("tanggal"), fkDateTime), txt("kodetransaksi"),
                          txt("namajenistransaksi"), num("stokawal"), num("stok_in"), num("stok_out")},
-                        {"A|A-01|Gula Pasir|Etalase|2026-01-05T00:00:00|ST0002|Penyesuaian|12|4|0",
-                         "A|A-01|Gula Pasir|Etalase|2026-01-10T10:15:00|JL0003|Penjualan|12|0|3"});
+                        {"A|A-01|Gula Pasir|Etalase|2026-01-05T00:00:00|{ST2}|Penyesuaian|12|4|0",
+                         "A|A-01|Gula Pasir|Etalase|2026-01-10T10:15:00|{JL3}|Penjualan|12|0|3"});
     auto kartu = rows({txt("kodebarang"), txt("kode"), txt("nama"), txt("asalgudang"), num("stokawal"),
                        num("stok_in"), num("stok_out"), num("stokakhir")},
                       {"A|A-01|Gula Pasir|Etalase|12|4|3|13"});
@@ -399,8 +534,8 @@ void TestLayouts::stockCardBalances()
     }
     const QStringList lines = pageTexts(rendered);
     const QString text = lines.join(u'\n');
-    for (const char *shown : {"KARTU STOK", "JL0003", "10/01/2026", "Gudang: Etalase", "Stok Akhir"})
-        QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(text));
+    for (const char *shown : {"KARTU STOK", "{JL3}", "10/01/2026", "Gudang: Etalase", "Stok Akhir"})
+        QVERIFY2(isShown(lines, QLatin1String(shown)), qPrintable(text));
     // The item's balance row after the table's title and its seven column titles.
     const qsizetype at = lines.lastIndexOf(QStringLiteral("SALDO PER BARANG DAN GUDANG"));
     QVERIFY2(at >= 0, qPrintable(text));
@@ -412,13 +547,13 @@ void TestLayouts::stockCardBalances()
 void TestLayouts::adjustmentList()
 {
     auto laporan = rows({txt("nostoktaking"), TArField(QStringLiteral("tanggal"), fkDate), txt("tipe"), num("total1")},
-                        {"ST0001|2026-03-01|Stok Opname|-21000", "ST0002|2026-03-02|Hilang|-3500"});
+                        {"{ST1}|2026-03-01|Stok Opname|-21000", "{ST2}|2026-03-02|Hilang|-3500"});
     auto baris = rows({txt("nostoktaking"), TArField(QStringLiteral("tanggal"), fkDate), txt("tipe"), txt("memo"),
                        txt("kode"), txt("namabarang"), txt("asalgudang"), num("qty"), txt("satuan"), num("harga"),
                        num("nilai"), txt("memobaris")},
-                      {"ST0001|2026-03-01|Stok Opname|hitung bulanan|GULA|Gula Pasir|Etalase|-3|Pcs|14000|-42000|",
-                       "ST0001|2026-03-01|Stok Opname|hitung bulanan|TEH|Teh Celup|Etalase|6|Pcs|3500|21000|",
-                       "ST0002|2026-03-02|Hilang||TEH|Teh Celup|Gudang|-1|Pcs|3500|-3500|rusak"});
+                      {"{ST1}|2026-03-01|Stok Opname|hitung bulanan|GULA|Gula Pasir|Etalase|-3|Pcs|14000|-42000|",
+                       "{ST1}|2026-03-01|Stok Opname|hitung bulanan|TEH|Teh Celup|Etalase|6|Pcs|3500|21000|",
+                       "{ST2}|2026-03-02|Hilang||TEH|Teh Celup|Gudang|-1|Pcs|3500|-3500|rusak"});
     TArReport report;
     report.Dataset = laporan.get();
     report.Alias = QStringLiteral("Laporan");
@@ -436,9 +571,9 @@ void TestLayouts::adjustmentList()
     }
     const QStringList lines = pageTexts(rendered);
     const QString text = lines.join(u'\n');
-    for (const char *shown : {"Data Penyesuaian Stok", "ST0001", "Stok Opname", "Gula Pasir", "Total ST0001",
-                              "-21.000,00", "Total ST0002", "-3.500,00", "rusak"})
-        QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(text));
+    for (const char *shown : {"Data Penyesuaian Stok", "{ST1}", "Stok Opname", "Gula Pasir", "Total {ST1}",
+                              "-21.000,00", "Total {ST2}", "-3.500,00", "rusak"})
+        QVERIFY2(isShown(lines, QLatin1String(shown)), qPrintable(text));
     QCOMPARE(lines.mid(lines.lastIndexOf(QStringLiteral("TOTAL")), 2), (QStringList{"TOTAL", "-24.500,00"}));
     if (const QString shots = qEnvironmentVariable("KALVONTE_SHOTS"); !shots.isEmpty())
         ReportExport::toPdf(rendered, QDir(shots).filePath(QStringLiteral("DataPenyesuaianStok.pdf")));
@@ -448,13 +583,13 @@ void TestLayouts::adjustmentList()
 // the quantity it moved.
 void TestLayouts::transferList()
 {
-    auto laporan = rows({txt("nomutasistok")}, {"MT0001", "MT0002"});
+    auto laporan = rows({txt("nomutasistok")}, {"{MT1}", "{MT2}"});
     auto lines = rows({txt("nomutasistok"), TArField(QStringLiteral("tanggal"), fkDateTime), txt("gudangasal"),
                        txt("gudangtujuan"), txt("namakaryawan"), txt("memo"), TArField(QStringLiteral("posting"), fkInteger, 4),
                        txt("kodebarang"), txt("kode"), txt("namabarang"), num("qty"), txt("satuan")},
-                      {"MT0001|2026-03-03T00:00:00|Etalase|Gudang Stok|Sari|isi rak|1|A|A-01|Gula Pasir|4|Pcs",
-                       "MT0001|2026-03-03T00:00:00|Etalase|Gudang Stok|Sari|isi rak|1|B|B-02|Teh Celup|12.5|Pcs",
-                       "MT0002|2026-03-04T00:00:00|Gudang Stok|Cabang|Sari||0|A|A-01|Gula Pasir|2|Pcs"});
+                      {"{MT1}|2026-03-03T00:00:00|Etalase|Gudang Stok|Sari|isi rak|1|A|A-01|Gula Pasir|4|Pcs",
+                       "{MT1}|2026-03-03T00:00:00|Etalase|Gudang Stok|Sari|isi rak|1|B|B-02|Teh Celup|12.5|Pcs",
+                       "{MT2}|2026-03-04T00:00:00|Gudang Stok|Cabang|Sari||0|A|A-01|Gula Pasir|2|Pcs"});
     TArReport report;
     report.Dataset = laporan.get();
     report.Alias = QStringLiteral("Laporan");
@@ -487,9 +622,9 @@ void TestLayouts::returnLists_data()
     QTest::addColumn<QString>("party");
     QTest::addColumn<QStringList>("shown");
     QTest::newRow("purchase") << "DataReturBeli" << "ReturBeli" << "nofaktur" << "namasupplier"
-                              << QStringList{"DATA RETUR BELI", "Faktur BL0001 - CV Maju", "Gudang: Gudang Stok"};
+                              << QStringList{"DATA RETUR BELI", "Faktur {BL1} - CV Maju", "Gudang: Gudang Stok"};
     QTest::newRow("sale") << "DataReturJual" << "ReturJual" << "nonota" << "namapelanggan"
-                          << QStringList{"DATA RETUR JUAL", "Nota BL0001 - CV Maju", "Gudang Retur: Gudang Stok"};
+                          << QStringList{"DATA RETUR JUAL", "Nota {BL1} - CV Maju", "Gudang Retur: Gudang Stok"};
 }
 
 void TestLayouts::returnLists()
@@ -500,14 +635,14 @@ void TestLayouts::returnLists()
     QFETCH(QString, party);
     QFETCH(QStringList, shown);
     const QString nomor = QStringLiteral("noretur") + lines.mid(5).toLower();
-    auto laporan = rows({txt(nomor.toLatin1().constData())}, {"RB0001", "RB0002"});
+    auto laporan = rows({txt(nomor.toLatin1().constData())}, {"{RB1}", "{RB2}"});
     auto baris = rows({txt(nomor.toLatin1().constData()), TArField(QStringLiteral("tanggal"), fkDateTime), txt(document.toLatin1().constData()),
                        txt(party.toLatin1().constData()), txt("asalgudang"), txt("namakaryawan"), txt("memo"),
                        TArField(QStringLiteral("posting"), fkInteger, 4), txt("kodebarang"), txt("kode"),
                        txt("namabarang"), num("qty"), txt("satuan")},
-                      {"RB0001|2026-03-05T00:00:00|BL0001|CV Maju|Etalase|Sari|rusak|1|A|A-01|Gula Pasir|1|Box",
-                       "RB0001|2026-03-05T00:00:00|BL0001|CV Maju|Etalase|Sari|rusak|1|B|B-02|Teh Celup|12.5|Pcs",
-                       "RB0002|2026-03-06T00:00:00|BL0002|CV Maju|Gudang Stok|Sari||0|A|A-01|Gula Pasir|2|Pcs"});
+                      {"{RB1}|2026-03-05T00:00:00|{BL1}|CV Maju|Etalase|Sari|rusak|1|A|A-01|Gula Pasir|1|Box",
+                       "{RB1}|2026-03-05T00:00:00|{BL1}|CV Maju|Etalase|Sari|rusak|1|B|B-02|Teh Celup|12.5|Pcs",
+                       "{RB2}|2026-03-06T00:00:00|{BL2}|CV Maju|Gudang Stok|Sari||0|A|A-01|Gula Pasir|2|Pcs"});
     TArReport report;
     report.Dataset = laporan.get();
     report.Alias = QStringLiteral("Laporan");
@@ -523,7 +658,7 @@ void TestLayouts::returnLists()
     }
     const QString text = pageTexts(rendered).join(u'\n');
     for (const QString &s : shown + QStringList{"Belum diposting", "Jumlah 2 barang", "13,50", "Jumlah retur: 2"})
-        QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" in ") + text));
+        QVERIFY2(isShown(pageTexts(rendered), s), qPrintable(s + QStringLiteral(" in ") + text));
     QCOMPARE(text.count(QStringLiteral("Belum diposting")), 1);
     if (const QString dir = qEnvironmentVariable("KALVONTE_SHOTS"); !dir.isEmpty())
         QVERIFY(ReportExport::toPdf(rendered, QDir(dir).filePath(layout + QStringLiteral(".pdf"))));
@@ -533,15 +668,15 @@ void TestLayouts::returnLists()
 // and replacement lines.
 void TestLayouts::exchangeLists()
 {
-    auto laporan = rows({txt("nomor")}, {"PBB1", "PBB2"});
+    auto laporan = rows({txt("nomor")}, {"{PPL1}", "{PPL2}"});
     auto lines = rows({txt("nomor"), txt("referensi"), TArField(QStringLiteral("tglpengembalian"), fkDateTime),
                        TArField(QStringLiteral("posting"), fkInteger, 4), txt("catatan"), txt("namapihak"),
                        txt("gudangbs"), txt("gudangstandard"), txt("kode"), txt("nama"), num("qty"), txt("satuan"),
                        num("harga"), txt("kodebarangtukar"), txt("namabarangtukar"), num("qtytukar"),
                        txt("satuantukar"), num("hargatukar")},
-                      {"PBB1|JL1|2026-03-05T00:00:00|1|sobek|Budi|Gudang BS|Etalase|A-01|Gula|2|Pcs|15000|B-02|Teh|3|Pcs|1251",
-                       "PBB1|JL1|2026-03-05T00:00:00|1|sobek|Budi|Gudang BS|Etalase|A-01|Gula|2|Pcs|15000|C-03|Kopi|1|Pcs|3753",
-                       "PBB2||2026-03-06T00:00:00|0||Budi|Gudang BS||A-01|Gula|1|Pcs|15000|||||"});
+                      {"{PPL1}|{JL1}|2026-03-05T00:00:00|1|sobek|Budi|Gudang BS|Etalase|A-01|Gula|2|Pcs|15000|B-02|Teh|3|Pcs|1251",
+                       "{PPL1}|{JL1}|2026-03-05T00:00:00|1|sobek|Budi|Gudang BS|Etalase|A-01|Gula|2|Pcs|15000|C-03|Kopi|1|Pcs|3753",
+                       "{PPL2}||2026-03-06T00:00:00|0||Budi|Gudang BS||A-01|Gula|1|Pcs|15000|||||"});
     for (const auto &[layout, alias, judul] :
          {std::tuple{"DataPenukaranBarangPelanggan", "PenukaranBarangPelanggan", "DATA PENUKARAN BARANG PEMBELI"},
           std::tuple{"DataPenukaranBarangSupplier", "PenukaranBarangSupplier", "DATA PENUKARAN BARANG SUPPLIER"}}) {
@@ -559,9 +694,9 @@ void TestLayouts::exchangeLists()
             QFAIL(qPrintable(e.message()));
         }
         const QString text = pageTexts(rendered).join(u'\n');
-        for (const char *shown : {judul, "Budi JL1", "Gudang Standard: Etalase", "Barang Pengganti", "Kopi",
+        for (const char *shown : {judul, "Budi {JL1}", "Gudang Standard: Etalase", "Barang Pengganti", "Kopi",
                                   "3.753,00", "Jumlah 2 baris", "Belum diposting", "Jumlah penukaran: 2"})
-            QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(text));
+            QVERIFY2(isShown(pageTexts(rendered), QLatin1String(shown)), qPrintable(text));
         QCOMPARE(text.count(QStringLiteral("Belum diposting")), 1);
         if (const QString dir = qEnvironmentVariable("KALVONTE_SHOTS"); !dir.isEmpty())
             QVERIFY(ReportExport::toPdf(rendered, QDir(dir).filePath(QLatin1String(layout) + QStringLiteral(".pdf"))));
@@ -573,12 +708,13 @@ void TestLayouts::cashBookAndBanks()
 {
     auto kas = rows({txt("nomor"), TArField(QStringLiteral("tanggal"), fkDateTime), txt("nobukti"), txt("itemtransaksi"),
                      txt("penyimpan"), num("masuk"), num("keluar"), txt("keterangan")},
-                    {"KAS1|2026-03-09T08:00:00|KW-1|Setoran modal|Bank Jaya|500000|0|Setoran",
-                     "KAS2|2026-03-09T09:00:00|KW-2|Listrik|Cash/Brangkas|0|750|Bayar listrik"});
+                    {"{KAS1}|2026-03-09T08:00:00|KW-1|Setoran modal|Bank Jaya|500000|0|Setoran",
+                     "{KAS2}|2026-03-09T09:00:00|KW-2|Listrik|Cash/Brangkas|0|750|Bayar listrik"});
     auto bank = rows({txt("idbank"), txt("namabank"), txt("norekening"), txt("alamat"), txt("telp"), txt("keterangan")},
                      {"1|Bank Jaya|001-22|Jl. Pemuda 1|024-1|giro"});
     for (const auto &[layout, data, alias, shown] :
-         {std::tuple{"DataKas", kas.get(), "Kas", QStringList{"Cash/Brangkas", "Setoran modal", "500.000,00", "750,00"}},
+         {std::tuple{"DataKas", kas.get(), "Kas",
+                     QStringList{"{KAS1}", "Cash/Brangkas", "Setoran modal", "500.000,00", "750,00"}},
           std::tuple{"DataBank", bank.get(), "Bank", QStringList{"Bank Jaya", "001-22", "Jl. Pemuda 1"}}}) {
         TArReport report;
         report.Dataset = data;
@@ -595,7 +731,7 @@ void TestLayouts::cashBookAndBanks()
         }
         const QString text = pageTexts(rendered).join(u'\n');
         for (const QString &s : shown)
-            QVERIFY2(text.contains(s), qPrintable(text));
+            QVERIFY2(isShown(pageTexts(rendered), s), qPrintable(text));
     }
 }
 
@@ -617,9 +753,10 @@ void TestLayouts::purchaseLists()
         report.SetVariables({QStringLiteral("NamaPerusahaan"), QStringLiteral("Tgl1"), QStringLiteral("Tgl2")},
                             {QStringLiteral("Toko Uji"), QDate(2026, 1, 1), QDate(2026, 1, 31)});
         report.AddCompanyDataset();
-        const QString text = pageTexts(render(report, QLatin1String(layout))).join(u'\n');
+        const QStringList lines = pageTexts(render(report, QLatin1String(layout)));
+        const QString text = lines.join(u'\n');
         for (const char *shown : {"Toko Uji", "nofaktur 2", "namabarang 3"})
-            QVERIFY2(text.contains(QLatin1String(shown)), qPrintable(text));
+            QVERIFY2(isShown(lines, QLatin1String(shown)), qPrintable(text));
         QCOMPARE(text.contains(QStringLiteral("Harga Beli")), !QLatin1String(layout).contains(QLatin1String("Khusus")));
     }
 }
@@ -806,9 +943,9 @@ void TestLayouts::reportRows()
         report.AddDataset(forecast.get(), QStringLiteral("forecast"));
     }
     report.AddCompanyDataset();
-    const QString text = pageTexts(render(report, layout)).join(u'\n');
+    const QStringList lines = pageTexts(render(report, layout));
     for (const QString &s : expected)
-        QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" in ") + text));
+        QVERIFY2(isShown(lines, s), qPrintable(s + QStringLiteral(" in ") + lines.join(u'\n')));
 }
 
 void TestLayouts::everyLayoutIsCovered()
@@ -821,6 +958,19 @@ void TestLayouts::everyLayoutIsCovered()
     files.sort();
     m_rendered.sort();
     QCOMPARE(m_rendered, files);
+    // Every layout with a document-number field printed program numbers.
+    static const QRegularExpression field(QStringLiteral("\\[[^\\]]*\\b\\w+\\.(\\w+)"));
+    for (const QString &name : files) {
+        QFile file(m_folder.filePath(name + QStringLiteral(".xml")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString xml = QString::fromUtf8(file.readAll());
+        for (auto it = field.globalMatch(xml); it.hasNext();) {
+            if (prefixOf(it.next().captured(1))) {
+                QVERIFY2(printedNumbers.contains(name), qPrintable(name));
+                break;
+            }
+        }
+    }
 }
 
 void TestLayouts::itemReport()
