@@ -67,6 +67,10 @@ private Q_SLOTS:
     void documentTypedByKeyboard();
     void listTogglesAndDeletes_data();
     void listTogglesAndDeletes();
+    void partAmountCarriesToTheOneMeansLine_data();
+    void partAmountCarriesToTheOneMeansLine();
+    void partUnpostedAndChangedFromTheList_data();
+    void partUnpostedAndChangedFromTheList();
     void outstandingListOpensThePayment();
     void reminderAfterLoginAndFromTheMenu();
 
@@ -82,6 +86,9 @@ private:
                                SqlName(QLatin1String(s.faktur))}))
             .join(u' ');
     }
+
+    // A document of party 1 paying `bayar` of A2 in cash on 12 April.
+    QString simpanA2(NPelunasan j, int bayar);
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -368,6 +375,187 @@ void TestPelunasanWindows::listTogglesAndDeletes()
     QCOMPARE(rows(SqlFormat("SELECT COUNT(*) FROM %1", {SqlName(QLatin1String(s.dok) + QStringLiteral("_penyelesaian"))})),
              QStringList{"0"});
     QCOMPARE(flags(jenis), QStringLiteral("A1:0 A2:0 A3:0 A4:0"));
+}
+
+QString TestPelunasanWindows::simpanA2(NPelunasan j, int bayar)
+{
+    TPelunasan d;
+    d.jenis = j;
+    d.tanggal = QDate(2026, 4, 12);
+    d.idpihak = 1;
+    for (const TBarisPenyelesaian &b : FakturTerbuka(j, 1, con()))
+        if (b.faktur == u"A2")
+            d.penyelesaian.append(b);
+    d.penyelesaian[0].bayar = TDecimal(bayar);
+    PostBarisPenyelesaian(d.penyelesaian[0]);
+    TBarisTerbayar cash;
+    cash.jumlah = TDecimal(bayar);
+    cash.tgldokumen = d.tanggal;
+    d.terbayar = {cash};
+    return SimpanPelunasan(d, con());
+}
+
+void TestPelunasanWindows::partAmountCarriesToTheOneMeansLine_data()
+{
+    documentTypedByKeyboard_data();
+}
+
+// An amount typed on an invoice row carries to the one means line; with two
+// lines neither moves and the save says the totals differ.
+void TestPelunasanWindows::partAmountCarriesToTheOneMeansLine()
+{
+    QFETCH(NPelunasan, jenis);
+    QFETCH(QString, tidakSama);
+    const TSisi s = sisi(jenis);
+    using F = TfrmPelunasanDetail;
+    std::unique_ptr<F> owner;
+    if (jenis == NPelunasan::Hutang)
+        owner = std::make_unique<TfrmPembayaranHutangDetail>();
+    else
+        owner = std::make_unique<TfrmPenerimaanPiutangDetail>();
+    F &form = *owner;
+    form._OnClearForm->execute();
+    form.resize(900, 640);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTableWidget *faktur = form.dbgPenyelesaian;
+    QTableWidget *means = form.dbgTerbayar;
+    QVERIFY(TypeDate(form.dtpTanggal, QDate(2026, 4, 12)));
+    QVERIFY(PickWithButton(form.btnCariPihak, QStringLiteral("Maju")));
+    QCOMPARE(faktur->item(1, F::colFaktur)->text(), QStringLiteral("A1"));
+    QCOMPARE(means->item(0, F::colJumlah)->text(), QStringLiteral("2.300,00"));
+
+    // 500 of A1's 1,500: "Rincian" follows to 800 + 500.
+    QVERIFY(TypeCell(faktur, 1, F::colBayar, QStringLiteral("500")));
+    QCOMPARE(faktur->item(1, F::colSisa)->text(), QStringLiteral("1.000,00"));
+    QCOMPARE(means->item(0, F::colJumlah)->text(), QStringLiteral("1.300,00"));
+    QVERIFY(form.lblTotalTerbayar->text().endsWith(QStringLiteral("1.300,00")));
+
+    // A second line by transfer: now neither follows a typed amount.
+    QVERIFY(TypeCell(means, 1, F::colMetode, QStringLiteral("t")));
+    QVERIFY(TypeCell(means, 1, F::colJumlah, QStringLiteral("300")));
+    QVERIFY(TypeCell(faktur, 1, F::colBayar, QStringLiteral("200")));
+    QCOMPARE(means->item(0, F::colJumlah)->text(), QStringLiteral("1.300,00"));
+    QCOMPARE(means->item(1, F::colJumlah)->text(), QStringLiteral("300,00"));
+    QVERIFY(m_prompter->texts().isEmpty());
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
+    QCOMPARE(m_prompter->texts(), QStringList{tidakSama});
+    QCOMPARE(rows(SqlFormat("SELECT COUNT(*) FROM %1", {SqlName(QLatin1String(s.dok))})), QStringList{"0"});
+
+    // Back to one line: the next typed amount carries again, and it saves.
+    ClickCell(means, 1, F::colMetode);
+    QVERIFY(PressKey(Qt::Key_Delete));
+    QCOMPARE(means->rowCount(), 2);
+    QVERIFY(TypeCell(faktur, 1, F::colBayar, QStringLiteral("500")));
+    QCOMPARE(means->item(0, F::colJumlah)->text(), QStringLiteral("1.300,00"));
+    QCoreApplication::processEvents();
+    QVERIFY(SaveShot(&form, jenis == NPelunasan::Hutang ? QStringLiteral("pembayaran-hutang-sebagian.png")
+                                                         : QStringLiteral("penerimaan-piutang-sebagian.png")));
+    m_prompter->clear();
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
+    QCOMPARE(m_prompter->texts(), QStringList{"Your data has been saved successfully."});
+    const QString dok = QLatin1String(s.dok);
+    QCOMPARE(rows(SqlFormat("SELECT CONCAT_WS('|',%1,CAST(saldo AS DOUBLE),CAST(sisa AS DOUBLE)) FROM %2 ORDER BY nourut",
+                            {SqlName(QLatin1String(s.fakturKunci)), SqlName(dok + QStringLiteral("_penyelesaian"))})),
+             (QStringList{"A2|800|0", "A1|500|1000"}));
+    QCOMPARE(rows(SqlFormat("SELECT CONCAT_WS('|',metodebayar,CAST(saldo AS DOUBLE)) FROM %1",
+                            {SqlName(dok + QStringLiteral("_terbayar"))})),
+             QStringList{"Cash|1300"});
+    QCOMPARE(flags(jenis), QStringLiteral("A1:1 A2:1 A3:0 A4:0"));
+}
+
+void TestPelunasanWindows::partUnpostedAndChangedFromTheList_data()
+{
+    QTest::addColumn<NPelunasan>("jenis");
+    QTest::addColumn<bool>("lain");      // B paid the rest of A2 before A was changed
+    QTest::addColumn<QString>("dimuat"); // A2's row in the window: paid|open|left
+    QTest::addColumn<QString>("sisa");   // A's stored sisa after the save
+    for (const NPelunasan j : {NPelunasan::Hutang, NPelunasan::Piutang}) {
+        const char *n = j == NPelunasan::Hutang ? "payments" : "receipts";
+        QTest::addRow("%s, nothing else settled A2", n) << j << false << "320,00|800,00|480,00" << "480";
+        QTest::addRow("%s, B settled the rest", n) << j << true << "320,00|320,00|0,00" << "0";
+    }
+}
+
+// A2 has 800 open; A pays 320 of it and B (in some rows) the remaining 480.
+// A is unposted by the list's toggle, opened with "&Ubah" and saved as it is.
+void TestPelunasanWindows::partUnpostedAndChangedFromTheList()
+{
+    QFETCH(NPelunasan, jenis);
+    QFETCH(bool, lain);
+    QFETCH(QString, dimuat);
+    QFETCH(QString, sisa);
+    const TSisi s = sisi(jenis);
+    const QString a = simpanA2(jenis, 320);
+    if (lain)
+        simpanA2(jenis, 480);
+
+    std::unique_ptr<TfrmDataPelunasan> owner;
+    if (jenis == NPelunasan::Hutang)
+        owner = std::make_unique<TfrmDataPembayaranHutang>();
+    else
+        owner = std::make_unique<TfrmDataPenerimaanPiutang>();
+    TfrmDataPelunasan &list = *owner;
+    list.resize(1280, 700);
+    list.show();
+    QApplication::setActiveWindow(&list);
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QVERIFY(TypeDate(list.dtp1, QDate(2026, 4, 1)));
+    QVERIFY(TypeDate(list.dtp2, QDate(2026, 4, 30)));
+    QTest::mouseClick(list.btnFilter, Qt::LeftButton);
+    QCOMPARE(list.qryDaftar->recordCount(), lain ? 2 : 1);
+    const int baris = list.qryDaftar->findRow({QLatin1String(s.kunci)}, {a});
+    QVERIFY(baris >= 0);
+    ClickCell(list.dbgDaftar, baris, 0);
+    QCOMPARE(list._Posting->text(), QStringLiteral("&Unposting"));
+    QTest::mouseClick(list.btnOptPosting, Qt::LeftButton);
+    QCOMPARE(list.qryDaftar->value(QString::fromLatin1(s.kunci)).toString(), a);
+    QCOMPARE(list.qryDaftar->value(u"posting").toInt(), 0);
+    QVERIFY(list._Edit->isEnabled());
+
+    QString shown;
+    QStringList said;
+    SetModalRunner([&](QDialog *dialog) {
+        auto *form = qobject_cast<TfrmPelunasanDetail *>(dialog);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->show();
+        QApplication::setActiveWindow(form);
+        if (!QTest::qWaitForWindowActive(form))
+            return int(QDialog::Rejected);
+        const QTableWidget *g = form->dbgPenyelesaian;
+        shown = g->item(0, TfrmPelunasanDetail::colFaktur)->text() + u' '
+            + QStringList({g->item(0, TfrmPelunasanDetail::colBayar)->text(),
+                           g->item(0, TfrmPelunasanDetail::colTotal)->text(),
+                           g->item(0, TfrmPelunasanDetail::colSisa)->text()})
+                  .join(u'|');
+        QCoreApplication::processEvents();
+        SaveShot(form, jenis == NPelunasan::Hutang ? QStringLiteral("pembayaran-hutang-ubah.png")
+                                                   : QStringLiteral("penerimaan-piutang-ubah.png"));
+        m_prompter->clear();
+        PressKey(Qt::Key_S, Qt::ControlModifier);
+        said = m_prompter->texts();
+        form->reject();
+        return form->result();
+    });
+    QTest::mouseClick(list.btnOptUbah, Qt::LeftButton);
+    SetModalRunner({});
+    QCOMPARE(shown, QStringLiteral("A2 ") + dimuat);
+    QCOMPARE(said, QStringList{"Your data has been saved successfully."});
+    const QString dok = QLatin1String(s.dok);
+    QCOMPARE(rows(SqlFormat("SELECT CONCAT_WS('|',d.posting,CAST(p.saldo AS DOUBLE),CAST(p.sisa AS DOUBLE),"
+                            "CAST(t.saldo AS DOUBLE)) FROM %1 d JOIN %2 p USING (%3) JOIN %4 t USING (%3) "
+                            "WHERE d.%3=%5",
+                            {SqlName(dok), SqlName(dok + QStringLiteral("_penyelesaian")),
+                             SqlName(QLatin1String(s.kunci)), SqlName(dok + QStringLiteral("_terbayar")), SqlStr(a)})),
+             QStringList{QStringLiteral("1|320|") + sisa + QStringLiteral("|320")});
+    QCOMPARE(flags(jenis), QStringLiteral("A1:0 A2:1 A3:0 A4:0"));
+    // The list was read again: A posted.
+    QApplication::setActiveWindow(&list);
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QVERIFY(list.qryDaftar->locate(QLatin1String(s.kunci), a));
+    QCOMPARE(list.qryDaftar->value(u"posting").toInt(), 1);
 }
 
 // The outstanding payables by the options typed and clicked; its payment
