@@ -42,6 +42,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void entryByKeyboard();
+    void unitFieldTakesTheUnitsOwnPrice();
     void quickListTakesAnItem();
     void lineKodeAndF1Pickers();
     void listTogglesAndDeletes();
@@ -85,8 +86,9 @@ void TestOrderWindows::init()
     docs.addItem(QStringLiteral("GULA"), QStringLiteral("14000"));
     docs.addItem(QStringLiteral("TEH"), QStringLiteral("3500"));
     m_db.exec(QStringLiteral("UPDATE barang SET nama=IF(kodebarang='GULA','Gula Pasir 1 kg','Teh Celup isi 25')"));
+    // Level 1 per piece; level 2 per box (12 pieces) at a price of its own.
     m_db.exec(QStringLiteral("INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES "
-                             "('GULA',1,16000,1),('TEH',1,4500,1)"));
+                             "('GULA',1,16000,1),('TEH',1,4500,1),('GULA',2,180000,2),('TEH',2,50000,2)"));
     m_db.exec(QStringLiteral("INSERT INTO karyawan (idkaryawan, nik, nama) VALUES (1,'K1','Sari Dewi')"));
     m_db.exec(QStringLiteral("INSERT INTO supplier (idsupplier, nama, alamat, telp, maxhutang) VALUES "
                              "(1,'CV Sumber Rejeki','Jl. Pasar Baru 12, Bandung','022-4201133',0)"));
@@ -231,6 +233,62 @@ void TestOrderWindows::entryByKeyboard()
                                                "d.qty=2,d.disknominal=1000) FROM ordersupplier o "
                                                "JOIN ordersupplierdetail d USING (nomor)")),
              QStringList{QStringLiteral("1|1|1|1|1|1|GULA|1|1")});
+}
+
+// The entry panel's unit field offers the item's units that have a price of
+// their own and takes that price, rounded to a whole number; Enter on the
+// price adds the line in that unit.
+void TestOrderWindows::unitFieldTakesTheUnitsOwnPrice()
+{
+    m_db.exec(QStringLiteral("UPDATE barang_harga SET hargajual=114999.6 WHERE kodebarang='GULA' AND idharga=2"));
+    m_db.exec(QStringLiteral("DELETE FROM barang_harga WHERE kodebarang='TEH' AND idharga=2"));
+    TfrmOrderSupplier form;
+    form._OnClearForm->execute();
+    form.resize(1366, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(PickWithButton(form.btnCariSupplier, QStringLiteral("Sumber Rejeki")));
+    QVERIFY(PickWithButton(form.btnCariKaryawan, QStringLiteral("Sari")));
+
+    // A box of TEH has no price of its own: only its pieces are offered.
+    QVERIFY(TypeInto(form.edtKode, QStringLiteral("TEH")));
+    QVERIFY(PressEnter());
+    QCOMPARE(form.cbbSatuan->count(), 1);
+    QCOMPARE(form.cbbSatuan->currentText(), QStringLiteral("Pcs"));
+
+    QVERIFY(TypeInto(form.edtKode, QStringLiteral("GULA")));
+    QVERIFY(PressEnter());
+    QCOMPARE(form.edtHarga->value(), TDecimal(16000));
+    QVERIFY(TypeKeys(QStringLiteral("2")));
+    QVERIFY(PressEnter());
+    QCOMPARE(QApplication::focusWidget(), form.cbbSatuan);
+    QCOMPARE(form.cbbSatuan->count(), 2);
+    // The box at its own 114,999.6, not 12 x 16,000; back to the piece.
+    QVERIFY(PressKey(Qt::Key_Down));
+    QCOMPARE(form.cbbSatuan->currentText(), QStringLiteral("Box"));
+    QCOMPARE(form.edtHarga->value(), TDecimal(115000));
+    QVERIFY(PressKey(Qt::Key_Up));
+    QCOMPARE(form.edtHarga->value(), TDecimal(16000));
+    QVERIFY(PressKey(Qt::Key_Down));
+    QCOMPARE(form.edtHarga->value(), TDecimal(115000));
+    QVERIFY(PressEnter());
+    QCOMPARE(QApplication::focusWidget(), form.edtHarga);
+    QVERIFY(SaveShot(&form, QStringLiteral("order-supplier-satuan.png")));
+    QVERIFY(PressEnter());
+    QCOMPARE(form.dbgTemp->rowCount(), 1);
+    QCOMPARE(form.dbgTemp->item(0, TfrmOrderSupplier::colSatuan)->text(), QStringLiteral("Box"));
+    QCOMPARE(form.dbgTemp->item(0, TfrmOrderSupplier::colHargaBeli)->text(), QStringLiteral("115.000,00"));
+    QCOMPARE(form.dbgTemp->item(0, TfrmOrderSupplier::colSubtotal)->text(), QStringLiteral("230.000,00"));
+    QVERIFY(m_prompter->texts().isEmpty());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data berhasil disimpan")});
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',d.kodebarang,CAST(d.qty AS DOUBLE),s.satuan,"
+                                               "CAST(d.hargabeli AS DOUBLE),CAST(o.subtotal AS DOUBLE)) "
+                                               "FROM ordersupplierdetail d JOIN ordersupplier o USING (nomor) "
+                                               "JOIN satuan s ON s.idsatuan=d.idsatuan")),
+             QStringList{QStringLiteral("GULA|2|Box|115000|230000")});
 }
 
 // A second after typing stops, items with the text in their name are
