@@ -72,6 +72,8 @@ private Q_SLOTS:
     void partUnpostedAndChangedFromTheList_data();
     void partUnpostedAndChangedFromTheList();
     void outstandingListOpensThePayment();
+    void outstandingDetailNumbersItsLines_data();
+    void outstandingDetailNumbersItsLines();
     void reminderAfterLoginAndFromTheMenu();
 
 private:
@@ -623,6 +625,84 @@ void TestPelunasanWindows::outstandingListOpensThePayment()
         QCOMPARE(opened, QString());
         QCOMPARE(m_prompter->texts(), QStringList());
     }
+}
+
+void TestPelunasanWindows::outstandingDetailNumbersItsLines_data()
+{
+    QTest::addColumn<NPelunasan>("jenis");
+    QTest::addColumn<QString>("harga");   // the price column's field and caption
+    QTest::addColumn<QStringList>("baris"); // by name (a purchase) or as entered (a sale)
+    QTest::addColumn<QString>("jumlah");    // the footers of the price and the subtotal
+    QTest::newRow("payables") << NPelunasan::Hutang << "hargabeli|Harga Beli"
+                              << QStringList{"1 Gula Pasir", "2 Kopi Bubuk", "3 Teh Celup"} << "45.500|102.000";
+    // A sale's subtotal rounds the price times the quantity: 45,004 for the tea.
+    QTest::newRow("receivables") << NPelunasan::Piutang << "roundhargajual|Harga Jual"
+                                 << QStringList{"1 Teh Celup", "2 Gula Pasir", "3 Kopi Bubuk"} << "45.500|102.004";
+}
+
+// A1's lines under the outstanding list: numbered down the grid as shown,
+// with the count, the prices' sum and the subtotals' sum in the footer.
+void TestPelunasanWindows::outstandingDetailNumbersItsLines()
+{
+    QFETCH(NPelunasan, jenis);
+    QFETCH(QString, harga);
+    QFETCH(QStringList, baris);
+    QFETCH(QString, jumlah);
+    const bool h = jenis == NPelunasan::Hutang;
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    m_db.exec(QStringLiteral("REPLACE INTO barang (kodebarang,kode,nama,idsatuan) VALUES ('TEH','TEH01','Teh Celup',1),"
+                             "('GULA','GULA01','Gula Pasir',1),('KOPI','KOPI01','Kopi Bubuk',1)"));
+    m_db.exec(QStringLiteral("DELETE FROM belidetail"));
+    m_db.exec(QStringLiteral("DELETE FROM jualdetail"));
+    // Entered as tea, sugar, coffee; a sale's price has a fraction that the
+    // list rounds.
+    m_db.exec(QStringLiteral("INSERT INTO %1 (%2,nourut,kodebarang,namabarang,qty,idsatuan,%3) VALUES "
+                             "('A1',1,'TEH','Teh Celup',10,1,%4),('A1',2,'GULA','Gula Pasir',2,1,16000),"
+                             "('A1',3,'KOPI','Kopi Bubuk',1,1,25000),('A2',1,'TEH','Teh Celup',1,1,4500)")
+                  .arg(h ? u"belidetail" : u"jualdetail", h ? u"nofaktur" : u"nonota",
+                       h ? u"hargabeli" : u"hargajual", h ? u"4500" : u"4500.4"));
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
+    std::unique_ptr<TfrmDataHutangPiutang> owner;
+    if (h)
+        owner = std::make_unique<TfrmDataHutang>();
+    else
+        owner = std::make_unique<TfrmDataPiutang>();
+    TfrmDataHutangPiutang &list = *owner;
+    list.resize(1366, 700);
+    list.show();
+    QApplication::setActiveWindow(&list);
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QTest::mouseClick(list.rbAbaikanTanggal, Qt::LeftButton, {}, QPoint(6, list.rbAbaikanTanggal->height() / 2));
+    const int a1 = list.qryDaftar->findRow({h ? QStringLiteral("nofaktur") : QStringLiteral("nonota")}, {"A1"});
+    QVERIFY(a1 >= 0);
+    ClickCell(list.dbgDaftar, a1, 0);
+    QCOMPARE(list.qryDtl->recordCount(), 3);
+    TArDBGrid *g = list.dbgDtl;
+    const int no = g->columnOfField(QStringLiteral("nomorbaris"));
+    const int kode = g->columnOfField(QStringLiteral("kode"));
+    const int nama = g->columnOfField(QStringLiteral("namabarang"));
+    const int price = g->columnOfField(harga.section(u'|', 0, 0));
+    const int subtotal = g->columnOfField(QStringLiteral("subtotalDetail"));
+    QCOMPARE(no, 0);
+    QCOMPARE(g->model()->headerData(no, Qt::Horizontal).toString(), QStringLiteral("No."));
+    QCOMPARE(g->model()->headerData(price, Qt::Horizontal).toString(), harga.section(u'|', 1, 1));
+    QStringList shown;
+    for (int r = 0; r < g->model()->rowCount(); ++r)
+        shown.append(g->model()->index(r, no).data().toString() + u' ' + g->model()->index(r, nama).data().toString());
+    QCOMPARE(shown, baris);
+    g->updateFooter();
+    QCOMPARE(g->footerText(kode), QStringLiteral("3"));
+    QCOMPARE(g->footerText(price) + u'|' + g->footerText(subtotal), jumlah);
+    // The same sums as the invoice's lines in the database.
+    QCOMPARE(rows(SqlFormat("SELECT CONCAT_WS('|',FORMAT(SUM(ROUND(%1)),0,'id_ID'),FORMAT(SUM(ROUND(%1*qty)),0,'id_ID')) "
+                            "FROM %2 WHERE %3='A1'",
+                            {SqlName(h ? QStringLiteral("hargabeli") : QStringLiteral("hargajual")),
+                             SqlName(h ? QStringLiteral("belidetail") : QStringLiteral("jualdetail")),
+                             SqlName(h ? QStringLiteral("nofaktur") : QStringLiteral("nonota"))})),
+             QStringList{jumlah});
+    QCoreApplication::processEvents();
+    QVERIFY(SaveShot(&list, h ? QStringLiteral("data-hutang-detail.png") : QStringLiteral("data-piutang-detail.png")));
+    QCOMPARE(m_prompter->texts(), QStringList());
 }
 
 // After a login the reminder shows only while something is due and goes
