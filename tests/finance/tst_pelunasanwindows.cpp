@@ -91,6 +91,10 @@ private:
 
     // A document of party 1 paying `bayar` of A2 in cash on 12 April.
     QString simpanA2(NPelunasan j, int bayar);
+    // The entry cleared for a new document, and the list filtered to April,
+    // each shown and active (none when it did not become active).
+    std::unique_ptr<TfrmPelunasanDetail> bukaEntri(NPelunasan j);
+    std::unique_ptr<TfrmDataPelunasan> bukaDaftarApril(NPelunasan j);
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -176,17 +180,9 @@ void TestPelunasanWindows::documentTypedByKeyboard()
     QFETCH(QString, tidakSama);
     const TSisi s = sisi(jenis);
     using F = TfrmPelunasanDetail;
-    std::unique_ptr<F> owner;
-    if (jenis == NPelunasan::Hutang)
-        owner = std::make_unique<TfrmPembayaranHutangDetail>();
-    else
-        owner = std::make_unique<TfrmPenerimaanPiutangDetail>();
+    const std::unique_ptr<F> owner = bukaEntri(jenis);
+    QVERIFY(owner);
     F &form = *owner;
-    form._OnClearForm->execute();
-    form.resize(900, 640);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
     QTableWidget *faktur = form.dbgPenyelesaian;
     QTableWidget *means = form.dbgTerbayar;
 
@@ -338,19 +334,9 @@ void TestPelunasanWindows::listTogglesAndDeletes()
     d.terbayar = {cash};
     const QString nomor = SimpanPelunasan(d, con());
 
-    std::unique_ptr<TfrmDataPelunasan> owner;
-    if (jenis == NPelunasan::Hutang)
-        owner = std::make_unique<TfrmDataPembayaranHutang>();
-    else
-        owner = std::make_unique<TfrmDataPenerimaanPiutang>();
+    const std::unique_ptr<TfrmDataPelunasan> owner = bukaDaftarApril(jenis);
+    QVERIFY(owner);
     TfrmDataPelunasan &list = *owner;
-    list.resize(1280, 700);
-    list.show();
-    QApplication::setActiveWindow(&list);
-    QVERIFY(QTest::qWaitForWindowActive(&list));
-    QVERIFY(TypeDate(list.dtp1, QDate(2026, 4, 1)));
-    QVERIFY(TypeDate(list.dtp2, QDate(2026, 4, 30)));
-    QTest::mouseClick(list.btnFilter, Qt::LeftButton);
     QCOMPARE(list.qryDaftar->recordCount(), 1);
     QCOMPARE(list.qryDaftar->value(u"total").toDouble(), 2300.0);
     QCOMPARE(list.qryDtl->recordCount(), 2);
@@ -377,6 +363,39 @@ void TestPelunasanWindows::listTogglesAndDeletes()
     QCOMPARE(rows(SqlFormat("SELECT COUNT(*) FROM %1", {SqlName(QLatin1String(s.dok) + QStringLiteral("_penyelesaian"))})),
              QStringList{"0"});
     QCOMPARE(flags(jenis), QStringLiteral("A1:0 A2:0 A3:0 A4:0"));
+}
+
+std::unique_ptr<TfrmPelunasanDetail> TestPelunasanWindows::bukaEntri(NPelunasan j)
+{
+    std::unique_ptr<TfrmPelunasanDetail> form;
+    if (j == NPelunasan::Hutang)
+        form = std::make_unique<TfrmPembayaranHutangDetail>();
+    else
+        form = std::make_unique<TfrmPenerimaanPiutangDetail>();
+    form->_OnClearForm->execute();
+    form->resize(900, 640);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    if (!QTest::qWaitForWindowActive(form.get()))
+        return {};
+    return form;
+}
+
+std::unique_ptr<TfrmDataPelunasan> TestPelunasanWindows::bukaDaftarApril(NPelunasan j)
+{
+    std::unique_ptr<TfrmDataPelunasan> list;
+    if (j == NPelunasan::Hutang)
+        list = std::make_unique<TfrmDataPembayaranHutang>();
+    else
+        list = std::make_unique<TfrmDataPenerimaanPiutang>();
+    list->resize(1280, 700);
+    list->show();
+    QApplication::setActiveWindow(list.get());
+    if (!QTest::qWaitForWindowActive(list.get()) || !TypeDate(list->dtp1, QDate(2026, 4, 1))
+        || !TypeDate(list->dtp2, QDate(2026, 4, 30)))
+        return {};
+    QTest::mouseClick(list->btnFilter, Qt::LeftButton);
+    return list;
 }
 
 QString TestPelunasanWindows::simpanA2(NPelunasan j, int bayar)
@@ -410,17 +429,9 @@ void TestPelunasanWindows::partAmountCarriesToTheOneMeansLine()
     QFETCH(QString, tidakSama);
     const TSisi s = sisi(jenis);
     using F = TfrmPelunasanDetail;
-    std::unique_ptr<F> owner;
-    if (jenis == NPelunasan::Hutang)
-        owner = std::make_unique<TfrmPembayaranHutangDetail>();
-    else
-        owner = std::make_unique<TfrmPenerimaanPiutangDetail>();
+    const std::unique_ptr<F> owner = bukaEntri(jenis);
+    QVERIFY(owner);
     F &form = *owner;
-    form._OnClearForm->execute();
-    form.resize(900, 640);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
     QTableWidget *faktur = form.dbgPenyelesaian;
     QTableWidget *means = form.dbgTerbayar;
     QVERIFY(TypeDate(form.dtpTanggal, QDate(2026, 4, 12)));
@@ -493,19 +504,9 @@ void TestPelunasanWindows::partUnpostedAndChangedFromTheList()
     if (lain)
         simpanA2(jenis, 480);
 
-    std::unique_ptr<TfrmDataPelunasan> owner;
-    if (jenis == NPelunasan::Hutang)
-        owner = std::make_unique<TfrmDataPembayaranHutang>();
-    else
-        owner = std::make_unique<TfrmDataPenerimaanPiutang>();
+    const std::unique_ptr<TfrmDataPelunasan> owner = bukaDaftarApril(jenis);
+    QVERIFY(owner);
     TfrmDataPelunasan &list = *owner;
-    list.resize(1280, 700);
-    list.show();
-    QApplication::setActiveWindow(&list);
-    QVERIFY(QTest::qWaitForWindowActive(&list));
-    QVERIFY(TypeDate(list.dtp1, QDate(2026, 4, 1)));
-    QVERIFY(TypeDate(list.dtp2, QDate(2026, 4, 30)));
-    QTest::mouseClick(list.btnFilter, Qt::LeftButton);
     QCOMPARE(list.qryDaftar->recordCount(), lain ? 2 : 1);
     const int baris = list.qryDaftar->findRow({QLatin1String(s.kunci)}, {a});
     QVERIFY(baris >= 0);

@@ -55,6 +55,9 @@ private:
     TArConnection *con() const { return m_arDB->FDBCon; }
     QString value(const QString &sql) const { return SqlValue(m_db.db(), sql); }
     QString order(const QString &kode, const QString &qty) const;
+    // A new order shown and active with its supplier chosen (none when it
+    // did not get there).
+    std::unique_ptr<TfrmOrderSupplier> bukaOrder();
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -122,6 +125,18 @@ QString TestOrderWindows::order(const QString &kode, const QString &qty) const
     b.qty = TDecimal::fromString(qty);
     o.baris.append(b);
     return SimpanOrderSupplier(o, con());
+}
+
+std::unique_ptr<TfrmOrderSupplier> TestOrderWindows::bukaOrder()
+{
+    auto form = std::make_unique<TfrmOrderSupplier>();
+    form->_OnClearForm->execute();
+    form->resize(1366, 700);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    if (!QTest::qWaitForWindowActive(form.get()) || !PickWithButton(form->btnCariSupplier, QStringLiteral("Sumber Rejeki")))
+        return {};
+    return form;
 }
 
 // Supplier and employee by their buttons, items by code in the entry panel
@@ -242,13 +257,9 @@ void TestOrderWindows::unitFieldTakesTheUnitsOwnPrice()
 {
     m_db.exec(QStringLiteral("UPDATE barang_harga SET hargajual=114999.6 WHERE kodebarang='GULA' AND idharga=2"));
     m_db.exec(QStringLiteral("DELETE FROM barang_harga WHERE kodebarang='TEH' AND idharga=2"));
-    TfrmOrderSupplier form;
-    form._OnClearForm->execute();
-    form.resize(1366, 700);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QVERIFY(PickWithButton(form.btnCariSupplier, QStringLiteral("Sumber Rejeki")));
+    const std::unique_ptr<TfrmOrderSupplier> owner = bukaOrder();
+    QVERIFY(owner);
+    TfrmOrderSupplier &form = *owner;
     QVERIFY(PickWithButton(form.btnCariKaryawan, QStringLiteral("Sari")));
 
     // A box of TEH has no price of its own: only its pieces are offered.
@@ -323,13 +334,9 @@ void TestOrderWindows::quickListTakesAnItem()
 // "Kode" writes the chosen item into that line at its selling price.
 void TestOrderWindows::lineKodeAndF1Pickers()
 {
-    TfrmOrderSupplier form;
-    form._OnClearForm->execute();
-    form.resize(1366, 700);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QVERIFY(PickWithButton(form.btnCariSupplier, QStringLiteral("Sumber Rejeki")));
+    const std::unique_ptr<TfrmOrderSupplier> owner = bukaOrder();
+    QVERIFY(owner);
+    TfrmOrderSupplier &form = *owner;
     QVERIFY(PickInPicker([] { PressKey(Qt::Key_F1); }, &form, QStringLiteral("GULA"), true));
     QCOMPARE(form.edtNama->text(), QStringLiteral("Gula Pasir 1 kg"));
     QCOMPARE(form.edtHarga->value(), TDecimal());
