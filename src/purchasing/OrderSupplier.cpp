@@ -142,14 +142,14 @@ QList<TSatuanHargaOrder> SatuanHargaOrder(const QString &kodebarang, const TDeci
         "(SELECT h.hargajual FROM barang_harga h WHERE h.kodebarang=bs.kodebarang AND h.idsatuan=bs.idsatuan_konv "
         "ORDER BY h.idharga LIMIT 1), 1 FROM barang_satuan bs "
         "JOIN barang b ON b.kodebarang=bs.kodebarang JOIN satuan s ON s.idsatuan=bs.idsatuan_konv "
-        "WHERE bs.kodebarang=%1 AND NOT (bs.idsatuan_konv <=> b.idsatuan) AND EXISTS (SELECT 1 FROM barang_harga h "
-        "WHERE h.kodebarang=bs.kodebarang AND h.idsatuan=bs.idsatuan_konv) ORDER BY urutan, satuan",
+        "WHERE bs.kodebarang=%1 AND NOT (bs.idsatuan_konv <=> b.idsatuan) ORDER BY urutan, satuan",
         {SqlStr(kodebarang), FaktorSatuanSQL("bs.idsatuan_konv", "b.idsatuan", "bs")}));
     QList<TSatuanHargaOrder> list;
     while (q.next()) {
-        const bool dasar = q.value(4).toInt() == 0;
-        list.append({q.value(0).toInt(), q.value(1).toString(), TDecimal::fromVariant(q.value(2)),
-                     dasar ? hargaDasar : TDecimal::fromVariant(q.value(3))});
+        const TDecimal faktor = TDecimal::fromVariant(q.value(2));
+        const bool sendiri = q.value(4).toInt() != 0 && !q.value(3).isNull();
+        list.append({q.value(0).toInt(), q.value(1).toString(), faktor,
+                     sendiri ? TDecimal::fromVariant(q.value(3)) : faktor * hargaDasar});
     }
     return list;
 }

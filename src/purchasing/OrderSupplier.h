@@ -53,9 +53,9 @@ struct TSatuanHargaOrder
     TDecimal harga;
 };
 // The units an item is ordered in from the entry panel: its base unit
-// (factor 1) at `hargaDasar`, then each other unit that has a price row of
-// its own (`barang_harga` in that unit, the lowest level when several have
-// one) with that row's price.
+// (factor 1) at `hargaDasar`, then its other units, each at the price of its
+// own price row (`barang_harga` in that unit, the lowest level when several
+// have one) or, without one, at its factor times `hargaDasar`.
 QList<TSatuanHargaOrder> SatuanHargaOrder(const QString &kodebarang, const TDecimal &hargaDasar,
                                           TArConnection *connection = nullptr);
 

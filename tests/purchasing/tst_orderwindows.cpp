@@ -89,9 +89,8 @@ void TestOrderWindows::init()
     docs.addItem(QStringLiteral("GULA"), QStringLiteral("14000"));
     docs.addItem(QStringLiteral("TEH"), QStringLiteral("3500"));
     m_db.exec(QStringLiteral("UPDATE barang SET nama=IF(kodebarang='GULA','Gula Pasir 1 kg','Teh Celup isi 25')"));
-    // Level 1 per piece; level 2 per box (12 pieces) at a price of its own.
     m_db.exec(QStringLiteral("INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES "
-                             "('GULA',1,16000,1),('TEH',1,4500,1),('GULA',2,180000,2),('TEH',2,50000,2)"));
+                             "('GULA',1,16000,1),('TEH',1,4500,1)"));
     m_db.exec(QStringLiteral("INSERT INTO karyawan (idkaryawan, nik, nama) VALUES (1,'K1','Sari Dewi')"));
     m_db.exec(QStringLiteral("INSERT INTO supplier (idsupplier, nama, alamat, telp, maxhutang) VALUES "
                              "(1,'CV Sumber Rejeki','Jl. Pasar Baru 12, Bandung','022-4201133',0)"));
@@ -250,23 +249,28 @@ void TestOrderWindows::entryByKeyboard()
              QStringList{QStringLiteral("1|1|1|1|1|1|GULA|1|1")});
 }
 
-// The entry panel's unit field offers the item's units that have a price of
-// their own and takes that price, rounded to a whole number; Enter on the
-// price adds the line in that unit.
+// A unit chosen in the entry panel's unit field takes the price of its own
+// price row, rounded to a whole number (a unit without one: its factor times
+// the piece's price); Enter on the price adds the line in that unit.
 void TestOrderWindows::unitFieldTakesTheUnitsOwnPrice()
 {
-    m_db.exec(QStringLiteral("UPDATE barang_harga SET hargajual=114999.6 WHERE kodebarang='GULA' AND idharga=2"));
-    m_db.exec(QStringLiteral("DELETE FROM barang_harga WHERE kodebarang='TEH' AND idharga=2"));
+    // GULA's box (12 pieces) has a level-2 price of its own; TEH's none.
+    m_db.exec(QStringLiteral("INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES "
+                             "('GULA',2,114999.6,2)"));
     const std::unique_ptr<TfrmOrderSupplier> owner = bukaOrder();
     QVERIFY(owner);
     TfrmOrderSupplier &form = *owner;
     QVERIFY(PickWithButton(form.btnCariKaryawan, QStringLiteral("Sari")));
 
-    // A box of TEH has no price of its own: only its pieces are offered.
     QVERIFY(TypeInto(form.edtKode, QStringLiteral("TEH")));
     QVERIFY(PressEnter());
-    QCOMPARE(form.cbbSatuan->count(), 1);
-    QCOMPARE(form.cbbSatuan->currentText(), QStringLiteral("Pcs"));
+    QVERIFY(PressEnter());
+    QCOMPARE(QApplication::focusWidget(), form.cbbSatuan);
+    QVERIFY(PressKey(Qt::Key_Down));
+    QCOMPARE(form.cbbSatuan->currentText(), QStringLiteral("Box"));
+    QCOMPARE(form.edtHarga->value(), TDecimal(54000));
+    QVERIFY(PressKey(Qt::Key_Up));
+    QCOMPARE(form.edtHarga->value(), TDecimal(4500));
 
     QVERIFY(TypeInto(form.edtKode, QStringLiteral("GULA")));
     QVERIFY(PressEnter());

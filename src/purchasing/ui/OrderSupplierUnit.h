@@ -113,9 +113,8 @@ protected:
     virtual bool cariTanpaHarga() const { return true; }
     // A line the entry panel added (not an item already on a line).
     virtual void barisDitambah(const TBarisBeli &) {}
-    // The entry panel's units of the item taken and the price each sets:
-    // the units with a price of their own at that price, rounded to a whole
-    // number.
+    // The entry panel's units of the item taken and the price each sets
+    // (SatuanHargaOrder), rounded to a whole number.
     virtual QList<TSatuanHargaOrder> satuanEntri(const TBarisBeli &baris);
     // Every unit of the item at its factor times the price per base unit.
     QList<TSatuanHargaOrder> satuanKaliFaktor(const TBarisBeli &baris) const;
