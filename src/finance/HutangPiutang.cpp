@@ -50,14 +50,16 @@ TSqlText SqlDataHutang(const TFilterHutang &filter)
 TSqlText SqlDetailHutang(NPelunasan jenis, const QString &faktur)
 {
     if (jenis == NPelunasan::Hutang) {
-        return SqlFormat("SELECT b.kode, d.*, m.merk, t.tipe, s.satuan, "
+        return SqlFormat("SELECT ROW_NUMBER() OVER (ORDER BY d.namabarang, d.nourut) AS nomorbaris, b.kode, d.*, "
+                         "m.merk, t.tipe, s.satuan, "
                          "COALESCE(d.qty*(d.hargabeli-d.disknominal-d.disknilai-d.diskabcnominal),0) AS subtotalDetail "
                          "FROM belidetail d LEFT JOIN barang b ON b.kodebarang=d.kodebarang "
                          "LEFT JOIN satuan s ON s.idsatuan=d.idsatuan LEFT JOIN merk m ON m.idmerk=b.idmerk "
                          "LEFT JOIN tipe t ON t.idtipe=b.idtipe WHERE d.nofaktur=%1 ORDER BY d.namabarang",
                          {SqlStr(faktur)});
     }
-    return SqlFormat("SELECT b.kode, d.*, ROUND(d.hargajual) AS roundhargajual, m.merk, t.tipe, s.satuan, "
+    return SqlFormat("SELECT ROW_NUMBER() OVER (ORDER BY d.nourut) AS nomorbaris, b.kode, d.*, "
+                     "ROUND(d.hargajual) AS roundhargajual, m.merk, t.tipe, s.satuan, "
                      "ROUND((d.hargajual-(d.diskpersen/100*d.hargajual)-d.disknilai-d.diskabcnominal)*d.qty) "
                      "AS subtotalDetail FROM jualdetail d LEFT JOIN barang b ON b.kodebarang=d.kodebarang "
                      "LEFT JOIN satuan s ON s.idsatuan=d.idsatuan LEFT JOIN merk m ON m.idmerk=b.idmerk "

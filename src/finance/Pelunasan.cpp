@@ -132,23 +132,26 @@ TSqlText SqlTotalFaktur(NPelunasan jenis, const QString &alias)
            + angkut + TSqlText(",0)");
 }
 
-TSqlText SqlTerbayarFaktur(NPelunasan jenis, const QString &alias)
+TSqlText SqlTerbayarFaktur(NPelunasan jenis, const QString &alias, const QString &kecuali)
 {
     const TSisi &s = sisi(jenis);
-    return SqlFormat("COALESCE((SELECT SUM(pp.saldo) FROM %1 pp WHERE pp.%2=%3.%2),0)",
-                     {tabel(s, "_penyelesaian"), SqlName(s.fakturKunci), SqlName(alias)});
+    const TSqlText lain = kecuali.isEmpty() ? TSqlText()
+                                            : SqlFormat(" AND pp.%1<>%2", {SqlName(s.kunci), SqlStr(kecuali)});
+    return SqlFormat("COALESCE((SELECT SUM(pp.saldo) FROM %1 pp WHERE pp.%2=%3.%2%4),0)",
+                     {tabel(s, "_penyelesaian"), SqlName(s.fakturKunci), SqlName(alias), lain});
 }
 
-TSqlText SqlSisaFaktur(NPelunasan jenis, const QString &alias)
+TSqlText SqlSisaFaktur(NPelunasan jenis, const QString &alias, const QString &kecuali)
 {
-    return SqlFormat("(%1-%2)", {SqlTotalFaktur(jenis, alias), SqlTerbayarFaktur(jenis, alias)});
+    return SqlFormat("(%1-%2)", {SqlTotalFaktur(jenis, alias), SqlTerbayarFaktur(jenis, alias, kecuali)});
 }
 
-QList<TBarisPenyelesaian> FakturTerbuka(NPelunasan jenis, const QVariant &idpihak, TArConnection *connection)
+QList<TBarisPenyelesaian> FakturTerbuka(NPelunasan jenis, const QVariant &idpihak, TArConnection *connection,
+                                        const QString &kecuali)
 {
     TArConnection *c = RequireConnection(connection);
     const TSisi &s = sisi(jenis);
-    const TSqlText sisa = SqlSisaFaktur(jenis, QStringLiteral("f"));
+    const TSqlText sisa = SqlSisaFaktur(jenis, QStringLiteral("f"), kecuali);
     QSqlQuery q = c->query(SqlFormat("SELECT f.%1, f.%2, %3 AS sisa FROM %4 f WHERE f.idtermin<>1 AND f.%5=%6 "
                                      "HAVING sisa<>0 ORDER BY f.jatuhtempo, f.%1",
                                      {SqlName(s.fakturKunci), SqlName(s.fakturLain), sisa, SqlName(s.faktur),
@@ -163,6 +166,12 @@ QList<TBarisPenyelesaian> FakturTerbuka(NPelunasan jenis, const QVariant &idpiha
         out.append(b);
     }
     return out;
+}
+
+void IkutiTotalPenyelesaian(TPelunasan &dokumen)
+{
+    if (dokumen.terbayar.size() == 1)
+        dokumen.terbayar[0].jumlah = TotalPenyelesaian(dokumen);
 }
 
 TCheckResult CheckPelunasan(const TPelunasan &dokumen)
@@ -282,17 +291,21 @@ TPelunasan MuatPelunasan(NPelunasan jenis, const QString &nomor, TArConnection *
     d.namapihak = h.value(2).toString();
     d.noreferensi = h.value(3).toString();
     d.memo = h.value(4).toString();
-    QSqlQuery p = c->query(SqlFormat("SELECT pp.%1, f.%2, COALESCE(pp.saldo,0), COALESCE(pp.sisa,0) FROM %3 pp "
+    // Each invoice's open amount as it stands now without this document (an
+    // invoice gone keeps what was stored; the save refuses it).
+    QSqlQuery p = c->query(SqlFormat("SELECT pp.%1, f.%2, COALESCE(pp.saldo,0), "
+                                     "IF(f.%1 IS NULL, COALESCE(pp.saldo,0)+COALESCE(pp.sisa,0), %7) FROM %3 pp "
                                      "LEFT JOIN %4 f ON f.%1=pp.%1 WHERE pp.%5=%6 ORDER BY pp.nourut",
                                      {SqlName(s.fakturKunci), SqlName(s.fakturLain), tabel(s, "_penyelesaian"),
-                                      SqlName(s.faktur), SqlName(s.kunci), SqlStr(nomor)}));
+                                      SqlName(s.faktur), SqlName(s.kunci), SqlStr(nomor),
+                                      SqlSisaFaktur(jenis, QStringLiteral("f"), nomor)}));
     while (p.next()) {
         TBarisPenyelesaian b;
         b.faktur = p.value(0).toString();
         b.nomorLain = p.value(1).toString();
         b.bayar = TDecimal::fromVariant(p.value(2));
-        b.sisa = TDecimal::fromVariant(p.value(3));
-        b.total = b.bayar + b.sisa;
+        b.total = TDecimal::fromVariant(p.value(3));
+        b.sisa = b.total - b.bayar;
         d.penyelesaian.append(b);
     }
     QSqlQuery t = c->query(SqlFormat("SELECT COALESCE(t.saldo,0), t.metodebayar, t.nomordokumen, t.tgldokumen, "

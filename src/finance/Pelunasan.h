@@ -65,16 +65,21 @@ QString PesanTidakSama(NPelunasan jenis);
 
 // An invoice's open amount: its total (a purchase with freight, a sale
 // without) less what every settlement row names of it, 0 for a NULL total.
-// `alias` is the invoice table's alias in the statement.
-TSqlText SqlSisaFaktur(NPelunasan jenis, const QString &alias);
+// `alias` is the invoice table's alias in the statement; the rows of the
+// document `kecuali` (one being changed) are left out.
+TSqlText SqlSisaFaktur(NPelunasan jenis, const QString &alias, const QString &kecuali = {});
 // Its two parts: the total, and what every settlement row pays on it.
 TSqlText SqlTotalFaktur(NPelunasan jenis, const QString &alias);
-TSqlText SqlTerbayarFaktur(NPelunasan jenis, const QString &alias);
+TSqlText SqlTerbayarFaktur(NPelunasan jenis, const QString &alias, const QString &kecuali = {});
 
 // The party's credit invoices with an open amount other than 0, by due date,
-// each as a ticked row paying it in full.
+// each as a ticked row paying it in full; for a changed document `kecuali`,
+// the amounts open without it.
 QList<TBarisPenyelesaian> FakturTerbuka(NPelunasan jenis, const QVariant &idpihak,
-                                        TArConnection *connection = nullptr);
+                                        TArConnection *connection = nullptr, const QString &kecuali = {});
+
+// With one means line, that line takes what the ticked rows pay.
+void IkutiTotalPenyelesaian(TPelunasan &dokumen);
 
 inline const QString PesanBayarMinus = QStringLiteral("Jumlah bayar tidak boleh minus");
 
@@ -99,8 +104,10 @@ public:
 // document touched follows whether any settlement row names it.
 QString SimpanPelunasan(const TPelunasan &dokumen, TArConnection *connection = nullptr);
 
-// A stored document with its lines (`total` = saldo + sisa). Throws EArError
-// "Data tidak ditemukan" when it does not exist.
+// A stored document with its lines. `total` of a line is what its invoice
+// has open now without this document (so that it saves again unchanged
+// after later documents settled more of it), `sisa` = total - bayar.
+// Throws EArError "Data tidak ditemukan" when it does not exist.
 TPelunasan MuatPelunasan(NPelunasan jenis, const QString &nomor, TArConnection *connection = nullptr);
 
 // The list's posting toggle with the row's flags read under lock: posted

@@ -132,6 +132,28 @@ QString SimpanOrderSupplier(const TOrderSupplier &order, TArConnection *connecti
     return hasil;
 }
 
+QList<TSatuanHargaOrder> SatuanHargaOrder(const QString &kodebarang, const TDecimal &hargaDasar,
+                                          TArConnection *connection)
+{
+    QSqlQuery q = RequireConnection(connection)->query(SqlFormat(
+        "SELECT b.idsatuan, s.satuan, 1, NULL, 0 AS urutan FROM barang b JOIN satuan s ON s.idsatuan=b.idsatuan "
+        "WHERE b.kodebarang=%1 "
+        "UNION ALL SELECT bs.idsatuan_konv, s.satuan, %2, "
+        "(SELECT h.hargajual FROM barang_harga h WHERE h.kodebarang=bs.kodebarang AND h.idsatuan=bs.idsatuan_konv "
+        "ORDER BY h.idharga LIMIT 1), 1 FROM barang_satuan bs "
+        "JOIN barang b ON b.kodebarang=bs.kodebarang JOIN satuan s ON s.idsatuan=bs.idsatuan_konv "
+        "WHERE bs.kodebarang=%1 AND NOT (bs.idsatuan_konv <=> b.idsatuan) ORDER BY urutan, satuan",
+        {SqlStr(kodebarang), FaktorSatuanSQL("bs.idsatuan_konv", "b.idsatuan", "bs")}));
+    QList<TSatuanHargaOrder> list;
+    while (q.next()) {
+        const TDecimal faktor = TDecimal::fromVariant(q.value(2));
+        const bool sendiri = q.value(4).toInt() != 0 && !q.value(3).isNull();
+        list.append({q.value(0).toInt(), q.value(1).toString(), faktor,
+                     sendiri ? TDecimal::fromVariant(q.value(3)) : faktor * hargaDasar});
+    }
+    return list;
+}
+
 TDecimal StokSemuaGudang(const QString &kodebarang, TArConnection *connection)
 {
     QSqlQuery q = RequireConnection(connection)->query(

@@ -44,6 +44,21 @@ QString SimpanOrderSupplier(const TOrderSupplier &order, TArConnection *connecti
 // ditemukan" when it does not exist.
 TOrderSupplier MuatOrderSupplier(const QString &nomor, TArConnection *connection = nullptr);
 
+// A unit of the entry panel's unit field with its price.
+struct TSatuanHargaOrder
+{
+    int idsatuan = 0;
+    QString satuan;
+    TDecimal faktor;
+    TDecimal harga;
+};
+// The units an item is ordered in from the entry panel: its base unit
+// (factor 1) at `hargaDasar`, then its other units, each at the price of its
+// own price row (`barang_harga` in that unit, the lowest level when several
+// have one) or, without one, at its factor times `hargaDasar`.
+QList<TSatuanHargaOrder> SatuanHargaOrder(const QString &kodebarang, const TDecimal &hargaDasar,
+                                          TArConnection *connection = nullptr);
+
 // The stock of an item summed over all warehouses ("Tersedia").
 TDecimal StokSemuaGudang(const QString &kodebarang, TArConnection *connection = nullptr);
 

@@ -68,6 +68,8 @@ private Q_SLOTS:
     void rowRulesAndRefusals();
     void partOfAnInvoiceLeavesTheRestOpen_data();
     void partOfAnInvoiceLeavesTheRestOpen();
+    void partSavedAgainReadsTheOpenAmountNow_data();
+    void partSavedAgainReadsTheOpenAmountNow();
     void editAndDeleteFollowTheFlags_data();
     void editAndDeleteFollowTheFlags();
     void toggleKeepsJournalAndFlagsTogether();
@@ -268,6 +270,76 @@ void TestPelunasan::partOfAnInvoiceLeavesTheRestOpen()
     TogglePostingPelunasan(jenis, bagian, con());
     HapusPelunasan(jenis, bagian, con());
     QVERIFY(flags(jenis).contains(QLatin1String("F2:1:120")));
+}
+
+void TestPelunasan::partSavedAgainReadsTheOpenAmountNow_data()
+{
+    QTest::addColumn<NPelunasan>("jenis");
+    QTest::addColumn<QString>("lain");     // what another document does: "", "sebelum" (before A is
+                                           // opened again), "sesudah" (after A was opened)
+    QTest::addColumn<QString>("dimuat");   // A's row as loaded: total|bayar|sisa
+    QTest::addColumn<QString>("ditolak");  // the save's refusal, empty: saved
+    QTest::addColumn<QString>("tersimpan"); // A's stored row afterwards: saldo|sisa, then F2's open amount
+    // F2 has 300 open; A pays 120 of it, B the remaining 180.
+    for (const NPelunasan j : {NPelunasan::Hutang, NPelunasan::Piutang}) {
+        const char *n = j == NPelunasan::Hutang ? "payment" : "receipt";
+        QTest::addRow("%s, nothing else settled F2", n) << j << "" << "300|120|180" << "" << "120|180 F2:180";
+        QTest::addRow("%s, B settled the rest", n) << j << "sebelum" << "120|120|0" << "" << "120|0 F2:0";
+        QTest::addRow("%s, B settled the rest after A was opened", n)
+            << j << "sesudah" << "300|120|180" << "Faktur F2 sudah dilunasi atau sisanya berubah di komputer lain"
+            << "120|180 F2:0";
+    }
+}
+
+// A part payment unposted and saved again unchanged: its row reads what F2
+// has open now without it, so it saves after a later payment settled the
+// rest; a payment made after it was opened is still refused.
+void TestPelunasan::partSavedAgainReadsTheOpenAmountNow()
+{
+    QFETCH(NPelunasan, jenis);
+    QFETCH(QString, lain);
+    QFETCH(QString, dimuat);
+    QFETCH(QString, ditolak);
+    QFETCH(QString, tersimpan);
+    const TNama n = nama(jenis);
+    TBarisPenyelesaian f2 = FakturTerbuka(jenis, 1, con()).first();
+    QCOMPARE(f2.total, TDecimal(300));
+    f2.bayar = TDecimal(120);
+    const QString a = SimpanPelunasan(dokumen(jenis, {f2}), con());
+    const auto bayarSisanya = [&] {
+        const TBarisPenyelesaian rest = FakturTerbuka(jenis, 1, con()).first();
+        QCOMPARE(rest.faktur + u':' + rest.total.toString(0), QStringLiteral("F2:180"));
+        SimpanPelunasan(dokumen(jenis, {rest}), con());
+    };
+    if (lain == u"sebelum")
+        bayarSisanya();
+    QCOMPARE(TogglePostingPelunasan(jenis, a, con()), 0);
+    const TPelunasan d = MuatPelunasan(jenis, a, con());
+    QCOMPARE(d.penyelesaian.size(), 1);
+    const TBarisPenyelesaian &r = d.penyelesaian.first();
+    QCOMPARE(QStringList({r.total.toString(0), r.bayar.toString(0), r.sisa.toString(0)}).join(u'|'), dimuat);
+    // Choosing the party again offers F2 at what is open without A.
+    const QList<TBarisPenyelesaian> lagi = FakturTerbuka(jenis, 1, con(), a);
+    QCOMPARE(lagi.first().faktur + u':' + lagi.first().total.toString(0),
+             QStringLiteral("F2:") + dimuat.section(u'|', 0, 0));
+    if (lain == u"sesudah")
+        bayarSisanya();
+    try {
+        QCOMPARE(SimpanPelunasan(d, con()), a);
+        QVERIFY2(ditolak.isEmpty(), "saved");
+    } catch (const EPelunasanDitolak &e) {
+        QVERIFY2(!ditolak.isEmpty() && e.message().startsWith(ditolak), qPrintable(e.message()));
+        // Opened again it reads the amount as it stands, and saves.
+        QCOMPARE(MuatPelunasan(jenis, a, con()).penyelesaian.first().total, TDecimal(120));
+        QCOMPARE(value(QStringLiteral("SELECT posting FROM %1 WHERE %2='%3'").arg(n.dok, n.kunci, a)),
+                 QStringLiteral("0"));
+    }
+    const QString stored = row(QStringLiteral("SELECT CONCAT_WS('|',CAST(saldo AS SIGNED),CAST(sisa AS SIGNED)) "
+                                             "FROM %1_penyelesaian WHERE %2='%3'")
+                                  .arg(n.dok, n.kunci, a));
+    const QString f2Sekarang = flags(jenis).section(u' ', 1, 1);
+    QCOMPARE(stored + u' ' + f2Sekarang.section(u':', 0, 0) + u':' + f2Sekarang.section(u':', 2, 2), tersimpan);
+    QCOMPARE(f2Sekarang.section(u':', 1, 1), QStringLiteral("1"));
 }
 
 void TestPelunasan::rowRulesAndRefusals_data()

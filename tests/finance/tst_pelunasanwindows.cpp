@@ -67,7 +67,13 @@ private Q_SLOTS:
     void documentTypedByKeyboard();
     void listTogglesAndDeletes_data();
     void listTogglesAndDeletes();
+    void partAmountCarriesToTheOneMeansLine_data();
+    void partAmountCarriesToTheOneMeansLine();
+    void partUnpostedAndChangedFromTheList_data();
+    void partUnpostedAndChangedFromTheList();
     void outstandingListOpensThePayment();
+    void outstandingDetailNumbersItsLines_data();
+    void outstandingDetailNumbersItsLines();
     void reminderAfterLoginAndFromTheMenu();
 
 private:
@@ -82,6 +88,13 @@ private:
                                SqlName(QLatin1String(s.faktur))}))
             .join(u' ');
     }
+
+    // A document of party 1 paying `bayar` of A2 in cash on 12 April.
+    QString simpanA2(NPelunasan j, int bayar);
+    // The entry cleared for a new document, and the list filtered to April,
+    // each shown and active (none when it did not become active).
+    std::unique_ptr<TfrmPelunasanDetail> bukaEntri(NPelunasan j);
+    std::unique_ptr<TfrmDataPelunasan> bukaDaftarApril(NPelunasan j);
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -167,17 +180,9 @@ void TestPelunasanWindows::documentTypedByKeyboard()
     QFETCH(QString, tidakSama);
     const TSisi s = sisi(jenis);
     using F = TfrmPelunasanDetail;
-    std::unique_ptr<F> owner;
-    if (jenis == NPelunasan::Hutang)
-        owner = std::make_unique<TfrmPembayaranHutangDetail>();
-    else
-        owner = std::make_unique<TfrmPenerimaanPiutangDetail>();
+    const std::unique_ptr<F> owner = bukaEntri(jenis);
+    QVERIFY(owner);
     F &form = *owner;
-    form._OnClearForm->execute();
-    form.resize(900, 640);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
     QTableWidget *faktur = form.dbgPenyelesaian;
     QTableWidget *means = form.dbgTerbayar;
 
@@ -329,19 +334,9 @@ void TestPelunasanWindows::listTogglesAndDeletes()
     d.terbayar = {cash};
     const QString nomor = SimpanPelunasan(d, con());
 
-    std::unique_ptr<TfrmDataPelunasan> owner;
-    if (jenis == NPelunasan::Hutang)
-        owner = std::make_unique<TfrmDataPembayaranHutang>();
-    else
-        owner = std::make_unique<TfrmDataPenerimaanPiutang>();
+    const std::unique_ptr<TfrmDataPelunasan> owner = bukaDaftarApril(jenis);
+    QVERIFY(owner);
     TfrmDataPelunasan &list = *owner;
-    list.resize(1280, 700);
-    list.show();
-    QApplication::setActiveWindow(&list);
-    QVERIFY(QTest::qWaitForWindowActive(&list));
-    QVERIFY(TypeDate(list.dtp1, QDate(2026, 4, 1)));
-    QVERIFY(TypeDate(list.dtp2, QDate(2026, 4, 30)));
-    QTest::mouseClick(list.btnFilter, Qt::LeftButton);
     QCOMPARE(list.qryDaftar->recordCount(), 1);
     QCOMPARE(list.qryDaftar->value(u"total").toDouble(), 2300.0);
     QCOMPARE(list.qryDtl->recordCount(), 2);
@@ -368,6 +363,202 @@ void TestPelunasanWindows::listTogglesAndDeletes()
     QCOMPARE(rows(SqlFormat("SELECT COUNT(*) FROM %1", {SqlName(QLatin1String(s.dok) + QStringLiteral("_penyelesaian"))})),
              QStringList{"0"});
     QCOMPARE(flags(jenis), QStringLiteral("A1:0 A2:0 A3:0 A4:0"));
+}
+
+std::unique_ptr<TfrmPelunasanDetail> TestPelunasanWindows::bukaEntri(NPelunasan j)
+{
+    std::unique_ptr<TfrmPelunasanDetail> form;
+    if (j == NPelunasan::Hutang)
+        form = std::make_unique<TfrmPembayaranHutangDetail>();
+    else
+        form = std::make_unique<TfrmPenerimaanPiutangDetail>();
+    form->_OnClearForm->execute();
+    form->resize(900, 640);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    if (!QTest::qWaitForWindowActive(form.get()))
+        return {};
+    return form;
+}
+
+std::unique_ptr<TfrmDataPelunasan> TestPelunasanWindows::bukaDaftarApril(NPelunasan j)
+{
+    std::unique_ptr<TfrmDataPelunasan> list;
+    if (j == NPelunasan::Hutang)
+        list = std::make_unique<TfrmDataPembayaranHutang>();
+    else
+        list = std::make_unique<TfrmDataPenerimaanPiutang>();
+    list->resize(1280, 700);
+    list->show();
+    QApplication::setActiveWindow(list.get());
+    if (!QTest::qWaitForWindowActive(list.get()) || !TypeDate(list->dtp1, QDate(2026, 4, 1))
+        || !TypeDate(list->dtp2, QDate(2026, 4, 30)))
+        return {};
+    QTest::mouseClick(list->btnFilter, Qt::LeftButton);
+    return list;
+}
+
+QString TestPelunasanWindows::simpanA2(NPelunasan j, int bayar)
+{
+    TPelunasan d;
+    d.jenis = j;
+    d.tanggal = QDate(2026, 4, 12);
+    d.idpihak = 1;
+    for (const TBarisPenyelesaian &b : FakturTerbuka(j, 1, con()))
+        if (b.faktur == u"A2")
+            d.penyelesaian.append(b);
+    d.penyelesaian[0].bayar = TDecimal(bayar);
+    PostBarisPenyelesaian(d.penyelesaian[0]);
+    TBarisTerbayar cash;
+    cash.jumlah = TDecimal(bayar);
+    cash.tgldokumen = d.tanggal;
+    d.terbayar = {cash};
+    return SimpanPelunasan(d, con());
+}
+
+void TestPelunasanWindows::partAmountCarriesToTheOneMeansLine_data()
+{
+    documentTypedByKeyboard_data();
+}
+
+// An amount typed on an invoice row carries to the one means line; with two
+// lines neither moves and the save says the totals differ.
+void TestPelunasanWindows::partAmountCarriesToTheOneMeansLine()
+{
+    QFETCH(NPelunasan, jenis);
+    QFETCH(QString, tidakSama);
+    const TSisi s = sisi(jenis);
+    using F = TfrmPelunasanDetail;
+    const std::unique_ptr<F> owner = bukaEntri(jenis);
+    QVERIFY(owner);
+    F &form = *owner;
+    QTableWidget *faktur = form.dbgPenyelesaian;
+    QTableWidget *means = form.dbgTerbayar;
+    QVERIFY(TypeDate(form.dtpTanggal, QDate(2026, 4, 12)));
+    QVERIFY(PickWithButton(form.btnCariPihak, QStringLiteral("Maju")));
+    QCOMPARE(faktur->item(1, F::colFaktur)->text(), QStringLiteral("A1"));
+    QCOMPARE(means->item(0, F::colJumlah)->text(), QStringLiteral("2.300,00"));
+
+    // 500 of A1's 1,500: "Rincian" follows to 800 + 500.
+    QVERIFY(TypeCell(faktur, 1, F::colBayar, QStringLiteral("500")));
+    QCOMPARE(faktur->item(1, F::colSisa)->text(), QStringLiteral("1.000,00"));
+    QCOMPARE(means->item(0, F::colJumlah)->text(), QStringLiteral("1.300,00"));
+    QVERIFY(form.lblTotalTerbayar->text().endsWith(QStringLiteral("1.300,00")));
+
+    // A second line by transfer: now neither follows a typed amount.
+    QVERIFY(TypeCell(means, 1, F::colMetode, QStringLiteral("t")));
+    QVERIFY(TypeCell(means, 1, F::colJumlah, QStringLiteral("300")));
+    QVERIFY(TypeCell(faktur, 1, F::colBayar, QStringLiteral("200")));
+    QCOMPARE(means->item(0, F::colJumlah)->text(), QStringLiteral("1.300,00"));
+    QCOMPARE(means->item(1, F::colJumlah)->text(), QStringLiteral("300,00"));
+    QVERIFY(m_prompter->texts().isEmpty());
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
+    QCOMPARE(m_prompter->texts(), QStringList{tidakSama});
+    QCOMPARE(rows(SqlFormat("SELECT COUNT(*) FROM %1", {SqlName(QLatin1String(s.dok))})), QStringList{"0"});
+
+    // Back to one line: the next typed amount carries again, and it saves.
+    ClickCell(means, 1, F::colMetode);
+    QVERIFY(PressKey(Qt::Key_Delete));
+    QCOMPARE(means->rowCount(), 2);
+    QVERIFY(TypeCell(faktur, 1, F::colBayar, QStringLiteral("500")));
+    QCOMPARE(means->item(0, F::colJumlah)->text(), QStringLiteral("1.300,00"));
+    QCoreApplication::processEvents();
+    QVERIFY(SaveShot(&form, jenis == NPelunasan::Hutang ? QStringLiteral("pembayaran-hutang-sebagian.png")
+                                                         : QStringLiteral("penerimaan-piutang-sebagian.png")));
+    m_prompter->clear();
+    QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
+    QCOMPARE(m_prompter->texts(), QStringList{"Your data has been saved successfully."});
+    const QString dok = QLatin1String(s.dok);
+    QCOMPARE(rows(SqlFormat("SELECT CONCAT_WS('|',%1,CAST(saldo AS DOUBLE),CAST(sisa AS DOUBLE)) FROM %2 ORDER BY nourut",
+                            {SqlName(QLatin1String(s.fakturKunci)), SqlName(dok + QStringLiteral("_penyelesaian"))})),
+             (QStringList{"A2|800|0", "A1|500|1000"}));
+    QCOMPARE(rows(SqlFormat("SELECT CONCAT_WS('|',metodebayar,CAST(saldo AS DOUBLE)) FROM %1",
+                            {SqlName(dok + QStringLiteral("_terbayar"))})),
+             QStringList{"Cash|1300"});
+    QCOMPARE(flags(jenis), QStringLiteral("A1:1 A2:1 A3:0 A4:0"));
+}
+
+void TestPelunasanWindows::partUnpostedAndChangedFromTheList_data()
+{
+    QTest::addColumn<NPelunasan>("jenis");
+    QTest::addColumn<bool>("lain");      // B paid the rest of A2 before A was changed
+    QTest::addColumn<QString>("dimuat"); // A2's row in the window: paid|open|left
+    QTest::addColumn<QString>("sisa");   // A's stored sisa after the save
+    for (const NPelunasan j : {NPelunasan::Hutang, NPelunasan::Piutang}) {
+        const char *n = j == NPelunasan::Hutang ? "payments" : "receipts";
+        QTest::addRow("%s, nothing else settled A2", n) << j << false << "320,00|800,00|480,00" << "480";
+        QTest::addRow("%s, B settled the rest", n) << j << true << "320,00|320,00|0,00" << "0";
+    }
+}
+
+// A2 has 800 open; A pays 320 of it and B (in some rows) the remaining 480.
+// A is unposted by the list's toggle, opened with "&Ubah" and saved as it is.
+void TestPelunasanWindows::partUnpostedAndChangedFromTheList()
+{
+    QFETCH(NPelunasan, jenis);
+    QFETCH(bool, lain);
+    QFETCH(QString, dimuat);
+    QFETCH(QString, sisa);
+    const TSisi s = sisi(jenis);
+    const QString a = simpanA2(jenis, 320);
+    if (lain)
+        simpanA2(jenis, 480);
+
+    const std::unique_ptr<TfrmDataPelunasan> owner = bukaDaftarApril(jenis);
+    QVERIFY(owner);
+    TfrmDataPelunasan &list = *owner;
+    QCOMPARE(list.qryDaftar->recordCount(), lain ? 2 : 1);
+    const int baris = list.qryDaftar->findRow({QLatin1String(s.kunci)}, {a});
+    QVERIFY(baris >= 0);
+    ClickCell(list.dbgDaftar, baris, 0);
+    QCOMPARE(list._Posting->text(), QStringLiteral("&Unposting"));
+    QTest::mouseClick(list.btnOptPosting, Qt::LeftButton);
+    QCOMPARE(list.qryDaftar->value(QString::fromLatin1(s.kunci)).toString(), a);
+    QCOMPARE(list.qryDaftar->value(u"posting").toInt(), 0);
+    QVERIFY(list._Edit->isEnabled());
+
+    QString shown;
+    QStringList said;
+    SetModalRunner([&](QDialog *dialog) {
+        auto *form = qobject_cast<TfrmPelunasanDetail *>(dialog);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->show();
+        QApplication::setActiveWindow(form);
+        if (!QTest::qWaitForWindowActive(form))
+            return int(QDialog::Rejected);
+        const QTableWidget *g = form->dbgPenyelesaian;
+        shown = g->item(0, TfrmPelunasanDetail::colFaktur)->text() + u' '
+            + QStringList({g->item(0, TfrmPelunasanDetail::colBayar)->text(),
+                           g->item(0, TfrmPelunasanDetail::colTotal)->text(),
+                           g->item(0, TfrmPelunasanDetail::colSisa)->text()})
+                  .join(u'|');
+        QCoreApplication::processEvents();
+        SaveShot(form, jenis == NPelunasan::Hutang ? QStringLiteral("pembayaran-hutang-ubah.png")
+                                                   : QStringLiteral("penerimaan-piutang-ubah.png"));
+        m_prompter->clear();
+        PressKey(Qt::Key_S, Qt::ControlModifier);
+        said = m_prompter->texts();
+        form->reject();
+        return form->result();
+    });
+    QTest::mouseClick(list.btnOptUbah, Qt::LeftButton);
+    SetModalRunner({});
+    QCOMPARE(shown, QStringLiteral("A2 ") + dimuat);
+    QCOMPARE(said, QStringList{"Your data has been saved successfully."});
+    const QString dok = QLatin1String(s.dok);
+    QCOMPARE(rows(SqlFormat("SELECT CONCAT_WS('|',d.posting,CAST(p.saldo AS DOUBLE),CAST(p.sisa AS DOUBLE),"
+                            "CAST(t.saldo AS DOUBLE)) FROM %1 d JOIN %2 p USING (%3) JOIN %4 t USING (%3) "
+                            "WHERE d.%3=%5",
+                            {SqlName(dok), SqlName(dok + QStringLiteral("_penyelesaian")),
+                             SqlName(QLatin1String(s.kunci)), SqlName(dok + QStringLiteral("_terbayar")), SqlStr(a)})),
+             QStringList{QStringLiteral("1|320|") + sisa + QStringLiteral("|320")});
+    QCOMPARE(flags(jenis), QStringLiteral("A1:0 A2:1 A3:0 A4:0"));
+    // The list was read again: A posted.
+    QApplication::setActiveWindow(&list);
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QVERIFY(list.qryDaftar->locate(QLatin1String(s.kunci), a));
+    QCOMPARE(list.qryDaftar->value(u"posting").toInt(), 1);
 }
 
 // The outstanding payables by the options typed and clicked; its payment
@@ -435,6 +626,84 @@ void TestPelunasanWindows::outstandingListOpensThePayment()
         QCOMPARE(opened, QString());
         QCOMPARE(m_prompter->texts(), QStringList());
     }
+}
+
+void TestPelunasanWindows::outstandingDetailNumbersItsLines_data()
+{
+    QTest::addColumn<NPelunasan>("jenis");
+    QTest::addColumn<QString>("harga");   // the price column's field and caption
+    QTest::addColumn<QStringList>("baris"); // by name (a purchase) or as entered (a sale)
+    QTest::addColumn<QString>("jumlah");    // the footers of the price and the subtotal
+    QTest::newRow("payables") << NPelunasan::Hutang << "hargabeli|Harga Beli"
+                              << QStringList{"1 Gula Pasir", "2 Kopi Bubuk", "3 Teh Celup"} << "45.500|102.000";
+    // A sale's subtotal rounds the price times the quantity: 45,004 for the tea.
+    QTest::newRow("receivables") << NPelunasan::Piutang << "roundhargajual|Harga Jual"
+                                 << QStringList{"1 Teh Celup", "2 Gula Pasir", "3 Kopi Bubuk"} << "45.500|102.004";
+}
+
+// A1's lines under the outstanding list: numbered down the grid as shown,
+// with the count, the prices' sum and the subtotals' sum in the footer.
+void TestPelunasanWindows::outstandingDetailNumbersItsLines()
+{
+    QFETCH(NPelunasan, jenis);
+    QFETCH(QString, harga);
+    QFETCH(QStringList, baris);
+    QFETCH(QString, jumlah);
+    const bool h = jenis == NPelunasan::Hutang;
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    m_db.exec(QStringLiteral("REPLACE INTO barang (kodebarang,kode,nama,idsatuan) VALUES ('TEH','TEH01','Teh Celup',1),"
+                             "('GULA','GULA01','Gula Pasir',1),('KOPI','KOPI01','Kopi Bubuk',1)"));
+    m_db.exec(QStringLiteral("DELETE FROM belidetail"));
+    m_db.exec(QStringLiteral("DELETE FROM jualdetail"));
+    // Entered as tea, sugar, coffee; a sale's price has a fraction that the
+    // list rounds.
+    m_db.exec(QStringLiteral("INSERT INTO %1 (%2,nourut,kodebarang,namabarang,qty,idsatuan,%3) VALUES "
+                             "('A1',1,'TEH','Teh Celup',10,1,%4),('A1',2,'GULA','Gula Pasir',2,1,16000),"
+                             "('A1',3,'KOPI','Kopi Bubuk',1,1,25000),('A2',1,'TEH','Teh Celup',1,1,4500)")
+                  .arg(h ? u"belidetail" : u"jualdetail", h ? u"nofaktur" : u"nonota",
+                       h ? u"hargabeli" : u"hargajual", h ? u"4500" : u"4500.4"));
+    m_db.exec(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
+    std::unique_ptr<TfrmDataHutangPiutang> owner;
+    if (h)
+        owner = std::make_unique<TfrmDataHutang>();
+    else
+        owner = std::make_unique<TfrmDataPiutang>();
+    TfrmDataHutangPiutang &list = *owner;
+    list.resize(1366, 700);
+    list.show();
+    QApplication::setActiveWindow(&list);
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QTest::mouseClick(list.rbAbaikanTanggal, Qt::LeftButton, {}, QPoint(6, list.rbAbaikanTanggal->height() / 2));
+    const int a1 = list.qryDaftar->findRow({h ? QStringLiteral("nofaktur") : QStringLiteral("nonota")}, {"A1"});
+    QVERIFY(a1 >= 0);
+    ClickCell(list.dbgDaftar, a1, 0);
+    QCOMPARE(list.qryDtl->recordCount(), 3);
+    TArDBGrid *g = list.dbgDtl;
+    const int no = g->columnOfField(QStringLiteral("nomorbaris"));
+    const int kode = g->columnOfField(QStringLiteral("kode"));
+    const int nama = g->columnOfField(QStringLiteral("namabarang"));
+    const int price = g->columnOfField(harga.section(u'|', 0, 0));
+    const int subtotal = g->columnOfField(QStringLiteral("subtotalDetail"));
+    QCOMPARE(no, 0);
+    QCOMPARE(g->model()->headerData(no, Qt::Horizontal).toString(), QStringLiteral("No."));
+    QCOMPARE(g->model()->headerData(price, Qt::Horizontal).toString(), harga.section(u'|', 1, 1));
+    QStringList shown;
+    for (int r = 0; r < g->model()->rowCount(); ++r)
+        shown.append(g->model()->index(r, no).data().toString() + u' ' + g->model()->index(r, nama).data().toString());
+    QCOMPARE(shown, baris);
+    g->updateFooter();
+    QCOMPARE(g->footerText(kode), QStringLiteral("3"));
+    QCOMPARE(g->footerText(price) + u'|' + g->footerText(subtotal), jumlah);
+    // The same sums as the invoice's lines in the database.
+    QCOMPARE(rows(SqlFormat("SELECT CONCAT_WS('|',FORMAT(SUM(ROUND(%1)),0,'id_ID'),FORMAT(SUM(ROUND(%1*qty)),0,'id_ID')) "
+                            "FROM %2 WHERE %3='A1'",
+                            {SqlName(h ? QStringLiteral("hargabeli") : QStringLiteral("hargajual")),
+                             SqlName(h ? QStringLiteral("belidetail") : QStringLiteral("jualdetail")),
+                             SqlName(h ? QStringLiteral("nofaktur") : QStringLiteral("nonota"))})),
+             QStringList{jumlah});
+    QCoreApplication::processEvents();
+    QVERIFY(SaveShot(&list, h ? QStringLiteral("data-hutang-detail.png") : QStringLiteral("data-piutang-detail.png")));
+    QCOMPARE(m_prompter->texts(), QStringList());
 }
 
 // After a login the reminder shows only while something is due and goes

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void entryByKeyboard();
+    void unitFieldTakesTheUnitsOwnPrice();
     void quickListTakesAnItem();
     void lineKodeAndF1Pickers();
     void listTogglesAndDeletes();
@@ -54,6 +55,9 @@ private:
     TArConnection *con() const { return m_arDB->FDBCon; }
     QString value(const QString &sql) const { return SqlValue(m_db.db(), sql); }
     QString order(const QString &kode, const QString &qty) const;
+    // A new order shown and active with its supplier chosen (none when it
+    // did not get there).
+    std::unique_ptr<TfrmOrderSupplier> bukaOrder();
 
     ScratchDatabase m_db;
     std::unique_ptr<TArDB> m_arDB;
@@ -120,6 +124,18 @@ QString TestOrderWindows::order(const QString &kode, const QString &qty) const
     b.qty = TDecimal::fromString(qty);
     o.baris.append(b);
     return SimpanOrderSupplier(o, con());
+}
+
+std::unique_ptr<TfrmOrderSupplier> TestOrderWindows::bukaOrder()
+{
+    auto form = std::make_unique<TfrmOrderSupplier>();
+    form->_OnClearForm->execute();
+    form->resize(1366, 700);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    if (!QTest::qWaitForWindowActive(form.get()) || !PickWithButton(form->btnCariSupplier, QStringLiteral("Sumber Rejeki")))
+        return {};
+    return form;
 }
 
 // Supplier and employee by their buttons, items by code in the entry panel
@@ -233,6 +249,63 @@ void TestOrderWindows::entryByKeyboard()
              QStringList{QStringLiteral("1|1|1|1|1|1|GULA|1|1")});
 }
 
+// A unit chosen in the entry panel's unit field takes the price of its own
+// price row, rounded to a whole number (a unit without one: its factor times
+// the piece's price); Enter on the price adds the line in that unit.
+void TestOrderWindows::unitFieldTakesTheUnitsOwnPrice()
+{
+    // GULA's box (12 pieces) has a level-2 price of its own; TEH's none.
+    m_db.exec(QStringLiteral("INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES "
+                             "('GULA',2,114999.6,2)"));
+    const std::unique_ptr<TfrmOrderSupplier> owner = bukaOrder();
+    QVERIFY(owner);
+    TfrmOrderSupplier &form = *owner;
+    QVERIFY(PickWithButton(form.btnCariKaryawan, QStringLiteral("Sari")));
+
+    QVERIFY(TypeInto(form.edtKode, QStringLiteral("TEH")));
+    QVERIFY(PressEnter());
+    QVERIFY(PressEnter());
+    QCOMPARE(QApplication::focusWidget(), form.cbbSatuan);
+    QVERIFY(PressKey(Qt::Key_Down));
+    QCOMPARE(form.cbbSatuan->currentText(), QStringLiteral("Box"));
+    QCOMPARE(form.edtHarga->value(), TDecimal(54000));
+    QVERIFY(PressKey(Qt::Key_Up));
+    QCOMPARE(form.edtHarga->value(), TDecimal(4500));
+
+    QVERIFY(TypeInto(form.edtKode, QStringLiteral("GULA")));
+    QVERIFY(PressEnter());
+    QCOMPARE(form.edtHarga->value(), TDecimal(16000));
+    QVERIFY(TypeKeys(QStringLiteral("2")));
+    QVERIFY(PressEnter());
+    QCOMPARE(QApplication::focusWidget(), form.cbbSatuan);
+    QCOMPARE(form.cbbSatuan->count(), 2);
+    // The box at its own 114,999.6, not 12 x 16,000; back to the piece.
+    QVERIFY(PressKey(Qt::Key_Down));
+    QCOMPARE(form.cbbSatuan->currentText(), QStringLiteral("Box"));
+    QCOMPARE(form.edtHarga->value(), TDecimal(115000));
+    QVERIFY(PressKey(Qt::Key_Up));
+    QCOMPARE(form.edtHarga->value(), TDecimal(16000));
+    QVERIFY(PressKey(Qt::Key_Down));
+    QCOMPARE(form.edtHarga->value(), TDecimal(115000));
+    QVERIFY(PressEnter());
+    QCOMPARE(QApplication::focusWidget(), form.edtHarga);
+    QVERIFY(SaveShot(&form, QStringLiteral("order-supplier-satuan.png")));
+    QVERIFY(PressEnter());
+    QCOMPARE(form.dbgTemp->rowCount(), 1);
+    QCOMPARE(form.dbgTemp->item(0, TfrmOrderSupplier::colSatuan)->text(), QStringLiteral("Box"));
+    QCOMPARE(form.dbgTemp->item(0, TfrmOrderSupplier::colHargaBeli)->text(), QStringLiteral("115.000,00"));
+    QCOMPARE(form.dbgTemp->item(0, TfrmOrderSupplier::colSubtotal)->text(), QStringLiteral("230.000,00"));
+    QVERIFY(m_prompter->texts().isEmpty());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data berhasil disimpan")});
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',d.kodebarang,CAST(d.qty AS DOUBLE),s.satuan,"
+                                               "CAST(d.hargabeli AS DOUBLE),CAST(o.subtotal AS DOUBLE)) "
+                                               "FROM ordersupplierdetail d JOIN ordersupplier o USING (nomor) "
+                                               "JOIN satuan s ON s.idsatuan=d.idsatuan")),
+             QStringList{QStringLiteral("GULA|2|Box|115000|230000")});
+}
+
 // A second after typing stops, items with the text in their name are
 // listed; Down enters the list, Enter takes the row; leaving hides it.
 void TestOrderWindows::quickListTakesAnItem()
@@ -265,13 +338,9 @@ void TestOrderWindows::quickListTakesAnItem()
 // "Kode" writes the chosen item into that line at its selling price.
 void TestOrderWindows::lineKodeAndF1Pickers()
 {
-    TfrmOrderSupplier form;
-    form._OnClearForm->execute();
-    form.resize(1366, 700);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QVERIFY(PickWithButton(form.btnCariSupplier, QStringLiteral("Sumber Rejeki")));
+    const std::unique_ptr<TfrmOrderSupplier> owner = bukaOrder();
+    QVERIFY(owner);
+    TfrmOrderSupplier &form = *owner;
     QVERIFY(PickInPicker([] { PressKey(Qt::Key_F1); }, &form, QStringLiteral("GULA"), true));
     QCOMPARE(form.edtNama->text(), QStringLiteral("Gula Pasir 1 kg"));
     QCOMPARE(form.edtHarga->value(), TDecimal());

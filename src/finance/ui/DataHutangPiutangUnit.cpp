@@ -100,14 +100,16 @@ TfrmDataHutangPiutang::TfrmDataHutangPiutang(NPelunasan jenis, QWidget *parent)
     });
 
     SetLinesGrid(dbgDtl, qryDtl, [this] { muatDetail(); });
-    dbgDtl->setColumns({QStringLiteral("kode"), QStringLiteral("namabarang"), QStringLiteral("qty"),
-                        QStringLiteral("satuan"), h ? QStringLiteral("hargabeli") : QStringLiteral("roundhargajual"),
-                        QStringLiteral("diskpersen"), QStringLiteral("disknilai"), QStringLiteral("diskabc"),
-                        QStringLiteral("subtotalDetail"), QStringLiteral("memo")});
+    const QString harga = h ? QStringLiteral("hargabeli") : QStringLiteral("roundhargajual");
+    dbgDtl->setColumns({QStringLiteral("nomorbaris"), QStringLiteral("kode"), QStringLiteral("namabarang"),
+                        QStringLiteral("qty"), QStringLiteral("satuan"), harga, QStringLiteral("diskpersen"),
+                        QStringLiteral("disknilai"), QStringLiteral("diskabc"), QStringLiteral("subtotalDetail"),
+                        QStringLiteral("memo")});
     dbgDtl->setFooterValue(QStringLiteral("kode"), TArDBGrid::fvCount);
+    dbgDtl->setFooterValue(harga, TArDBGrid::fvSum);
     dbgDtl->setFooterValue(QStringLiteral("subtotalDetail"), TArDBGrid::fvSum);
     connect(qryDtl, &TArDataset::resetDone, this, [this] {
-        SetFieldLabels(qryDtl, {{"kode", "Kode"}, {"namabarang", "Barang"}, {"qty", "Qty"}, {"satuan", "Satuan"},
+        SetFieldLabels(qryDtl, {{"nomorbaris", "No."}, {"kode", "Kode"}, {"namabarang", "Barang"}, {"qty", "Qty"}, {"satuan", "Satuan"},
                         {"hargabeli", "Harga Beli"}, {"roundhargajual", "Harga Jual"}, {"diskpersen", "Diskon|%"},
                         {"disknilai", "Diskon|Nilai"}, {"diskabc", "Diskon|(a+b+c)"}, {"subtotalDetail", "Subtotal"},
                         {"memo", "Memo"}});

@@ -63,24 +63,25 @@ bool hutang(NPelunasan j)
 }
 
 // The picker's statement: the party's credit invoices with something open,
-// with what was paid on them and what is left.
-QString sqlPilihFaktur(NPelunasan j, const QVariant &idpihak)
+// with what was paid on them and what is left (without the document being
+// changed, `kecuali`).
+QString sqlPilihFaktur(NPelunasan j, const QVariant &idpihak, const QString &kecuali)
 {
+    const TSqlText terbayar = SqlTerbayarFaktur(j, QStringLiteral("f"), kecuali);
+    const TSqlText sisa = SqlSisaFaktur(j, QStringLiteral("f"), kecuali);
     if (hutang(j)) {
-        return SqlFormat("SELECT x.*, COALESCE((SELECT SUM(pp.saldo) FROM pembayaran_penyelesaian pp "
-                         "WHERE pp.nofaktur=x.nofaktur),0) AS totalygdibayarkan, %1 AS sisaHutang FROM (%2) x "
-                         "JOIN beli f ON f.nofaktur=x.nofaktur WHERE f.idtermin<>1 AND f.idsupplier=%3 "
+        return SqlFormat("SELECT x.*, %1 AS totalygdibayarkan, %2 AS sisaHutang FROM (%3) x "
+                         "JOIN beli f ON f.nofaktur=x.nofaktur WHERE f.idtermin<>1 AND f.idsupplier=%4 "
                          "HAVING sisaHutang>0",
-                         {SqlSisaFaktur(j, QStringLiteral("f")), TSqlText::Raw(DataBeliSemuaSQL()), SqlKey(idpihak)})
+                         {terbayar, sisa, TSqlText::Raw(DataBeliSemuaSQL()), SqlKey(idpihak)})
             .text();
     }
     TFilterJual semua;
     semua.dari = QDate(1900, 1, 1);
     semua.sampai = QDate(9999, 12, 31);
-    return SqlFormat("SELECT x.*, COALESCE((SELECT SUM(pp.saldo) FROM penerimaan_penyelesaian pp "
-                     "WHERE pp.nonota=x.nonota),0) AS totalygdibayarkan, %1 AS sisapiutang FROM (%2) x "
-                     "JOIN jual f ON f.nonota=x.nonota WHERE f.idtermin<>1 AND f.idpelanggan=%3 HAVING sisapiutang>0",
-                     {SqlSisaFaktur(j, QStringLiteral("f")), SqlDaftarJual(semua), SqlKey(idpihak)})
+    return SqlFormat("SELECT x.*, %1 AS totalygdibayarkan, %2 AS sisapiutang FROM (%3) x "
+                     "JOIN jual f ON f.nonota=x.nonota WHERE f.idtermin<>1 AND f.idpelanggan=%4 HAVING sisapiutang>0",
+                     {terbayar, sisa, SqlDaftarJual(semua), SqlKey(idpihak)})
         .text();
 }
 
@@ -257,7 +258,7 @@ TPelunasan TfrmPelunasanDetail::record() const
 
 void TfrmPelunasanDetail::SetPihak(const QVariant &id, const QString &nama)
 {
-    const QList<TBarisPenyelesaian> faktur = FakturTerbuka(m_dok.jenis, id, RetailConnection());
+    const QList<TBarisPenyelesaian> faktur = FakturTerbuka(m_dok.jenis, id, RetailConnection(), m_dok.nomor);
     m_dok.idpihak = id;
     m_dok.namapihak = nama;
     m_dok.penyelesaian = faktur;
@@ -342,6 +343,10 @@ void TfrmPelunasanDetail::penyelesaianChanged(int row, int column)
         b.bayar = typed;
     }
     PostBarisPenyelesaian(b);
+    // A typed amount carries to a single means line; a tick changes only
+    // the total to pay.
+    if (column == colBayar)
+        IkutiTotalPenyelesaian(m_dok);
     tampilkan();
     dbgPenyelesaian->setCurrentCell(row, column);
     // Shown from the event loop once the grid is done with its editor (not
@@ -417,7 +422,7 @@ void TfrmPelunasanDetail::PilihFaktur(int row)
 {
     requirePihak();
     const QString keyword = row >= 0 && row < m_dok.penyelesaian.size() ? m_dok.penyelesaian.at(row).faktur : QString();
-    const QString sql = sqlPilihFaktur(m_dok.jenis, m_dok.idpihak);
+    const QString sql = sqlPilihFaktur(m_dok.jenis, m_dok.idpihak, m_dok.nomor);
     TBarisPenyelesaian b;
     if (hutang(m_dok.jenis)) {
         TDataBeli beli;

@@ -328,10 +328,13 @@ TfrmOrderSupplier::TfrmOrderSupplier(QWidget *parent, const QString &caption, co
     });
     connect(rgJenisBayar, &QComboBox::currentIndexChanged, this, [this] { pembayaranBerubah(); });
     connect(cbbSatuan, &QComboBox::activated, this, [this](int i) {
-        if (i < 0 || i >= m_satuan.size() || m_entri.kodebarang.isEmpty())
+        if (i < 0 || i >= m_satuanHarga.size() || m_entri.kodebarang.isEmpty())
             return;
-        const TSatuanBeli &s = m_satuan.at(i);
-        GantiSatuanBeli(m_entri, s.idsatuan, s.satuan, s.faktor);
+        const TSatuanHargaOrder &s = m_satuanHarga.at(i);
+        m_entri.idsatuan = s.idsatuan;
+        m_entri.satuan = s.satuan;
+        m_entri.faktor = s.faktor;
+        m_entri.hargabeli = s.harga;
         edtHarga->setValue(m_entri.hargabeli);
     });
     for (TAmountEdit *e : {edtDiskPersen, edtDiskNilai, edtPersenPajak, edtBayar})
@@ -520,6 +523,22 @@ TSqlText TfrmOrderSupplier::syaratBarisBarang()
     return TSqlText(" AND bh.idharga=1 AND IFNULL(b.bonus,0)=0");
 }
 
+QList<TSatuanHargaOrder> TfrmOrderSupplier::satuanEntri(const TBarisBeli &b)
+{
+    QList<TSatuanHargaOrder> list = SatuanHargaOrder(b.kodebarang, b.hargajual, RetailConnection());
+    for (TSatuanHargaOrder &s : list)
+        s.harga = s.harga.roundHalfEven(0);
+    return list;
+}
+
+QList<TSatuanHargaOrder> TfrmOrderSupplier::satuanKaliFaktor(const TBarisBeli &b) const
+{
+    QList<TSatuanHargaOrder> list;
+    for (const TSatuanBeli &s : m_satuan)
+        list.append({s.idsatuan, s.satuan, s.faktor, s.faktor * b.hargabelitemp});
+    return list;
+}
+
 void TfrmOrderSupplier::PilihBarangBaris(int row)
 {
     if (!pnlTop->isEnabled())
@@ -571,6 +590,7 @@ void TfrmOrderSupplier::bersihkanEntri()
 {
     m_entri = TBarisBeli();
     m_satuan.clear();
+    m_satuanHarga.clear();
     edtKode->clear();
     edtNama->clear();
     edtTersedia->clear();
@@ -623,12 +643,13 @@ bool TfrmOrderSupplier::AmbilBarang(const QString &kode)
     }
     m_entri = b;
     m_satuan = SatuanBarangBeli(b.kodebarang, RetailConnection());
+    m_satuanHarga = satuanEntri(b);
     edtKode->setText(b.kode);
     edtNama->setText(b.namabarang);
     edtTersedia->setText(angka(StokSemuaGudang(b.kodebarang, RetailConnection())));
     edtQty->setValue(1);
     cbbSatuan->clear();
-    for (const TSatuanBeli &s : m_satuan)
+    for (const TSatuanHargaOrder &s : m_satuanHarga)
         cbbSatuan->addItem(s.satuan);
     cbbSatuan->setCurrentIndex(0);
     edtHarga->setValue(b.hargabeli);

@@ -113,6 +113,11 @@ protected:
     virtual bool cariTanpaHarga() const { return true; }
     // A line the entry panel added (not an item already on a line).
     virtual void barisDitambah(const TBarisBeli &) {}
+    // The entry panel's units of the item taken and the price each sets
+    // (SatuanHargaOrder), rounded to a whole number.
+    virtual QList<TSatuanHargaOrder> satuanEntri(const TBarisBeli &baris);
+    // Every unit of the item at its factor times the price per base unit.
+    QList<TSatuanHargaOrder> satuanKaliFaktor(const TBarisBeli &baris) const;
     // The save through Save(): `simpan` runs in the transaction and returns
     // the number; the order's receipt of kind `nota` previewed after the
     // commit when Cetak Nota is ticked.
@@ -138,7 +143,8 @@ private:
     void ambilDariDaftar();
 
     TBarisBeli m_entri;        // the item in the entry panel
-    QList<TSatuanBeli> m_satuan;
+    QList<TSatuanBeli> m_satuan;           // every unit of the entry's item
+    QList<TSatuanHargaOrder> m_satuanHarga; // the unit field's units and prices
     QMap<QString, TDecimal> m_tersedia; // stock per item of the lines
     bool m_mengisi = false;
 };

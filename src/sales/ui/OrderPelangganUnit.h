@@ -34,6 +34,7 @@ protected:
     TSqlText syaratBarisBarang() override;
     bool cariTanpaHarga() const override { return false; }
     void barisDitambah(const TBarisBeli &baris) override;
+    QList<TSatuanHargaOrder> satuanEntri(const TBarisBeli &baris) override { return satuanKaliFaktor(baris); }
 
 private:
     QVariant m_idharga;                                   // the customer's price level
