@@ -475,6 +475,11 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
     h = THasilSimpanPOS();
     TDokumenStok dokumen;
     const TAwal awal = bacaAwal(p, p.adaBarter() ? nullptr : &dokumen, c);
+    // An item gone from the file is told in words, not by the lines' key.
+    for (const TBarisKeranjang &b : p.baris) {
+        if (!awal.konsinyasi.contains(KodeBanding(b.kodebarang)))
+            throw EArError(QStringLiteral("Barang dengan kode %1 tidak ditemukan").arg(b.kodebarang));
+    }
     h.tanggal = awal.tanggal;
     const QDate hari = h.tanggal.date();
     const QHash<QString, int> &konsinyasi = awal.konsinyasi;

@@ -276,7 +276,9 @@ public:
 // meantime runs the whole save again. Nothing outside the database is
 // touched: the basket stays until the caller empties it after this returned.
 // A line of quantity 0 or below is refused ("Jumlah Barang <nama> harus
-// diisi"); with the stock limit (opsi.batasStok) goods beyond the stock on
+// diisi"), an item not on file too ("Barang dengan kode <kode> tidak
+// ditemukan");
+// with the stock limit (opsi.batasStok) goods beyond the stock on
 // hand of the warehouse, read under the stock rows' locks, are refused with
 // PesanMelebihiStokKasir.
 // Throws EArError or EDatabaseError with nothing written. A sale with an

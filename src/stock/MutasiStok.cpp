@@ -118,37 +118,20 @@ TCheckMutasi CheckMutasi(const TMutasiStok &d, TArConnection *connection)
         return tolak(QStringLiteral("Tanggal harus diisi"), QStringLiteral("tanggal"));
     // Warehouses and items on file, told in words before the save meets
     // their keys.
-    TArConnection *c = RequireConnection(connection);
-    QSet<int> gudang;
-    QSet<QString> barang;
-    QList<TSqlText> kode;
-    for (const TBarisMutasi &b : d.baris) {
-        if (!b.kodebarang.trimmed().isEmpty())
-            kode.append(SqlStr(b.kodebarang));
-    }
-    {
-        QSqlQuery q = c->query(SqlFormat("SELECT 'g', idgudang FROM gudang WHERE idgudang IN (%1,%2)%3",
-                                         {SqlInt(d.idgudangAsal), SqlInt(d.idgudangTujuan),
-                                          kode.isEmpty() ? TSqlText()
-                                                         : SqlFormat(" UNION ALL SELECT 'b', kodebarang FROM barang "
-                                                                     "WHERE kodebarang IN (%1)", {SqlJoin(kode, ",")})}));
-        while (q.next()) {
-            if (q.value(0).toString() == QLatin1String("g"))
-                gudang.insert(q.value(1).toInt());
-            else
-                barang.insert(KodeBanding(q.value(1).toString()));
-        }
-    }
-    if (!gudang.contains(d.idgudangAsal))
+    QStringList kode;
+    for (const TBarisMutasi &b : d.baris)
+        kode.append(b.kodebarang);
+    const TAdaDiFile ada = AdaDiFile(kode, {d.idgudangAsal, d.idgudangTujuan}, connection);
+    if (!ada.gudang.contains(d.idgudangAsal))
         return tolak(QStringLiteral("Gudang Asal tidak ditemukan"), QStringLiteral("idgudang_asal"));
-    if (!gudang.contains(d.idgudangTujuan))
+    if (!ada.gudang.contains(d.idgudangTujuan))
         return tolak(QStringLiteral("Gudang Tujuan tidak ditemukan"), QStringLiteral("idgudang_tujuan"));
-    QSet<QString> ada;
+    QSet<QString> dipakai;
     for (int i = 0; i < d.baris.size(); ++i) {
         const TBarisMutasi &b = d.baris.at(i);
         if (b.kodebarang.trimmed().isEmpty())
             continue;
-        if (!barang.contains(KodeBanding(b.kodebarang)))
+        if (!ada.barang.contains(KodeBanding(b.kodebarang)))
             return tolak(QStringLiteral("Barang dengan kode %1 tidak ditemukan").arg(b.kode.trimmed().isEmpty()
                                                                                            ? b.kodebarang
                                                                                            : b.kode),
@@ -165,9 +148,9 @@ TCheckMutasi CheckMutasi(const TMutasiStok &d, TArConnection *connection)
         if (!batas.isEmpty())
             return tolak(batas, QStringLiteral("baris"), i);
         const QString key = KodeBanding(b.kodebarang);
-        if (ada.contains(key))
+        if (dipakai.contains(key))
             return tolak(QStringLiteral("Barang %1 sudah ada di baris lain").arg(b.kode), QStringLiteral("baris"), i);
-        ada.insert(key);
+        dipakai.insert(key);
     }
     return r;
 }

@@ -993,7 +993,7 @@ void TestSimpanPenjualanPOS::linesTakeTheirItemsAndUnits_data()
     QTest::newRow("a unit without conversion, a factor 0, no unit")
         << "A 2 3, Z 4 2, B 1 -" << "A|2.0000 B|1.0000 Z|4.0000";
     QTest::newRow("a service by the box, a consignment item") << "J 2 2, B 1 1" << "B|1.0000 J|24.0000";
-    QTest::newRow("an item not on file") << "A 1 1, X 1 1" << "error";
+    QTest::newRow("an item not on file") << "A 1 1, X 1 1" << "error Barang dengan kode X tidak ditemukan";
     QTest::newRow("a line of quantity 0") << "A 1 1, B 0 1" << "error Jumlah Barang Barang B harus diisi";
 }
 
