@@ -13,9 +13,11 @@
 #include "DokumenStok.h"
 #include "TypeUnit.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 #include <optional>
@@ -608,7 +610,8 @@ bool cabutJurnalYatim(const TTabelSumber &t, const QString &kunci, const QString
 
 // A journal that goes with a change: its document, the number, whether the
 // document was posted to the accounting database (or only keeps a journal a
-// failed removal left), and whether the document is still there.
+// failed removal left), whether the document is still there, and its rows
+// before and after the change (jejakDokumen).
 struct TJurnalDibuang
 {
     TTabelSumber t;
@@ -616,20 +619,68 @@ struct TJurnalDibuang
     QString nomor;
     bool diposting = false;
     bool masihAda = false;
+    QByteArray sebelum;
+    QByteArray sesudah;
 };
 
+// The line tables of a document table, keyed by the same column.
+QList<const char *> tabelBaris(const TTabelSumber &t)
+{
+    const QByteArray tabel(t.tabel);
+    if (tabel == "beli")
+        return {"belidetail"};
+    if (tabel == "jual")
+        return {"jualdetail"};
+    if (tabel == "pembayaran")
+        return {"pembayaran_terbayar", "pembayaran_penyelesaian"};
+    if (tabel == "penerimaan")
+        return {"penerimaan_terbayar", "penerimaan_penyelesaian"};
+    if (tabel == "returbeli")
+        return {"returbeli_detail"};
+    if (tabel == "returjual")
+        return {"returjual_detail"};
+    return {};
+}
+
+// A digest of a document as stored: its row and its lines, whatever their
+// order; empty when the document is gone.
+QByteArray jejakDokumen(const TTabelSumber &t, const QString &kunci, TArConnection *r)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto baca = [&](const char *tabel) {
+        QSqlQuery q = r->query(SqlFormat("SELECT * FROM %1 WHERE %2=%3",
+                                         {nama(tabel), nama(t.kunci), SqlStr(kunci)}));
+        QStringList rows;
+        while (q.next()) {
+            QStringList v;
+            for (int i = 0; i < q.record().count(); ++i)
+                v.append(q.isNull(i) ? QStringLiteral("\x1e") : q.value(i).toString());
+            rows.append(v.join(u'\x1f'));
+        }
+        rows.sort();
+        hash.addData(QByteArray(tabel) + '\n' + rows.join(u'\n').toUtf8() + '\n');
+        return int(rows.size());
+    };
+    if (baca(t.tabel) == 0)
+        return {};
+    for (const char *tabel : tabelBaris(t))
+        baca(tabel);
+    return hash.result();
+}
+
 // After the retail COMMIT's answer was lost: whether the server holds the
-// change, read on a new session (each document gone or unposted to the
-// accounting database). False also when that cannot be told.
+// change, read on a new session. A change has landed when every document
+// reads as the change left it (gone, or its row and lines as written) and
+// the change made a difference there; an unposted document that keeps a
+// journal read 0 before the change as after it. False also when that
+// cannot be told.
 bool perubahanTersimpan(const QList<TJurnalDibuang> &buang, TArConnection *r)
 {
     try {
         if (!r->reconnect())
             return false;
         for (const TJurnalDibuang &b : buang) {
-            QSqlQuery q = r->query(SqlFormat("SELECT COALESCE(%1,0) FROM %2 WHERE %3=%4",
-                                             {nama(b.t.flag), nama(b.t.tabel), nama(b.t.kunci), SqlStr(b.kunci)}));
-            if (q.next() && q.value(0).toInt() != 0)
+            if (b.sesudah == b.sebelum || jejakDokumen(b.t, b.kunci, r) != b.sesudah)
                 return false;
         }
         return true;
@@ -799,7 +850,7 @@ void UnpostingDenganJurnal(NSumberJurnal sumber, const QString &kunci, const std
                 // An unposted document's journal is one a failed removal
                 // left: swept while the accounting database is there.
                 if (diposting || (!f->nojurnal.isEmpty() && terhubung))
-                    buang.append({tabel, k, f->nojurnal, diposting});
+                    buang.append({tabel, k, f->nojurnal, diposting, false, jejakDokumen(tabel, k, r), {}});
             };
             baca(t, kunci);
             if (pengikut) {
@@ -822,6 +873,10 @@ void UnpostingDenganJurnal(NSumberJurnal sumber, const QString &kunci, const std
                     r->exec(SqlFormat("UPDATE %1 SET %2=0 WHERE %3=%4",
                                       {nama(b.t.tabel), nama(b.t.flag), nama(b.t.kunci), SqlStr(b.kunci)}));
             }
+            // What the change leaves, to tell whether it landed should the
+            // COMMIT's answer be lost.
+            for (TJurnalDibuang &b : buang)
+                b.sesudah = jejakDokumen(b.t, b.kunci, r);
         }, r);
     } catch (const EDatabaseError &e) {
         // The retail COMMIT went out and its answer was lost: the journals

@@ -165,8 +165,10 @@ THasilPostingSemua PostingSemua(NSumberJurnal sumber, const QStringList &kunci,
 // too while the accounting database is connected. The accounting
 // transaction commits after the retail one. A failure before leaves both as
 // they were. A lost answer to the retail COMMIT is settled by reading the
-// document again on a new session: changed, the journal goes; unchanged or
-// unknown, it stays and the error is thrown. A failed accounting COMMIT is
+// document again on a new session: as the change left it (gone, or its row
+// and lines as written) and not as it was before, the journal goes;
+// otherwise or unknown, it stays and the error (commitUncertain: "Data
+// mungkin belum tersimpan…") is thrown. A failed accounting COMMIT is
 // followed by the removal once more on a new session; when that fails too
 // the journal stays (a document that still exists has it overwritten by its
 // next posting) and EArError PesanJurnalTertinggal or PesanJurnalYatim

@@ -65,8 +65,8 @@ struct TFakturReturBeli
     bool tt = false;         // has a trade-in line: no return
 };
 
-// A quantity typed into a line, capped to the limit with the Part's
-// information, or set to 0 when below 0.
+// A quantity typed into a line, capped to the limit with the information
+// PesanReturBeli::QtyMelebihi, or set to 0 when below 0.
 struct TQtyReturBeli
 {
     TDecimal qty;

@@ -404,6 +404,8 @@ THasilStatusOrderPelanggan SimpanStatusOrderPelanggan(const QList<TBarisStatusOr
             }
             TOpsiSimpanJual o = opsi;
             o.tanggalSesuai = tanggalSesuai;
+            // Delivered goods may take the stock below zero.
+            o.batasStok = false;
             const QString nonota = SimpanJual(d, o, c).nonota;
             TandaiBarisOrder(jenisOrder, QStringLiteral("nonotajual"), nonota, kunci, c);
             hasil.nonotajual.append(nonota);

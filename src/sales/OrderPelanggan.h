@@ -121,8 +121,8 @@ struct THasilStatusOrderPelanggan
 // (SimpanBeli, one per supplier, term 1, memo "input dari order supplier"),
 // those now "Dikirim"/"Dikirim Langsung" sales (SimpanJual, one per
 // customer, cash, no invoice number, dari 2, memo "input dari order
-// pelanggan", dated "Tanggal Dikirim"), each line in its order unit with
-// its factor; the numbers are written back on the lines. A line to be
+// pelanggan", dated "Tanggal Dikirim", never held to the stock on hand),
+// each line in its order unit with its factor; the numbers are written back on the lines. A line to be
 // bought without a supplier refuses the save (EJualDitolak naming it).
 THasilStatusOrderPelanggan SimpanStatusOrderPelanggan(const QList<TBarisStatusOrderPelanggan> &baris,
                                                       const TPengirimanOrder &kirim, const QDate &tanggalSesuai,

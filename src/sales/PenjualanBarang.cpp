@@ -399,6 +399,7 @@ TOpsiSimpanJual OpsiSimpanJualDariSetting()
     o.metode = pos.metode;
     o.batasPoin = pos.batasPoin;
     o.pengali = pos.pengali;
+    o.batasStok = pos.batasStok;
     return o;
 }
 

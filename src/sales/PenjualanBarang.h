@@ -122,11 +122,12 @@ struct TOpsiSimpanJual
     TDecimal batasPoin;          // pgNominalBatasPoin
     qint64 pengali = 0;          // pgPengali
     QDate tanggalSesuai;         // settled shortfalls of the trade-in; null: the sale's date
-    // The window's stock limit (selling without stock off, or the restricted
-    // entry): the goods within the stock on hand, checked again under the
-    // stock rows' locks.
+    // The stock limit (selling without stock off, or the restricted entry):
+    // the goods within the stock on hand, checked again under the stock
+    // rows' locks.
     bool batasStok = false;
 };
+// The settings' options, the stock limit included (pgJualStokNol "0").
 TOpsiSimpanJual OpsiSimpanJualDariSetting();
 
 struct THasilSimpanJual

@@ -258,6 +258,7 @@ TOpsiSimpanPOS OpsiSimpanPOSDariSetting()
     o.metode = MetodeHPP(SettingPengaturan[pgHPP]);
     o.batasPoin = SettingDecimal(pgNominalBatasPoin);
     o.pengali = SettingDecimal(pgPengali).truncate(0).toInt64();
+    o.batasStok = SettingPengaturan[pgJualStokNol] == QLatin1String("0");
     return o;
 }
 
@@ -433,11 +434,52 @@ void tambahStaffJual(const QString &nonota, const QList<TStaffPOS> &staff, TArCo
         c->execLater("INSERT INTO `jualstaff` (`nonota`,`idkaryawan`,`idjabatan`) VALUES " + SqlJoin(rows, ","));
 }
 
+// The goods of the sale within the stock on hand of the register's
+// warehouse, read under the stock rows' locks (held since the first read,
+// or taken here); what that read posted in advance counts as still on hand.
+// Of two registers selling the last pieces, the second is refused.
+void cekStokKasir(const TPenjualanPOS &p, const TDokumenStok &dokumen, const TStokDiMuka &diMuka,
+                  TArConnection *c)
+{
+    QHash<QString, TDecimal> perlu;
+    QList<TSqlText> kode;
+    for (const TBarisStok &b : dokumen.baris) {
+        if (!b.berstok || !(b.keluar(dsPenjualan) > TDecimal()))
+            continue;
+        const QString k = KodeBanding(b.kodebarang);
+        if (!perlu.contains(k))
+            kode.append(SqlStr(b.kodebarang));
+        perlu[k] += b.keluar(dsPenjualan);
+    }
+    if (perlu.isEmpty())
+        return;
+    QHash<QString, TDecimal> ada;
+    if (diMuka.terkirim) {
+        for (const TBarisStok &s : diMuka.dikira.baris)
+            ada[KodeBanding(s.kodebarang)] -= s.perubahanStok(dsPenjualan);
+    }
+    QSqlQuery q = c->query(SqlFormat("SELECT kodebarang, stok FROM stokakhir WHERE idgudang=%1 AND kodebarang IN (%2) "
+                                     "ORDER BY kodebarang FOR UPDATE",
+                                     {SqlInt(p.idgudang), SqlJoin(kode, ",")}));
+    while (q.next())
+        ada[KodeBanding(q.value(0).toString())] += TDecimal::fromVariant(q.value(1));
+    for (const TBarisKeranjang &b : p.baris) {
+        const QString k = KodeBanding(b.kodebarang);
+        if (perlu.contains(k) && perlu.value(k) > ada.value(k))
+            throw EArError(PesanMelebihiStokKasir + QStringLiteral(" (%1)").arg(b.namabarang));
+    }
+}
+
 void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THasilSimpanPOS &h, TArConnection *c)
 {
     h = THasilSimpanPOS();
     TDokumenStok dokumen;
     const TAwal awal = bacaAwal(p, p.adaBarter() ? nullptr : &dokumen, c);
+    // An item gone from the file is told in words, not by the lines' key.
+    for (const TBarisKeranjang &b : p.baris) {
+        if (!awal.konsinyasi.contains(KodeBanding(b.kodebarang)))
+            throw EArError(QStringLiteral("Barang dengan kode %1 tidak ditemukan").arg(b.kodebarang));
+    }
     h.tanggal = awal.tanggal;
     const QDate hari = h.tanggal.date();
     const QHash<QString, int> &konsinyasi = awal.konsinyasi;
@@ -467,6 +509,8 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
             barisStok.append({b.nourut, b.kodebarang, p.idgudang, b.qty, b.idsatuan});
         dokumen = BarisDokumenStokBaru(dsPenjualan, hari, barisStok, c);
     }
+    if (opsi.batasStok)
+        cekStokKasir(p, dokumen, awal.diMuka, c);
     TKartuJual kartu;
     kartu.tanggal = h.tanggal;
     kartu.iduser = p.iduser;
@@ -635,6 +679,11 @@ THasilSimpanPOS SimpanPenjualanPOS(const TPenjualanPOS &penjualan, const TOpsiSi
     TArConnection *c = RequireConnection(connection);
     if (penjualan.baris.isEmpty())
         throw EArError(QStringLiteral("Detail barang yang dijual harus diisi"));
+    // As the register takes a line: a quantity above 0.
+    for (const TBarisKeranjang &b : penjualan.baris) {
+        if (!(b.qty > TDecimal()))
+            throw EArError(QStringLiteral("Jumlah Barang %1 harus diisi").arg(b.namabarang));
+    }
     CekPenjualanRagu(penjualan, c);
     THasilSimpanPOS hasil;
     int attempt = 0;

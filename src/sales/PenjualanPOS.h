@@ -207,9 +207,16 @@ struct TOpsiSimpanPOS
     NMetodeHPP metode = mhFIFO;   // pgHPP
     TDecimal batasPoin;           // pgNominalBatasPoin
     qint64 pengali = 0;           // pgPengali
+    // pgJualStokNol "0": the goods within the stock on hand of the register's
+    // warehouse, checked under the stock rows' locks.
+    bool batasStok = false;
     // Tests: runs after the number was taken, in each attempt (from 1).
     std::function<void(int attempt, const QString &nonota)> setelahNomor;
 };
+
+// The register's refusal of a quantity above the stock on hand (the save
+// adds the item's name).
+inline const QString PesanMelebihiStokKasir = QStringLiteral("Jumlah Barang melebihi dari jumlah barang yang tersedia!");
 
 // The cashier's texts: the sale may be stored under the number; the sale is
 // stored under it and is not saved again.
@@ -268,6 +275,12 @@ public:
 // A deadlock, a lock time-out or a number another workstation took in the
 // meantime runs the whole save again. Nothing outside the database is
 // touched: the basket stays until the caller empties it after this returned.
+// A line of quantity 0 or below is refused ("Jumlah Barang <nama> harus
+// diisi"), an item not on file too ("Barang dengan kode <kode> tidak
+// ditemukan");
+// with the stock limit (opsi.batasStok) goods beyond the stock on
+// hand of the warehouse, read under the stock rows' locks, are refused with
+// PesanMelebihiStokKasir.
 // Throws EArError or EDatabaseError with nothing written. A sale with an
 // uncertain earlier save is first looked up (CekPenjualanRagu). A connection
 // lost on the COMMIT is opened again and the sale looked up: found, the save

@@ -116,11 +116,26 @@ TCheckMutasi CheckMutasi(const TMutasiStok &d, TArConnection *connection)
                      QStringLiteral("idgudang_tujuan"));
     if (!d.tanggal.isValid())
         return tolak(QStringLiteral("Tanggal harus diisi"), QStringLiteral("tanggal"));
-    QSet<QString> ada;
+    // Warehouses and items on file, told in words before the save meets
+    // their keys.
+    QStringList kode;
+    for (const TBarisMutasi &b : d.baris)
+        kode.append(b.kodebarang);
+    const TAdaDiFile ada = AdaDiFile(kode, {d.idgudangAsal, d.idgudangTujuan}, connection);
+    if (!ada.gudang.contains(d.idgudangAsal))
+        return tolak(QStringLiteral("Gudang Asal tidak ditemukan"), QStringLiteral("idgudang_asal"));
+    if (!ada.gudang.contains(d.idgudangTujuan))
+        return tolak(QStringLiteral("Gudang Tujuan tidak ditemukan"), QStringLiteral("idgudang_tujuan"));
+    QSet<QString> dipakai;
     for (int i = 0; i < d.baris.size(); ++i) {
         const TBarisMutasi &b = d.baris.at(i);
         if (b.kodebarang.trimmed().isEmpty())
             continue;
+        if (!ada.barang.contains(KodeBanding(b.kodebarang)))
+            return tolak(QStringLiteral("Barang dengan kode %1 tidak ditemukan").arg(b.kode.trimmed().isEmpty()
+                                                                                           ? b.kodebarang
+                                                                                           : b.kode),
+                         QStringLiteral("baris"), i);
         const TQtyMutasi qty = BatasiQtyMutasi(b.qty, b.qtyada);
         if (!qty.message.isEmpty())
             return tolak(qty.message + QStringLiteral(" (barang %1)").arg(b.kode), QStringLiteral("baris"), i);
@@ -133,9 +148,9 @@ TCheckMutasi CheckMutasi(const TMutasiStok &d, TArConnection *connection)
         if (!batas.isEmpty())
             return tolak(batas, QStringLiteral("baris"), i);
         const QString key = KodeBanding(b.kodebarang);
-        if (ada.contains(key))
+        if (dipakai.contains(key))
             return tolak(QStringLiteral("Barang %1 sudah ada di baris lain").arg(b.kode), QStringLiteral("baris"), i);
-        ada.insert(key);
+        dipakai.insert(key);
     }
     return r;
 }

@@ -52,8 +52,10 @@ struct TQtyMutasi
 TQtyMutasi BatasiQtyMutasi(const TDecimal &qty, const TDecimal &qtyada);
 
 // The first refusal, in the entry's order: "Karyawan", "Gudang Asal",
-// "Gudang Tujuan" (" harus diisi"), source equal to target, no date, then
-// per line a quantity below 0 or above the quantity available, beyond its
+// "Gudang Tujuan" (" harus diisi"), source equal to target, no date, a
+// warehouse not on file ("Gudang Asal/Tujuan tidak ditemukan"), then per
+// line an item not on file ("Barang dengan kode <kode> tidak ditemukan"), a
+// quantity below 0 or above the quantity available, beyond its
 // column (read through the connection; none: the retail connection), or an
 // item on a second line (field "baris", the line's index in `baris`).
 struct TCheckMutasi : TCheckResult

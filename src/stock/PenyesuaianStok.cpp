@@ -141,6 +141,15 @@ TCheckPenyesuaian CheckPenyesuaian(const TPenyesuaianStok &d, TArConnection *con
         return tolak(QStringLiteral("Karyawan harus diisi"), QStringLiteral("idkaryawan"));
     if (!d.tanggal.isValid())
         return tolak(QStringLiteral("Tanggal harus diisi"), QStringLiteral("tanggal"));
+    // Items and places on file, told in words before the save meets their
+    // keys.
+    QStringList kode;
+    QList<int> gudang;
+    for (const TBarisPenyesuaian &b : d.baris) {
+        kode.append(b.kodebarang);
+        gudang.append(b.idgudang);
+    }
+    const TAdaDiFile diFile = AdaDiFile(kode, gudang, connection);
     QSet<QPair<QString, int>> ada;
     bool adaBaris = false;
     for (int i = 0; i < d.baris.size(); ++i) {
@@ -148,8 +157,15 @@ TCheckPenyesuaian CheckPenyesuaian(const TPenyesuaianStok &d, TArConnection *con
         if (b.kodebarang.trimmed().isEmpty())
             continue;
         adaBaris = true;
+        if (!diFile.barang.contains(KodeBanding(b.kodebarang)))
+            return tolak(QStringLiteral("Barang dengan kode %1 tidak ditemukan")
+                             .arg(b.kode.trimmed().isEmpty() ? b.kodebarang : b.kode),
+                         QStringLiteral("baris"), i);
         if (b.idgudang <= 0)
             return tolak(QStringLiteral("Penyimpanan barang %1 harus diisi").arg(b.kode), QStringLiteral("baris"), i);
+        if (!diFile.gudang.contains(b.idgudang))
+            return tolak(QStringLiteral("Penyimpanan barang %1 tidak ditemukan").arg(b.kode), QStringLiteral("baris"),
+                         i);
         if (b.qty.isNegative())
             return tolak(QStringLiteral("Qty Sekarang barang %1 tidak boleh minus").arg(b.kode), QStringLiteral("baris"),
                          i);

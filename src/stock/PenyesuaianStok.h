@@ -57,7 +57,9 @@ TDecimal TotalPenyesuaian(const TPenyesuaianStok &dokumen);
 constexpr int kTipeKonsinyasi = 8;
 
 // The first refusal, in the window's order: "Tipe" (none for consignment), "Karyawan", no line
-// ("Detail data barang belum diisi"), a line without a place, a negative
+// ("Detail data barang belum diisi"), a line whose item is not on file
+// ("Barang dengan kode <kode> tidak ditemukan"), without a place or with
+// one not on file ("Penyimpanan barang <kode> tidak ditemukan"), a negative
 // count or price, a count, price or value beyond what its columns hold (read
 // through the connection; none: the retail connection), an item twice at one
 // place (field "baris", the line's index in `baris`).

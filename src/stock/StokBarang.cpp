@@ -14,6 +14,36 @@
 #include <algorithm>
 #include <stdexcept>
 
+TAdaDiFile AdaDiFile(const QStringList &kodebarang, const QList<int> &idgudang, TArConnection *connection)
+{
+    QList<TSqlText> kode;
+    for (const QString &k : kodebarang) {
+        if (!k.trimmed().isEmpty())
+            kode.append(SqlStr(k));
+    }
+    QList<TSqlText> gudang;
+    for (int g : idgudang) {
+        if (g > 0)
+            gudang.append(SqlInt(g));
+    }
+    TAdaDiFile ada;
+    QList<TSqlText> bagian;
+    if (!kode.isEmpty())
+        bagian.append(SqlFormat("SELECT 'b', kodebarang FROM barang WHERE kodebarang IN (%1)", {SqlJoin(kode, ",")}));
+    if (!gudang.isEmpty())
+        bagian.append(SqlFormat("SELECT 'g', idgudang FROM gudang WHERE idgudang IN (%1)", {SqlJoin(gudang, ",")}));
+    if (bagian.isEmpty())
+        return ada;
+    QSqlQuery q = RequireConnection(connection)->query(SqlJoin(bagian, " UNION ALL "));
+    while (q.next()) {
+        if (q.value(0).toString() == QLatin1String("b"))
+            ada.barang.insert(KodeBanding(q.value(1).toString()));
+        else
+            ada.gudang.insert(q.value(1).toInt());
+    }
+    return ada;
+}
+
 QString KodeBanding(const QString &kode)
 {
     qsizetype end = kode.size();

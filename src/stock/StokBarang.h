@@ -3,6 +3,7 @@
 #include "ArSqlText.h"
 #include "DokumenStok.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,16 @@ enum NJenisTransaksi {
 // An item code as the database compares it: without case and trailing
 // blanks ("ABC " and "abc" are one item).
 QString KodeBanding(const QString &kode);
+
+// Which of the items (as KodeBanding gives them) and warehouses are on
+// file, read in one statement; empty codes and keys of 0 or below are not
+// asked for.
+struct TAdaDiFile
+{
+    QSet<QString> barang;
+    QSet<int> gudang;
+};
+TAdaDiFile AdaDiFile(const QStringList &kodebarang, const QList<int> &idgudang, TArConnection *connection = nullptr);
 
 // Adds a signed quantity in base units to the stock on hand of an item in a
 // warehouse, creating the row: one additive upsert, never read and written

@@ -38,6 +38,13 @@ bool TAmountEdit::parse(const QString &text, TDecimal *value)
     const QRegularExpressionMatch m = form.match(plain);
     if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
         return false;
+    // Digits beyond the four places amounts are stored with are refused, not
+    // rounded away ("0,0000000001" is no 0); trailing zeros are no digits.
+    QString fraction = m.captured(3);
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (fraction.size() > TDecimal::Places)
+        return false;
     QString whole = m.captured(2);
     whole.remove(u'.');
     QString number = m.captured(1) + (whole.isEmpty() ? QStringLiteral("0") : whole);
@@ -206,7 +213,13 @@ void TAmountEdit::reformat()
         return;
     m_reformatting = true;
     const QString typed = text();
-    if (m_raw && !typed.contains(u'.') && !(m_decimals == 0 && typed.contains(u',')))
+    // More decimals than the field holds are kept as typed and refused when
+    // the edit is left, as a "." is.
+    const qsizetype koma = typed.indexOf(u',');
+    const bool lebihDesimal = m_decimals > 0 && koma >= 0 && typed.size() - koma - 1 > m_decimals;
+    if (lebihDesimal)
+        m_raw = true;
+    else if (m_raw && !typed.contains(u'.') && !(m_decimals == 0 && typed.contains(u',')))
         m_raw = false;
     if (m_raw) {
         // Kept as typed until the edit is left.

@@ -1092,6 +1092,9 @@ void TestJurnal::removalKilledBetweenTheCommits_data()
     // connection dies at its COMMIT, "accounting twice" also at the removal
     // tried again on a new session.
     QTest::addColumn<QString>("korban");
+    // The document unposted with its journal still in the accounting
+    // database, as an earlier failed removal left it.
+    QTest::addColumn<bool>("tertinggal");
     QTest::addColumn<QString>("pesan");   // the error the caller gets ("" none, "lost": the lost connection)
     QTest::addColumn<QString>("dokumen"); // the document's posting and journal flag afterwards, "-" gone
     QTest::addColumn<QString>("jurnal");  // the journals afterwards
@@ -1102,18 +1105,35 @@ void TestJurnal::removalKilledBetweenTheCommits_data()
         const QString sebelum = ubah || hapus ? QStringLiteral("0,1") : QStringLiteral("1,1");
         const QString selesai = hapus ? QStringLiteral("-") : ubah ? QStringLiteral("1,0") : QStringLiteral("0,0");
         QTest::addRow("purchase return, %s, retail committed", aksi)
-            << int(sjReturBeli) << aksi << "retail committed" << "" << selesai << "";
+            << int(sjReturBeli) << aksi << "retail committed" << false << "" << selesai << "";
         QTest::addRow("purchase return, %s, retail lost", aksi)
-            << int(sjReturBeli) << aksi << "retail" << "lost" << sebelum << "doc 40";
+            << int(sjReturBeli) << aksi << "retail" << false << "lost" << sebelum << "doc 40";
         QTest::addRow("purchase return, %s, accounting lost", aksi)
-            << int(sjReturBeli) << aksi << "accounting" << "" << selesai << "";
+            << int(sjReturBeli) << aksi << "accounting" << false << "" << selesai << "";
         QTest::addRow("purchase return, %s, accounting lost twice", aksi)
-            << int(sjReturBeli) << aksi << "accounting twice"
+            << int(sjReturBeli) << aksi << "accounting twice" << false
             << (hapus ? PesanJurnalYatim : PesanJurnalTertinggal).left(20) << selesai << "doc 40";
     }
+    // The journal left behind goes with a change that landed (the document
+    // gone, or holding its new lines) and stays with one that did not, which
+    // the caller is told of.
+    for (const char *aksi : {"edit", "delete"}) {
+        const bool hapus = qstrcmp(aksi, "delete") == 0;
+        const struct
+        {
+            int sumber;
+            const char *nama, *jurnal;
+        } dokumen[] = {{sjReturBeli, "purchase return", "doc 40"}, {sjPenjualan, "sale", "doc 1540"}};
+        for (const auto &d : dokumen) {
+            QTest::addRow("%s, %s, journal left, retail committed", d.nama, aksi)
+                << d.sumber << aksi << "retail committed" << true << "" << (hapus ? "-" : "1,0") << "";
+            QTest::addRow("%s, %s, journal left, retail lost", d.nama, aksi)
+                << d.sumber << aksi << "retail" << true << "lost" << "0,0" << d.jurnal;
+        }
+    }
     QTest::newRow("sale, unpost, retail committed")
-        << int(sjPenjualan) << "unpost" << "retail committed" << "" << "0,0" << "";
-    QTest::newRow("sale, unpost, retail lost") << int(sjPenjualan) << "unpost" << "retail" << "lost" << "1,1"
+        << int(sjPenjualan) << "unpost" << "retail committed" << false << "" << "0,0" << "";
+    QTest::newRow("sale, unpost, retail lost") << int(sjPenjualan) << "unpost" << "retail" << false << "lost" << "1,1"
                                                << "doc 1540";
 }
 
@@ -1125,6 +1145,7 @@ void TestJurnal::removalKilledBetweenTheCommits()
     QFETCH(int, sumber);
     QFETCH(QString, aksi);
     QFETCH(QString, korban);
+    QFETCH(bool, tertinggal);
     QFETCH(QString, pesan);
     QFETCH(QString, dokumen);
     QFETCH(QString, jurnal);
@@ -1134,6 +1155,8 @@ void TestJurnal::removalKilledBetweenTheCommits()
     journaledDocument(s, NSumberJurnal(sumber), aksi, n);
     if (QTest::currentTestFailed())
         return;
+    if (tertinggal)
+        exec(QStringLiteral("UPDATE %1 SET posting_ak=0 WHERE %2='%3'").arg(s.tabel, s.kolom, n));
     const bool retail = korban.startsWith(QLatin1String("retail"));
     TArConnection *victim = retail ? con() : ak();
     int kills = korban == QLatin1String("accounting twice") ? 2 : 1;
@@ -1151,10 +1174,13 @@ void TestJurnal::removalKilledBetweenTheCommits()
         m_db.exec(QStringLiteral("KILL CONNECTION ") + id);
     });
     QString got;
+    RecordingPrompter prompter;
     try {
         lakukan(s, aksi, n);
     } catch (const EDatabaseError &e) {
         got = e.isLostConnection() ? QStringLiteral("lost") : e.message();
+        // What the window shows: the change may not be saved.
+        ShowDBError(nullptr, e);
     } catch (const EArError &e) {
         got = e.message().left(20);
     }
@@ -1163,6 +1189,8 @@ void TestJurnal::removalKilledBetweenTheCommits()
         QVERIFY(con()->reconnect());
     connectAkuntansi();
     QCOMPARE(got, pesan);
+    if (got == QLatin1String("lost"))
+        QVERIFY2(prompter.lastText().contains(QStringLiteral("Data mungkin belum tersimpan")), qPrintable(prompter.lastText()));
     const QString where = QStringLiteral(" FROM %1 WHERE %2='%3'").arg(s.tabel, s.kolom, n);
     const QString baca = value(QStringLiteral("SELECT CONCAT_WS(',',posting,posting_ak)") + where);
     QCOMPARE(baca.isEmpty() ? QStringLiteral("-") : baca, dokumen);

@@ -170,7 +170,7 @@ QList<TBarisStatusOrder> TestOrderSupplier::tick(const QString &marks) const
     return list;
 }
 
-// The Part's worked figures: a line of 2 at 10,000 with 10 % and 500 off;
+// Worked figures: a line of 2 at 10,000 with 10 % and 500 off;
 // the header's percent, amount and tax on a subtotal of 17,000; the change.
 void TestOrderSupplier::arithmetic_data()
 {

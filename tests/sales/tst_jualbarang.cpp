@@ -651,20 +651,28 @@ void TestJualBarang::failedAtEachStatementLeavesNothing()
 // the window's limit, is refused with its message when the rest is short.
 void TestJualBarang::stockLimitOfTwoWorkstations_data()
 {
+    // "0" or "1": the options as the settings give them with that
+    // pgJualStokNol ("limit" unused); empty: `limit` set by the caller.
+    QTest::addColumn<QString>("setting");
     QTest::addColumn<bool>("limit");
     QTest::addColumn<QString>("item");
     QTest::addColumn<int>("unit");
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("left");
-    QTest::newRow("limit: more than is left") << true << "B" << 1 << "2" << "Qty melebihi stok persediaan (B)" << "1.0000";
-    QTest::newRow("limit: what is left") << true << "B" << 1 << "1" << "" << "0.0000";
-    QTest::newRow("limit: boxes") << true << "A" << 2 << "1" << "Qty melebihi stok persediaan (A)" << "6.0000";
-    QTest::newRow("no limit") << false << "B" << 1 << "2" << "" << "-1.0000";
+    QTest::newRow("limit: more than is left") << "" << true << "B" << 1 << "2" << "Qty melebihi stok persediaan (B)" << "1.0000";
+    QTest::newRow("limit: what is left") << "" << true << "B" << 1 << "1" << "" << "0.0000";
+    QTest::newRow("limit: boxes") << "" << true << "A" << 2 << "1" << "Qty melebihi stok persediaan (A)" << "6.0000";
+    QTest::newRow("no limit") << "" << false << "B" << 1 << "2" << "" << "-1.0000";
+    // A caller that takes the settings' options gets their limit.
+    QTest::newRow("settings: selling without stock off") << "0" << false << "B" << 1 << "2"
+                                                         << "Qty melebihi stok persediaan (B)" << "1.0000";
+    QTest::newRow("settings: selling without stock on") << "1" << true << "B" << 1 << "2" << "" << "-1.0000";
 }
 
 void TestJualBarang::stockLimitOfTwoWorkstations()
 {
+    QFETCH(QString, setting);
     QFETCH(bool, limit);
     QFETCH(QString, item);
     QFETCH(int, unit);
@@ -673,6 +681,11 @@ void TestJualBarang::stockLimitOfTwoWorkstations()
     QFETCH(QString, left);
     TOpsiSimpanJual o = options();
     o.batasStok = limit;
+    if (!setting.isEmpty()) {
+        SettingPengaturan[pgJualStokNol] = setting;
+        o = OpsiSimpanJualDariSetting();
+        SettingPengaturan[pgJualStokNol] = QString();
+    }
     TPenjualanBarang d = invoice();
     d.idtermin = 1;
     TBarisJual b = line(item, item == u"B" ? QStringLiteral("4") : QStringLiteral("2"), QStringLiteral("2000"));

@@ -619,7 +619,8 @@ void TestJualBarangWindow::spaceCyclesStatusCtrlEnterMovesDown()
 
 // "Per Harga Jual" lists the goods priced at the customer's level,
 // "Per Harga Pelanggan" those with the customer's own price (and the
-// services); the grid shows "Grup"; Enter walks the Part's order.
+// services); the grid shows "Grup"; Enter walks the cells in the entry's order
+// (Tersedia, Qty, Satuan, Harga Jual, then the next line's Kode).
 void TestJualBarangWindow::pickersByPriceAndEnterOrder()
 {
     m_db.exec(QStringLiteral("INSERT INTO barang (kodebarang, kode, nama, grup, idsatuan) VALUES "
@@ -665,7 +666,8 @@ void TestJualBarangWindow::pickersByPriceAndEnterOrder()
     QCOMPARE(form.dbgTemp->item(1, TfrmJualBarang::colGrup)->text(), QStringLiteral("Barang"));
     QCOMPARE(GridColumnTitle(form.dbgTemp, TfrmJualBarang::colGrup), QStringLiteral("Grup"));
 
-    // Enter from the code of the first line: the Part's order.
+    // Enter from the code of the first line: Tersedia, Qty, Satuan, Harga Jual,
+    // then the next line's Kode.
     using J = TfrmJualBarang;
     ClickCell(form.dbgTemp, 1, J::colKode);
     QList<int> seen;

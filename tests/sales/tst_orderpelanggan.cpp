@@ -47,6 +47,8 @@ private Q_SLOTS:
     void deliveriesOfTwoCustomers();
     void deliveriesEarnPoints_data();
     void deliveriesEarnPoints();
+    void deliveryGoesBelowZero_data();
+    void deliveryGoesBelowZero();
     void lineWithoutSupplier();
     void connectionKilledAtEachStatement();
     void secondWorkstationMakesNothing();
@@ -448,6 +450,37 @@ void TestOrderPelanggan::deliveriesEarnPoints()
     QCOMPARE(rows(QStringLiteral("SELECT j.poin, p.totalpoin FROM jual j JOIN pelanggan p "
                                  "ON p.idpelanggan=j.idpelanggan")),
              QStringList{poin});
+    VERIFY_STOCK_INVARIANTS(m_db.db());
+}
+
+void TestOrderPelanggan::deliveryGoesBelowZero_data()
+{
+    QTest::addColumn<QString>("jualStokNol");
+    QTest::newRow("selling without stock off") << "0";
+    QTest::newRow("selling without stock on") << "1";
+}
+
+// 40 A delivered straight from 30 on hand: the delivery is saved whatever
+// the stock limit of the settings, and the stock goes to -10.
+void TestOrderPelanggan::deliveryGoesBelowZero()
+{
+    QFETCH(QString, jualStokNol);
+    SettingPengaturan[pgJualStokNol] = jualStokNol;
+    TOrderPelanggan o = order();
+    o.baris = {line(QStringLiteral("A"), QStringLiteral("40"), QStringLiteral("15000"))};
+    SimpanOrderPelanggan(o, con());
+    THasilStatusOrderPelanggan h;
+    QString error;
+    try {
+        h = save(set(QStringLiteral("A=Dikirim Langsung")));
+    } catch (const EArError &e) {
+        error = e.message();
+    }
+    SettingPengaturan[pgJualStokNol] = QString();
+    QCOMPARE(error, QString());
+    QCOMPARE(h.nonotajual.size(), 1);
+    QCOMPARE(value(QStringLiteral("SELECT CAST(stok AS SIGNED) FROM stokakhir WHERE kodebarang='A' AND idgudang=1")),
+             QStringLiteral("-10"));
     VERIFY_STOCK_INVARIANTS(m_db.db());
 }
 

@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <latch>
+#include <mutex>
 #include <thread>
 
 // The payment arithmetic of the cash register and the save of its sales
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void barterBesideASaleOfItsItemElsewhere();
     void linesTakeTheirItemsAndUnits_data();
     void linesTakeTheirItemsAndUnits();
+    void twoRegistersSellTheLastPieces_data();
+    void twoRegistersSellTheLastPieces();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -989,7 +993,8 @@ void TestSimpanPenjualanPOS::linesTakeTheirItemsAndUnits_data()
     QTest::newRow("a unit without conversion, a factor 0, no unit")
         << "A 2 3, Z 4 2, B 1 -" << "A|2.0000 B|1.0000 Z|4.0000";
     QTest::newRow("a service by the box, a consignment item") << "J 2 2, B 1 1" << "B|1.0000 J|24.0000";
-    QTest::newRow("an item not on file") << "A 1 1, X 1 1" << "error";
+    QTest::newRow("an item not on file") << "A 1 1, X 1 1" << "error Barang dengan kode X tidak ditemukan";
+    QTest::newRow("a line of quantity 0") << "A 1 1, B 0 1" << "error Jumlah Barang Barang B harus diisi";
 }
 
 // A sale without barter reads its lines' items and units with its first
@@ -1033,6 +1038,8 @@ void TestSimpanPenjualanPOS::linesTakeTheirItemsAndUnits()
             nonota = SimpanPenjualanPOS(p, options(), con()).nonota;
         } catch (const EDatabaseError &e) {
             return QStringList{QStringLiteral("error %1").arg(e.code())};
+        } catch (const EArError &e) {
+            return QStringList{QStringLiteral("error ") + e.message()};
         }
         QStringList rows;
         for (const char *sql : {
@@ -1057,6 +1064,9 @@ void TestSimpanPenjualanPOS::linesTakeTheirItemsAndUnits()
     VERIFY_STOCK_INVARIANTS(db);
     if (out == u"error") {
         QVERIFY2(withoutBarter.first().startsWith(u"error"), qPrintable(withoutBarter.join(u'\n')));
+    } else if (out.startsWith(u"error")) {
+        QCOMPARE(withoutBarter, QStringList{out});
+        QCOMPARE(SqlValue(db, QStringLiteral("SELECT COUNT(*) FROM jual")), QStringLiteral("0"));
     } else {
         QStringList taken;
         for (const QString &r : SqlRows(db, QStringLiteral("SELECT kodebarang, stok_out FROM kartu_stok "
@@ -1067,6 +1077,74 @@ void TestSimpanPenjualanPOS::linesTakeTheirItemsAndUnits()
     const QStringList withBarter = save(true);
     VERIFY_STOCK_INVARIANTS(db);
     QCOMPARE(withoutBarter, withBarter);
+}
+
+void TestSimpanPenjualanPOS::twoRegistersSellTheLastPieces_data()
+{
+    QTest::addColumn<bool>("limit");     // selling without stock off
+    QTest::addColumn<QString>("qty");    // of B (5 on hand) at each register
+    QTest::addColumn<int>("saved");      // sales saved of the two
+    QTest::addColumn<QString>("left");   // B's stock on hand afterwards
+    QTest::newRow("3 and 3 of 5: the second refused") << true << "3" << 1 << "2.0000";
+    QTest::newRow("2 and 2 of 5: both saved") << true << "2" << 2 << "1.0000";
+    QTest::newRow("without the limit: both saved") << false << "3" << 2 << "-1.0000";
+}
+
+// Two registers, each on its own connection, save a sale of B released at
+// the same moment, in several rounds: with the limit exactly the sales the
+// stock covers are saved and the other is refused with the register's
+// message; the stock never goes below 0.
+void TestSimpanPenjualanPOS::twoRegistersSellTheLastPieces()
+{
+    QFETCH(bool, limit);
+    QFETCH(QString, qty);
+    QFETCH(int, saved);
+    QFETCH(QString, left);
+    TOpsiSimpanPOS o = options();
+    o.batasStok = limit;
+    const TPenjualanPOS p =
+        oneLineSale(1, BarisKasir(1, QStringLiteral("B"), qty, 1, QStringLiteral("2000")));
+    for (int round = 0; round < 5; ++round) {
+        init();
+        std::latch start(2);
+        QString error[2];
+        int ok = 0;
+        std::mutex m;
+        std::thread registers[2];
+        for (int i = 0; i < 2; ++i) {
+            registers[i] = std::thread([&, i] {
+                TArConnection c;
+                const QString opened = ConnectToScratch(m_db, &c);
+                start.arrive_and_wait();
+                if (!opened.isEmpty()) {
+                    error[i] = opened;
+                    return;
+                }
+                try {
+                    SimpanPenjualanPOS(p, o, &c);
+                    const std::lock_guard<std::mutex> g(m);
+                    ++ok;
+                } catch (const std::exception &e) {
+                    error[i] = QString::fromUtf8(e.what());
+                }
+            });
+        }
+        for (std::thread &t : registers)
+            t.join();
+        QCOMPARE(ok, saved);
+        QStringList errors;
+        for (const QString &e : error) {
+            if (!e.isEmpty())
+                errors.append(e);
+        }
+        QCOMPARE(errors, saved == 2 ? QStringList()
+                                    : QStringList{PesanMelebihiStokKasir + QStringLiteral(" (Barang B)")});
+        QCOMPARE(SqlValue(con()->database(), QStringLiteral("SELECT COUNT(*) FROM jual")), QString::number(saved));
+        QCOMPARE(SqlValue(con()->database(),
+                          QStringLiteral("SELECT stok FROM stokakhir WHERE kodebarang='B' AND idgudang=1")),
+                 left);
+        VERIFY_STOCK_INVARIANTS(con()->database());
+    }
 }
 
 QTEST_MAIN(TestSimpanPenjualanPOS)

@@ -235,6 +235,12 @@ void TestMutasiStok::checks_data()
     QTest::newRow("source") << "asal" << "Gudang Asal harus diisi" << -1;
     QTest::newRow("target") << "tujuan" << "Gudang Tujuan harus diisi" << -1;
     QTest::newRow("source is target") << "sama" << "Gudang asal dan gudang tujuan tidak boleh sama." << -1;
+    // Keys that name nothing on file, told in words, not by the foreign key.
+    QTest::newRow("source not on file") << "asal99" << "Gudang Asal tidak ditemukan" << -1;
+    QTest::newRow("target not on file") << "tujuan99" << "Gudang Tujuan tidak ditemukan" << -1;
+    QTest::newRow("item not on file") << "barang" << "Barang dengan kode X tidak ditemukan" << 1;
+    // The control: every check met, and saved.
+    QTest::newRow("none") << "" << "" << -1;
     QTest::newRow("more than available") << "lebih" << "Qty melebihi stok persediaan (barang B)" << 1;
     QTest::newRow("negative") << "minus" << "Qty tidak boleh minus. (barang B)" << 1;
     QTest::newRow("item twice") << "dobel" << "Barang A sudah ada di baris lain" << 1;
@@ -267,11 +273,21 @@ void TestMutasiStok::checks()
         d.baris[1].qty = TDecimal::fromString(u"-1");
     else if (fault == QLatin1String("besar"))
         d.baris[1].qty = d.baris[1].qtyada = TDecimal(2000000);
-    else
+    else if (fault == QLatin1String("asal99"))
+        d.idgudangAsal = 99;
+    else if (fault == QLatin1String("tujuan99"))
+        d.idgudangTujuan = 99;
+    else if (fault == QLatin1String("barang"))
+        d.baris[1].kodebarang = d.baris[1].kode = QStringLiteral("X");
+    else if (fault == QLatin1String("dobel"))
         d.baris[1] = d.baris[0];
     const TCheckMutasi check = CheckMutasi(d, con());
     QCOMPARE(check.message, message);
     QCOMPARE(check.baris, baris);
+    if (message.isEmpty()) {
+        QVERIFY(!SimpanMutasi(d, con()).isEmpty());
+        return;
+    }
     QVERIFY_THROWS_EXCEPTION(EArError, SimpanMutasi(d, con()));
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM mutasistok")), QStringLiteral("0"));
     QCOMPARE(value(QStringLiteral("SELECT noakhir FROM tempnomor WHERE idnomor=4")), nomor);

@@ -225,6 +225,11 @@ void TestPenyesuaianStok::checks_data()
     QTest::newRow("employee") << "karyawan" << "Karyawan harus diisi" << -1;
     QTest::newRow("no line") << "kosong" << "Detail data barang belum diisi" << -1;
     QTest::newRow("no place") << "tempat" << "Penyimpanan barang B harus diisi" << 1;
+    // Keys that name nothing on file, told in words, not by the foreign key.
+    QTest::newRow("place not on file") << "tempat99" << "Penyimpanan barang B tidak ditemukan" << 1;
+    QTest::newRow("item not on file") << "barang" << "Barang dengan kode X tidak ditemukan" << 1;
+    // The control: every check met, and saved.
+    QTest::newRow("none") << "" << "" << -1;
     QTest::newRow("item twice at a place") << "dobel" << "Barang A di penyimpanan Etalase sudah ada di baris lain" << 1;
     QTest::newRow("negative count") << "minus" << "Qty Sekarang barang B tidak boleh minus" << 1;
     QTest::newRow("count beyond the stock column")
@@ -252,6 +257,10 @@ void TestPenyesuaianStok::checks()
         d.baris = {TBarisPenyesuaian{}};
     else if (fault == QLatin1String("tempat"))
         d.baris[1].idgudang = 0;
+    else if (fault == QLatin1String("tempat99"))
+        d.baris[1].idgudang = 99;
+    else if (fault == QLatin1String("barang"))
+        d.baris[1].kodebarang = d.baris[1].kode = QStringLiteral("X");
     else if (fault == QLatin1String("minus"))
         d.baris[1].qty = TDecimal::fromString(u"-5");
     else if (fault == QLatin1String("besar"))
@@ -264,11 +273,16 @@ void TestPenyesuaianStok::checks()
             b.harga = TDecimal::fromString(u"99999999999");
         }
     }
-    else
+    else if (fault == QLatin1String("dobel"))
         d.baris[1] = d.baris[0];
     const TCheckPenyesuaian check = CheckPenyesuaian(d);
     QCOMPARE(check.message, message);
     QCOMPARE(check.baris, baris);
+    if (message.isEmpty()) {
+        QVERIFY(!SimpanPenyesuaian(d, {}, con()).isEmpty());
+        VERIFY_STOCK_INVARIANTS(m_db.db());
+        return;
+    }
     QVERIFY_THROWS_EXCEPTION(EArError, SimpanPenyesuaian(d, {}, con()));
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM stoktaking")), QStringLiteral("0"));
     QCOMPARE(m_docs->state(), QStringList());

@@ -64,6 +64,10 @@ void TestEdits::parse_data()
     QTest::newRow("leading zero in a group of three") << "012.500" << false << "0";
     QTest::newRow("zero before the comma") << "0,5" << true << "0.5";
     QTest::newRow("negative zero before the comma") << "-0,25" << true << "-0.25";
+    // Amounts are stored with four decimals: more digits are refused, not
+    // rounded to 0.
+    QTest::newRow("digits beyond four places") << "0,0000000001" << false << "0";
+    QTest::newRow("four places and trailing zeros") << "0,000100" << true << "0.0001";
 }
 
 void TestEdits::parse()
@@ -87,7 +91,8 @@ void TestEdits::typing_data()
     QTest::newRow("letters ignored") << 0 << "12x3" << "123" << "123" << "" << "";
     QTest::newRow("comma starts decimals") << 2 << "1234,5" << "1.234,5" << "1234.5" << "" << "";
     QTest::newRow("typed point kept until left") << 2 << "99.25" << "99.25" << "99" << "" << "";
-    QTest::newRow("decimals cut to places") << 2 << "1,999" << "1,99" << "1.99" << "" << "";
+    // Kept as typed, read (and refused) when the edit is left.
+    QTest::newRow("decimals beyond places kept") << 2 << "1,999" << "1,999" << "1.99" << "" << "";
     QTest::newRow("no decimals: comma kept until left") << 0 << "5,5" << "5,5" << "5" << "" << "";
     QTest::newRow("leading zeros dropped") << 0 << "007" << "7" << "7" << "" << "";
     QTest::newRow("minus refused") << 0 << "-5" << "5" << "5" << "" << "";
@@ -137,6 +142,11 @@ void TestEdits::typedPointsReadWhenLeft_data()
     QTest::newRow("grouped percent over 100")
         << 2 << true << "1.000" << "7" << "7,00" << QStringLiteral("Jumlah harus antara 0,00 dan 100,00");
     QTest::newRow("zero group typed") << 2 << false << "0.500" << "7" << "7,00" << bukan.arg("0.500");
+    QTest::newRow("decimals beyond the field") << 2 << false << "1,999" << "7" << "7,00" << bukan.arg("1,999");
+    QTest::newRow("digits beyond the column's four places")
+        << 4 << false << "0,0000000001" << "7" << "7,0000" << bukan.arg("0,0000000001");
+    QTest::newRow("the column's four places") << 4 << false << "0,0001" << "0.0001" << "0,0001" << "";
+    QTest::newRow("trailing zeros beyond the field") << 2 << false << "1,500" << "1.5" << "1,50" << "";
     QTest::newRow("point taken back") << 0 << false << "12.\b3" << "123" << "123" << "";
 }
 

@@ -777,7 +777,7 @@ void TfrmPenjualanPOS::btnTambahClick()
                                  : (bonus ? edtBonus->value() : qty) * satuan.jumlahasli;
     if (!Aturan().jualStokNol && m_entry.grup.toUpper() == QLatin1String("BARANG")
         && MelebihiStok(diambil, 1, edtTersedia->value())) {
-        ShowWarning(QStringLiteral("Jumlah Barang melebihi dari jumlah barang yang tersedia!"));
+        ShowWarning(PesanMelebihiStokKasir);
         return;
     }
 

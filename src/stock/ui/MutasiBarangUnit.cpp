@@ -308,7 +308,7 @@ void TfrmMutasiBarang::btnSimpanClick()
     const TCheckMutasi check = CheckMutasi(d, RetailConnection());
     if (!check.ok() && check.baris >= 0)
         dbgTemp->setCurrentCell(check.baris, colQty);
-    if (check.field == QLatin1String("idgudang_tujuan") && d.idgudangTujuan > 0) {
+    if (check.field == QLatin1String("idgudang_tujuan") && d.idgudangTujuan == d.idgudangAsal) {
         // Source and target the same: told as information, not as a warning.
         Prompter()->focusControl(btnCariGudangTujuan);
         ShowInfo(check.message);
