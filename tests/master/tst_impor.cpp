@@ -153,6 +153,12 @@ void TestImpor::readsCells_data()
     QTest::newRow("13-digit barcode stored as a number") << "barang.xls" << 0 << "Barcode" << "8991234567890";
     QTest::newRow("barcode with a leading zero as text") << "barang.xls" << 1 << "Barcode" << "0089686010947";
     QTest::newRow("fraction") << "barang.xls" << 0 << "Harga Jual" << "15000.5";
+    QTest::newRow("blank text cell") << "gnumeric_memokosong.xls" << 0 << "Memo" << "";
+    QTest::newRow("13-digit barcode") << "gnumeric_memokosong.xls" << 0 << "Barcode" << "8991234567890";
+    QTest::newRow("leading zero kept") << "gnumeric_ganda.xls" << 1 << "Kode Barang" << "0123";
+    QTest::newRow("fraction, dual format") << "gnumeric_ganda.xls" << 1 << "Harga Jual" << "4500.5";
+    QTest::newRow("beyond an 8-bit code page") << "gnumeric_ganda.xls" << 2 << "Nama Barang"
+                                               << "\u2615 Kopi \u8336 Hijau \u0105\u0119\u0142 \u015F\u011F";
     QTest::newRow("heading in lower case") << "pelanggan.xls" << 0 << "NoKTP" << "3201234567890123";
 }
 
@@ -223,6 +229,20 @@ void TestImpor::importsTemplate_data()
                        "B0000009|BRG-002|0089686010947|Teh O'Sosro||Barang|3000|0|1|0|0|1|3|NULL|1|1|4500.0000|1",
                        "B0000009|BRG-002|0089686010947|Teh O'Sosro||Barang|3000|0|1|0|0|1|3|NULL|1|2|2400.0000|1",
                        "B0000002|JS-1||Servis Kipas|Ganti dinamo|Jasa|0|0|0|0|0|2|NULL|NULL|1|1|50000.0000|1"};
+    // Written by another spreadsheet program: a text cell holding "" (the
+    // blank memo, type and brand), and the workbook that also holds an
+    // Excel 5.0/95 copy, whose 8-bit code page has no room for these names.
+    const QString items = "SELECT b.kodebarang, kode, Barcode, nama, memo, grup, hargapokok, berpajak, tutup, idkategori, "
+                          "idtipe, idmerk, b.idsatuan, h.idharga, h.hargajual FROM barang b "
+                          "LEFT JOIN barang_harga h ON h.kodebarang=b.kodebarang ORDER BY kode, h.idharga";
+    const QStringList gnumeric{"B0000002|0123|0089686010947|Teh Melati|rak 2|Barang|3000|0|0|1|NULL|NULL|1|1|4500.5000",
+                               "B0000009|BRG-002|NULL|Teh Lama|NULL|Barang|2000|0|0|1|NULL|NULL|1|1|2500.0000",
+                               "B0000009|BRG-002|NULL|Teh Lama|NULL|Barang|2000|0|0|1|NULL|NULL|1|2|2400.0000",
+                               "B0000001|K-001|8991234567890|Kopi Tubruk||Barang|12500|1|0|1|NULL|4|1|1|15000.0000",
+                               "B0000003|K-003||\u2615 Kopi \u8336 Hijau \u0105\u0119\u0142 \u015F\u011F||Barang|7000|0|0|1|"
+                               "NULL|NULL|1|1|9000.0000"};
+    QTest::newRow("items, blank text cells") << int(jiBarang) << "gnumeric_memokosong.xls" << items << gnumeric;
+    QTest::newRow("items, with an Excel 5.0/95 copy") << int(jiBarang) << "gnumeric_ganda.xls" << items << gnumeric;
     // One posted document of kind 1 through the stock posting.
     const QString stok =
         "SELECT s.idtipe, s.memo, s.total, s.posting, s.idkaryawan, s.iduser, d.nourut, d.kodebarang, d.idgudang, "
@@ -282,6 +302,9 @@ void TestImpor::refusesWorkbook_data()
     QTest::newRow("not a workbook") << int(jiMerk) << "bukan.xls" << "Sheet1"
         << "File \"bukan.xls\" bukan file Excel 97-2003 (.xls) yang bisa dibaca.\r\n"
            "Simpan file dengan format \"Excel 97-2003 Workbook (*.xls)\" lalu ulangi.";
+    QTest::newRow("a workbook cut short") << int(jiMerk) << "rusak.xls" << "Sheet1"
+        << "File \"rusak.xls\" bukan file Excel 97-2003 (.xls) yang bisa dibaca.\r\n"
+           "Simpan file dengan format \"Excel 97-2003 Workbook (*.xls)\" lalu ulangi.";
     QTest::newRow("no such file") << int(jiMerk) << "tidakada.xls" << "Sheet1"
         << "File \"" + workbook("tidakada.xls") + "\" tidak ditemukan.";
     QTest::newRow("no such sheet") << int(jiMerk) << "merk.xls" << "Data"
@@ -312,6 +335,13 @@ void TestImpor::refusesWorkbook()
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("Kode;Nama\n1;Bukan Excel\n");
+    } else if (file == QLatin1String("rusak.xls")) {
+        QFile whole(workbook(QStringLiteral("gnumeric_memokosong.xls")));
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        path = dir.filePath(file);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(whole.readAll().left(2600));
     }
     const QStringList before = snapshot();
     try {

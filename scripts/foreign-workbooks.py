@@ -1,0 +1,58 @@
+"""Test workbooks written by another spreadsheet program (gnumeric's
+ssconvert), as shops' files come: a text cell holding "" (a blank memo) and
+the dual "Excel 97/2000/XP & 5.0/95" format. Run through
+scripts/make-foreign-workbooks; the .xls files are checked in."""
+import os
+import subprocess
+import sys
+import tempfile
+from xml.sax.saxutils import escape
+
+ITEM = ['Kode Barang', 'Barcode', 'Nama Barang', 'Memo', 'Jenis Transaksi', 'Harga Pokok', 'Harga Jual',
+        'Berpajak', 'Multi Satuan', 'Konsinyasi', 'Tutup', 'Kode Kategori', 'Tipe', 'Merk', 'Kode Satuan']
+E = ''  # a text cell holding "" (not an empty cell)
+N = None  # an empty cell
+
+ROWS = [
+    ITEM,
+    ['K-001', 8991234567890, 'Kopi Tubruk', E, 'Barang', 12500, 15000, 1, 0, 0, 0, 'MKN', E, 'Indofood', 'PCS'],
+    ['0123', '0089686010947', 'Teh Melati', 'rak 2', 'Barang', 3000, 4500.5, 0, 0, 0, 0, 'MKN', N, N, 'PCS'],
+    ['K-003', N, '☕ Kopi 茶 Hijau ąęł şğ', E, 'Barang', 7000, 9000, 0, 0, 0, 0, 'MKN', E, E, 'PCS'],
+]
+
+# file -> (ssconvert exporter, rows)
+WORKBOOKS = {
+    'gnumeric_memokosong.xls': ('Gnumeric_Excel:excel_biff8', ROWS),
+    'gnumeric_ganda.xls': ('Gnumeric_Excel:excel_dsf', ROWS),
+}
+
+
+def cell(r, c, value):
+    if value is None:
+        return ''
+    if isinstance(value, (int, float)):
+        return '<gnm:Cell Row="%d" Col="%d" ValueType="40">%r</gnm:Cell>' % (r, c, value)
+    return '<gnm:Cell Row="%d" Col="%d" ValueType="60">%s</gnm:Cell>' % (r, c, escape(value))
+
+
+def gnumeric(rows):
+    cells = ''.join(cell(r, c, v) for r, row in enumerate(rows) for c, v in enumerate(row))
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<gnm:Workbook xmlns:gnm="http://www.gnumeric.org/v10.dtd">'
+            '<gnm:SheetNameIndex><gnm:SheetName>Sheet1</gnm:SheetName></gnm:SheetNameIndex>'
+            '<gnm:Sheets><gnm:Sheet><gnm:Name>Sheet1</gnm:Name>'
+            '<gnm:MaxCol>%d</gnm:MaxCol><gnm:MaxRow>%d</gnm:MaxRow><gnm:Cells>%s</gnm:Cells>'
+            '</gnm:Sheet></gnm:Sheets></gnm:Workbook>\n' % (len(rows[0]) - 1, len(rows) - 1, cells))
+
+
+def main():
+    folder = os.path.join(sys.argv[1], 'tests', 'master', 'workbooks')
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, (exporter, rows) in WORKBOOKS.items():
+            source = os.path.join(tmp, name + '.gnumeric')
+            with open(source, 'w', encoding='utf-8') as f:
+                f.write(gnumeric(rows))
+            subprocess.run(['ssconvert', '-T', exporter, source, os.path.join(folder, name)], check=True)
+
+
+main()
