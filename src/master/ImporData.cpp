@@ -11,6 +11,7 @@
 #include "XlsSheet.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -410,10 +411,17 @@ TDecimal TBarisImpor::angka(const QString &judul) const
     if (c.isEmpty())
         return {};
     if (c.kind == TXlsCell::ckText) {
-        // Typed as text: "12500", "2.5" or "2,5".
+        // Typed as text: "12500", "2.5" or "2,5". "12.500" or "1,250" may
+        // be thousands or a fraction, and "1.250,5" mixes both ways: such a
+        // text is refused rather than read 1,000 times off.
         QString text = c.text.trimmed();
-        if (!text.contains(u'.'))
-            text.replace(u',', u'.');
+        static const QRegularExpression ribuan(QStringLiteral("[.,]\\d{3}(?!\\d)"));
+        if ((text.contains(u'.') && text.contains(u',')) || ribuan.match(text).hasMatch())
+            throw EArError(QStringLiteral("Kolom \"%1\" berisi teks \"%2\" yang tidak jelas: titik atau koma bisa "
+                                          "pemisah ribuan atau desimal. Tulis angka tanpa pemisah ribuan "
+                                          "(misalnya 12500 atau 2,5) atau simpan sel sebagai angka.")
+                               .arg(judul, text));
+        text.replace(u',', u'.');
         bool ok = false;
         const TDecimal value = TDecimal::fromString(text, &ok);
         if (!ok)

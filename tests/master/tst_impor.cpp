@@ -69,6 +69,8 @@ private Q_SLOTS:
     void stokAwalRefusesWholeSheet();
     void valueBeyondItsColumn_data();
     void valueBeyondItsColumn();
+    void textAmounts_data();
+    void textAmounts();
     void itemEntryChecksEachRow_data();
     void itemEntryChecksEachRow();
 
@@ -555,6 +557,62 @@ void TestImpor::valueBeyondItsColumn()
         QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM barang WHERE hargapokok>1000000")),
                  QStringLiteral("0"));
     VERIFY_STOCK_INVARIANTS(m_db.db());
+}
+
+void TestImpor::textAmounts_data()
+{
+    QTest::addColumn<int>("jenis");
+    QTest::addColumn<QString>("heading");  // a text cell on the sheet's second row
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");   // empty: refused
+    QTest::newRow("dot before three digits") << int(jiBarang) << "Harga Jual" << "12.500" << "";
+    QTest::newRow("a round thousand") << int(jiBarang) << "Harga Pokok" << "15.000" << "";
+    QTest::newRow("comma before three digits") << int(jiBarang) << "Harga Jual" << "1,250" << "";
+    QTest::newRow("both separators") << int(jiBarang) << "Harga Jual" << "1.250,5" << "";
+    QTest::newRow("millions") << int(jiBarang) << "Harga Jual" << "1.250.000" << "";
+    QTest::newRow("opening stock count") << int(jiStokAwal) << "Jumlah Ada" << "1.000" << "";
+    QTest::newRow("decimal comma") << int(jiBarang) << "Harga Jual" << "4500,5" << "4500.5000";
+    QTest::newRow("decimal point") << int(jiBarang) << "Harga Jual" << "4500.25" << "4500.2500";
+    QTest::newRow("plain digits") << int(jiBarang) << "Harga Jual" << " 12500 " << "12500.0000";
+}
+
+// A text amount whose dot or comma may group thousands is refused with its
+// row and column; one that can only be read one way is taken.
+void TestImpor::textAmounts()
+{
+    QFETCH(int, jenis);
+    QFETCH(QString, heading);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    m_db.exec(QStringLiteral("INSERT INTO barang (kodebarang, kode, nama, grup, idkategori, idsatuan, hargapokok) "
+                             "VALUES ('B0000001','1001','Kopi Lama','Barang',1,1,10000)"));
+    TXlsSheet sheet = ReadXlsSheet(workbook(jenis == jiStokAwal ? u"stokawal.xls"_qs : u"barang.xls"_qs),
+                                   QStringLiteral("Sheet1"));
+    sheet.rows[1][sheet.column(heading)] = TXlsCell{TXlsCell::ckText, 0, text};
+    const QStringList before = snapshot();
+    const QString refused = QStringLiteral("Kolom \"%1\" berisi teks \"%2\" yang tidak jelas: titik atau koma bisa "
+                                           "pemisah ribuan atau desimal. Tulis angka tanpa pemisah ribuan (misalnya "
+                                           "12500 atau 2,5) atau simpan sel sebagai angka.")
+                                .arg(heading, text.trimmed());
+    try {
+        if (jenis == jiStokAwal)
+            ImporStokAwal(sheet, {QDate(2026, 12, 1), 1, 1}, con());
+        else
+            ImporMaster(jiBarang, sheet, {}, con());
+        QVERIFY2(!stored.isEmpty(), "the text was read as a number");
+    } catch (const EArError &e) {
+        QVERIFY2(stored.isEmpty(), qPrintable(e.message()));
+        const QString row = jenis == jiStokAwal
+            ? QStringLiteral("- Baris 3: ") + refused
+            : QStringLiteral("Baris ke-3 pada sheet \"Sheet1\"\r\nPesan : ") + refused;
+        QVERIFY2(e.message().contains(row), qPrintable(e.message()));
+        if (jenis == jiStokAwal)
+            QCOMPARE(snapshot(), before);
+        return;
+    }
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT h.hargajual FROM barang b JOIN barang_harga h ON "
+                                                "h.kodebarang=b.kodebarang AND h.idharga=1 WHERE b.kode='BRG-002'")),
+             stored);
 }
 
 void TestImpor::itemEntryChecksEachRow_data()
