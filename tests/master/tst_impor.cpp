@@ -63,6 +63,7 @@ private Q_SLOTS:
     void stopsAtFailingRow_data();
     void stopsAtFailingRow();
     void lostConnectionIsTold();
+    void databaseRefusalInWords();
     void emptyKeyCellStopsTheRow_data();
     void emptyKeyCellStopsTheRow();
     void stokAwalRefusesWholeSheet_data();
@@ -374,7 +375,8 @@ void TestImpor::stopsAtFailingRow_data()
     QTest::newRow("a value the table refuses") << int(jiKategori) << "kategori_gagal.xls"
         << "SELECT KodeKategori FROM kategori ORDER BY KodeKategori" << QStringList{"JSA", "K1", "MKN"}
         << "Menemukan kesalahan pada data kategori = Rokok\r\nBaris ke-3 pada sheet \"Sheet1\"\r\n"
-           "Pesan : Data truncated for column 'tipe' at row 1 (kode 1265)\r\n1 baris sebelumnya sudah tersimpan.";
+           "Pesan : Kolom \"Jenis Transaksi\" berisi \"Barangg\"; isinya harus Barang atau Jasa.\r\n"
+           "1 baris sebelumnya sudah tersimpan.";
 }
 
 void TestImpor::stopsAtFailingRow()
@@ -434,6 +436,21 @@ void TestImpor::emptyKeyCellStopsTheRow()
                  qPrintable(e.message()));
     }
     QVERIFY(SqlValue(m_db.db(), count).toInt() <= before + 1);
+}
+
+// What only the server refuses is told in the program's words, naming its column.
+void TestImpor::databaseRefusalInWords()
+{
+    TXlsSheet sheet = ReadXlsSheet(workbook(QStringLiteral("kategori.xls")), QStringLiteral("Sheet1"));
+    sheet.rows[1][sheet.column(QStringLiteral("Kode Kategori"))] = TXlsCell{TXlsCell::ckText, 0, u"JS-01-LAYANAN"_qs};
+    try {
+        ImporMaster(jiKategori, sheet, {}, con());
+        QFAIL("the sheet was imported");
+    } catch (const EImporBaris &e) {
+        QCOMPARE(e.message(), QStringLiteral("Menemukan kesalahan pada data kategori = Servis \"Kilat\"\r\nBaris ke-3 pada "
+                                             "sheet \"Sheet1\"\r\nPesan : Isian KodeKategori terlalu panjang untuk "
+                                             "disimpan. (kode 1406)\r\n1 baris sebelumnya sudah tersimpan."));
+    }
 }
 
 void TestImpor::lostConnectionIsTold()
@@ -633,6 +650,24 @@ void TestImpor::itemEntryChecksEachRow_data()
     QTest::newRow("another base unit leaves level 2 without its unit")
         << QStringList{box} << "Kode Satuan" << "BOX"
         << "Harga level 2: satuan Pcs bukan satuan dasar atau satuan konversi barang ini";
+    // What the entry's fields and choices would not take, in the sheet's terms.
+    QTest::newRow("a code longer than the column") << QStringList{} << "Kode Barang" << "BRG-0000000000000000002"
+        << "Kolom \"Kode Barang\" paling panjang 20 karakter; \"BRG-0000000000000000002\" berisi 23 karakter.";
+    QTest::newRow("a barcode longer than the column") << QStringList{} << "Barcode" << QString(51, u'\u00E9')
+        << "Kolom \"Barcode\" paling panjang 50 karakter; \"" + QString(51, u'\u00E9') + "\" berisi 51 karakter.";
+    QTest::newRow("no item kind") << QStringList{} << "Jenis Transaksi" << "Barangg"
+        << "Kolom \"Jenis Transaksi\" berisi \"Barangg\"; isinya harus Barang atau Jasa.";
+    QTest::newRow("taxed neither 0 nor 1") << QStringList{} << "Berpajak" << "7"
+        << "Kolom \"Berpajak\" berisi \"7\"; isinya harus 0 atau 1.";
+    QTest::newRow("closed neither 0 nor 1") << QStringList{} << "Tutup" << "-1"
+        << "Kolom \"Tutup\" berisi \"-1\"; isinya harus 0 atau 1.";
+    QTest::newRow("a cost below 0") << QStringList{} << "Harga Pokok" << "-100"
+        << "Kolom \"Harga Pokok\" berisi -100; harga tidak boleh kurang dari 0.";
+    QTest::newRow("a price below 0") << QStringList{} << "Harga Jual" << "-0,5"
+        << "Kolom \"Harga Jual\" berisi -0,5; harga tidak boleh kurang dari 0.";
+    // Controls: these save.
+    QTest::newRow("the kind in small letters") << QStringList{} << "Jenis Transaksi" << "jasa" << "";
+    QTest::newRow("a code of exactly 20") << QStringList{} << "Kode Barang" << "BRG-0000000000000002" << "";
 }
 
 // A row meets the item entry's checks; the row is named and the item stays.
@@ -648,12 +683,19 @@ void TestImpor::itemEntryChecksEachRow()
     QCOMPARE(sheet.rows.size() >= 2 ? sheet.cell(1, sheet.column(QStringLiteral("Kode Barang"))).asText() : QString(),
              QStringLiteral("BRG-002"));
     sheet.rows[1][sheet.column(heading)] = TXlsCell{TXlsCell::ckText, 0, value};
-    const QString teh = QStringLiteral("SELECT CONCAT_WS('|',Barcode,grup,idsatuan) FROM barang WHERE kodebarang='B0000009'");
+    const QString teh = QStringLiteral("SELECT CONCAT_WS('|',Barcode,grup,idsatuan,berpajak,tutup) FROM barang "
+                                       "WHERE kodebarang='B0000009'");
     const QString before = SqlValue(m_db.db(), teh);
     try {
         ImporMaster(jiBarang, sheet, {}, con());
-        QFAIL("the sheet was imported");
+        QVERIFY2(message.isEmpty(), "the sheet was imported");
+        // Matched on its code: a new code is a new item.
+        QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',kode,grup) FROM barang WHERE nama='Teh O''Sosro'")),
+                 QStringList{heading == QLatin1String("Kode Barang") ? value + u"|Barang"_qs : u"BRG-002|Jasa"_qs});
+        m_db.exec(QStringLiteral("DELETE FROM kartu_stok"));
+        return;
     } catch (const EImporBaris &e) {
+        QVERIFY2(!message.isEmpty(), qPrintable(e.message()));
         QCOMPARE(e.message(), QStringLiteral("Menemukan kesalahan pada data barang = Teh O'Sosro\r\nBaris ke-%1 pada "
                                              "sheet \"Sheet1\"\r\nPesan : %2\r\n1 baris sebelumnya sudah tersimpan.")
                                   .arg(sheet.rowNumbers.at(1))
