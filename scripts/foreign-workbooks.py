@@ -20,10 +20,18 @@ ROWS = [
     ['K-003', N, '☕ Kopi 茶 Hijau ąęł şğ', E, 'Barang', 7000, 9000, 0, 0, 0, 0, 'MKN', E, E, 'PCS'],
 ]
 
+# Enough names that the shared strings go on over several records, some of
+# them in 16-bit characters, every third memo blank.
+LONG = [ITEM] + [
+    ['P%04d' % i, 8990000000000 + i, ('Kopi Luwak %d' if i % 2 else 'Teh \u8336 %d ąęł') % i, E if i % 3 == 0 else 'memo %d' % i,
+     'Barang', 1000 + i, 1500 + i, i % 2, 0, 0, 0, 'MKN', E, E, 'PCS']
+    for i in range(1, 301)]
+
 # file -> (ssconvert exporter, rows)
 WORKBOOKS = {
     'gnumeric_memokosong.xls': ('Gnumeric_Excel:excel_biff8', ROWS),
     'gnumeric_ganda.xls': ('Gnumeric_Excel:excel_dsf', ROWS),
+    'gnumeric_panjang.xls': ('Gnumeric_Excel:excel_biff8', LONG),
 }
 
 

@@ -88,21 +88,19 @@ public:
         out->reserve(count);
         while (out->size() < count) {
             const qint64 end = pieceEnd();
-            if (m_pos >= end) {
-                // The string goes on in the next record, with a flag byte of its own.
-                if (!has(1))
-                    return false;
-                flags = byte();
-                continue;
-            }
             const int width = flags & 0x01 ? 2 : 1;
-            const qint64 fits = (end - m_pos) / width;
-            const qint64 take = qMin<qint64>(fits, count - out->size());
+            const qint64 take = qMin<qint64>((end - m_pos) / width, count - out->size());
             if (take <= 0)
                 return false;
             for (qint64 i = 0; i < take; ++i) {
                 out->append(width == 2 ? QChar(u16(m_data, m_pos)) : QChar(quint8(m_data.at(m_pos))));
                 m_pos += width;
+            }
+            if (out->size() < count) {
+                // The string goes on in the next record, with a flag byte of its own.
+                if (m_pos != end || !has(1))
+                    return false;
+                flags = byte();
             }
         }
         m_pos += qint64(runs) * 4 + ext;

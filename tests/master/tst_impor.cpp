@@ -9,8 +9,10 @@
 #include "SqlRows.h"
 #include "SqlScript.h"
 #include "StockInvariants.h"
+#include "XlsBiff8.h"
 #include "XlsSheet.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void init();
     void readsCells_data();
     void readsCells();
+    void recordReaderAgreesWithLibrary();
+    void readsLongSheetWithBlankTexts();
     void importsTemplate_data();
     void importsTemplate();
     void refusesWorkbook_data();
@@ -176,6 +180,70 @@ void TestImpor::readsCells()
     QCOMPARE(sheet.cell(row, sheet.column(heading)).asText(), text);
     if (file == QLatin1String("karyawan.xls"))
         QCOMPARE(sheet.rowNumbers, (QList<int>{2, 3, 5}));   // the blank row 4 is no record
+}
+
+// The workbooks the library reads, read by their records: the same cells
+// (numbers, texts, dates, blanks) on every sheet.
+void TestImpor::recordReaderAgreesWithLibrary()
+{
+    const QStringList files = QDir(QStringLiteral(KALVONTE_WORKBOOKS)).entryList({QStringLiteral("*.xls")});
+    QVERIFY(files.size() > 10);
+    int compared = 0;
+    for (const QString &name : files) {
+        if (name.startsWith(QLatin1String("gnumeric_")))
+            continue;   // the library cannot read these as they are
+        QFile f(workbook(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        TCompoundFile compound;
+        QVERIFY2(compound.load(f.readAll()), qPrintable(name));
+        TBiff8Book book;
+        QVERIFY2(book.load(compound.stream(QStringLiteral("Workbook"))), qPrintable(name));
+        for (int s = 0; s < book.sheetNames().size(); ++s) {
+            const TXlsSheet sheet = ReadXlsSheet(workbook(name), book.sheetNames().at(s));
+            QHash<quint64, TXlsCell> cells;
+            int rows = 0, columns = 0;
+            QVERIFY2(book.readSheet(s, &cells, &rows, &columns), qPrintable(name));
+            QCOMPARE(rows, sheet.rows.isEmpty() ? qMin(rows, 1) : sheet.rowNumbers.last());
+            for (int c = 0; c < sheet.headings.size(); ++c)
+                QCOMPARE(cells.value(TBiff8Book::key(0, c)).asText().trimmed(), sheet.headings.at(c));
+            for (int r = 0; r < sheet.rows.size(); ++r) {
+                for (int c = 0; c < columns; ++c) {
+                    const TXlsCell mine = cells.value(TBiff8Book::key(sheet.rowNumbers.at(r) - 1, c));
+                    const TXlsCell &theirs = sheet.cell(r, c);
+                    const QString where = QStringLiteral("%1 %2!R%3C%4").arg(name).arg(s).arg(r).arg(c);
+                    QVERIFY2(mine.kind == theirs.kind, qPrintable(where));
+                    QVERIFY2(mine.asText() == theirs.asText(), qPrintable(where + u' ' + mine.asText() + u' ' + theirs.asText()));
+                    ++compared;
+                }
+            }
+        }
+    }
+    QVERIFY(compared > 100);
+}
+
+// Its shared strings go on over several records, 8-bit and 16-bit.
+void TestImpor::readsLongSheetWithBlankTexts()
+{
+    const TXlsSheet sheet = ReadXlsSheet(workbook(QStringLiteral("gnumeric_panjang.xls")), QStringLiteral("Sheet1"));
+    QCOMPARE(sheet.rows.size(), 300);
+    QStringList wrong;
+    for (int r = 0; r < sheet.rows.size(); ++r) {
+        const int i = r + 1;
+        const QString row = QStringList{
+            sheet.cell(r, sheet.column(u"Kode Barang"_qs)).asText(), sheet.cell(r, sheet.column(u"Barcode"_qs)).asText(),
+            sheet.cell(r, sheet.column(u"Nama Barang"_qs)).asText(), sheet.cell(r, sheet.column(u"Memo"_qs)).asText(),
+            sheet.cell(r, sheet.column(u"Harga Jual"_qs)).asText()}.join(u'|');
+        const QString expected = QStringLiteral("P%1|%2|%3|%4|%5")
+                                     .arg(i, 4, 10, QLatin1Char('0'))
+                                     .arg(8990000000000 + i)
+                                     .arg(i % 2 ? QStringLiteral("Kopi Luwak %1").arg(i)
+                                                : QStringLiteral("Teh \u8336 %1 \u0105\u0119\u0142").arg(i))
+                                     .arg(i % 3 == 0 ? QString() : QStringLiteral("memo %1").arg(i))
+                                     .arg(1500 + i);
+        if (row != expected)
+            wrong << row + u" <> "_qs + expected;
+    }
+    QCOMPARE(wrong, QStringList());
 }
 
 void TestImpor::importsTemplate_data()
