@@ -1,6 +1,6 @@
-"""Test workbooks written by another spreadsheet program (gnumeric's
-ssconvert), as shops' files come: a text cell holding "" (a blank memo) and
-the dual "Excel 97/2000/XP & 5.0/95" format. Run through
+"""Test workbooks written by other spreadsheet programs (gnumeric's ssconvert,
+LibreOffice headless), as shops' files come: a text cell holding "" (a blank
+memo) and the dual "Excel 97/2000/XP & 5.0/95" format. Run through
 scripts/make-foreign-workbooks; the .xls files are checked in."""
 import os
 import subprocess
@@ -27,8 +27,9 @@ LONG = [ITEM] + [
      'Barang', 1000 + i, 1500 + i, i % 2, 0, 0, 0, 'MKN', E, E, 'PCS']
     for i in range(1, 301)]
 
-# file -> (ssconvert exporter, rows)
+# file -> (ssconvert exporter or 'libreoffice', rows)
 WORKBOOKS = {
+    'libreoffice_memokosong.xls': ('libreoffice', ROWS),
     'gnumeric_memokosong.xls': ('Gnumeric_Excel:excel_biff8', ROWS),
     'gnumeric_ganda.xls': ('Gnumeric_Excel:excel_dsf', ROWS),
     'gnumeric_panjang.xls': ('Gnumeric_Excel:excel_biff8', LONG),
@@ -53,10 +54,37 @@ def gnumeric(rows):
             '</gnm:Sheet></gnm:Sheets></gnm:Workbook>\n' % (len(rows[0]) - 1, len(rows) - 1, cells))
 
 
+def fods(rows):
+    def cell(value):
+        if value is None:
+            return '<table:table-cell/>'
+        if isinstance(value, (int, float)):
+            return ('<table:table-cell office:value-type="float" office:value="%r"><text:p>%r</text:p>'
+                    '</table:table-cell>' % (value, value))
+        return ('<table:table-cell office:value-type="string"><text:p>%s</text:p></table:table-cell>'
+                % escape(value))
+    body = ''.join('<table:table-row>%s</table:table-row>' % ''.join(cell(v) for v in row) for row in rows)
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+            'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+            'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2" '
+            'office:mimetype="application/vnd.oasis.opendocument.spreadsheet"><office:body><office:spreadsheet>'
+            '<table:table table:name="Sheet1">%s</table:table></office:spreadsheet></office:body>'
+            '</office:document>\n' % body)
+
+
 def main():
     folder = os.path.join(sys.argv[1], 'tests', 'master', 'workbooks')
     with tempfile.TemporaryDirectory() as tmp:
         for name, (exporter, rows) in WORKBOOKS.items():
+            if exporter == 'libreoffice':
+                base = os.path.splitext(name)[0]
+                source = os.path.join(tmp, base + '.fods')
+                with open(source, 'w', encoding='utf-8') as f:
+                    f.write(fods(rows))
+                subprocess.run(['soffice', '-env:UserInstallation=file://' + tmp + '/profile', '--headless',
+                                '--convert-to', 'xls:MS Excel 97', '--outdir', folder, source], check=True)
+                continue
             source = os.path.join(tmp, name + '.gnumeric')
             with open(source, 'w', encoding='utf-8') as f:
                 f.write(gnumeric(rows))

@@ -161,6 +161,8 @@ void TestImpor::readsCells_data()
     QTest::newRow("barcode with a leading zero as text") << "barang.xls" << 1 << "Barcode" << "0089686010947";
     QTest::newRow("fraction") << "barang.xls" << 0 << "Harga Jual" << "15000.5";
     QTest::newRow("blank text cell") << "gnumeric_memokosong.xls" << 0 << "Memo" << "";
+    QTest::newRow("blank text cell of another program") << "libreoffice_memokosong.xls" << 0 << "Memo" << "";
+    QTest::newRow("leading zero kept, another program") << "libreoffice_memokosong.xls" << 1 << "Kode Barang" << "0123";
     QTest::newRow("13-digit barcode") << "gnumeric_memokosong.xls" << 0 << "Barcode" << "8991234567890";
     QTest::newRow("leading zero kept") << "gnumeric_ganda.xls" << 1 << "Kode Barang" << "0123";
     QTest::newRow("fraction, dual format") << "gnumeric_ganda.xls" << 1 << "Harga Jual" << "4500.5";
@@ -190,7 +192,7 @@ void TestImpor::recordReaderAgreesWithLibrary()
     QVERIFY(files.size() > 10);
     int compared = 0;
     for (const QString &name : files) {
-        if (name.startsWith(QLatin1String("gnumeric_")))
+        if (name.startsWith(QLatin1String("gnumeric_")) || name.startsWith(QLatin1String("libreoffice_")))
             continue;   // the library cannot read these as they are
         QFile f(workbook(name));
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -300,7 +302,7 @@ void TestImpor::importsTemplate_data()
                        "B0000009|BRG-002|0089686010947|Teh O'Sosro||Barang|3000|0|1|0|0|1|3|NULL|1|1|4500.0000|1",
                        "B0000009|BRG-002|0089686010947|Teh O'Sosro||Barang|3000|0|1|0|0|1|3|NULL|1|2|2400.0000|1",
                        "B0000002|JS-1||Servis Kipas|Ganti dinamo|Jasa|0|0|0|0|0|2|NULL|NULL|1|1|50000.0000|1"};
-    // Written by another spreadsheet program: a text cell holding "" (the
+    // Written by other spreadsheet programs: a text cell holding "" (the
     // blank memo, type and brand), and the workbook that also holds an
     // Excel 5.0/95 copy, whose 8-bit code page has no room for these names.
     const QString items = "SELECT b.kodebarang, kode, Barcode, nama, memo, grup, hargapokok, berpajak, tutup, idkategori, "
@@ -314,6 +316,8 @@ void TestImpor::importsTemplate_data()
                                "NULL|NULL|1|1|9000.0000"};
     QTest::newRow("items, blank text cells") << int(jiBarang) << "gnumeric_memokosong.xls" << items << gnumeric;
     QTest::newRow("items, with an Excel 5.0/95 copy") << int(jiBarang) << "gnumeric_ganda.xls" << items << gnumeric;
+    QTest::newRow("items, blank text cells of another program") << int(jiBarang) << "libreoffice_memokosong.xls" << items
+                                                                << gnumeric;
     // One posted document of kind 1 through the stock posting.
     const QString stok =
         "SELECT s.idtipe, s.memo, s.total, s.posting, s.idkaryawan, s.iduser, d.nourut, d.kodebarang, d.idgudang, "
