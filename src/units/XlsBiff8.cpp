@@ -472,6 +472,8 @@ bool TBiff8Book::readSheet(int index, QHash<quint64, TXlsCell> *cells, int *rowC
                 formulaColumn = column;
             } else if (quint8(b.at(6)) == 1) {
                 put(row, column, number(quint8(b.at(8)), 0));
+            } else if (quint8(b.at(6)) == 3) {
+                put(row, column, text(QString()));
             }
             break;
         }

@@ -144,6 +144,9 @@ TXlsSheet sheetOf(const QString &fileName, const QString &sheetName, unsigned in
 
 int sheetIndex(const QStringList &names, const QString &sheetName, const QString &shown)
 {
+    // A workbook always has a sheet: none read is a file not read.
+    if (names.isEmpty())
+        throw EArError(cannotRead(shown));
     for (int i = 0; i < names.size(); ++i) {
         if (names.at(i).trimmed().compare(sheetName.trimmed(), Qt::CaseInsensitive) == 0)
             return i;
