@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QFile>
 
@@ -140,14 +141,16 @@ Grid gridOf(const TRenderedReport &report)
 }
 
 // A text that a spreadsheet would take for a formula when it opens the file
-// ("=HYPERLINK(...)", "+62...", "@SUM") gets the apostrophe that marks typed
-// text; numbers and dates keep their sign.
+// ("=HYPERLINK(...)", "+62 812...", "@SUM") gets the apostrophe that marks
+// typed text; numbers, amounts shown as text ("-1.500", "-2,5%") and dates
+// keep their sign.
 QString csvField(const TReportCell &cell)
 {
     QString text = cell.text;
     static const QString formulaStart = QStringLiteral("=+-@\t\r");
+    static const QRegularExpression amount(QStringLiteral("^[-+]?[0-9][0-9.,]*%?$"));
     if (!text.isEmpty() && formulaStart.contains(text.front()) && !ReportValue::isNumberType(cell.value)
-        && !ReportValue::isDateType(cell.value)) {
+        && !ReportValue::isDateType(cell.value) && !amount.match(text).hasMatch()) {
         text.prepend(u'\'');
     }
     if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r')

@@ -382,6 +382,10 @@ void TestExport::csvKeepsFormulasText_data()
     QTest::newRow("a negative number keeps its sign") << QVariant(-1500) << u"-1500"_qs;
     QTest::newRow("a negative amount keeps its sign") << QVariant::fromValue(TDecimal::fromString(u"-12.5"_qs))
                                                       << u"-12,5"_qs;
+    QTest::newRow("an amount shown as text") << QVariant(u"-1.500"_qs) << u"-1.500"_qs;
+    QTest::newRow("a share shown as text") << QVariant(u"+2,5%"_qs) << u"+2,5%"_qs;
+    QTest::newRow("a formula after a number") << QVariant(u"-2+3+cmd|' /C calc'!A0"_qs)
+                                              << u"'-2+3+cmd|' /C calc'!A0"_qs;
     QTest::newRow("plain text") << QVariant(u"Kopi - Bubuk"_qs) << u"Kopi - Bubuk"_qs;
 }
 
