@@ -130,6 +130,10 @@ WORKBOOKS = {
         ['BRG-002', 'Etalase', 10, 3000, N],
         [1001, 'Rak Hilang', 2, 12500, N],
     ]},
+    # Enough names that the shared strings go on over several records,
+    # strings cut at a record's end among them.
+    'merk_banyak.xls': {'Sheet1': [TEMPLATES['DataMerk.xls']] + [
+        ['Merk %04d %s' % (i, 'Nusantara' if i % 2 else '\u8336\u0105\u0119\u0142 Timur')] for i in range(1, 801)]},
 }
 
 

@@ -11,6 +11,7 @@
 #include "XlsSheet.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -189,14 +190,20 @@ TImporBaris berkunci(const char *pesan, const char *kunciPesan, const TSqlText &
             judulKunci};
 }
 
+const QStringList kJenisTransaksi{QStringLiteral("Barang"), QStringLiteral("Jasa")};
+
 void tulisBarang(const TBarisImpor &b, TArConnection *c, TCari &cari)
 {
-    const QString kode = b.teks(QStringLiteral("Kode Barang"));
+    // The item entry's checks first, in the sheet's terms: what the entry's
+    // fields and choices would not take is refused before the server sees it.
+    const QString tabel = QStringLiteral("barang");
+    const QString kode = b.teks(QStringLiteral("Kode Barang"), tabel, QStringLiteral("kode"), c);
     TBarangRecord barang;
     barang.kode = kode;
-    barang.barcode = b.teks(QStringLiteral("Barcode"));
-    barang.nama = b.teks(QStringLiteral("Nama Barang"));
-    barang.grup = b.teks(QStringLiteral("Jenis Transaksi"));
+    barang.barcode = b.teks(QStringLiteral("Barcode"), tabel, QStringLiteral("Barcode"), c);
+    barang.nama = b.teks(QStringLiteral("Nama Barang"), tabel, QStringLiteral("nama"), c);
+    barang.memo = b.teks(QStringLiteral("Memo"), tabel, QStringLiteral("memo"), c);
+    barang.grup = b.pilihan(QStringLiteral("Jenis Transaksi"), kJenisTransaksi);
     barang.idsatuan = cari.kunci(TSqlText("SELECT idsatuan FROM `satuan` WHERE `kode`=%1"), QStringLiteral("Kode Satuan"),
                                  b.teks(QStringLiteral("Kode Satuan")), false);
     barang.idkategori = cari.kunci(TSqlText("SELECT idkategori FROM `kategori` WHERE `KodeKategori`=%1"),
@@ -204,16 +211,15 @@ void tulisBarang(const TBarisImpor &b, TArConnection *c, TCari &cari)
     const TSqlText idsatuan = SqlValue(barang.idsatuan);
     const TKolomNilai kolom = {
         {"`kode`", SqlStr(kode)},
-        {"`Barcode`", SqlStr(b.teks(QStringLiteral("Barcode")))},
-        {"`nama`", SqlStr(b.teks(QStringLiteral("Nama Barang")))},
-        {"`memo`", SqlStr(b.teks(QStringLiteral("Memo")))},
-        {"`grup`", SqlStr(b.teks(QStringLiteral("Jenis Transaksi")))},
-        {"`hargapokok`", SqlDec(b.angka(QStringLiteral("Harga Pokok"), QStringLiteral("barang"),
-                                        QStringLiteral("hargapokok"), c))},
-        {"`berpajak`", SqlInt(b.bulat(QStringLiteral("Berpajak")))},
-        {"`multisatuan`", SqlInt(b.bulat(QStringLiteral("Multi Satuan")))},
-        {"`konsinyasi`", SqlInt(b.bulat(QStringLiteral("Konsinyasi")))},
-        {"`tutup`", SqlInt(b.bulat(QStringLiteral("Tutup")))},
+        {"`Barcode`", SqlStr(barang.barcode)},
+        {"`nama`", SqlStr(barang.nama)},
+        {"`memo`", SqlStr(barang.memo)},
+        {"`grup`", SqlStr(barang.grup)},
+        {"`hargapokok`", SqlDec(b.harga(QStringLiteral("Harga Pokok"), tabel, QStringLiteral("hargapokok"), c))},
+        {"`berpajak`", SqlInt(b.bendera(QStringLiteral("Berpajak")))},
+        {"`multisatuan`", SqlInt(b.bendera(QStringLiteral("Multi Satuan")))},
+        {"`konsinyasi`", SqlInt(b.bendera(QStringLiteral("Konsinyasi")))},
+        {"`tutup`", SqlInt(b.bendera(QStringLiteral("Tutup")))},
         {"`idkategori`", SqlValue(barang.idkategori)},
         // An item may have no type or brand: an empty cell is NULL.
         {"`idtipe`", cari.id(TSqlText("SELECT idtipe FROM `tipe` WHERE `tipe`=%1"), QStringLiteral("Tipe"),
@@ -222,7 +228,7 @@ void tulisBarang(const TBarisImpor &b, TArConnection *c, TCari &cari)
                              b.teks(QStringLiteral("Merk")), true)},
         {"`idsatuan`", idsatuan},
     };
-    const TSqlText hargajual = SqlDec(b.angka(QStringLiteral("Harga Jual"), QStringLiteral("barang_harga"),
+    const TSqlText hargajual = SqlDec(b.harga(QStringLiteral("Harga Jual"), QStringLiteral("barang_harga"),
                                               QStringLiteral("hargajual"), c));
     const QVariant ada = satuNilai(c, SqlFormat("SELECT kodebarang FROM barang WHERE kode=%1 FOR UPDATE",
                                                 {SqlStr(kode)}));
@@ -281,7 +287,8 @@ TImporBaris imporBaris(NJenisImpor jenis)
                         QStringLiteral("Kode Kategori"), [s](const TBarisImpor &b) {
                             return TKolomNilai{{"KodeKategori", s(b, "Kode Kategori")},
                                                {"kategori", s(b, "Kategori")},
-                                               {"tipe", s(b, "Jenis Transaksi")}};
+                                               {"tipe", SqlStr(b.pilihan(QStringLiteral("Jenis Transaksi"),
+                                                                         kJenisTransaksi))}};
                         });
     case jiSatuan:
         return berkunci("Menemukan kesalahan pada data satuan = ", "Satuan", TSqlText("satuan"),
@@ -306,6 +313,31 @@ TImporBaris imporBaris(NJenisImpor jenis)
     throw EArError(QStringLiteral("Import stok awal tidak ditulis baris per baris."));
 }
 
+// A refusal of the server in the program's words, naming the column.
+QString teksDatabase(const EDatabaseError &e)
+{
+    static const QRegularExpression kolom(QStringLiteral("column (?:`[^`]*`\\.`[^`]*`\\.)?[`']([^`']+)[`']"));
+    const QString nama = kolom.match(e.message()).captured(1);
+    const QString kode = QStringLiteral(" (kode %1)").arg(e.code());
+    switch (e.code()) {
+    case 1406:
+        return QStringLiteral("Isian %1 terlalu panjang untuk disimpan.").arg(nama) + kode;
+    case 1264:
+    case 1265:
+    case 1292:
+    case 1366:
+        return QStringLiteral("Isian %1 tidak dapat disimpan: nilainya tidak sesuai dengan kolomnya.").arg(nama) + kode;
+    case 1048:
+        return QStringLiteral("Isian %1 harus diisi.").arg(nama) + kode;
+    case 1062:
+        return QStringLiteral("Data yang sama sudah ada (terjadi duplikasi data).") + kode;
+    case 1452:
+        return QStringLiteral("Data rujukan tidak ditemukan.") + kode;
+    default:
+        return QStringLiteral("Database menolak baris ini: ") + e.message() + kode;
+    }
+}
+
 QString alasan(std::exception_ptr error, bool *putus)
 {
     try {
@@ -316,7 +348,7 @@ QString alasan(std::exception_ptr error, bool *putus)
         if (e.commitUncertain())
             return QStringLiteral("Koneksi database terputus saat menyimpan; periksa apakah baris ini sudah "
                                   "tersimpan sebelum mengulang.");
-        return e.message() + QStringLiteral(" (kode ") + QString::number(e.code()) + u')';
+        return teksDatabase(e);
     } catch (const EArError &e) {
         return e.message();
     } catch (const std::exception &e) {
@@ -410,10 +442,17 @@ TDecimal TBarisImpor::angka(const QString &judul) const
     if (c.isEmpty())
         return {};
     if (c.kind == TXlsCell::ckText) {
-        // Typed as text: "12500", "2.5" or "2,5".
+        // Typed as text: "12500", "2.5" or "2,5". "12.500" or "1,250" may
+        // be thousands or a fraction, and "1.250,5" mixes both ways: such a
+        // text is refused rather than read 1,000 times off.
         QString text = c.text.trimmed();
-        if (!text.contains(u'.'))
-            text.replace(u',', u'.');
+        static const QRegularExpression ribuan(QStringLiteral("[.,]\\d{3}(?!\\d)"));
+        if ((text.contains(u'.') && text.contains(u',')) || ribuan.match(text).hasMatch())
+            throw EArError(QStringLiteral("Kolom \"%1\" berisi teks \"%2\" yang tidak jelas: titik atau koma bisa "
+                                          "pemisah ribuan atau desimal. Tulis angka tanpa pemisah ribuan "
+                                          "(misalnya 12500 atau 2,5) atau simpan sel sebagai angka.")
+                               .arg(judul, text));
+        text.replace(u',', u'.');
         bool ok = false;
         const TDecimal value = TDecimal::fromString(text, &ok);
         if (!ok)
@@ -479,6 +518,48 @@ QDate TBarisImpor::tanggal(const QString &judul) const
         break;
     }
     tolak(judul, QStringLiteral("tanggal"));
+}
+
+QString TBarisImpor::teks(const QString &judul, const QString &table, const QString &column, TArConnection *c) const
+{
+    const QString text = teks(judul);
+    const TColumnLimits limits = ColumnLimits(table, column, c);
+    const qsizetype panjang = text.toUcs4().size();
+    if (limits.maxChars > 0 && panjang > limits.maxChars)
+        throw EArError(QStringLiteral("Kolom \"%1\" paling panjang %2 karakter; \"%3\" berisi %4 karakter.")
+                           .arg(judul)
+                           .arg(limits.maxChars)
+                           .arg(text)
+                           .arg(panjang));
+    return text;
+}
+
+QString TBarisImpor::pilihan(const QString &judul, const QStringList &pilihan) const
+{
+    const QString text = teks(judul).trimmed();
+    for (const QString &p : pilihan) {
+        if (p.compare(text, Qt::CaseInsensitive) == 0)
+            return p;
+    }
+    throw EArError(QStringLiteral("Kolom \"%1\" berisi \"%2\"; isinya harus %3.")
+                       .arg(judul, text, pilihan.join(QStringLiteral(" atau "))));
+}
+
+bool TBarisImpor::bendera(const QString &judul) const
+{
+    const qint64 value = bulat(judul);
+    if (value != 0 && value != 1)
+        throw EArError(QStringLiteral("Kolom \"%1\" berisi \"%2\"; isinya harus 0 atau 1.").arg(judul, teks(judul)));
+    return value == 1;
+}
+
+TDecimal TBarisImpor::harga(const QString &judul, const QString &table, const QString &column, TArConnection *c) const
+{
+    const TDecimal value = angka(judul, table, column, c);
+    if (value < TDecimal())
+        throw EArError(QStringLiteral("Kolom \"%1\" berisi %2; harga tidak boleh kurang dari 0.")
+                           .arg(judul, teks(judul)));
+    return value;
 }
 
 int TBarisImpor::nomor() const

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 struct TXlsCell;
 struct TXlsSheet;
@@ -28,6 +29,15 @@ public:
     TDecimal angka(const QString &judul, const QString &table, const QString &column, TArConnection *c) const;
     // A whole number; an empty cell is 0.
     qint64 bulat(const QString &judul) const;
+    // A text that goes into the table's column: longer than the column
+    // holds it is refused naming the sheet's column.
+    QString teks(const QString &judul, const QString &table, const QString &column, TArConnection *c) const;
+    // One of the choices, letter case ignored, written as listed.
+    QString pilihan(const QString &judul, const QStringList &pilihan) const;
+    // 0 or 1; an empty cell is 0.
+    bool bendera(const QString &judul) const;
+    // A number not below 0 that goes into the table's column.
+    TDecimal harga(const QString &judul, const QString &table, const QString &column, TArConnection *c) const;
     // A date; invalid for an empty cell.
     QDate tanggal(const QString &judul) const;
     // The row number in the sheet.

@@ -1,6 +1,7 @@
 #include "ReportLayoutDocument.h"
 
 #include "ArErrors.h"
+#include "ReportXml.h"
 
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -55,7 +56,7 @@ QString escaped(const QString &text, bool attribute)
 {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
+    for (const QChar c : XmlChars(text)) {
         switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); break;
         case '<': out += QLatin1String("&lt;"); break;

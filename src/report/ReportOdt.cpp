@@ -5,6 +5,7 @@
 
 #include "ReportFileWriter.h"
 #include "ReportPages.h"
+#include "ReportXml.h"
 #include "ReportZip.h"
 
 #include <QBuffer>
@@ -29,7 +30,7 @@ QString mm(double v)
 
 QString escaped(const QString &text)
 {
-    return text.toHtmlEscaped();
+    return XmlEscaped(text);
 }
 
 // Runs of spaces are kept with text:s.

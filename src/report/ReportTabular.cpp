@@ -7,11 +7,13 @@
 #include "ReportFileWriter.h"
 #include "ReportPages.h"
 #include "ReportValue.h"
+#include "ReportXml.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QFile>
 
@@ -138,8 +140,19 @@ Grid gridOf(const TRenderedReport &report)
     return grid;
 }
 
-QString csvField(const QString &text)
+// A text that a spreadsheet would take for a formula when it opens the file
+// ("=HYPERLINK(...)", "+62 812...", "@SUM") gets the apostrophe that marks
+// typed text; numbers, amounts shown as text ("-1.500", "-2,5%") and dates
+// keep their sign.
+QString csvField(const TReportCell &cell)
 {
+    QString text = cell.text;
+    static const QString formulaStart = QStringLiteral("=+-@\t\r");
+    static const QRegularExpression amount(QStringLiteral("^[-+]?[0-9][0-9.,]*%?$"));
+    if (!text.isEmpty() && formulaStart.contains(text.front()) && !ReportValue::isNumberType(cell.value)
+        && !ReportValue::isDateType(cell.value) && !amount.match(text).hasMatch()) {
+        text.prepend(u'\'');
+    }
     if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r')
         && text.trimmed() == text) {
         return text;
@@ -203,7 +216,7 @@ public:
                 x.year = x.month = x.day = 0;
             worksheet_write_datetime(m_sheet, row, col, &x, f);
         } else {
-            worksheet_write_string(m_sheet, row, col, cell.text.toUtf8().constData(), nullptr);
+            worksheet_write_string(m_sheet, row, col, XmlChars(cell.text).toUtf8().constData(), nullptr);
         }
         m_width[col] = qMax(m_width.value(col), cell.text.size());
     }
@@ -250,7 +263,7 @@ bool toCsv(const TRenderedReport &report, const QString &path)
             if (c > 0)
                 out += u';';
             if (c < row.size() && row[c])
-                out += csvField(row[c]->text);
+                out += csvField(*row[c]);
         }
         out += QStringLiteral("\r\n");
     }

@@ -10,6 +10,7 @@
 #include "ReportModel.h"
 #include "ReportPages.h"
 #include "ReportPreRenderer.h"
+#include "ReportXml.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,15 +173,15 @@ QByteArray DefaultListLayout(const QByteArray &layout, const TArDataset &dataset
         // Texts wrap onto more lines; numbers and dates stay on one.
         const QString wrap = f.Kind == fkString ? QStringLiteral(" grow=\"true\"") : QStringLiteral(" wrap=\"false\"");
         heads += QStringLiteral("    <text left=\"%1\" width=\"%2\" height=\"5\" style=\"JudulKolom\" grow=\"true\"%3>%4</text>\n")
-                     .arg(mm(left), mm(w), align, c.caption.toHtmlEscaped().replace(u'[', QStringLiteral("[[")));
+                     .arg(mm(left), mm(w), align, XmlEscaped(c.caption).replace(u'[', QStringLiteral("[[")));
         cells += QStringLiteral("    <text left=\"%1\" width=\"%2\" height=\"5\"%3%4%5>[%6.%7]</text>\n")
                      .arg(mm(left), mm(w), wrap, align,
-                          format.isEmpty() ? QString() : QStringLiteral(" format=\"%1\"").arg(format), alias.toHtmlEscaped(),
+                          format.isEmpty() ? QString() : QStringLiteral(" format=\"%1\"").arg(format), XmlEscaped(alias),
                           names[c.index]);
         left += span;
     }
     const QString count = QStringLiteral("    <text top=\"1.5\" width=\"%1\" height=\"5\">[COUNT(%2)] data</text>\n")
-                              .arg(mm(width), alias.toHtmlEscaped());
+                              .arg(mm(width), XmlEscaped(alias));
     QString filled;
     qsizetype from = 0;
     for (auto m = widthMarker.globalMatch(text); m.hasNext();) {

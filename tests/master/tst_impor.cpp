@@ -9,8 +9,10 @@
 #include "SqlRows.h"
 #include "SqlScript.h"
 #include "StockInvariants.h"
+#include "XlsBiff8.h"
 #include "XlsSheet.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void init();
     void readsCells_data();
     void readsCells();
+    void recordReaderAgreesWithLibrary();
+    void readsLongSheetWithBlankTexts();
     void importsTemplate_data();
     void importsTemplate();
     void refusesWorkbook_data();
@@ -63,12 +67,15 @@ private Q_SLOTS:
     void stopsAtFailingRow_data();
     void stopsAtFailingRow();
     void lostConnectionIsTold();
+    void databaseRefusalInWords();
     void emptyKeyCellStopsTheRow_data();
     void emptyKeyCellStopsTheRow();
     void stokAwalRefusesWholeSheet_data();
     void stokAwalRefusesWholeSheet();
     void valueBeyondItsColumn_data();
     void valueBeyondItsColumn();
+    void textAmounts_data();
+    void textAmounts();
     void itemEntryChecksEachRow_data();
     void itemEntryChecksEachRow();
 
@@ -153,6 +160,14 @@ void TestImpor::readsCells_data()
     QTest::newRow("13-digit barcode stored as a number") << "barang.xls" << 0 << "Barcode" << "8991234567890";
     QTest::newRow("barcode with a leading zero as text") << "barang.xls" << 1 << "Barcode" << "0089686010947";
     QTest::newRow("fraction") << "barang.xls" << 0 << "Harga Jual" << "15000.5";
+    QTest::newRow("blank text cell") << "gnumeric_memokosong.xls" << 0 << "Memo" << "";
+    QTest::newRow("blank text cell of another program") << "libreoffice_memokosong.xls" << 0 << "Memo" << "";
+    QTest::newRow("leading zero kept, another program") << "libreoffice_memokosong.xls" << 1 << "Kode Barang" << "0123";
+    QTest::newRow("13-digit barcode") << "gnumeric_memokosong.xls" << 0 << "Barcode" << "8991234567890";
+    QTest::newRow("leading zero kept") << "gnumeric_ganda.xls" << 1 << "Kode Barang" << "0123";
+    QTest::newRow("fraction, dual format") << "gnumeric_ganda.xls" << 1 << "Harga Jual" << "4500.5";
+    QTest::newRow("beyond an 8-bit code page") << "gnumeric_ganda.xls" << 2 << "Nama Barang"
+                                               << "\u2615 Kopi \u8336 Hijau \u0105\u0119\u0142 \u015F\u011F";
     QTest::newRow("heading in lower case") << "pelanggan.xls" << 0 << "NoKTP" << "3201234567890123";
 }
 
@@ -167,6 +182,70 @@ void TestImpor::readsCells()
     QCOMPARE(sheet.cell(row, sheet.column(heading)).asText(), text);
     if (file == QLatin1String("karyawan.xls"))
         QCOMPARE(sheet.rowNumbers, (QList<int>{2, 3, 5}));   // the blank row 4 is no record
+}
+
+// The workbooks the library reads, read by their records: the same cells
+// (numbers, texts, dates, blanks) on every sheet.
+void TestImpor::recordReaderAgreesWithLibrary()
+{
+    const QStringList files = QDir(QStringLiteral(KALVONTE_WORKBOOKS)).entryList({QStringLiteral("*.xls")});
+    QVERIFY(files.size() > 10);
+    int compared = 0;
+    for (const QString &name : files) {
+        if (name.startsWith(QLatin1String("gnumeric_")) || name.startsWith(QLatin1String("libreoffice_")))
+            continue;   // the library cannot read these as they are
+        QFile f(workbook(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        TCompoundFile compound;
+        QVERIFY2(compound.load(f.readAll()), qPrintable(name));
+        TBiff8Book book;
+        QVERIFY2(book.load(compound.stream(QStringLiteral("Workbook"))), qPrintable(name));
+        for (int s = 0; s < book.sheetNames().size(); ++s) {
+            const TXlsSheet sheet = ReadXlsSheet(workbook(name), book.sheetNames().at(s));
+            QHash<quint64, TXlsCell> cells;
+            int rows = 0, columns = 0;
+            QVERIFY2(book.readSheet(s, &cells, &rows, &columns), qPrintable(name));
+            QCOMPARE(rows, sheet.rows.isEmpty() ? qMin(rows, 1) : sheet.rowNumbers.last());
+            for (int c = 0; c < sheet.headings.size(); ++c)
+                QCOMPARE(cells.value(TBiff8Book::key(0, c)).asText().trimmed(), sheet.headings.at(c));
+            for (int r = 0; r < sheet.rows.size(); ++r) {
+                for (int c = 0; c < columns; ++c) {
+                    const TXlsCell mine = cells.value(TBiff8Book::key(sheet.rowNumbers.at(r) - 1, c));
+                    const TXlsCell &theirs = sheet.cell(r, c);
+                    const QString where = QStringLiteral("%1 %2!R%3C%4").arg(name).arg(s).arg(r).arg(c);
+                    QVERIFY2(mine.kind == theirs.kind, qPrintable(where));
+                    QVERIFY2(mine.asText() == theirs.asText(), qPrintable(where + u' ' + mine.asText() + u' ' + theirs.asText()));
+                    ++compared;
+                }
+            }
+        }
+    }
+    QVERIFY(compared > 100);
+}
+
+// Its shared strings go on over several records, 8-bit and 16-bit.
+void TestImpor::readsLongSheetWithBlankTexts()
+{
+    const TXlsSheet sheet = ReadXlsSheet(workbook(QStringLiteral("gnumeric_panjang.xls")), QStringLiteral("Sheet1"));
+    QCOMPARE(sheet.rows.size(), 300);
+    QStringList wrong;
+    for (int r = 0; r < sheet.rows.size(); ++r) {
+        const int i = r + 1;
+        const QString row = QStringList{
+            sheet.cell(r, sheet.column(u"Kode Barang"_qs)).asText(), sheet.cell(r, sheet.column(u"Barcode"_qs)).asText(),
+            sheet.cell(r, sheet.column(u"Nama Barang"_qs)).asText(), sheet.cell(r, sheet.column(u"Memo"_qs)).asText(),
+            sheet.cell(r, sheet.column(u"Harga Jual"_qs)).asText()}.join(u'|');
+        const QString expected = QStringLiteral("P%1|%2|%3|%4|%5")
+                                     .arg(i, 4, 10, QLatin1Char('0'))
+                                     .arg(8990000000000 + i)
+                                     .arg(i % 2 ? QStringLiteral("Kopi Luwak %1").arg(i)
+                                                : QStringLiteral("Teh \u8336 %1 \u0105\u0119\u0142").arg(i))
+                                     .arg(i % 3 == 0 ? QString() : QStringLiteral("memo %1").arg(i))
+                                     .arg(1500 + i);
+        if (row != expected)
+            wrong << row + u" <> "_qs + expected;
+    }
+    QCOMPARE(wrong, QStringList());
 }
 
 void TestImpor::importsTemplate_data()
@@ -223,6 +302,22 @@ void TestImpor::importsTemplate_data()
                        "B0000009|BRG-002|0089686010947|Teh O'Sosro||Barang|3000|0|1|0|0|1|3|NULL|1|1|4500.0000|1",
                        "B0000009|BRG-002|0089686010947|Teh O'Sosro||Barang|3000|0|1|0|0|1|3|NULL|1|2|2400.0000|1",
                        "B0000002|JS-1||Servis Kipas|Ganti dinamo|Jasa|0|0|0|0|0|2|NULL|NULL|1|1|50000.0000|1"};
+    // Written by other spreadsheet programs: a text cell holding "" (the
+    // blank memo, type and brand), and the workbook that also holds an
+    // Excel 5.0/95 copy, whose 8-bit code page has no room for these names.
+    const QString items = "SELECT b.kodebarang, kode, Barcode, nama, memo, grup, hargapokok, berpajak, tutup, idkategori, "
+                          "idtipe, idmerk, b.idsatuan, h.idharga, h.hargajual FROM barang b "
+                          "LEFT JOIN barang_harga h ON h.kodebarang=b.kodebarang ORDER BY kode, h.idharga";
+    const QStringList gnumeric{"B0000002|0123|0089686010947|Teh Melati|rak 2|Barang|3000|0|0|1|NULL|NULL|1|1|4500.5000",
+                               "B0000009|BRG-002|NULL|Teh Lama|NULL|Barang|2000|0|0|1|NULL|NULL|1|1|2500.0000",
+                               "B0000009|BRG-002|NULL|Teh Lama|NULL|Barang|2000|0|0|1|NULL|NULL|1|2|2400.0000",
+                               "B0000001|K-001|8991234567890|Kopi Tubruk||Barang|12500|1|0|1|NULL|4|1|1|15000.0000",
+                               "B0000003|K-003||\u2615 Kopi \u8336 Hijau \u0105\u0119\u0142 \u015F\u011F||Barang|7000|0|0|1|"
+                               "NULL|NULL|1|1|9000.0000"};
+    QTest::newRow("items, blank text cells") << int(jiBarang) << "gnumeric_memokosong.xls" << items << gnumeric;
+    QTest::newRow("items, with an Excel 5.0/95 copy") << int(jiBarang) << "gnumeric_ganda.xls" << items << gnumeric;
+    QTest::newRow("items, blank text cells of another program") << int(jiBarang) << "libreoffice_memokosong.xls" << items
+                                                                << gnumeric;
     // One posted document of kind 1 through the stock posting.
     const QString stok =
         "SELECT s.idtipe, s.memo, s.total, s.posting, s.idkaryawan, s.iduser, d.nourut, d.kodebarang, d.idgudang, "
@@ -282,6 +377,9 @@ void TestImpor::refusesWorkbook_data()
     QTest::newRow("not a workbook") << int(jiMerk) << "bukan.xls" << "Sheet1"
         << "File \"bukan.xls\" bukan file Excel 97-2003 (.xls) yang bisa dibaca.\r\n"
            "Simpan file dengan format \"Excel 97-2003 Workbook (*.xls)\" lalu ulangi.";
+    QTest::newRow("a workbook cut short") << int(jiMerk) << "rusak.xls" << "Sheet1"
+        << "File \"rusak.xls\" bukan file Excel 97-2003 (.xls) yang bisa dibaca.\r\n"
+           "Simpan file dengan format \"Excel 97-2003 Workbook (*.xls)\" lalu ulangi.";
     QTest::newRow("no such file") << int(jiMerk) << "tidakada.xls" << "Sheet1"
         << "File \"" + workbook("tidakada.xls") + "\" tidak ditemukan.";
     QTest::newRow("no such sheet") << int(jiMerk) << "merk.xls" << "Data"
@@ -312,6 +410,13 @@ void TestImpor::refusesWorkbook()
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("Kode;Nama\n1;Bukan Excel\n");
+    } else if (file == QLatin1String("rusak.xls")) {
+        QFile whole(workbook(QStringLiteral("gnumeric_memokosong.xls")));
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        path = dir.filePath(file);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(whole.readAll().left(2600));
     }
     const QStringList before = snapshot();
     try {
@@ -342,7 +447,8 @@ void TestImpor::stopsAtFailingRow_data()
     QTest::newRow("a value the table refuses") << int(jiKategori) << "kategori_gagal.xls"
         << "SELECT KodeKategori FROM kategori ORDER BY KodeKategori" << QStringList{"JSA", "K1", "MKN"}
         << "Menemukan kesalahan pada data kategori = Rokok\r\nBaris ke-3 pada sheet \"Sheet1\"\r\n"
-           "Pesan : Data truncated for column 'tipe' at row 1 (kode 1265)\r\n1 baris sebelumnya sudah tersimpan.";
+           "Pesan : Kolom \"Jenis Transaksi\" berisi \"Barangg\"; isinya harus Barang atau Jasa.\r\n"
+           "1 baris sebelumnya sudah tersimpan.";
 }
 
 void TestImpor::stopsAtFailingRow()
@@ -402,6 +508,21 @@ void TestImpor::emptyKeyCellStopsTheRow()
                  qPrintable(e.message()));
     }
     QVERIFY(SqlValue(m_db.db(), count).toInt() <= before + 1);
+}
+
+// What only the server refuses is told in the program's words, naming its column.
+void TestImpor::databaseRefusalInWords()
+{
+    TXlsSheet sheet = ReadXlsSheet(workbook(QStringLiteral("kategori.xls")), QStringLiteral("Sheet1"));
+    sheet.rows[1][sheet.column(QStringLiteral("Kode Kategori"))] = TXlsCell{TXlsCell::ckText, 0, u"JS-01-LAYANAN"_qs};
+    try {
+        ImporMaster(jiKategori, sheet, {}, con());
+        QFAIL("the sheet was imported");
+    } catch (const EImporBaris &e) {
+        QCOMPARE(e.message(), QStringLiteral("Menemukan kesalahan pada data kategori = Servis \"Kilat\"\r\nBaris ke-3 pada "
+                                             "sheet \"Sheet1\"\r\nPesan : Isian KodeKategori terlalu panjang untuk "
+                                             "disimpan. (kode 1406)\r\n1 baris sebelumnya sudah tersimpan."));
+    }
 }
 
 void TestImpor::lostConnectionIsTold()
@@ -527,6 +648,62 @@ void TestImpor::valueBeyondItsColumn()
     VERIFY_STOCK_INVARIANTS(m_db.db());
 }
 
+void TestImpor::textAmounts_data()
+{
+    QTest::addColumn<int>("jenis");
+    QTest::addColumn<QString>("heading");  // a text cell on the sheet's second row
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");   // empty: refused
+    QTest::newRow("dot before three digits") << int(jiBarang) << "Harga Jual" << "12.500" << "";
+    QTest::newRow("a round thousand") << int(jiBarang) << "Harga Pokok" << "15.000" << "";
+    QTest::newRow("comma before three digits") << int(jiBarang) << "Harga Jual" << "1,250" << "";
+    QTest::newRow("both separators") << int(jiBarang) << "Harga Jual" << "1.250,5" << "";
+    QTest::newRow("millions") << int(jiBarang) << "Harga Jual" << "1.250.000" << "";
+    QTest::newRow("opening stock count") << int(jiStokAwal) << "Jumlah Ada" << "1.000" << "";
+    QTest::newRow("decimal comma") << int(jiBarang) << "Harga Jual" << "4500,5" << "4500.5000";
+    QTest::newRow("decimal point") << int(jiBarang) << "Harga Jual" << "4500.25" << "4500.2500";
+    QTest::newRow("plain digits") << int(jiBarang) << "Harga Jual" << " 12500 " << "12500.0000";
+}
+
+// A text amount whose dot or comma may group thousands is refused with its
+// row and column; one that can only be read one way is taken.
+void TestImpor::textAmounts()
+{
+    QFETCH(int, jenis);
+    QFETCH(QString, heading);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    m_db.exec(QStringLiteral("INSERT INTO barang (kodebarang, kode, nama, grup, idkategori, idsatuan, hargapokok) "
+                             "VALUES ('B0000001','1001','Kopi Lama','Barang',1,1,10000)"));
+    TXlsSheet sheet = ReadXlsSheet(workbook(jenis == jiStokAwal ? u"stokawal.xls"_qs : u"barang.xls"_qs),
+                                   QStringLiteral("Sheet1"));
+    sheet.rows[1][sheet.column(heading)] = TXlsCell{TXlsCell::ckText, 0, text};
+    const QStringList before = snapshot();
+    const QString refused = QStringLiteral("Kolom \"%1\" berisi teks \"%2\" yang tidak jelas: titik atau koma bisa "
+                                           "pemisah ribuan atau desimal. Tulis angka tanpa pemisah ribuan (misalnya "
+                                           "12500 atau 2,5) atau simpan sel sebagai angka.")
+                                .arg(heading, text.trimmed());
+    try {
+        if (jenis == jiStokAwal)
+            ImporStokAwal(sheet, {QDate(2026, 12, 1), 1, 1}, con());
+        else
+            ImporMaster(jiBarang, sheet, {}, con());
+        QVERIFY2(!stored.isEmpty(), "the text was read as a number");
+    } catch (const EArError &e) {
+        QVERIFY2(stored.isEmpty(), qPrintable(e.message()));
+        const QString row = jenis == jiStokAwal
+            ? QStringLiteral("- Baris 3: ") + refused
+            : QStringLiteral("Baris ke-3 pada sheet \"Sheet1\"\r\nPesan : ") + refused;
+        QVERIFY2(e.message().contains(row), qPrintable(e.message()));
+        if (jenis == jiStokAwal)
+            QCOMPARE(snapshot(), before);
+        return;
+    }
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT h.hargajual FROM barang b JOIN barang_harga h ON "
+                                                "h.kodebarang=b.kodebarang AND h.idharga=1 WHERE b.kode='BRG-002'")),
+             stored);
+}
+
 void TestImpor::itemEntryChecksEachRow_data()
 {
     QTest::addColumn<QStringList>("setup");
@@ -545,6 +722,24 @@ void TestImpor::itemEntryChecksEachRow_data()
     QTest::newRow("another base unit leaves level 2 without its unit")
         << QStringList{box} << "Kode Satuan" << "BOX"
         << "Harga level 2: satuan Pcs bukan satuan dasar atau satuan konversi barang ini";
+    // What the entry's fields and choices would not take, in the sheet's terms.
+    QTest::newRow("a code longer than the column") << QStringList{} << "Kode Barang" << "BRG-0000000000000000002"
+        << "Kolom \"Kode Barang\" paling panjang 20 karakter; \"BRG-0000000000000000002\" berisi 23 karakter.";
+    QTest::newRow("a barcode longer than the column") << QStringList{} << "Barcode" << QString(51, u'\u00E9')
+        << "Kolom \"Barcode\" paling panjang 50 karakter; \"" + QString(51, u'\u00E9') + "\" berisi 51 karakter.";
+    QTest::newRow("no item kind") << QStringList{} << "Jenis Transaksi" << "Barangg"
+        << "Kolom \"Jenis Transaksi\" berisi \"Barangg\"; isinya harus Barang atau Jasa.";
+    QTest::newRow("taxed neither 0 nor 1") << QStringList{} << "Berpajak" << "7"
+        << "Kolom \"Berpajak\" berisi \"7\"; isinya harus 0 atau 1.";
+    QTest::newRow("closed neither 0 nor 1") << QStringList{} << "Tutup" << "-1"
+        << "Kolom \"Tutup\" berisi \"-1\"; isinya harus 0 atau 1.";
+    QTest::newRow("a cost below 0") << QStringList{} << "Harga Pokok" << "-100"
+        << "Kolom \"Harga Pokok\" berisi -100; harga tidak boleh kurang dari 0.";
+    QTest::newRow("a price below 0") << QStringList{} << "Harga Jual" << "-0,5"
+        << "Kolom \"Harga Jual\" berisi -0,5; harga tidak boleh kurang dari 0.";
+    // Controls: these save.
+    QTest::newRow("the kind in small letters") << QStringList{} << "Jenis Transaksi" << "jasa" << "";
+    QTest::newRow("a code of exactly 20") << QStringList{} << "Kode Barang" << "BRG-0000000000000002" << "";
 }
 
 // A row meets the item entry's checks; the row is named and the item stays.
@@ -560,12 +755,19 @@ void TestImpor::itemEntryChecksEachRow()
     QCOMPARE(sheet.rows.size() >= 2 ? sheet.cell(1, sheet.column(QStringLiteral("Kode Barang"))).asText() : QString(),
              QStringLiteral("BRG-002"));
     sheet.rows[1][sheet.column(heading)] = TXlsCell{TXlsCell::ckText, 0, value};
-    const QString teh = QStringLiteral("SELECT CONCAT_WS('|',Barcode,grup,idsatuan) FROM barang WHERE kodebarang='B0000009'");
+    const QString teh = QStringLiteral("SELECT CONCAT_WS('|',Barcode,grup,idsatuan,berpajak,tutup) FROM barang "
+                                       "WHERE kodebarang='B0000009'");
     const QString before = SqlValue(m_db.db(), teh);
     try {
         ImporMaster(jiBarang, sheet, {}, con());
-        QFAIL("the sheet was imported");
+        QVERIFY2(message.isEmpty(), "the sheet was imported");
+        // Matched on its code: a new code is a new item.
+        QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',kode,grup) FROM barang WHERE nama='Teh O''Sosro'")),
+                 QStringList{heading == QLatin1String("Kode Barang") ? value + u"|Barang"_qs : u"BRG-002|Jasa"_qs});
+        m_db.exec(QStringLiteral("DELETE FROM kartu_stok"));
+        return;
     } catch (const EImporBaris &e) {
+        QVERIFY2(!message.isEmpty(), qPrintable(e.message()));
         QCOMPARE(e.message(), QStringLiteral("Menemukan kesalahan pada data barang = Teh O'Sosro\r\nBaris ke-%1 pada "
                                              "sheet \"Sheet1\"\r\nPesan : %2\r\n1 baris sebelumnya sudah tersimpan.")
                                   .arg(sheet.rowNumbers.at(1))

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void refusedWithoutRight();
     void loadAndSave();
     void failingRowIsTold();
+    void workbookOfAnotherProgram();
     void stokAwalKeepsSheet();
     void copiesTemplate();
 
@@ -209,6 +210,27 @@ void TestImportForm::failingRowIsTold()
     ShowImport(jiBarang, {}, [&] { ++refreshed; });
     QCOMPARE(refreshed, 1);   // the row written before shows in the list
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kode FROM barang")), QStringList{"M-1"});
+}
+
+// Written with the Excel 5.0/95 copy besides and blank text cells: the
+// grid shows the names as typed and Simpan writes them.
+void TestImportForm::workbookOfAnotherProgram()
+{
+    const QString teh = QStringLiteral("\u2615 Kopi \u8336 Hijau \u0105\u0119\u0142 \u015F\u011F");
+    script([&](TfrmImport *form) {
+        form->resize(1366, 768);
+        load(form, workbook(QStringLiteral("gnumeric_ganda.xls")));
+        QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->lastText()));
+        QCOMPARE(form->dbgData->model()->rowCount(), 3);
+        QCOMPARE(form->dbgData->model()->index(2, 2).data().toString(), teh);
+        if (const QString dir = qEnvironmentVariable("KALVONTE_SHOTS"); !dir.isEmpty())
+            QVERIFY(form->grab().save(dir + QStringLiteral("/import-dual-format.png")));
+        form->btnSimpan->click();
+        QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data berhasil disimpan")});
+    });
+    ShowImport(jiBarang);
+    QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT kode, nama, memo FROM barang ORDER BY kode")),
+             (QStringList{"0123|Teh Melati|rak 2", "K-001|Kopi Tubruk|", "K-003|" + teh + "|"}));
 }
 
 void TestImportForm::stokAwalKeepsSheet()

@@ -1,3 +1,4 @@
+#include "ArDecimal.h"
 #include "ArErrors.h"
 #include "ReportData.h"
 #include "ReportExport.h"
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 // Output files checked with the tools a user's programs would read them with.
 class TestExport : public QObject
@@ -28,6 +30,9 @@ private Q_SLOTS:
     void barcodesDecode();
     void wrongBarcodeDataIsShown();
     void csvHoldsTheRows();
+    void csvKeepsFormulasText_data();
+    void csvKeepsFormulasText();
+    void xmlExportsDropControlCharacters();
     void xlsxHoldsTypedRows();
     void odtHoldsThePages();
     void rtfHoldsThePages();
@@ -61,6 +66,18 @@ QString readFile(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
+
+// Empty when the text is well-formed XML, else the reader's error.
+QString xmlError(const QByteArray &xml)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd())
+        reader.readNext();
+    return reader.hasError() ? reader.errorString() : QString();
+}
+
+const char *const kNamaLayout =
+    "<report><masterdata height=\"5\"><text width=\"80\" height=\"5\">[B.nama]</text></masterdata></report>";
 
 } // namespace
 
@@ -351,6 +368,59 @@ void TestExport::csvHoldsTheRows()
     QVERIFY(ReportExport::toCsv(renderXml("<report><masterdata height=\"5\"><text width=\"80\" height=\"5\">"
                                           "[B.nama]</text></masterdata></report>", data), csv));
     QCOMPARE(readFile(csv), QStringLiteral("\"Kopi \"\"Kapal\"\"; 1 kg\"\r\n"));
+}
+
+void TestExport::csvKeepsFormulasText_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("a customer named as a formula") << QVariant(u"=HYPERLINK(\"http://x.id\";\"Klik\")"_qs)
+                                                   << u"\"'=HYPERLINK(\"\"http://x.id\"\";\"\"Klik\"\")\""_qs;
+    QTest::newRow("plus") << QVariant(u"+62 812 555"_qs) << u"'+62 812 555"_qs;
+    QTest::newRow("minus") << QVariant(u"-rusak-"_qs) << u"'-rusak-"_qs;
+    QTest::newRow("at") << QVariant(u"@SUM(A1:A9)"_qs) << u"'@SUM(A1:A9)"_qs;
+    QTest::newRow("a negative number keeps its sign") << QVariant(-1500) << u"-1500"_qs;
+    QTest::newRow("a negative amount keeps its sign") << QVariant::fromValue(TDecimal::fromString(u"-12.5"_qs))
+                                                      << u"-12,5"_qs;
+    QTest::newRow("an amount shown as text") << QVariant(u"-1.500"_qs) << u"-1.500"_qs;
+    QTest::newRow("a share shown as text") << QVariant(u"+2,5%"_qs) << u"+2,5%"_qs;
+    QTest::newRow("a formula after a number") << QVariant(u"-2+3+cmd|' /C calc'!A0"_qs)
+                                              << u"'-2+3+cmd|' /C calc'!A0"_qs;
+    QTest::newRow("plain text") << QVariant(u"Kopi - Bubuk"_qs) << u"Kopi - Bubuk"_qs;
+}
+
+// A text the spreadsheet would evaluate on opening stays text.
+void TestExport::csvKeepsFormulasText()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, line);
+    TMemoryDataSource rows({QStringLiteral("nama")}, {{value}});
+    TReportData data;
+    data.setMain(QStringLiteral("B"), &rows);
+    const QString csv = path("formula.csv");
+    QVERIFY(ReportExport::toCsv(renderXml(kNamaLayout, data), csv));
+    QCOMPARE(readFile(csv), line + u"\r\n"_qs);
+}
+
+// Control characters that reached the data (through an import) would make
+// the file unreadable: the XML exports leave them out.
+void TestExport::xmlExportsDropControlCharacters()
+{
+    TMemoryDataSource rows({QStringLiteral("nama")},
+                           {{QStringLiteral("Kopi\x01 Bubuk\x0b\x1d Kapal \U0001F375\uFFFF")}, {QStringLiteral("A & <B>")}});
+    TReportData data;
+    data.setMain(QStringLiteral("B"), &rows);
+    const TRenderedReport report = renderXml(kNamaLayout, data);
+    const QString odt = path("kendali.odt");
+    QVERIFY(ReportExport::toOdt(report, odt));
+    const QByteArray content = zipEntry(odt, QStringLiteral("content.xml"));
+    QCOMPARE(xmlError(content), QString());
+    QVERIFY(QString::fromUtf8(content).contains(QStringLiteral(">Kopi Bubuk Kapal \U0001F375</text:p>")));
+    QVERIFY(content.contains(">A &amp; &lt;B&gt;</text:p>"));
+    const QString xlsx = path("kendali.xlsx");
+    QVERIFY(ReportExport::toXlsx(report, xlsx));
+    for (const char *entry : {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"})
+        QCOMPARE(xmlError(zipEntry(xlsx, QString::fromLatin1(entry))), QString());
 }
 
 void TestExport::xlsxHoldsTypedRows()

@@ -15,6 +15,7 @@ class TestLayoutDocument : public QObject
 private Q_SLOTS:
     void shippedLayoutsWriteBackUnchanged();
     void editsTouchOnlyTheirElements();
+    void controlCharactersAreLeftOut();
     void damagedText_data();
     void damagedText();
 };
@@ -92,6 +93,18 @@ void TestLayoutDocument::editsTouchOnlyTheirElements()
     expected.replace(u"\n    <text top=\"7\" width=\"20\" height=\"4\">[Nota.total] &lt; 5</text>"_qs, QString());
     expected.replace(u"A &amp; B"_qs, u"\"Total\""_qs);
     QCOMPARE(doc.text(), expected);
+}
+
+// A text pasted from the data may hold control characters, which no XML
+// holds: the saved layout must still read.
+void TestLayoutDocument::controlCharactersAreLeftOut()
+{
+    TReportLayoutDocument doc = TReportLayoutDocument::parse(Small);
+    doc.setObjectText(0, 0, QStringLiteral("Toko\x01 Sinar\x1d"));
+    doc.setAttribute(0, 0, QStringLiteral("print-if"), QStringLiteral("Nota.memo <> '\x0b'"));
+    const TReportLayoutDocument again = TReportLayoutDocument::parse(doc.text());
+    QCOMPARE(again.objectText(0, 0), QStringLiteral("Toko Sinar"));
+    QCOMPARE(again.attribute(0, 0, QStringLiteral("print-if")), QStringLiteral("Nota.memo <> ''"));
 }
 
 void TestLayoutDocument::damagedText_data()

@@ -8,6 +8,7 @@
 #include "ReportLayout.h"
 #include "ReportPreRenderer.h"
 #include "ReportPreview.h"
+#include "ReportXml.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -481,7 +482,7 @@ QString TReportDesigner::skeleton(const TReportData &data)
         const QString left = QString::number(f * column, 'f', 1);
         const QString width = QString::number(column, 'f', 1);
         heads += QStringLiteral("    <text left=\"%1\" width=\"%2\" height=\"5\" bold=\"true\">%3</text>\n")
-                     .arg(left, width, src->fieldName(f).toHtmlEscaped());
+                     .arg(left, width, XmlEscaped(src->fieldName(f)));
         cells += QStringLiteral("    <text left=\"%1\" width=\"%2\" height=\"5\">[%3.%4]</text>\n")
                      .arg(left, width, alias, src->fieldName(f));
     }
