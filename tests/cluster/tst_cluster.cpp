@@ -7,6 +7,7 @@
 // use that port and the next two, the cluster's own traffic port+10..+18.
 
 #include "ArConnection.h"
+#include "ArDBError.h"
 #include "ArSqlText.h"
 #include "BenchSupport.h"
 #include "Pembelian.h"
@@ -44,6 +45,28 @@ struct TRegister
     double slowest = 0;   // ms of its slowest sale
 };
 
+// A purchase of 8 lines of the shared items for the shop's warehouse.
+TPembelian purchase(int shop, int n, TArConnection &con)
+{
+    TPembelian d;
+    d.tanggal = QDate::currentDate();
+    d.jatuhtempo = d.tanggal;
+    d.idsupplier = 1;
+    d.idkaryawan = 1;
+    d.idgudang = shop + 1;
+    d.idtermin = 1;
+    d.iduser = 1;
+    for (int line = 0; line < 8; ++line) {
+        TBarisBeli b = BarisBarangBeli(
+            QStringLiteral("B%1").arg(1 + (n * 37 + line * 23 + shop * 7) % kHot, 7, 10, QChar(u'0')), &con);
+        b.qty = 40;
+        b.hargabeli = 900;
+        b.hargabelitemp = 900;
+        d.baris.append(b);
+    }
+    return d;
+}
+
 } // namespace
 
 class TestCluster : public QObject
@@ -57,6 +80,7 @@ private slots:
     void shopDocumentsAtFullSpeed();
     void registersSpreadOverNodes();
     void chainOfShops();
+    void nodeCutOffMidSave();
     void nodeStoppedAndRejoining();
     void nodeKilledAndRejoining();
 
@@ -76,6 +100,8 @@ private:
     void verifySales(const QList<TRegister> &regs);
     // Invariants hold on every node and its tables are equal.
     void verifyNodesEqual();
+    // A value of the node's SHOW STATUS.
+    static QString status(TArConnection &node, const char *name);
 
     QString m_dir;
     int m_port = 0;
@@ -248,6 +274,12 @@ void TestCluster::verifyNodesEqual()
     QCOMPARE(checksums.at(2), checksums.at(0));
 }
 
+QString TestCluster::status(TArConnection &node, const char *name)
+{
+    QSqlQuery q = node.query(QStringLiteral("SHOW STATUS LIKE '%1'").arg(QLatin1String(name)));
+    return q.next() ? q.value(1).toString() : QString();
+}
+
 void TestCluster::stockDocumentsOnSharedItems()
 {
     // 8 connections over the nodes 3/3/2 on the first 200 items; the bench
@@ -309,24 +341,7 @@ void TestCluster::chainOfShops()
                 TArConnection con;
                 connectTo(con, kDatabase, port(shop));
                 for (int n = 0; !stop && n < 6; ++n) {
-                    TPembelian d;
-                    d.tanggal = QDate::currentDate();
-                    d.jatuhtempo = d.tanggal;
-                    d.idsupplier = 1;
-                    d.idkaryawan = 1;
-                    d.idgudang = shop + 1;
-                    d.idtermin = 1;
-                    d.iduser = 1;
-                    for (int line = 0; line < 8; ++line) {
-                        TBarisBeli b = BarisBarangBeli(
-                            QStringLiteral("B%1").arg(1 + (n * 37 + line * 23 + shop * 7) % kHot, 7, 10, QChar(u'0')),
-                            &con);
-                        b.qty = 40;
-                        b.hargabeli = 900;
-                        b.hargabelitemp = 900;
-                        d.baris.append(b);
-                    }
-                    purchases[shop].append(SimpanBeli(d, {}, &con));
+                    purchases[shop].append(SimpanBeli(purchase(shop, n, con), {}, &con));
                     QThread::msleep(800);
                 }
             } catch (const std::exception &e) {
@@ -362,6 +377,70 @@ void TestCluster::chainOfShops()
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), allPurchases.size());
     verifyNodesEqual();
+}
+
+void TestCluster::nodeCutOffMidSave()
+{
+    // Node 3 is cut off from the others (as by a broken cable) in the middle
+    // of a purchase on it: its next statement and its ROLLBACK are refused
+    // (1047). Nothing of it may reach any node, also
+    // not once the node is back and the same register saves again.
+    TArConnection admin, con, other;
+    connectTo(admin, kDatabase, port(2));
+    connectTo(con, kDatabase, port(2));
+    connectTo(other, kDatabase, port(0));
+    const auto purchases = [&] {
+        readAfterCluster(other);
+        QSqlQuery q = other.query(QStringLiteral("SELECT COUNT(*) FROM beli"));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    const int before = purchases();
+    const auto isolate = [&](bool on) {
+        admin.exec(QStringLiteral("SET GLOBAL wsrep_provider_options='gmcast.isolate=%1'").arg(on ? 1 : 0));
+    };
+    const auto waitFor = [&](const char *name, const QString &value) {
+        QElapsedTimer clock;
+        clock.start();
+        while (status(admin, name) != value && clock.elapsed() < 60000)
+            QThread::msleep(50);
+        return status(admin, name) == value;
+    };
+    // Its header, lines and stock on hand are written; its stock card is next.
+    bool cut = false, out = false;
+    con.setBeforeStatement([&](const QString &sql) {
+        if (!cut && sql.startsWith(QStringLiteral("CALL `sp_kartu_stok_beli`"))) {
+            cut = true;
+            isolate(true);
+            out = waitFor("wsrep_cluster_status", QStringLiteral("non-Primary"));
+        }
+    });
+    int refused = 0;
+    try {
+        SimpanBeli(purchase(2, 1, con), {}, &con);
+    } catch (const EDatabaseError &e) {
+        refused = e.code();
+    }
+    QVERIFY(cut && out);
+    QCOMPARE(refused, 1047);
+    // Cut off, the register's next save is refused as well.
+    refused = 0;
+    try {
+        SimpanBeli(purchase(2, 2, con), {}, &con);
+    } catch (const EDatabaseError &e) {
+        refused = e.code();
+    }
+    QCOMPARE(refused, 1047);
+    // The others go on meanwhile, on rows the cut-off save did not write
+    // (an applied change it had written would abort its transaction); node
+    // 3 takes their change when it is back.
+    other.exec(QStringLiteral("INSERT INTO supplier (idsupplier, nama, maxhutang) VALUES (2,'Toko Baru',0)"));
+    isolate(false);
+    QVERIFY(waitFor("wsrep_cluster_status", QStringLiteral("Primary")));
+    QVERIFY(waitFor("wsrep_local_state_comment", QStringLiteral("Synced")));
+    // Back: the same register's next save goes through and commits only itself.
+    QVERIFY(!SimpanBeli(purchase(2, 4, con), {}, &con).isEmpty());
+    verifyNodesEqual();
+    QCOMPARE(purchases(), before + 1);
 }
 
 void TestCluster::nodeStoppedAndRejoining()
