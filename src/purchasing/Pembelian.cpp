@@ -121,17 +121,26 @@ void tulisHeader(const TPembelian &d, const QString &nomor, bool baru, const TTo
     HapusKartuStok(nomor, 0, c);
 }
 
+// The items' rows and their stock rows of the lines; once held, not asked
+// for again.
+void kunciBaris(const QList<TBarisBeli> &baris, int idgudang, TArConnection *c)
+{
+    TDokumenStok kunciDok;
+    kunciDok.jenis = dsPembelian;
+    for (const TBarisBeli &b : baris)
+        kunciDok.baris.append(BarisKunci(b.kodebarang, idgudang));
+    KunciBarang(kunciDok, c);
+}
+
 void tulisBaris(const QList<TBarisBeli> &baris, const QString &nomor, int idgudang, TArConnection *c)
 {
     if (baris.isEmpty())
         return;
     // The stock rows are locked before the lines hold the items' rows.
-    TDokumenStok kunciDok;
-    kunciDok.jenis = dsPembelian;
+    kunciBaris(baris, idgudang, c);
     QList<TSqlText> rows;
     int nourut = 0;
     for (const TBarisBeli &b : baris) {
-        kunciDok.baris.append(BarisKunci(b.kodebarang, idgudang));
         rows.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15,%16,%17)",
                               {SqlStr(nomor), SqlInt(++nourut), SqlStr(b.kodebarang), SqlStr(b.namabarang.left(50)),
                                SqlDec(b.qty), b.idsatuan > 0 ? SqlInt(b.idsatuan) : SqlNull(), SqlDec(b.hargabeli),
@@ -141,7 +150,6 @@ void tulisBaris(const QList<TBarisBeli> &baris, const QString &nomor, int idguda
                                SqlDec(b.hargajual_lama), SqlStr(b.status.isEmpty() ? QStringLiteral("-") : b.status),
                                SqlDate(b.kadaluarsa)}));
     }
-    KunciBarang(kunciDok, c);
     c->exec(TSqlText("INSERT INTO belidetail (nofaktur, nourut, kodebarang, namabarang, qty, idsatuan, hargabeli, "
                      "diskpersen, disknominal, disknilai, diskabc, diskabcnominal, hargajual, memo, hargajual_lama, "
                      "status, kadaluarsa) VALUES ")
@@ -308,6 +316,11 @@ QString SimpanBeli(const TPembelian &dokumen, const TOpsiSimpanBeli &opsi, TArCo
         }
         cekBatasHutang(d, total.total + angkut, c);
         const bool baru = d.nofaktur.isEmpty();
+        // A new purchase locks its items before it takes its number: a wait
+        // on another node's save of the same items (their cost and price are
+        // every shop's) does not hold the number, which every purchase needs.
+        if (baru)
+            kunciBaris(d.baris, d.idgudang.toInt(), c);
         const QString nomor = baru ? GetNomorTransaksi(2, QStringLiteral("beli"), QStringLiteral("nofaktur"),
                                                        d.tanggal, QStringLiteral("tanggal"), c)
                                    : d.nofaktur;

@@ -12,9 +12,12 @@
 #include "ArTransaction.h"
 #include "TypeUnit.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,7 +69,48 @@ void tulisTempat(const QList<TBarisMutasi> &baris, int idgudangTujuan, TArConnec
     for (const TBarisMutasi &b : baris)
         places.append(SqlFormat("(%1,%2)", {SqlStr(b.kodebarang), SqlInt(idgudangTujuan)}));
     if (!places.isEmpty())
-        c->exec("INSERT IGNORE INTO barang_stok (kodebarang, idgudang) VALUES " + SqlJoin(places, ","));
+        c->execLater("INSERT IGNORE INTO barang_stok (kodebarang, idgudang) VALUES " + SqlJoin(places, ","));
+}
+
+// A new transfer, posted before it takes its number: every node's transfers
+// draw from one number series, and a number another node takes meanwhile
+// costs the save an attempt. From the number on only its writes and the
+// COMMIT go to the server, in one round trip. Returns the number; empty on a
+// database without kept card balances, where nothing was written.
+QString simpanBaru(const TMutasiStok &d, const QList<TBarisMutasi> &baris, TArConnection *c)
+{
+    QList<TBarisStokBaru> stok;
+    for (const TBarisMutasi &b : baris)
+        stok.append({0, b.kodebarang, d.idgudangAsal, b.qty, b.idsatuan > 0 ? QVariant(b.idsatuan) : QVariant()});
+    TDokumenStok dokumen = BarisDokumenStokBaru(dsMutasi, d.tanggal, stok, c);
+    for (TBarisStok &b : dokumen.baris)
+        b.idgudangTujuan = d.idgudangTujuan;
+    // As the stored lines are read.
+    std::stable_sort(dokumen.baris.begin(), dokumen.baris.end(), [](const TBarisStok &x, const TBarisStok &y) {
+        return KodeBanding(x.kodebarang) < KodeBanding(y.kodebarang);
+    });
+    const TSqlText iduser = SqlKey(d.iduser);
+    const TPostingMutasi posting =
+        SiapkanPostingMutasi(dokumen, SqlDateTime(QDateTime(d.tanggal, QTime(0, 0))), iduser, {}, c);
+    if (!posting.kartuSiap)
+        return {};
+    const QString nomor =
+        GetNomorTransaksi(4, QStringLiteral("mutasistok"), QStringLiteral("nomutasistok"), d.tanggal,
+                          QStringLiteral("tanggal"), c);
+    c->execLater(SqlFormat("INSERT INTO mutasistok (nomutasistok, tanggal, idgudang_asal, idgudang_tujuan, memo, "
+                           "idkaryawan, iduser, posting) VALUES (%1,%2,%3,%4,%5,%6,%7,1)",
+                           {SqlStr(nomor), SqlDate(d.tanggal), SqlInt(d.idgudangAsal), SqlInt(d.idgudangTujuan),
+                            SqlStr(d.memo.left(100)), SqlKey(d.idkaryawan), iduser}));
+    QList<TSqlText> rows;
+    for (const TBarisMutasi &b : baris)
+        rows.append(SqlFormat("(%1,%2,%3,%4)", {SqlStr(nomor), SqlStr(b.kodebarang), SqlDec(b.qty),
+                                                b.idsatuan > 0 ? SqlInt(b.idsatuan) : SqlNull()}));
+    if (!rows.isEmpty())
+        c->execLater("INSERT INTO mutasistok_detail (nomutasistok, kodebarang, qty, idsatuan) VALUES "
+                     + SqlJoin(rows, ","));
+    SelesaikanPostingMutasi(posting, nomor, c);
+    tulisTempat(baris, d.idgudangTujuan, c);
+    return nomor;
 }
 
 // A line from item, code, name, unit id and name, available and (when
@@ -165,6 +209,11 @@ QString SimpanMutasi(const TMutasiStok &dokumen, TArConnection *connection)
     QString hasil;
     RunTransaction([&] {
         const bool baru = dokumen.nomor.isEmpty();
+        if (baru) {
+            hasil = simpanBaru(dokumen, baris, c);
+            if (!hasil.isEmpty())
+                return;
+        }
         const QString nomor = baru ? GetNomorTransaksi(4, QStringLiteral("mutasistok"), QStringLiteral("nomutasistok"),
                                                        dokumen.tanggal, QStringLiteral("tanggal"), c)
                                    : dokumen.nomor;

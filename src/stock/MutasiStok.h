@@ -69,7 +69,8 @@ TCheckMutasi CheckMutasi(const TMutasiStok &dokumen, TArConnection *connection =
 // effects through PostDokumenStok (card rows, stock on hand at both ends,
 // layers taken at the source and built at the target) and the target's
 // storage place of every item. A new transfer takes its number inside the
-// transaction. A changed one is read again under lock: refused when it is
+// transaction once its stock rows are locked and its layers taken, so that
+// its number is held for its writes and the COMMIT alone. A changed one is read again under lock: refused when it is
 // gone or posted; its header, lines and card rows are replaced. Throws
 // EArError for a refused check or document, EDatabaseError for the
 // database; nothing is written then.

@@ -42,22 +42,29 @@ void tulisHeader(const TPenyesuaianStok &d, const QString &nomor, bool baru, TAr
     HapusKartuStok(nomor, 0, c);
 }
 
+// The items' stock rows of the lines; once held, not asked for again.
+void kunciBaris(const QList<TBarisPenyesuaian> &baris, TArConnection *c)
+{
+    TDokumenStok kunciDok;
+    kunciDok.jenis = dsPenyesuaian;
+    for (const TBarisPenyesuaian &b : baris)
+        kunciDok.baris.append(BarisKunci(b.kodebarang, b.idgudang));
+    KunciBarang(kunciDok, c);
+}
+
 void tulisBaris(const QList<TBarisPenyesuaian> &baris, const QString &nomor, TArConnection *c)
 {
     // The stock rows are locked before the lines hold the items' rows.
-    TDokumenStok kunciDok;
-    kunciDok.jenis = dsPenyesuaian;
+    kunciBaris(baris, c);
     QList<TSqlText> rows;
     int nourut = 0;
     for (const TBarisPenyesuaian &b : baris) {
-        kunciDok.baris.append(BarisKunci(b.kodebarang, b.idgudang));
         rows.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10)",
                               {SqlStr(nomor), SqlInt(++nourut), SqlStr(b.kodebarang), SqlInt(b.idgudang),
                                SqlStr(b.namabarang), SqlDec(b.qtyadj()),
                                b.idsatuan > 0 ? SqlInt(b.idsatuan) : SqlNull(), SqlDec(b.harga), SqlStr(b.memo),
                                SqlDate(b.kadaluarsa)}));
     }
-    KunciBarang(kunciDok, c);
     c->exec(TSqlText("INSERT INTO stoktaking_detail (nostoktaking, nourut, kodebarang, idgudang, namabarang, qty, "
                      "idsatuan, harga, memo, kadaluarsa) VALUES ")
             + SqlJoin(rows, TSqlText(",")));
@@ -210,6 +217,11 @@ QString SimpanPenyesuaian(const TPenyesuaianStok &dokumen, const QDate &tanggalS
     QString hasil;
     RunTransaction([&] {
         const bool baru = dokumen.nomor.isEmpty();
+        // A new document's stock rows are locked before it takes its number:
+        // a wait on another node's save of the same items does not hold
+        // the number, which every save of this kind needs.
+        if (baru)
+            kunciBaris(baris, c);
         const QString nomor = baru ? GetNomorTransaksi(3, QStringLiteral("stoktaking"), QStringLiteral("nostoktaking"),
                                                        dokumen.tanggal, QStringLiteral("tanggal"), c)
                                    : dokumen.nomor;

@@ -551,6 +551,37 @@ void postJual(const QString &nomor, const TOpsiPosting &opsi, TArConnection *c)
 // out of the source, then into the target, each the next number of its
 // item and warehouse, at the item's cost; the layer taking follows from the
 // same read. A database without kept balances calls the routine.
+TPostingMutasi siapkanMutasi(const TDokumenStok &dokumen, const TSqlText &tanggal, const TSqlText &iduser,
+                             const TOpsiPosting &opsi, TArConnection *c)
+{
+    TPostingMutasi posting;
+    posting.tanggal = tanggal;
+    posting.iduser = iduser;
+    // The stock rows posted as the card is read: also the item lock, before
+    // any layer is read.
+    TKartuTerbaca terbaca;
+    if (!dokumen.baris.isEmpty() && !postStokBacaKartu(dokumen, terbaca, c))
+        return posting;
+    posting.kartuSiap = true;
+    const THargaBarang barang = bacaHargaBarang(dokumen, c);
+    for (const TBarisStok &b : dokumen.baris) {
+        // The routine joins the item: a line without one writes nothing.
+        const QString item = KodeBanding(b.kodebarang);
+        if (!barang.ada.contains(item))
+            continue;
+        const TSqlText harga = barang.harga.contains(item) ? desimal(barang.harga.value(item)) : SqlNull();
+        const TSqlText qty = desimal(b.qtyDasar);
+        posting.kartu.append({b.kodebarang, b.idgudang, ++terbaca.akhir[kunciKartu(b.kodebarang, b.idgudang)].first,
+                              false, qty, harga});
+        posting.kartu.append({b.kodebarang, b.idgudangTujuan,
+                              ++terbaca.akhir[kunciKartu(b.kodebarang, b.idgudangTujuan)].first, true, qty, harga});
+    }
+    posting.pakai = AmbilLayerHargaPokok(
+        dokumen, TOpsiPakai(jenisKartu(dsMutasi, opsi), opsi.tulisHargaPokok, opsi.metode, opsi.tanggal),
+        terbaca.layer, c);
+    return posting;
+}
+
 void postMutasi(const QString &nomor, const TOpsiPosting &opsi, TArConnection *c)
 {
     TSqlText tanggal = SqlNull(), user = SqlNull();
@@ -559,37 +590,15 @@ void postMutasi(const QString &nomor, const TOpsiPosting &opsi, TArConnection *c
                                                           tanggal = SqlValue(q.value(k));
                                                           user = SqlValue(q.value(k + 1));
                                                       }, c);
-    const TOpsiPakai pakai(jenisKartu(dsMutasi, opsi), opsi.tulisHargaPokok, opsi.metode, opsi.tanggal);
-    // The stock rows posted as the card is read: also the item lock, before
-    // any layer is read.
-    TKartuTerbaca terbaca;
-    if (!dokumen.baris.isEmpty() && !postStokBacaKartu(dokumen, terbaca, c)) {
+    const TPostingMutasi posting = siapkanMutasi(dokumen, tanggal, user, opsi, c);
+    if (!posting.kartuSiap) {
         PostStokAkhir(dokumen, c);
         c->exec(SqlFormat("CALL %1(%2)", {SqlName(rutinKartuStok(dsMutasi)), SqlStr(nomor)}));
-        PostPakaiHargaPokok(dokumen, pakai, c);
+        PostPakaiHargaPokok(dokumen, TOpsiPakai(jenisKartu(dsMutasi, opsi), opsi.tulisHargaPokok, opsi.metode,
+                                                opsi.tanggal), c);
         return;
     }
-    const THargaBarang barang = bacaHargaBarang(dokumen, c);
-    const TSqlText no = SqlStr(nomor);
-    QList<TSqlText> rows;
-    for (const TBarisStok &b : dokumen.baris) {
-        // The routine joins the item: a line without one writes nothing.
-        const QString item = KodeBanding(b.kodebarang);
-        if (!barang.ada.contains(item))
-            continue;
-        const TSqlText harga = barang.harga.contains(item) ? desimal(barang.harga.value(item)) : SqlNull();
-        const TSqlText qty = desimal(b.qtyDasar);
-        const int asal = ++terbaca.akhir[kunciKartu(b.kodebarang, b.idgudang)].first;
-        rows.append(SqlFormat("(%1,%2,%3,%4,%5,0,0,%6,%7,3,-%6 * %7,%8)",
-                              {SqlStr(b.kodebarang), SqlInt(b.idgudang), SqlInt(asal), no, tanggal, qty, harga, user}));
-        const int tujuan = ++terbaca.akhir[kunciKartu(b.kodebarang, b.idgudangTujuan)].first;
-        rows.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7,0,0,3,%6 * %7,%8)",
-                              {SqlStr(b.kodebarang), SqlInt(b.idgudangTujuan), SqlInt(tujuan), no, tanggal, qty, harga,
-                               user}));
-    }
-    const TPakaiTertunda diambil = AmbilLayerHargaPokok(dokumen, pakai, terbaca.layer, c);
-    tulisKartu(rows, c);
-    TulisPakaiHargaPokok(diambil, nomor, c);
+    SelesaikanPostingMutasi(posting, nomor, c);
 }
 
 } // namespace
@@ -731,6 +740,30 @@ void SelesaikanPostingJual(const TPostingJual &posting, const QString &nomor, TA
                                    SqlDec(k.qty), k.harga, SqlDec(k.saldo), user}));
         tulisKartu(rows, c);
     }
+    TulisPakaiHargaPokok(posting.pakai, nomor, c);
+}
+
+TPostingMutasi SiapkanPostingMutasi(const TDokumenStok &dokumen, const TSqlText &tanggal, const TSqlText &iduser,
+                                    const TOpsiPosting &opsi, TArConnection *connection)
+{
+    TArConnection *c = dalamTransaksi(connection);
+    if (dokumen.jenis != dsMutasi)
+        throw EArError(QStringLiteral("Posting sebelum nomor ini hanya untuk mutasi"));
+    return siapkanMutasi(dokumen, tanggal, iduser, opsi, c);
+}
+
+void SelesaikanPostingMutasi(const TPostingMutasi &posting, const QString &nomor, TArConnection *connection)
+{
+    TArConnection *c = dalamTransaksi(connection);
+    const TSqlText no = SqlStr(nomor);
+    QList<TSqlText> rows;
+    for (const TPostingMutasi::TBarisKartu &k : posting.kartu) {
+        const TSqlText syntax = k.masuk ? TSqlText("(%1,%2,%3,%4,%5,%6,%7,0,0,3,%6 * %7,%8)")
+                                        : TSqlText("(%1,%2,%3,%4,%5,0,0,%6,%7,3,-%6 * %7,%8)");
+        rows.append(SqlFormat(syntax, {SqlStr(k.kodebarang), SqlInt(k.idgudang), SqlInt(k.nourut), no, posting.tanggal,
+                                       k.qty, k.harga, posting.iduser}));
+    }
+    tulisKartu(rows, c);
     TulisPakaiHargaPokok(posting.pakai, nomor, c);
 }
 

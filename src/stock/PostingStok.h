@@ -173,6 +173,38 @@ TPostingJual SiapkanPostingJualBaru(const QDate &tanggal, const QList<TBarisStok
                                     const TOpsiPosting &opsi, TArConnection *connection = nullptr);
 void SelesaikanPostingJual(const TPostingJual &posting, const QString &nomor, TArConnection *connection = nullptr);
 
+// A new transfer posted before its number is taken, as a sale is, so that
+// the number's row is held for its writes alone. SiapkanPostingMutasi,
+// given the lines as BarisDokumenStokBaru reads them with their target
+// (idgudangTujuan), in the order the stored lines are read (by item): the
+// stock rows at both ends posted as the card is read (which locks them),
+// the items' costs read under those locks and the layers taken at the
+// source. SelesaikanPostingMutasi then writes under the number the card
+// rows, the slices and shortfalls and the target layers. `tanggal` and
+// `iduser` are the header's as SQL values. Without kept card balances
+// (kartuSiap false) nothing was written: the caller writes the transfer
+// and posts it with PostDokumenStok. Inside the caller's transaction.
+struct TPostingMutasi
+{
+    bool kartuSiap = false;
+    TSqlText tanggal;
+    TSqlText iduser;
+    struct TBarisKartu
+    {
+        QString kodebarang;
+        int idgudang = 0;
+        int nourut = 0;
+        bool masuk = false;   // into the target; else out of the source
+        TSqlText qty;
+        TSqlText harga;
+    };
+    QList<TBarisKartu> kartu;
+    TPakaiTertunda pakai;
+};
+TPostingMutasi SiapkanPostingMutasi(const TDokumenStok &dokumen, const TSqlText &tanggal, const TSqlText &iduser,
+                                    const TOpsiPosting &opsi = {}, TArConnection *connection = nullptr);
+void SelesaikanPostingMutasi(const TPostingMutasi &posting, const QString &nomor, TArConnection *connection = nullptr);
+
 // Reverses a posted document (refused when its flag is not 1): the flag
 // becomes 0, the stock on hand is given back (and the items locked); for an
 // incoming document or a transfer, refused with EUnpostingDitolak when

@@ -56,6 +56,7 @@ QSqlDatabase TArConnection::database() const
 
 bool TArConnection::connect()
 {
+    m_reopen = false;
     disconnect();
     m_clusterNode.reset();
     QSqlDatabase db = database();
@@ -106,12 +107,12 @@ void TArConnection::disconnect()
 
 bool TArConnection::isConnected() const
 {
-    return !m_lost && database().isOpen();
+    return m_reopen || (!m_lost && database().isOpen());
 }
 
 bool TArConnection::ping()
 {
-    if (!database().isOpen())
+    if (!m_reopen && !database().isOpen())
         return false;
     const bool out = m_outOfCluster;
     try {
@@ -214,6 +215,7 @@ int TArConnection::exec(const QString &sql, qint64 *insertId)
 
 int TArConnection::execBound(const QString &sql, const QVariantList &values)
 {
+    reopenIfClosed();
     sendLater();
     if (std::exchange(m_startHeld, false))
         exec(QStringLiteral("START TRANSACTION"));
@@ -326,6 +328,7 @@ QSqlQuery TArConnection::queryAfterHeld(const QString &sql)
 
 QSqlQuery TArConnection::send(const QString &sql, bool withHeld)
 {
+    reopenIfClosed();
     QList<THeld> held;
     if (withHeld)
         held = std::exchange(m_held, {});
@@ -393,8 +396,26 @@ void TArConnection::catchUpWithCluster()
         exec(QStringLiteral("SET STATEMENT wsrep_sync_wait=1 FOR SELECT 1"));
 }
 
+void TArConnection::reopenIfClosed()
+{
+    if (!m_reopen)
+        return;
+    // connect() runs statements of its own.
+    m_reopen = false;
+    try {
+        connect();
+    } catch (...) {
+        m_reopen = true;
+        throw;
+    }
+    Q_EMIT reconnected();
+}
+
 void TArConnection::startTransaction()
 {
+    if (m_inTransaction && !m_startHeld)
+        throw EArError(QStringLiteral("Transaksi database sebelumnya masih terbuka."));
+    reopenIfClosed();
     endTransaction();
     m_startHeld = true;
     m_inTransaction = true;
@@ -434,8 +455,24 @@ void TArConnection::rollback()
 {
     const bool sent = !m_startHeld;
     endTransaction();
-    if (sent)
+    if (!sent)
+        return;
+    try {
         exec(QStringLiteral("ROLLBACK"));
+    } catch (const EDatabaseError &) {
+        // A lost session has ended its transaction; one still up has not.
+        if (m_lost || !database().isOpen())
+            throw;
+        if (!m_temporaryTables.isEmpty())
+            m_lostTemporaryTables = QStringList(m_temporaryTables.cbegin(), m_temporaryTables.cend());
+        disconnect();
+        m_reopen = true;
+        try {
+            reopenIfClosed();
+        } catch (const EDatabaseError &) {
+        }
+        throw;
+    }
 }
 
 void TArConnection::noteLock(const QString &key)

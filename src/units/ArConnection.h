@@ -46,7 +46,8 @@ public:
     // Opens (closing first) and sets the session up. Throws EDatabaseError.
     bool connect();
     void disconnect();
-    // Open and not known to be lost.
+    // Open and not known to be lost (or closed to end a transaction and
+    // opened again before the next statement, see rollback()).
     bool isConnected() const;
     // Asks the server; false when it does not answer.
     bool ping();
@@ -96,7 +97,8 @@ public:
     void setAutoCommit(bool on);
     bool inTransaction() const { return m_inTransaction; }
     // START TRANSACTION goes to the server with the transaction's first
-    // statement, in the same round trip.
+    // statement, in the same round trip. Refused (EArError) while a
+    // transaction is open: START TRANSACTION would commit it.
     void startTransaction();
     // A lost connection during COMMIT throws an error marked commitUncertain().
     // Held writes go with the COMMIT, in one compound statement; when that
@@ -104,6 +106,12 @@ public:
     void commit();
     // The text a commit sends: a COMMIT alone, or held writes ending with it.
     static bool endsWithCommit(const QString &sql);
+    // A ROLLBACK that fails on a session still up (refused by a cluster node
+    // cut off from the others: 1047) leaves the transaction open on the
+    // server, where the next START TRANSACTION would commit it: the session
+    // is closed, which rolls it back, and opened again at once or, failing
+    // that, before the next statement. Its temporary tables are gone (see
+    // takeLostTemporaryTables()). The ROLLBACK's error is thrown.
     void rollback();
 
     // Row locks taken in the open transaction, under a key of the caller's
@@ -145,6 +153,8 @@ private:
     void sendLater();
     // Out of any transaction: nothing held, no START waiting, no locks noted.
     void endTransaction();
+    // Opens the session closed by rollback() again; throws when that fails.
+    void reopenIfClosed();
     // Sends held writes, then `sql` (with START TRANSACTION when it waits);
     // the query stands at the statement's own result. With `withHeld`, the
     // held writes and `sql` go as one compound statement.
@@ -174,6 +184,7 @@ private:
     std::function<void(TArConnection &)> m_afterConnect;
     std::function<void(const QString &)> m_beforeStatement;
     bool m_lost = false;
+    bool m_reopen = false;   // closed by rollback(), to be opened again
     bool m_autoCommit = true;
     bool m_inTransaction = false;
     QSet<QString> m_temporaryTables;

@@ -209,6 +209,11 @@ bool HandleDBError(QObject *sender, const std::exception &error)
         text = QStringLiteral("Terjadi kesalahan \r\nPesan : ") + db->message() + QStringLiteral("\r\nKode : ")
             + QString::number(code);
     }
+    // A save whose ROLLBACK was refused closed its session, and with it the
+    // lines in entry.
+    if (TArConnection *c = db->connection() ? db->connection() : ResolveConnection(nullptr);
+        c && !c->takeLostTemporaryTables().isEmpty())
+        text += QStringLiteral("\r\n") + kLinesLost;
     ShowWarning(text);
     return true;
 }

@@ -22,8 +22,10 @@ TArTransaction::~TArTransaction()
 {
     if (!m_owner)
         return;
-    // Nothing may escape a destructor; a lost connection has ended the
-    // transaction on the server anyway.
+    // Nothing may escape a destructor. A lost connection has ended the
+    // transaction on the server; a refused ROLLBACK closes the session,
+    // which ends it (TArConnection::rollback), so that no later statement
+    // continues or commits it.
     if (!m_done && m_connection->inTransaction()) {
         try {
             m_connection->rollback();

@@ -7,6 +7,7 @@
 // use that port and the next two, the cluster's own traffic port+10..+18.
 
 #include "ArConnection.h"
+#include "ArDBError.h"
 #include "ArSqlText.h"
 #include "BenchSupport.h"
 #include "Pembelian.h"
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTest>
@@ -44,6 +46,28 @@ struct TRegister
     double slowest = 0;   // ms of its slowest sale
 };
 
+// A purchase of 8 lines of the shared items for the shop's warehouse.
+TPembelian purchase(int shop, int n, TArConnection &con)
+{
+    TPembelian d;
+    d.tanggal = QDate::currentDate();
+    d.jatuhtempo = d.tanggal;
+    d.idsupplier = 1;
+    d.idkaryawan = 1;
+    d.idgudang = shop + 1;
+    d.idtermin = 1;
+    d.iduser = 1;
+    for (int line = 0; line < 8; ++line) {
+        TBarisBeli b = BarisBarangBeli(
+            QStringLiteral("B%1").arg(1 + (n * 37 + line * 23 + shop * 7) % kHot, 7, 10, QChar(u'0')), &con);
+        b.qty = 40;
+        b.hargabeli = 900;
+        b.hargabelitemp = 900;
+        d.baris.append(b);
+    }
+    return d;
+}
+
 } // namespace
 
 class TestCluster : public QObject
@@ -57,6 +81,7 @@ private slots:
     void shopDocumentsAtFullSpeed();
     void registersSpreadOverNodes();
     void chainOfShops();
+    void nodeCutOffMidSave();
     void nodeStoppedAndRejoining();
     void nodeKilledAndRejoining();
 
@@ -64,7 +89,8 @@ private:
     int port(int node) const { return m_port + node; }
     QString nodeList() const { return QStringLiteral("%1,%2,%3").arg(port(0)).arg(port(1)).arg(port(2)); }
     // Runs a script or bench program to its end; its output goes to the log.
-    int run(const QString &program, const QStringList &args, int timeoutSeconds, QString *errors = nullptr) const;
+    int run(const QString &program, const QStringList &args, int timeoutSeconds, QString *errors = nullptr,
+            QString *output = nullptr) const;
     // Registers as processes, register i on node nodes[i] and warehouse
     // warehouses[i], saving for `seconds` or until `stopFile` exists;
     // `during` runs meanwhile.
@@ -76,6 +102,8 @@ private:
     void verifySales(const QList<TRegister> &regs);
     // Invariants hold on every node and its tables are equal.
     void verifyNodesEqual();
+    // A value of the node's SHOW STATUS.
+    static QString status(TArConnection &node, const char *name);
 
     QString m_dir;
     int m_port = 0;
@@ -84,7 +112,8 @@ private:
     bool m_up = false;
 };
 
-int TestCluster::run(const QString &program, const QStringList &args, int timeoutSeconds, QString *errors) const
+int TestCluster::run(const QString &program, const QStringList &args, int timeoutSeconds, QString *errors,
+                     QString *output) const
 {
     QProcess p;
     p.start(program, args);
@@ -102,6 +131,8 @@ int TestCluster::run(const QString &program, const QStringList &args, int timeou
         qInfo().noquote() << err.trimmed();
     if (errors)
         *errors = err;
+    if (output)
+        *output = out;
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
@@ -248,6 +279,12 @@ void TestCluster::verifyNodesEqual()
     QCOMPARE(checksums.at(2), checksums.at(0));
 }
 
+QString TestCluster::status(TArConnection &node, const char *name)
+{
+    QSqlQuery q = node.query(QStringLiteral("SHOW STATUS LIKE '%1'").arg(QLatin1String(name)));
+    return q.next() ? q.value(1).toString() : QString();
+}
+
 void TestCluster::stockDocumentsOnSharedItems()
 {
     // 8 connections over the nodes 3/3/2 on the first 200 items; the bench
@@ -265,10 +302,17 @@ void TestCluster::shopDocumentsAtFullSpeed()
     // Purchases, transfers and adjustments of a shop per node, 8 writers
     // saving without pause: the bench fails on any save that gave up, a
     // number given twice or one reported and not found.
+    QString out;
     QCOMPARE(run(QStringLiteral(KALVONTE_BENCH_STOCK),
                  {QStringLiteral("documents"), QStringLiteral("--database"), kDatabase, QStringLiteral("--nodes"),
                   nodeList(), QStringLiteral("--connections"), QStringLiteral("8"), QStringLiteral("--seconds"),
-                  QStringLiteral("15"), QStringLiteral("--hot"), QString::number(kHot)}, 600), 0);
+                  QStringLiteral("15"), QStringLiteral("--hot"), QString::number(kHot)}, 600, nullptr, &out), 0);
+    // A transfer takes its number when only its writes and the COMMIT are
+    // left: it meets other nodes' transfers about as rarely as a sale does.
+    const QRegularExpressionMatch transfers =
+        QRegularExpression(QStringLiteral("transfers *:.*at most (\\d+) attempts")).match(out);
+    QVERIFY2(transfers.hasMatch(), qPrintable(out));
+    QVERIFY2(transfers.captured(1).toInt() <= 10, qPrintable(transfers.captured(0)));
     verifyNodesEqual();
 }
 
@@ -309,24 +353,7 @@ void TestCluster::chainOfShops()
                 TArConnection con;
                 connectTo(con, kDatabase, port(shop));
                 for (int n = 0; !stop && n < 6; ++n) {
-                    TPembelian d;
-                    d.tanggal = QDate::currentDate();
-                    d.jatuhtempo = d.tanggal;
-                    d.idsupplier = 1;
-                    d.idkaryawan = 1;
-                    d.idgudang = shop + 1;
-                    d.idtermin = 1;
-                    d.iduser = 1;
-                    for (int line = 0; line < 8; ++line) {
-                        TBarisBeli b = BarisBarangBeli(
-                            QStringLiteral("B%1").arg(1 + (n * 37 + line * 23 + shop * 7) % kHot, 7, 10, QChar(u'0')),
-                            &con);
-                        b.qty = 40;
-                        b.hargabeli = 900;
-                        b.hargabelitemp = 900;
-                        d.baris.append(b);
-                    }
-                    purchases[shop].append(SimpanBeli(d, {}, &con));
+                    purchases[shop].append(SimpanBeli(purchase(shop, n, con), {}, &con));
                     QThread::msleep(800);
                 }
             } catch (const std::exception &e) {
@@ -362,6 +389,70 @@ void TestCluster::chainOfShops()
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), allPurchases.size());
     verifyNodesEqual();
+}
+
+void TestCluster::nodeCutOffMidSave()
+{
+    // Node 3 is cut off from the others (as by a broken cable) in the middle
+    // of a purchase on it: its next statement and its ROLLBACK are refused
+    // (1047). Nothing of it may reach any node, also
+    // not once the node is back and the same register saves again.
+    TArConnection admin, con, other;
+    connectTo(admin, kDatabase, port(2));
+    connectTo(con, kDatabase, port(2));
+    connectTo(other, kDatabase, port(0));
+    const auto purchases = [&] {
+        readAfterCluster(other);
+        QSqlQuery q = other.query(QStringLiteral("SELECT COUNT(*) FROM beli"));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    const int before = purchases();
+    const auto isolate = [&](bool on) {
+        admin.exec(QStringLiteral("SET GLOBAL wsrep_provider_options='gmcast.isolate=%1'").arg(on ? 1 : 0));
+    };
+    const auto waitFor = [&](const char *name, const QString &value) {
+        QElapsedTimer clock;
+        clock.start();
+        while (status(admin, name) != value && clock.elapsed() < 60000)
+            QThread::msleep(50);
+        return status(admin, name) == value;
+    };
+    // Its header, lines and stock on hand are written; its stock card is next.
+    bool cut = false, out = false;
+    con.setBeforeStatement([&](const QString &sql) {
+        if (!cut && sql.startsWith(QStringLiteral("CALL `sp_kartu_stok_beli`"))) {
+            cut = true;
+            isolate(true);
+            out = waitFor("wsrep_cluster_status", QStringLiteral("non-Primary"));
+        }
+    });
+    int refused = 0;
+    try {
+        SimpanBeli(purchase(2, 1, con), {}, &con);
+    } catch (const EDatabaseError &e) {
+        refused = e.code();
+    }
+    QVERIFY(cut && out);
+    QCOMPARE(refused, 1047);
+    // Cut off, the register's next save is refused as well.
+    refused = 0;
+    try {
+        SimpanBeli(purchase(2, 2, con), {}, &con);
+    } catch (const EDatabaseError &e) {
+        refused = e.code();
+    }
+    QCOMPARE(refused, 1047);
+    // The others go on meanwhile, on rows the cut-off save did not write
+    // (an applied change it had written would abort its transaction); node
+    // 3 takes their change when it is back.
+    other.exec(QStringLiteral("INSERT INTO supplier (idsupplier, nama, maxhutang) VALUES (2,'Toko Baru',0)"));
+    isolate(false);
+    QVERIFY(waitFor("wsrep_cluster_status", QStringLiteral("Primary")));
+    QVERIFY(waitFor("wsrep_local_state_comment", QStringLiteral("Synced")));
+    // Back: the same register's next save goes through and commits only itself.
+    QVERIFY(!SimpanBeli(purchase(2, 4, con), {}, &con).isEmpty());
+    verifyNodesEqual();
+    QCOMPARE(purchases(), before + 1);
 }
 
 void TestCluster::nodeStoppedAndRejoining()
@@ -404,62 +495,92 @@ void TestCluster::nodeStoppedAndRejoining()
 
 void TestCluster::nodeKilledAndRejoining()
 {
-    // Node 3 is killed (a power cut, the OOM killer) while 8 registers save
-    // and started again while they go on: it recovers the position of its
-    // data and takes only the changes it missed. The registers of the other
-    // nodes see at most a short wait through both.
+    // A node is killed (a power cut, the OOM killer) while 8 registers save
+    // and started again while they go on, three times (nodes 3, 2, 3): it
+    // recovers the position of its data and takes only the changes it
+    // missed. The other nodes stay the primary component throughout, also
+    // while it joins again, and their registers see at most a short wait.
     const QList<int> nodes{0, 1, 2, 0, 1, 2, 0, 1};
     const QString scripts = QStringLiteral(KALVONTE_SOURCE_DIR "/scripts/");
-    const QStringList where{QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--dir"), m_dir,
-                            QStringLiteral("--node"), QStringLiteral("3")};
     const QString stop = m_dir + QStringLiteral("/stop-registers");
-    QFile::remove(stop);
-    QFile pidFile(m_dir + QStringLiteral("/node-3/mysqld.pid"));
-    QVERIFY(pidFile.open(QIODevice::ReadOnly));
-    const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
-    QVERIFY(pid > 0);
-    int started = -1;
-    QString said;
-    QElapsedTimer clock;
-    qint64 killedAt = 0, backAt = 0;
-    const QList<TRegister> regs = registers(nodes, QList<int>(8, 1), 300, [&] {
-        clock.start();
-        QThread::msleep(3000);
-        ::kill(pid, SIGKILL);
-        killedAt = clock.elapsed();
-        QThread::msleep(3000);
-        started = run(scripts + QStringLiteral("cluster-up"),
-                      where + QStringList{QStringLiteral("--fast"), QStringLiteral("--password"),
-                                          qEnvironmentVariable("KALVONTE_TEST_DB_PASSWORD",
-                                                               QStringLiteral("kalvonte-test"))}, 300, &said);
-        backAt = clock.elapsed();
-        QThread::msleep(3000);
-        QFile(stop).open(QIODevice::WriteOnly);
-    }, 50, stop);
-    QFile::remove(stop);
-    QCOMPARE(started, 0);
-    qInfo("node 3 killed at %.1f s, synced again at %.1f s", killedAt / 1000.0, backAt / 1000.0);
-    // It took the changes it missed, not a copy of the database.
-    QVERIFY2(said.contains(QStringLiteral("recovered position")), qPrintable(said));
-    QFile log(m_dir + QStringLiteral("/node-3/error.log"));
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QByteArray text = log.readAll();
-    const QByteArray rejoin = text.mid(qMax(qsizetype(0), text.lastIndexOf("WSREP: Start replication")));
-    QVERIFY2(rejoin.contains("IST received"), "node 3 did not catch up from the others' recent changes");
-
     // A wait above 3 s is the others waiting for the dead node. The bound
     // grows only where this machine is so slow that calm saves come near it.
     const double limit = qMax(3000.0, 1.5 * m_calmSlowest);
-    for (const TRegister &r : regs) {
-        if (r.node == 2)
-            continue;
-        QVERIFY2(r.errors == 0, qPrintable(r.firstError));
-        QVERIFY(r.saves > 0);
-        QVERIFY2(r.slowest <= limit, qPrintable(QStringLiteral("a sale on node %1 took %2 ms (limit %3 ms)")
-                                                    .arg(r.node + 1).arg(r.slowest).arg(limit)));
+    for (const int killed : {2, 1, 2}) {
+        const QStringList where{QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--dir"), m_dir,
+                                QStringLiteral("--node"), QString::number(killed + 1)};
+        QFile::remove(stop);
+        QFile pidFile(m_dir + QStringLiteral("/node-%1/mysqld.pid").arg(killed + 1));
+        QVERIFY(pidFile.open(QIODevice::ReadOnly));
+        const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
+        QVERIFY(pid > 0);
+        // The others' view of the cluster, read every 100 ms.
+        std::atomic_bool watching{true};
+        QStringList notPrimary;
+        std::unique_ptr<QThread> watch(QThread::create([&] {
+            try {
+                QList<std::shared_ptr<TArConnection>> others;
+                for (int node = 0; node < 3; ++node) {
+                    if (node == killed)
+                        continue;
+                    others.append(std::make_shared<TArConnection>());
+                    connectTo(*others.back(), kDatabase, port(node));
+                }
+                while (watching) {
+                    for (const auto &c : std::as_const(others)) {
+                        const QString state = status(*c, "wsrep_cluster_status");
+                        if (state != u"Primary")
+                            notPrimary.append(QStringLiteral("node on %1: %2").arg(c->port()).arg(state));
+                    }
+                    QThread::msleep(100);
+                }
+            } catch (const std::exception &e) {
+                notPrimary.append(QString::fromUtf8(e.what()));
+            }
+        }));
+        watch->start();
+        int started = -1;
+        QString said;
+        QElapsedTimer clock;
+        qint64 killedAt = 0, backAt = 0;
+        const QList<TRegister> regs = registers(nodes, QList<int>(8, 1), 300, [&] {
+            clock.start();
+            QThread::msleep(2000);
+            ::kill(pid, SIGKILL);
+            killedAt = clock.elapsed();
+            QThread::msleep(2000);
+            started = run(scripts + QStringLiteral("cluster-up"),
+                          where + QStringList{QStringLiteral("--fast"), QStringLiteral("--password"),
+                                              qEnvironmentVariable("KALVONTE_TEST_DB_PASSWORD",
+                                                                   QStringLiteral("kalvonte-test"))}, 300, &said);
+            backAt = clock.elapsed();
+            QThread::msleep(2000);
+            QFile(stop).open(QIODevice::WriteOnly);
+        }, 50, stop);
+        watching = false;
+        watch->wait();
+        QFile::remove(stop);
+        QCOMPARE(started, 0);
+        qInfo("node %d killed at %.1f s, synced again at %.1f s", killed + 1, killedAt / 1000.0, backAt / 1000.0);
+        QVERIFY2(notPrimary.isEmpty(), qPrintable(notPrimary.mid(0, 5).join(QStringLiteral("; "))));
+        // It took the changes it missed, not a copy of the database.
+        QVERIFY2(said.contains(QStringLiteral("recovered position")), qPrintable(said));
+        QFile log(m_dir + QStringLiteral("/node-%1/error.log").arg(killed + 1));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        const QByteArray rejoin = text.mid(qMax(qsizetype(0), text.lastIndexOf("WSREP: Start replication")));
+        QVERIFY2(rejoin.contains("IST received"), "the node did not catch up from the others' recent changes");
+        for (const TRegister &r : regs) {
+            if (r.node == killed)
+                continue;
+            QVERIFY2(r.errors == 0, qPrintable(r.firstError));
+            QVERIFY(r.saves > 0);
+            QVERIFY2(r.slowest <= limit, qPrintable(QStringLiteral("a sale on node %1 took %2 ms (limit %3 ms)")
+                                                        .arg(r.node + 1).arg(r.slowest).arg(limit)));
+        }
+        verifySales(regs);
+        verifyNodesEqual();
     }
-    verifySales(regs);
-    verifyNodesEqual();
 }
 
 QTEST_GUILESS_MAIN(TestCluster)

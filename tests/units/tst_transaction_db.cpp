@@ -29,6 +29,7 @@ private Q_SLOTS:
     void selectTakesHeldWrites();
     void startGoesWithTheFirstStatement();
     void commitInterruptedBetweenHeldWrites();
+    void refusedRollbackIsNeverCommitted();
 
 private:
     QString values() { return m_db.value(QStringLiteral("SELECT GROUP_CONCAT(v ORDER BY id) FROM t")).toString(); }
@@ -312,6 +313,67 @@ void TestTransactionDb::commitInterruptedBetweenHeldWrites()
     QVERIFY(m_con.isConnected());
     RunTransaction([&] { m_con.exec(QStringLiteral("UPDATE t SET v = v + 1 WHERE id = 2")); }, &m_con);
     QCOMPARE(values(), QStringLiteral("0,1"));
+}
+
+// A ROLLBACK the server refuses (a cluster node cut off answers 1047) leaves
+// the failed save's transaction open there: the session is closed, which
+// rolls it back, and opened again, at once or, when that fails too, before
+// the next statement. The next save neither continues nor commits it, and
+// nothing starts a transaction over one still open.
+void TestTransactionDb::refusedRollbackIsNeverCommitted()
+{
+    for (const bool reopenFailsAtFirst : {false, true}) {
+        init();
+        TArConnection con;
+        QCOMPARE(ConnectToScratch(m_db, &con), QString());
+        con.exec(QStringLiteral("CREATE TEMPORARY TABLE keranjang (id INT)"));
+        const auto session = [&con] {
+            QSqlQuery q = con.query(QStringLiteral("SELECT CONNECTION_ID()"));
+            return q.next() ? q.value(0).toLongLong() : 0;
+        };
+        const qint64 first = session();
+        const EDatabaseError refused(1047, QStringLiteral("WSREP has not yet prepared node for application use"), {},
+                                     &con);
+        bool cutOff = true;
+        con.setBeforeStatement([&](const QString &sql) {
+            if (cutOff && (sql == u"ROLLBACK" || (reopenFailsAtFirst && sql.startsWith(u"SET NAMES"))))
+                throw refused;
+        });
+        try {
+            RunTransaction([&] {
+                con.exec(QStringLiteral("UPDATE t SET v = 5 WHERE id = 1"));
+                throw refused;
+            }, &con);
+            QFAIL("no error");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.code(), 1047);
+            // The cashier is told why, and that the lines in entry are gone.
+            RecordingPrompter prompter;
+            ShowDBError(nullptr, e);
+            QCOMPARE(prompter.texts(),
+                     QStringList{QStringLiteral("Server database sedang tidak tergabung dengan server lain.\r\n"
+                                                "Data belum tersimpan, silakan ulangi.\r\n"
+                                                "Baris transaksi yang belum disimpan hilang, silakan isi ulang.")});
+        }
+        cutOff = false;
+        QVERIFY(!con.inTransaction());
+        QVERIFY(con.isConnected());
+        // The row the failed save wrote is free: its transaction is gone.
+        TArConnection other;
+        QCOMPARE(ConnectToScratch(m_db, &other), QString());
+        other.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+        QCOMPARE(other.exec(QStringLiteral("UPDATE t SET v = v WHERE id = 1")), 1);
+        QVERIFY(session() != first);
+
+        RunTransaction([&] { con.exec(QStringLiteral("UPDATE t SET v = v + 1 WHERE id = 2")); }, &con);
+        QCOMPARE(values(), QStringLiteral("0,1"));
+
+        con.startTransaction();
+        con.exec(QStringLiteral("UPDATE t SET v = 9 WHERE id = 1"));
+        QVERIFY_THROWS_EXCEPTION(EArError, con.startTransaction());
+        con.rollback();
+        QCOMPARE(values(), QStringLiteral("0,1"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTransactionDb)
