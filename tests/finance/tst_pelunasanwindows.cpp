@@ -68,6 +68,8 @@ private Q_SLOTS:
     void listTogglesAndDeletes_data();
     void listTogglesAndDeletes();
     void outstandingListOpensThePayment();
+    void batalWritesNothing_data();
+    void batalWritesNothing();
     void reminderAfterLoginAndFromTheMenu();
 
 private:
@@ -281,7 +283,7 @@ void TestPelunasanWindows::documentTypedByKeyboard()
     QTest::mouseClick(form.chkCetakNota, Qt::LeftButton, {}, QPoint(8, form.chkCetakNota->height() / 2));
     m_prompter->clear();
     QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
-    QCOMPARE(m_prompter->texts(), QStringList{"Your data has been saved successfully."});
+    QCOMPARE(m_prompter->texts(), QStringList{"Data telah disimpan."});
     const QString nomor = form.savedNumber();
     QCOMPARE(m_printed, QStringList{QString::number(jenis == NPelunasan::Hutang ? 9 : 10) + u' ' + nomor});
     const QString dok = QLatin1String(s.dok);
@@ -305,6 +307,49 @@ void TestPelunasanWindows::documentTypedByKeyboard()
     QCOMPARE(faktur->rowCount(), 2);
     QCOMPARE(faktur->item(0, F::colTotal)->text(), QStringLiteral("300,00"));
     QCOMPARE(means->item(0, F::colJumlah)->text(), QStringLiteral("300,00"));
+}
+
+void TestPelunasanWindows::batalWritesNothing_data()
+{
+    QTest::addColumn<NPelunasan>("jenis");
+    QTest::newRow("receipt") << NPelunasan::Piutang;
+    QTest::newRow("payment") << NPelunasan::Hutang;
+}
+
+// The party chosen fills the open amount; Batal then closes without a
+// question and writes nothing, while Esc asks and Batal to it keeps the rows.
+void TestPelunasanWindows::batalWritesNothing()
+{
+    QFETCH(NPelunasan, jenis);
+    const TSisi s = sisi(jenis);
+    for (const bool escape : {true, false}) {
+        std::unique_ptr<TfrmPelunasanDetail> form;
+        if (jenis == NPelunasan::Hutang)
+            form = std::make_unique<TfrmPembayaranHutangDetail>();
+        else
+            form = std::make_unique<TfrmPenerimaanPiutangDetail>();
+        form->_OnClearForm->execute();
+        form->resize(900, 640);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(PickWithButton(form->btnCariPihak, QStringLiteral("Maju")));
+        QCOMPARE(form->dbgTerbayar->item(0, TfrmPelunasanDetail::colJumlah)->text(), QStringLiteral("2.300,00"));
+        m_prompter->clear();
+        if (escape) {
+            m_prompter->answerChoice(chCancel);
+            QVERIFY(PressKey(Qt::Key_Escape));
+            QCOMPARE(m_prompter->texts(), QStringList{"Simpan perubahan data?"});
+            QVERIFY(form->isVisible());
+            QCOMPARE(form->dbgPenyelesaian->rowCount(), 3);
+        } else {
+            QTest::mouseClick(form->btnBatal, Qt::LeftButton);
+            QVERIFY(m_prompter->texts().isEmpty());
+            QVERIFY(!form->isVisible());
+        }
+        QCOMPARE(rows(SqlFormat("SELECT COUNT(*) FROM %1", {SqlName(QLatin1String(s.dok))})), QStringList{"0"});
+        QCOMPARE(flags(jenis), QStringLiteral("A1:0 A2:0 A3:0 A4:0"));
+    }
 }
 
 void TestPelunasanWindows::listTogglesAndDeletes_data()

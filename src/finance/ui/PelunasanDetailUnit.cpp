@@ -481,7 +481,7 @@ void TfrmPelunasanDetail::btnSimpanClick()
     TSaveSteps steps;
     steps.Connection = RetailConnection();
     steps.After = asClear;
-    steps.Message = QStringLiteral("Your data has been saved successfully.");
+    steps.Message = QStringLiteral("Data telah disimpan.");
     const int kind = hutang(d.jenis) ? 9 : 10;
     if (chkCetakNota->isChecked())
         steps.Print = [&nomor, kind] { FormPrintNota(kind, nomor, srPreview); };

@@ -887,7 +887,7 @@ void TfrmJualBarang::btnSimpanClick()
     TSaveSteps steps;
     steps.Connection = RetailConnection();
     steps.After = asClear;
-    steps.Message = QStringLiteral("Your data has been saved successfully.");
+    steps.Message = QStringLiteral("Data telah disimpan.");
     // Both previews after the commit: nothing of the sale stays locked while
     // they are open, and a failed save shows none.
     const bool nota = chkCetakNota->isChecked();
