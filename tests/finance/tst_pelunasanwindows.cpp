@@ -9,6 +9,7 @@
 #include "DataHutangPiutangUnit.h"
 #include "DataPelunasanUnit.h"
 #include "HakAkses.h"
+#include "KoneksiAkuntansi.h"
 #include "Pelunasan.h"
 #include "PelunasanDetailUnit.h"
 #include "RecordingPrompter.h"
@@ -429,7 +430,7 @@ void TestPelunasanWindows::outstandingListOpensThePayment()
     QApplication::setActiveWindow(&list);
     QVERIFY(QTest::qWaitForWindowActive(&list));
     QCOMPARE(m_prompter->texts(),
-             QStringList{QStringLiteral("Ganti setting database kemudian mencoba terkoneksi dengan database lagi?")});
+             QStringList{PertanyaanKoneksiAkuntansi()});
     AppMode = 0;
     QVERIFY(list.btnOptHutangPiutang->isVisible());
     QVERIFY(!list.btnOptHutangPiutang->isEnabled());
