@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QScopeGuard>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void listTogglesAndDeletes();
     void outstandingListOpensThePayment();
     void batalWritesNothing_data();
+    void meansLineByKeyboard();
     void batalWritesNothing();
     void reminderAfterLoginAndFromTheMenu();
 
@@ -351,6 +353,57 @@ void TestPelunasanWindows::batalWritesNothing()
         QCOMPARE(rows(SqlFormat("SELECT COUNT(*) FROM %1", {SqlName(QLatin1String(s.dok))})), QStringList{"0"});
         QCOMPARE(flags(jenis), QStringLiteral("A1:0 A2:0 A3:0 A4:0"));
     }
+}
+
+// A means line by the keyboard: the method chosen from its list, then Enter
+// through the line; a method that needs a bank stops on "Nama Bank", where
+// Enter opens the bank picker; cash goes on to the amount.
+void TestPelunasanWindows::meansLineByKeyboard()
+{
+    using F = TfrmPelunasanDetail;
+    TfrmPenerimaanPiutangDetail form;
+    form._OnClearForm->execute();
+    form.resize(900, 640);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(PickWithButton(form.btnCariPihak, QStringLiteral("Maju")));
+    QTableWidget *means = form.dbgTerbayar;
+
+    // F2 on the method: a drop-down of the four, on the line's method.
+    ClickCell(means, 0, F::colMetode);
+    QVERIFY(PressKey(Qt::Key_F2));
+    auto *list = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    QVERIFY(list);
+    QCOMPARE(list->currentText(), QStringLiteral("Cash"));
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    QCOMPARE(items, (QStringList{"B/G", "Cash", "Cek", "Transfer"}));
+    QVERIFY(SaveShot(&form, QStringLiteral("penerimaan-metode.png")));
+    QVERIFY(PressKey(Qt::Key_Down));
+    QVERIFY(PressEnter());
+    QCOMPARE(means->item(0, F::colMetode)->text(), QStringLiteral("Cek"));
+    QCOMPARE(means->currentColumn(), int(F::colNomor));
+    QVERIFY(TypeKeys(QStringLiteral("CK-5")));
+    QVERIFY(PressEnter());
+    QCOMPARE(means->currentColumn(), int(F::colTgl));
+    QVERIFY(PressEnter());
+    QCOMPARE(means->currentColumn(), int(F::colBank));
+    QVERIFY(PickInPicker([] { PressEnter(); }, &form, QStringLiteral("Makmur"), true));
+    QCOMPARE(means->item(0, F::colBank)->text(), QStringLiteral("Bank Makmur"));
+    QCOMPARE(means->currentColumn(), int(F::colJumlah));
+    QCOMPARE(means->item(0, F::colNomor)->text(), QStringLiteral("CK-5"));
+
+    // Typing a letter chooses too; cash needs no bank: Enter skips it.
+    m_prompter->clear();
+    QVERIFY(TypeCell(means, 0, F::colMetode, QStringLiteral("c")));
+    QCOMPARE(means->item(0, F::colMetode)->text(), QStringLiteral("Cash"));
+    QVERIFY(means->item(0, F::colBank)->text().isEmpty());
+    ClickCell(means, 0, F::colTgl);
+    QVERIFY(PressEnter());
+    QCOMPARE(means->currentColumn(), int(F::colJumlah));
+    QVERIFY(m_prompter->texts().isEmpty());
 }
 
 void TestPelunasanWindows::listTogglesAndDeletes_data()

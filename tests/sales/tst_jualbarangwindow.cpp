@@ -58,6 +58,7 @@ private Q_SLOTS:
     void redemptionBecomesARewardLine();
     void spaceCyclesStatusCtrlEnterMovesDown();
     void pickersByPriceAndEnterOrder();
+    void termPickerListsEveryTerm();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -648,6 +649,40 @@ void TestJualBarangWindow::pickersByPriceAndEnterOrder()
         QCOMPARE(form.dbgTemp->currentRow() * 100 + form.dbgTemp->currentColumn(), to);
     }
     QVERIFY(SaveShot(&form, QStringLiteral("jual-barang-grup.png")));
+}
+
+void TestJualBarangWindow::termPickerListsEveryTerm()
+{
+    TfrmJualBarang form;
+    form._OnClearForm->execute();
+    form.resize(1366, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(PickWithButton(form.btnCariTermin, QStringLiteral("Kredit 7 Hari")));
+    QCOMPARE(form.edtTermin->text(), QStringLiteral("Kredit 7 Hari"));
+
+    // Opened again on a chosen term: every term is offered, not only that one.
+    QString keyword;
+    int rows = -1;
+    SetModalRunner([&](QDialog *dialog) {
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        if (auto *picker = qobject_cast<TfrmData *>(dialog); picker && QTest::qWaitForWindowActive(dialog)) {
+            keyword = picker->edtKeyword->text();
+            rows = picker->qryDaftar->recordCount();
+            SaveShot(dialog, QStringLiteral("termin-pilih.png"));
+        }
+        dialog->reject();
+        QApplication::setActiveWindow(&form);
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(form.btnCariTermin, Qt::LeftButton);
+    SetModalRunner({});
+    QVERIFY(keyword.isEmpty());
+    QCOMPARE(QString::number(rows), SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM termin")));
+    QVERIFY(rows > 1);
+    QCOMPARE(form.edtTermin->text(), QStringLiteral("Kredit 7 Hari"));
 }
 
 QTEST_MAIN(TestJualBarangWindow)

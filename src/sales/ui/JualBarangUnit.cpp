@@ -365,7 +365,8 @@ TfrmJualBarang::TfrmJualBarang(QWidget *parent, bool khusus)
         edtGudang->setText(g.asalgudang);
     });
     ConnectGuarded(btnCariTermin, &QPushButton::clicked, this, [this] {
-        const TDataTermin t = CariTermin(edtTermin->text());
+        // Every term: the current one is no keyword to narrow the list to.
+        const TDataTermin t = CariTermin(QString());
         if (KunciKosong(t.idtermin))
             return;
         m_dok.idtermin = t.idtermin;
