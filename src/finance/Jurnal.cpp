@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -349,18 +350,17 @@ QString SettingAkunKurang(NSumberJurnal sumber, TArConnection *retail)
             return belumDiberiAkun(aplikasi, NamaSettingAkun(role));
     }
     if (sumber == sjArusKas) {
-        const QString bank = ArDB->GetValue(TSqlText("SELECT CONCAT('-', namabank) FROM bank "
-                                                     "WHERE COALESCE(kodeakun,'')='' ORDER BY namabank LIMIT 1"),
-                                            gvString, r)
-                                 .toString();
-        if (!bank.isEmpty())
-            return belumDiberiAkun(QStringLiteral("Akun Bank"), bank.mid(1));
-        const QString item = ArDB->GetValue(TSqlText("SELECT CONCAT('-', nama) FROM itemtransaksi "
-                                                     "WHERE COALESCE(kodeakun,'')='' ORDER BY nama LIMIT 1"),
-                                            gvString, r)
-                                 .toString();
-        if (!item.isEmpty())
-            return belumDiberiAkun(QStringLiteral("Transaksi Arus Kas"), item.mid(1));
+        // Every bank and cash item, used by the entry or not; "-" marks a row found.
+        const std::pair<QString, TSqlText> halaman[] = {
+            {QStringLiteral("Akun Bank"), TSqlText("SELECT CONCAT('-', namabank) FROM bank "
+                                                   "WHERE COALESCE(kodeakun,'')='' ORDER BY namabank LIMIT 1")},
+            {QStringLiteral("Transaksi Arus Kas"), TSqlText("SELECT CONCAT('-', nama) FROM itemtransaksi "
+                                                            "WHERE COALESCE(kodeakun,'')='' ORDER BY nama LIMIT 1")}};
+        for (const auto &[nama, sql] : halaman) {
+            const QString tanpa = ArDB->GetValue(sql, gvString, r).toString();
+            if (!tanpa.isEmpty())
+                return belumDiberiAkun(nama, tanpa.mid(1));
+        }
     }
     return {};
 }

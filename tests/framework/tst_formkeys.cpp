@@ -23,6 +23,22 @@ namespace {
 
 const int kMenu = 7;
 
+// An entry that asks on close, shown with "113000" typed into its field.
+QLineEdit *showTyped(TfrmTransaksi &entry)
+{
+    entry.SetAskOnClose(true);
+    auto *edit = new QLineEdit(entry.pnlTrans);
+    entry.show();
+    QApplication::setActiveWindow(&entry);
+    if (!QTest::qWaitForWindowActive(&entry))
+        return nullptr;
+    edit->setFocus();
+    if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }))
+        return nullptr;
+    QTest::keyClicks(edit, QStringLiteral("113000"));
+    return edit;
+}
+
 } // namespace
 
 class TestFormKeys : public QObject
@@ -201,15 +217,9 @@ void TestFormKeys::batalDiscardsEscapeAsks()
     QFETCH(bool, stays);
     QFETCH(int, saves);
     TfrmTransaksi entry;
-    entry.SetAskOnClose(true);
-    auto *edit = new QLineEdit(entry.pnlTrans);
+    QLineEdit *edit = showTyped(entry);
+    QVERIFY(edit);
     QSignalSpy saved(entry.btnSimpan, &QPushButton::clicked);
-    entry.show();
-    QApplication::setActiveWindow(&entry);
-    QVERIFY(QTest::qWaitForWindowActive(&entry));
-    edit->setFocus();
-    QTRY_VERIFY(edit->hasFocus());
-    QTest::keyClicks(edit, QStringLiteral("113000"));
 
     m_prompter->clear();
     if (answer >= 0)
@@ -233,21 +243,17 @@ void TestFormKeys::enterOnCloseQuestionStays()
     TPrompter *previous = SetPrompter(&gui);
     const auto restore = qScopeGuard([previous] { SetPrompter(previous); });
     TfrmTransaksi entry;
-    entry.SetAskOnClose(true);
-    auto *edit = new QLineEdit(entry.pnlTrans);
+    QLineEdit *edit = showTyped(entry);
+    QVERIFY(edit);
     QSignalSpy saved(entry.btnSimpan, &QPushButton::clicked);
-    entry.show();
-    QApplication::setActiveWindow(&entry);
-    QVERIFY(QTest::qWaitForWindowActive(&entry));
-    edit->setFocus();
-    QTRY_VERIFY(edit->hasFocus());
-    QTest::keyClicks(edit, QStringLiteral("113000"));
 
     QString asked;
     QTimer::singleShot(0, [&asked] {
         QWidget *box = QApplication::activeModalWidget();
         if (auto *message = qobject_cast<QMessageBox *>(box)) {
             asked = message->text();
+            if (const QString shots = qEnvironmentVariable("KALVONTE_SHOTS"); !shots.isEmpty())
+                message->grab().save(shots + QStringLiteral("/tanya-simpan.png"));
             QTest::keyClick(message, Qt::Key_Return);
         }
     });
