@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -121,6 +122,12 @@ void hapusJurnalAkuntansi(const QString &nojurnal, TArConnection *a, const QStri
     a->exec(SqlFormat("DELETE FROM `ak_jurnal` WHERE `nojurnal`=%1 AND `notrans`=%2", {SqlStr(nojurnal), SqlStr(notrans)}));
 }
 
+// Where the journal settings miss an account: the page and the row.
+QString belumDiberiAkun(const QString &halaman, const QString &nama)
+{
+    return QStringLiteral("Jurnal Setting, halaman %1: \"%2\" belum diberi akun.").arg(halaman, nama);
+}
+
 // Collects the lines of a journal: zero amounts left out, one line per
 // account in the order the accounts first appear.
 class TPenyusunJurnal
@@ -128,13 +135,17 @@ class TPenyusunJurnal
 public:
     TPenyusunJurnal(TJurnal &jurnal, TArConnection *r) : m_jurnal(jurnal), m_r(r) {}
 
-    void peran(int role, const TDecimal &amount) { akun(GetAkunSetting(role, m_r), amount); }
-    void akun(const QString &kode, const TDecimal &amount)
+    void peran(int role, const TDecimal &amount)
+    {
+        akun(GetAkunSetting(role, m_r), amount,
+             belumDiberiAkun(QStringLiteral("Akun Aplikasi"), NamaSettingAkun(role)));
+    }
+    void akun(const QString &kode, const TDecimal &amount, const QString &kurang = {})
     {
         if (amount.isZero())
             return;
         if (kode.isEmpty())
-            throw EArError(QStringLiteral("Setting akun belum diisi"));
+            throw EArError(PesanSettingAkun(kurang));
         TBarisJurnal *b = nullptr;
         for (TBarisJurnal &x : m_jurnal.baris) {
             if (x.kodeakun == kode)
@@ -252,9 +263,10 @@ void BacaJurnalPending(const TFilterJurnalPending &f, QList<TArField> &fields, Q
     const int id = kolom("id");
     const int nominal = kolom("nominal");
     const int nomor = kolom("nomor");
-    // A sale's own number where it has no invoice number (every cash-register
-    // sale): the list's "Nomor Nota" is never empty.
-    if (f.sumber == sjPenjualan && id < fields.size() && nomor < fields.size()) {
+    // The document's own number where it has no other (a cash-register sale
+    // has no invoice number, a purchase made from an arrival no supplier's
+    // number): the list's "Nomor Nota" is never empty.
+    if ((f.sumber == sjPenjualan || f.sumber == sjPembelian) && id < fields.size() && nomor < fields.size()) {
         for (QVariantList &row : semua) {
             if (row.value(nomor).toString().trimmed().isEmpty())
                 row[nomor] = row.value(id);
@@ -311,12 +323,19 @@ void InitSettingAkun(TArConnection *retail)
 
 bool SettingAkunLengkap(NSumberJurnal sumber, TArConnection *retail)
 {
+    return SettingAkunKurang(sumber, retail).isEmpty();
+}
+
+QString SettingAkunKurang(NSumberJurnal sumber, TArConnection *retail)
+{
     TArConnection *r = RequireConnection(retail);
+    const QString aplikasi = QStringLiteral("Akun Aplikasi");
     if (ArDB->GetValue(TSqlText("SELECT COUNT(idsetting) FROM settingakun"), gvInteger, r).toInt() <= 0)
-        return false;
-    if (ArDB->GetValue(TSqlText("SELECT COUNT(idsetting) FROM settingakun WHERE kodeakun IS NULL"), gvInteger, r)
-            .toInt() != 0)
-        return false;
+        return QStringLiteral("Jurnal Setting, halaman Akun Aplikasi: belum ada akun.");
+    const int kosong =
+        ArDB->GetValue(TSqlText("SELECT MIN(idsetting) FROM settingakun WHERE kodeakun IS NULL"), gvInteger, r).toInt();
+    if (kosong > 0)
+        return belumDiberiAkun(aplikasi, NamaSettingAkun(kosong));
     QList<int> roles;
     switch (sumber) {
     case sjPembelian: roles = {saKas, saPersediaan, saHutang, saPotBeli, saBiayaAngkut}; break;
@@ -326,26 +345,39 @@ bool SettingAkunLengkap(NSumberJurnal sumber, TArConnection *retail)
     case sjReturBeli: roles = {saKas, saPersediaan}; break;
     case sjReturJual: roles = {saKas, saReturJual, saPersediaan, saHpp}; break;
     case sjArusKas: roles = {saKas}; break;
-    default: return false;
+    default: return QStringLiteral("Sumber transaksi ini tidak diposting ke jurnal.");
     }
     for (int role : roles) {
         if (GetAkunSetting(role, r).isEmpty())
-            return false;
+            return belumDiberiAkun(aplikasi, NamaSettingAkun(role));
     }
     if (sumber == sjArusKas) {
-        const TSqlText tanpaAkun =
-            "SELECT (SELECT COUNT(*) FROM bank WHERE COALESCE(kodeakun,'')='') "
-            "+ (SELECT COUNT(*) FROM itemtransaksi WHERE COALESCE(kodeakun,'')='')";
-        if (ArDB->GetValue(tanpaAkun, gvInteger, r).toInt() != 0)
-            return false;
+        // Every bank and cash item, used by the entry or not; "-" marks a row found.
+        const std::pair<QString, TSqlText> halaman[] = {
+            {QStringLiteral("Akun Bank"), TSqlText("SELECT CONCAT('-', namabank) FROM bank "
+                                                   "WHERE COALESCE(kodeakun,'')='' ORDER BY namabank LIMIT 1")},
+            {QStringLiteral("Transaksi Arus Kas"), TSqlText("SELECT CONCAT('-', nama) FROM itemtransaksi "
+                                                            "WHERE COALESCE(kodeakun,'')='' ORDER BY nama LIMIT 1")}};
+        for (const auto &[nama, sql] : halaman) {
+            const QString tanpa = ArDB->GetValue(sql, gvString, r).toString();
+            if (!tanpa.isEmpty())
+                return belumDiberiAkun(nama, tanpa.mid(1));
+        }
     }
-    return true;
+    return {};
+}
+
+QString PesanSettingAkun(const QString &kurang)
+{
+    const QString pesan = QStringLiteral("Setting akun belum diisi");
+    return kurang.isEmpty() ? pesan : pesan + QStringLiteral("\r\n") + kurang;
 }
 
 void CekSettingAkun(NSumberJurnal sumber, TArConnection *retail)
 {
-    if (!SettingAkunLengkap(sumber, retail))
-        ShowWarning(QStringLiteral("Setting akun belum diisi"), true);
+    const QString kurang = SettingAkunKurang(sumber, retail);
+    if (!kurang.isEmpty())
+        ShowWarning(PesanSettingAkun(kurang), true);
 }
 
 QString GetNoJurnal(TArConnection *akuntansi)
@@ -798,6 +830,13 @@ THasilPostingSemua PostingSemua(NSumberJurnal sumber, const QStringList &kunci,
                                 TArConnection *akuntansi)
 {
     THasilPostingSemua hasil;
+    PostingSemua(sumber, kunci, hasil, langkah, retail, akuntansi);
+    return hasil;
+}
+
+void PostingSemua(NSumberJurnal sumber, const QStringList &kunci, THasilPostingSemua &hasil,
+                  const std::function<void(int)> &langkah, TArConnection *retail, TArConnection *akuntansi)
+{
     QStringList sudah;
     for (int i = 0; i < kunci.size(); ++i) {
         if (langkah)
@@ -812,7 +851,6 @@ THasilPostingSemua PostingSemua(NSumberJurnal sumber, const QStringList &kunci,
         else
             ++hasil.diposting;
     }
-    return hasil;
 }
 
 void UnpostingDenganJurnal(NSumberJurnal sumber, const QString &kunci, const std::function<void()> &unpost,

@@ -75,8 +75,13 @@ void InitSettingAkun(TArConnection *retail = nullptr);
 // The readiness of a source: false when any role it needs (for the cash book
 // also any bank or cash item) has no account. Shows nothing.
 bool SettingAkunLengkap(NSumberJurnal sumber, TArConnection *retail = nullptr);
-// As SettingAkunLengkap; when not ready warns "Setting akun belum diisi" and
-// throws SilentAbort.
+// What a source misses of the account settings, as a line naming the page of
+// the journal settings and the role, bank or cash item; empty when ready.
+QString SettingAkunKurang(NSumberJurnal sumber, TArConnection *retail = nullptr);
+// "Setting akun belum diisi", followed by that line when there is one.
+QString PesanSettingAkun(const QString &kurang);
+// As SettingAkunLengkap; when not ready warns "Setting akun belum diisi"
+// with what misses its account, and throws SilentAbort.
 void CekSettingAkun(NSumberJurnal sumber, TArConnection *retail = nullptr);
 
 // A new journal number from the accounting database's `sp_kode`.
@@ -153,6 +158,11 @@ struct THasilPostingSemua
 THasilPostingSemua PostingSemua(NSumberJurnal sumber, const QStringList &kunci,
                                 const std::function<void(int)> &langkah = {}, TArConnection *retail = nullptr,
                                 TArConnection *akuntansi = nullptr);
+// The same, counting into `hasil` as it goes: after a failure it holds what
+// was posted before it.
+void PostingSemua(NSumberJurnal sumber, const QStringList &kunci, THasilPostingSemua &hasil,
+                  const std::function<void(int)> &langkah = {}, TArConnection *retail = nullptr,
+                  TArConnection *akuntansi = nullptr);
 
 // The one removal of a document's journal, for its unposting, its change
 // and its deletion: `unpost` is the retail side (its checks, its stock

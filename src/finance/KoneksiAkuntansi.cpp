@@ -15,6 +15,13 @@ std::function<bool()> &dialogKoneksi()
 
 } // namespace
 
+QString PertanyaanKoneksiAkuntansi()
+{
+    // The start-up asks the same for the retail database: this one says which.
+    return QStringLiteral("Database akuntansi belum terhubung.\r\n"
+                          "Ganti setting database kemudian mencoba terkoneksi dengan database lagi?");
+}
+
 void SetDialogKoneksiAkuntansi(std::function<bool()> dialog)
 {
     dialogKoneksi() = std::move(dialog);
@@ -35,7 +42,7 @@ bool CekKoneksiAkuntansi()
         }
         if (a->isConnected())
             return true;
-        if (!ShowConfirm(QStringLiteral("Ganti setting database kemudian mencoba terkoneksi dengan database lagi?")))
+        if (!ShowConfirm(PertanyaanKoneksiAkuntansi()))
             return false;
         if (!dialogKoneksi() || !dialogKoneksi()())
             return false;

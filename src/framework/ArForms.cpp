@@ -142,13 +142,18 @@ int ExecModal(QDialog *dialog)
     return dialog->exec();
 }
 
+QRect MainWindowArea(const QWidget *window)
+{
+    if (QMdiArea *mdi = MdiArea())
+        return mdi->window()->frameGeometry();
+    if (QScreen *screen = window->screen())
+        return screen->availableGeometry();
+    return {};
+}
+
 void CenterOnMainWindow(QWidget *window)
 {
-    QRect area;
-    if (QMdiArea *mdi = MdiArea())
-        area = mdi->window()->frameGeometry();
-    else if (QScreen *screen = window->screen())
-        area = screen->availableGeometry();
+    const QRect area = MainWindowArea(window);
     if (area.isEmpty())
         return;
     QRect frame = window->frameGeometry();

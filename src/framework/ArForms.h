@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -45,6 +46,8 @@ void SetModalRunner(TModalRunner runner);
 const TModalRunner &CurrentModalRunner();
 int ExecModal(QDialog *dialog);
 // Places a window in the centre of the main window (of the screen without one).
+// The main window's frame, or the screen's free area without one.
+QRect MainWindowArea(const QWidget *window);
 void CenterOnMainWindow(QWidget *window);
 
 // The show-routine pattern of list and report windows: an open window of the

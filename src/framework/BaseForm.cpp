@@ -403,10 +403,15 @@ bool TfrmBase::filterKey(QWidget *focus, QKeyEvent *event)
         return handleEnter(focus, mods == Qt::ShiftModifier);
     }
     if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
-        QAbstractButton *cancel = cancelButton();
-        if (cancel && cancel->isEnabled())
-            cancel->click();
+        pressEscape();
         return true;
     }
     return false;
+}
+
+void TfrmBase::pressEscape()
+{
+    QAbstractButton *cancel = cancelButton();
+    if (cancel && cancel->isEnabled())
+        cancel->click();
 }

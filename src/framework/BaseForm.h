@@ -98,6 +98,8 @@ protected:
 
     // Enter on the focused control; true when it was used.
     virtual bool handleEnter(QWidget *focus, bool backward);
+    // Esc: presses cancelButton() when it is enabled.
+    virtual void pressEscape();
     // Base handler of btnClose: closes the window.
     virtual void btnCloseClick();
     // Asked before the window closes by its title bar, by the program

@@ -638,6 +638,13 @@ bool RunListPickerForm(TfrmData *form, int menu, const QString &keyword, const s
     else if (FormHakAkses(menu, haTambah) && newRow)
         newRow();
     form->adjustSize();
+    // Wide enough for every column's title, within the main window.
+    // Before it is laid out the grid is taken to span the window.
+    const int chrome = form->dbgDaftar->testAttribute(Qt::WA_Resized) ? form->width() - form->dbgDaftar->width() : 0;
+    const int wanted = form->dbgDaftar->fitWidth() + qMax(0, chrome);
+    const int room = MainWindowArea(form).width() - 40;
+    if (wanted > form->width() && room > form->width())
+        form->resize(qMin(wanted, room), form->height());
     CenterOnMainWindow(form);
     return ExecModal(form) == QDialog::Accepted && form->HasRows();
 }

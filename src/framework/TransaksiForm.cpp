@@ -23,6 +23,8 @@
 #include <QTableWidget>
 #include <QTextEdit>
 
+#include <QScopeGuard>
+
 #include <memory>
 
 namespace {
@@ -180,8 +182,15 @@ void TfrmTransaksi::btnBatalClick()
 {
     if (FViewOnly || !FEntered)
         reject();
-    else if (FAskOnClose && canClose() && isVisible())
+    else if (FAskOnClose && (!FByEscape || (canClose() && isVisible())))
         reject();
+}
+
+void TfrmTransaksi::pressEscape()
+{
+    FByEscape = true;
+    const auto reset = qScopeGuard([this] { FByEscape = false; });
+    TfrmBase::pressEscape();
 }
 
 // ---- unsaved changes ---------------------------------------------------------

@@ -65,10 +65,10 @@ public:
     // The focus has been in pnlTrans since the window opened.
     bool Entered() const { return FEntered; }
 
-    // Closing (Batal, Esc, the title bar, the program) asks "Simpan
-    // perubahan data?" while the window holds changes: Yes saves and closes
-    // only when the save committed, No closes without saving, Cancel stays.
-    // Off unless the window turns it on.
+    // Closing by Esc, the title bar or the program asks "Simpan perubahan
+    // data?" while the window holds changes: Yes saves and closes only when
+    // the save committed, No closes without saving, Cancel (the default)
+    // stays. Batal closes without saving. Off unless the window turns it on.
     void SetAskOnClose(bool ask) { FAskOnClose = ask; }
     // The data of pnlTrans (fields, checks, dates, grid cells) differs from
     // what it was when the window was last cleared, loaded or saved.
@@ -93,8 +93,10 @@ public:
 protected:
     // Base handler of btnBatal: closes (Cancel) when viewing only or before
     // the user entered pnlTrans; otherwise, when the window asks on close,
-    // closes after the question; else the subclass decides.
+    // closes without saving (pressed by Esc: after the close question); else
+    // the subclass decides.
     virtual void btnBatalClick();
+    void pressEscape() override;
     bool canClose() override;
     // Yes to the close question: the window's own save (btnSimpan); true
     // when it committed.
@@ -137,6 +139,7 @@ private:
     bool FEntered = false;
     bool FViewOnly = false;
     bool FAskOnClose = false;
+    bool FByEscape = false;   // btnBatal pressed by Esc
     bool FHasBaseline = false;
     TDataState FBaseline;
     int FSaves = 0;   // committed saves

@@ -67,11 +67,27 @@ void TfrmItemTransaksi::applyJenis()
 
 void TfrmItemTransaksi::afterPost()
 {
+    const QVariant id = qryDaftar->value(u"iditemtransaksi");
+    const QString jenis = qryDaftar->asString(u"jenistransaksi");
     TfrmDataMaster::afterPost();
-    applyJenis();   // a cleared keyword took the kind's filter with it
+    // An item of the other kind turns the list to that kind: what was just
+    // saved stays in sight. Else the kind's filter again, which a cleared
+    // keyword took with it.
+    if (kJenis.contains(jenis) && jenis != cbJenisTransaksi->currentText())
+        cbJenisTransaksi->setCurrentText(jenis);
+    else
+        applyJenis();
+    if (!id.isNull())
+        qryDaftar->locate(QStringLiteral("iditemtransaksi"), id);
 }
 
-TDataItemTransaksi CariItemTransaksi(const QString &keyword, const TSqlText &extraSQL)
+TDataItemTransaksi CariItemTransaksi(const QString &keyword, const TSqlText &extraSQL, const QString &jenis)
 {
-    return PickRecord<TfrmItemTransaksi>(fill, keyword, extraSQL);
+    TDataItemTransaksi data;
+    TfrmItemTransaksi form;
+    if (kJenis.contains(jenis))
+        form.cbJenisTransaksi->setCurrentText(jenis);
+    if (RunPicker(form, keyword, extraSQL))
+        fill(data, *form.qryDaftar);
+    return data;
 }

@@ -33,5 +33,7 @@ private:
 };
 
 // The cash-item picker; the extra SQL follows the list's query (which ends in
-// WHERE TRUE). "NewData" opens it on a new row when the user may add.
-TDataItemTransaksi CariItemTransaksi(const QString &keyword, const TSqlText &extraSQL = {});
+// WHERE TRUE). "NewData" opens it on a new row when the user may add. With a
+// kind (Masuk or Keluar) the list opens on it, else on Masuk.
+TDataItemTransaksi CariItemTransaksi(const QString &keyword, const TSqlText &extraSQL = {},
+                                     const QString &jenis = {});

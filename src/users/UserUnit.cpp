@@ -269,13 +269,20 @@ void TfrmDataUser::afterPost()
         CurrentUser.uname = qryDaftar->asString(u"uname");
         CurrentUser.nama = qryDaftar->asString(u"nama");
         CurrentUser.password = edtPassword->text();
+        // The register looks for the logged-in user's employee.
+        CurrentUser.idkaryawan = qryDaftar->value(u"idkaryawan").toInt();
     }
     TfrmDataDtl::afterPost();
 }
 
 void TfrmDataUser::btnCariKaryawanClick(const QString &keyword)
 {
-    if (!Editing() || !cariKaryawan())
+    if (!cariKaryawan() || (!HasRows() && !Editing()))
+        return;
+    // From a row only looked at: its change starts (rights and refusals first).
+    if (!Editing())
+        _Edit->execute();
+    if (!Editing())
         return;
     const TKaryawanPilihan karyawan = cariKaryawan()(keyword.isEmpty() ? edtKaryawan->text() : keyword);
     if (karyawan.idkaryawan.isNull())

@@ -358,7 +358,9 @@ void SetDBControlsState(QWidget *container, bool editing)
             continue;
         }
         if (!IsDBControl(w) && !isBoundLookup(w)) {
-            SetDBControlsState(w, editing);
+            // A lookup's own "..." asks for the picker as typing there does.
+            if (!qobject_cast<TLookupEdit *>(w))
+                SetDBControlsState(w, editing);
             continue;
         }
         if (isBoundLookup(w)) {

@@ -317,6 +317,23 @@ TArHeaderView *TArDBGrid::titleHeader() const
     return static_cast<TArHeaderView *>(horizontalHeader());
 }
 
+int TArDBGrid::fitWidth() const
+{
+    const QHeaderView *titles = horizontalHeader();
+    const int floor = titles->minimumSectionSize();
+    const int cap = fontMetrics().averageCharWidth() * 12;
+    int width = 2 * frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0)
+        + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    for (int c = 0; c < titles->count(); ++c) {
+        if (titles->isSectionHidden(c))
+            continue;
+        // As the fit takes them: long texts capped unless the column is a key.
+        const int values = qMax(floor, c < m_valueWidths.size() ? m_valueWidths[c] : checkBoxWidth(c));
+        width += qMax(titleHeader()->titleWidth(c, true), isKeyColumn(c) ? values : qMin(values, cap));
+    }
+    return width;
+}
+
 int TArDBGrid::checkBoxWidth(int column) const
 {
     if (!m_checkFields.contains(fieldOfColumn(column), Qt::CaseInsensitive))

@@ -43,6 +43,11 @@ public:
     // The fields a user types into (TGridTyping); none by default.
     void setTypedFields(const QStringList &fields);
 
+    // The width the visible columns need for their titles whole (on two
+    // rows where a title wraps) and their values as the fit takes them, with
+    // the row indicator and the frame.
+    int fitWidth() const;
+
     bool sortOnTitleClick() const { return m_sortOnTitle; }
     void setSortOnTitleClick(bool on) { m_sortOnTitle = on; }
 

@@ -64,7 +64,8 @@ NChoice TGuiPrompter::choose(const QString &caption, const QString &text)
     QPushButton *yes = box.addButton(QStringLiteral("&Ya"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("&Tidak"), QMessageBox::NoRole);
     QPushButton *cancel = box.addButton(QStringLiteral("&Batal"), QMessageBox::RejectRole);
-    box.setDefaultButton(yes);
+    // A bare Enter neither saves nor discards.
+    box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     fitCaption(box);
     box.exec();

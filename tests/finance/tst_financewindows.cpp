@@ -48,9 +48,11 @@ private Q_SLOTS:
     void cleanup();
     void pendingListPostsOneAndAll();
     void allUnpostedHidesTheRange();
+    void pendingListNamesWhatItMissesAndPosted();
     void journalSettingsSaveTypedAndPickedAccounts();
     void accountPickerAddsAnAccount();
     void connectionDialogSavesOnlyAfterATest();
+    void connectionDialogStartsFromItsOwnSection();
     void reconnectLoopAsksAndCanBeDeclined();
     void purchaseListUnpostsWithItsJournal();
 
@@ -196,7 +198,10 @@ void TestFinanceWindows::pendingListPostsOneAndAll()
     m_prompter->clear();
     QVERIFY(list.dbgDaftar->hasFocus() || list.dbgDaftar->isAncestorOf(QApplication::focusWidget()));
     QVERIFY(PressKey(Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier));
-    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Pembayaran hutang bernilai 0")});
+    QCOMPARE(m_prompter->texts(),
+             (QStringList{QStringLiteral("Pembayaran hutang bernilai 0"),
+                          QStringLiteral("Posting SEMUA data selesai.\r\n2 data berhasil diposting\r\n"
+                                         "1 data bernilai 0 tidak diposting.")}));
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT(idpembayaran,' ',posting_ak) FROM pembayaran "
                                                "ORDER BY idpembayaran")),
              (QStringList{QStringLiteral("PH1 1"), QStringLiteral("PH2 1"), QStringLiteral("PH3 0"),
@@ -230,6 +235,51 @@ void TestFinanceWindows::allUnpostedHidesTheRange()
     SaveShot(&list, QStringLiteral("jurnal-pending-semua.png"));
     QTest::mouseClick(list.rbSudah, Qt::LeftButton, {}, QPoint(6, list.rbSudah->height() / 2));
     QVERIFY(list.pnlOptTanggal->isVisible());
+    QCOMPARE(list.qryDaftar->recordCount(), 0);
+}
+
+// Purchases without the supplier's number (made from an arrival) are listed
+// by their own; a role without account is named; a run ends with what it posted.
+void TestFinanceWindows::pendingListNamesWhatItMissesAndPosted()
+{
+    saveAccountingSetting();
+    ak()->disconnect();
+    m_db.exec(QStringLiteral("DELETE FROM beli"));
+    m_db.exec(QStringLiteral(
+        "INSERT INTO beli (nofaktur,nonota,tanggal,jatuhtempo,idsupplier,idtermin,subtotal,disknominal,disknilai,"
+        "diskabcnominal,pajaknominal,biayaangkut,posting,memo) VALUES "
+        "('PST.BL202600000001',NULL,'2026-03-05','2026-03-05',1,1,12000,0,0,0,0,0,1,'input dari order supplier'),"
+        "('PST.BL202600000002','INV-77','2026-03-06','2026-03-20',1,2,30000,0,0,0,0,0,1,NULL)"));
+    m_db.exec(QStringLiteral("UPDATE settingakun SET kodeakun='' WHERE idsetting=12"));
+    TfrmDataJurnalPending list;
+    list.resize(1366, 768);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    sourceItem(list, QStringLiteral("Pembelian"))->trigger();
+    QVERIFY(TypeDate(list.dtp1, QDate(2026, 3, 1)));
+    QVERIFY(TypeDate(list.dtp2, QDate(2026, 3, 31)));
+    QTest::mouseClick(list.btnFilter, Qt::LeftButton);
+    QStringList nomor;
+    for (int r = 0; r < list.qryDaftar->recordCount(); ++r)
+        nomor << list.qryDaftar->value(r, list.qryDaftar->fieldIndex(u"nomor")).toString();
+    nomor.sort();
+    QCOMPARE(nomor, (QStringList{"INV-77", "PST.BL202600000001"}));
+    SaveShot(&list, QStringLiteral("jurnal-pending-pembelian.png"));
+
+    ClickCell(list.dbgDaftar, 0, 1);
+    m_prompter->clear();
+    QVERIFY(PressKey(Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier));
+    QCOMPARE(m_prompter->texts(),
+             QStringList{QStringLiteral("Setting akun belum diisi\r\nJurnal Setting, halaman Akun Aplikasi: "
+                                        "\"Biaya Angkut Pembelian (akun biaya)\" belum diberi akun.")});
+    QCOMPARE(value(QStringLiteral("SELECT SUM(posting_ak) FROM beli")), QStringLiteral("0"));
+
+    m_db.exec(QStringLiteral("UPDATE settingakun SET kodeakun='5-1300' WHERE idsetting=12"));
+    m_prompter->clear();
+    QVERIFY(PressKey(Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier));
+    QCOMPARE(m_prompter->texts(),
+             QStringList{QStringLiteral("Posting SEMUA data selesai.\r\n2 data berhasil diposting.")});
+    QCOMPARE(value(QStringLiteral("SELECT SUM(posting_ak) FROM beli")), QStringLiteral("2"));
     QCOMPARE(list.qryDaftar->recordCount(), 0);
 }
 
@@ -376,9 +426,34 @@ void TestFinanceWindows::connectionDialogSavesOnlyAfterATest()
     QVERIFY(m_arDB->Connect(ak()));
 }
 
+// The accounting section, not the retail one, fills the dialog; an account
+// of its own leaves the bundled server's box unticked.
+void TestFinanceWindows::connectionDialogStartsFromItsOwnSection()
+{
+    TArConnection saved;
+    saved.setHostName(QStringLiteral("server-akun"));
+    saved.setDatabaseName(QStringLiteral("qx_akuntansi_toko"));
+    saved.setPort(3307);
+    saved.setUserName(QStringLiteral("akuntan"));
+    saved.setPassword(QStringLiteral("rahasia"));
+    m_arDB->SaveConnection(QString(), QStringLiteral("databaseakuntansi"), &saved);
+    QStringList shown;
+    SetModalRunner([&](QDialog *dialog) {
+        if (auto *d = qobject_cast<TfrmSettingDBAkuntansi *>(dialog)) {
+            shown << d->edtServer->text() << d->edtDatabase->text() << d->edtPort->text() << d->edtUsername->text()
+                  << (d->chkServerDefault->isChecked() ? QStringLiteral("bawaan") : QStringLiteral("sendiri"));
+        }
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(!ShowSettingDBAkuntansi());
+    SetModalRunner({});
+    QCOMPARE(shown, (QStringList{"server-akun", "qx_akuntansi_toko", "3307", "akuntan", "sendiri"}));
+}
+
 void TestFinanceWindows::reconnectLoopAsksAndCanBeDeclined()
 {
-    const QString question = QStringLiteral("Ganti setting database kemudian mencoba terkoneksi dengan database lagi?");
+    const QString question = QStringLiteral("Database akuntansi belum terhubung.\r\n"
+                                            "Ganti setting database kemudian mencoba terkoneksi dengan database lagi?");
     // Mode 0 offers no accounting: nothing is asked.
     AppMode = 0;
     QVERIFY(!CekKoneksiAkuntansi());

@@ -418,25 +418,38 @@ void TestJurnal::settingsReadiness_data()
 {
     QTest::addColumn<int>("sumber");
     QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("ready");
-    QTest::newRow("purchase, all set") << int(sjPembelian) << "" << true;
+    QTest::addColumn<QString>("missing");   // the warning's second line; empty: ready
+    const auto role = [](int r) {
+        return QStringLiteral("Jurnal Setting, halaman Akun Aplikasi: \"%1\" belum diberi akun.")
+            .arg(NamaSettingAkun(r));
+    };
+    QTest::newRow("purchase, all set") << int(sjPembelian) << "" << "";
     QTest::newRow("purchase, freight role empty")
-        << int(sjPembelian) << "UPDATE settingakun SET kodeakun='' WHERE idsetting=12" << false;
-    QTest::newRow("sale, unused role NULL") << int(sjPenjualan)
-                                           << "UPDATE settingakun SET kodeakun=NULL WHERE idsetting=3" << false;
+        << int(sjPembelian) << "UPDATE settingakun SET kodeakun='' WHERE idsetting=12" << role(saBiayaAngkut);
+    QTest::newRow("sale, unused role NULL")
+        << int(sjPenjualan) << "UPDATE settingakun SET kodeakun=NULL WHERE idsetting=3" << role(saModal);
     QTest::newRow("payment, role row missing")
-        << int(sjPembayaranHutang) << "DELETE FROM settingakun WHERE idsetting=7" << false;
+        << int(sjPembayaranHutang) << "DELETE FROM settingakun WHERE idsetting=7" << role(saHutang);
+    QTest::newRow("payment, no roles at all")
+        << int(sjPembayaranHutang) << "DELETE FROM settingakun"
+        << "Jurnal Setting, halaman Akun Aplikasi: belum ada akun.";
     QTest::newRow("cash book, an unused bank without account")
-        << int(sjArusKas) << "INSERT INTO bank (idbank,namabank,kodeakun) VALUES (2,'Bank Lain','')" << false;
-    QTest::newRow("cash book, all set") << int(sjArusKas) << "" << true;
-    QTest::newRow("stock adjustment never") << int(sjPenyesuaianStok) << "" << false;
+        << int(sjArusKas) << "INSERT INTO bank (idbank,namabank,kodeakun) VALUES (2,'Bank Lain','')"
+        << "Jurnal Setting, halaman Akun Bank: \"Bank Lain\" belum diberi akun.";
+    QTest::newRow("cash book, a cash item without account")
+        << int(sjArusKas) << "INSERT INTO itemtransaksi (nama,kodeakun,jenistransaksi) VALUES ('Parkir',NULL,'Keluar')"
+        << "Jurnal Setting, halaman Transaksi Arus Kas: \"Parkir\" belum diberi akun.";
+    QTest::newRow("cash book, all set") << int(sjArusKas) << "" << "";
+    QTest::newRow("stock adjustment never") << int(sjPenyesuaianStok) << ""
+                                           << "Sumber transaksi ini tidak diposting ke jurnal.";
 }
 
 void TestJurnal::settingsReadiness()
 {
     QFETCH(int, sumber);
     QFETCH(QString, change);
-    QFETCH(bool, ready);
+    QFETCH(QString, missing);
+    const bool ready = missing.isEmpty();
     if (!change.isEmpty())
         exec(change);
     QCOMPARE(SettingAkunLengkap(NSumberJurnal(sumber), con()), ready);
@@ -448,7 +461,8 @@ void TestJurnal::settingsReadiness()
         aborted = true;
     }
     QCOMPARE(aborted, !ready);
-    QCOMPARE(prompter.texts(), ready ? QStringList{} : QStringList{QStringLiteral("Setting akun belum diisi")});
+    QCOMPARE(prompter.texts(),
+             ready ? QStringList{} : QStringList{QStringLiteral("Setting akun belum diisi\r\n") + missing});
 }
 
 void TestJurnal::roleRows()

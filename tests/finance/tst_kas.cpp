@@ -9,6 +9,7 @@
 #include "ArusKas.h"
 #include "DatabaseAkuntansi.h"
 #include "Jurnal.h"
+#include "ItemTransaksiUnit.h"
 #include "KasUnit.h"
 #include "RecordingPrompter.h"
 #include "RetailSchema.h"
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void entryTypedAndListed();
+    void itemSavedInThePickerIsListed_data();
     void itemSavedInThePickerIsListed();
     void postedEntryRefusedThenUnposted();
 
@@ -195,25 +197,53 @@ void TestKas::entryTypedAndListed()
 
 // The first cash item, made with Insert and Ctrl+S in the picker, is listed
 // there at once, and Ctrl+Enter takes it into the entry.
+void TestKas::itemSavedInThePickerIsListed_data()
+{
+    QTest::addColumn<QString>("entry");   // the entry's kind
+    QTest::addColumn<QString>("item");    // typed into the new item's kind; empty: left as it opened
+    QTest::addColumn<QString>("shown");   // the picker's kind after the save
+    QTest::newRow("in, new item") << "Masuk" << "" << "Masuk";
+    QTest::newRow("out: opens on Keluar") << "Keluar" << "" << "Keluar";
+    QTest::newRow("out, item typed as Keluar") << "Keluar" << "Keluar" << "Keluar";
+    QTest::newRow("out, item made Masuk: the list follows it") << "Keluar" << "Masuk" << "Masuk";
+}
+
+// The cash-item picker of an entry opens on the entry's kind; an item made
+// in it (Insert, name, Enter, kind, Ctrl+S) is listed at once and chosen.
 void TestKas::itemSavedInThePickerIsListed()
 {
-    m_db.exec(QStringLiteral("DELETE FROM itemtransaksi"));
+    QFETCH(QString, entry);
+    QFETCH(QString, item);
+    QFETCH(QString, shown);
+    m_db.exec(QStringLiteral("DELETE FROM itemtransaksi WHERE iditemtransaksi=1"));
     open();
     QVERIFY(PressKey(Qt::Key_Insert));
+    QVERIFY(ChooseInCombo(m_list->cbJenis, entry));
+    QString opened;
+    QString after;
     int listed = -1;
     QString footer;
+    QString current;
     SetModalRunner([&](QDialog *dialog) -> int {
         dialog->show();
         QApplication::setActiveWindow(dialog);
-        auto *picker = qobject_cast<TfrmData *>(dialog);
+        auto *picker = qobject_cast<TfrmItemTransaksi *>(dialog);
         if (picker && QTest::qWaitForWindowActive(dialog)) {
+            opened = picker->cbJenisTransaksi->currentText();
             PressKey(Qt::Key_Insert);
             TypeKeys(QStringLiteral("Gaji karyawan"));
+            if (!item.isEmpty()) {
+                PressEnter();
+                TypeKeys(item);
+            }
             PressKey(Qt::Key_S, Qt::ControlModifier);
             QCoreApplication::processEvents();
+            after = picker->cbJenisTransaksi->currentText();
             listed = picker->qryDaftar->recordCount();
             footer = picker->dbgDaftar->footerSimpleText();
-            SaveShot(dialog, QStringLiteral("item-transaksi-pilih.png"));
+            current = picker->qryDaftar->asString(u"nama");
+            if (item.isEmpty() && entry == QLatin1String("Keluar"))
+                SaveShot(dialog, QStringLiteral("item-transaksi-pilih.png"));
             picker->dbgDaftar->setFocus();
             QTest::keyClick(picker->dbgDaftar, Qt::Key_Return, Qt::ControlModifier);
         }
@@ -224,10 +254,15 @@ void TestKas::itemSavedInThePickerIsListed()
     });
     QTest::mouseClick(m_list->btnCariItem, Qt::LeftButton);
     SetModalRunner({});
-    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM itemtransaksi WHERE nama='Gaji karyawan'")),
-             QStringLiteral("1"));
-    QCOMPARE(listed, 1);
-    QCOMPARE(footer, QStringLiteral("1 data"));
+    QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->texts().join(u'|')));
+    QCOMPARE(opened, entry);
+    QCOMPARE(value(QStringLiteral("SELECT jenistransaksi FROM itemtransaksi WHERE nama='Gaji karyawan'")), shown);
+    QCOMPARE(after, shown);
+    // The fixture's "Listrik" is an out item: listed beside the new one.
+    const int ofKind = shown == QLatin1String("Keluar") ? 2 : 1;
+    QCOMPARE(listed, ofKind);
+    QCOMPARE(footer, QStringLiteral("%1 data").arg(ofKind));
+    QCOMPARE(current, QStringLiteral("Gaji karyawan"));
     QCOMPARE(m_list->cbItem->currentText(), QStringLiteral("Gaji karyawan"));
 }
 

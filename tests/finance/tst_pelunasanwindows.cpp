@@ -9,6 +9,7 @@
 #include "DataHutangPiutangUnit.h"
 #include "DataPelunasanUnit.h"
 #include "HakAkses.h"
+#include "KoneksiAkuntansi.h"
 #include "Pelunasan.h"
 #include "PelunasanDetailUnit.h"
 #include "RecordingPrompter.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QScopeGuard>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +76,9 @@ private Q_SLOTS:
     void outstandingListOpensThePayment();
     void outstandingDetailNumbersItsLines_data();
     void outstandingDetailNumbersItsLines();
+    void batalWritesNothing_data();
+    void meansLineByKeyboard();
+    void batalWritesNothing();
     void reminderAfterLoginAndFromTheMenu();
 
 private:
@@ -286,7 +291,7 @@ void TestPelunasanWindows::documentTypedByKeyboard()
     QTest::mouseClick(form.chkCetakNota, Qt::LeftButton, {}, QPoint(8, form.chkCetakNota->height() / 2));
     m_prompter->clear();
     QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
-    QCOMPARE(m_prompter->texts(), QStringList{"Your data has been saved successfully."});
+    QCOMPARE(m_prompter->texts(), QStringList{"Data telah disimpan."});
     const QString nomor = form.savedNumber();
     QCOMPARE(m_printed, QStringList{QString::number(jenis == NPelunasan::Hutang ? 9 : 10) + u' ' + nomor});
     const QString dok = QLatin1String(s.dok);
@@ -310,6 +315,100 @@ void TestPelunasanWindows::documentTypedByKeyboard()
     QCOMPARE(faktur->rowCount(), 2);
     QCOMPARE(faktur->item(0, F::colTotal)->text(), QStringLiteral("300,00"));
     QCOMPARE(means->item(0, F::colJumlah)->text(), QStringLiteral("300,00"));
+}
+
+void TestPelunasanWindows::batalWritesNothing_data()
+{
+    QTest::addColumn<NPelunasan>("jenis");
+    QTest::newRow("receipt") << NPelunasan::Piutang;
+    QTest::newRow("payment") << NPelunasan::Hutang;
+}
+
+// The party chosen fills the open amount; Batal then closes without a
+// question and writes nothing, while Esc asks and Batal to it keeps the rows.
+void TestPelunasanWindows::batalWritesNothing()
+{
+    QFETCH(NPelunasan, jenis);
+    const TSisi s = sisi(jenis);
+    for (const bool escape : {true, false}) {
+        std::unique_ptr<TfrmPelunasanDetail> form;
+        if (jenis == NPelunasan::Hutang)
+            form = std::make_unique<TfrmPembayaranHutangDetail>();
+        else
+            form = std::make_unique<TfrmPenerimaanPiutangDetail>();
+        form->_OnClearForm->execute();
+        form->resize(900, 640);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(PickWithButton(form->btnCariPihak, QStringLiteral("Maju")));
+        QCOMPARE(form->dbgTerbayar->item(0, TfrmPelunasanDetail::colJumlah)->text(), QStringLiteral("2.300,00"));
+        m_prompter->clear();
+        if (escape) {
+            m_prompter->answerChoice(chCancel);
+            QVERIFY(PressKey(Qt::Key_Escape));
+            QCOMPARE(m_prompter->texts(), QStringList{"Simpan perubahan data?"});
+            QVERIFY(form->isVisible());
+            QCOMPARE(form->dbgPenyelesaian->rowCount(), 3);
+        } else {
+            QTest::mouseClick(form->btnBatal, Qt::LeftButton);
+            QVERIFY(m_prompter->texts().isEmpty());
+            QVERIFY(!form->isVisible());
+        }
+        QCOMPARE(rows(SqlFormat("SELECT COUNT(*) FROM %1", {SqlName(QLatin1String(s.dok))})), QStringList{"0"});
+        QCOMPARE(flags(jenis), QStringLiteral("A1:0 A2:0 A3:0 A4:0"));
+    }
+}
+
+// A means line by the keyboard: the method chosen from its list, then Enter
+// through the line; a method that needs a bank stops on "Nama Bank", where
+// Enter opens the bank picker; cash goes on to the amount.
+void TestPelunasanWindows::meansLineByKeyboard()
+{
+    using F = TfrmPelunasanDetail;
+    TfrmPenerimaanPiutangDetail form;
+    form._OnClearForm->execute();
+    form.resize(900, 640);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(PickWithButton(form.btnCariPihak, QStringLiteral("Maju")));
+    QTableWidget *means = form.dbgTerbayar;
+
+    // F2 on the method: a drop-down of the four, on the line's method.
+    ClickCell(means, 0, F::colMetode);
+    QVERIFY(PressKey(Qt::Key_F2));
+    auto *list = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    QVERIFY(list);
+    QCOMPARE(list->currentText(), QStringLiteral("Cash"));
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    QCOMPARE(items, (QStringList{"B/G", "Cash", "Cek", "Transfer"}));
+    QVERIFY(SaveShot(&form, QStringLiteral("penerimaan-metode.png")));
+    QVERIFY(PressKey(Qt::Key_Down));
+    QVERIFY(PressEnter());
+    QCOMPARE(means->item(0, F::colMetode)->text(), QStringLiteral("Cek"));
+    QCOMPARE(means->currentColumn(), int(F::colNomor));
+    QVERIFY(TypeKeys(QStringLiteral("CK-5")));
+    QVERIFY(PressEnter());
+    QCOMPARE(means->currentColumn(), int(F::colTgl));
+    QVERIFY(PressEnter());
+    QCOMPARE(means->currentColumn(), int(F::colBank));
+    QVERIFY(PickInPicker([] { PressEnter(); }, &form, QStringLiteral("Makmur"), true));
+    QCOMPARE(means->item(0, F::colBank)->text(), QStringLiteral("Bank Makmur"));
+    QCOMPARE(means->currentColumn(), int(F::colJumlah));
+    QCOMPARE(means->item(0, F::colNomor)->text(), QStringLiteral("CK-5"));
+
+    // Typing a letter chooses too; cash needs no bank: Enter skips it.
+    m_prompter->clear();
+    QVERIFY(TypeCell(means, 0, F::colMetode, QStringLiteral("c")));
+    QCOMPARE(means->item(0, F::colMetode)->text(), QStringLiteral("Cash"));
+    QVERIFY(means->item(0, F::colBank)->text().isEmpty());
+    ClickCell(means, 0, F::colTgl);
+    QVERIFY(PressEnter());
+    QCOMPARE(means->currentColumn(), int(F::colJumlah));
+    QVERIFY(m_prompter->texts().isEmpty());
 }
 
 void TestPelunasanWindows::listTogglesAndDeletes_data()
@@ -575,7 +674,7 @@ void TestPelunasanWindows::outstandingListOpensThePayment()
     QApplication::setActiveWindow(&list);
     QVERIFY(QTest::qWaitForWindowActive(&list));
     QCOMPARE(m_prompter->texts(),
-             QStringList{QStringLiteral("Ganti setting database kemudian mencoba terkoneksi dengan database lagi?")});
+             QStringList{PertanyaanKoneksiAkuntansi()});
     AppMode = 0;
     QVERIFY(list.btnOptHutangPiutang->isVisible());
     QVERIFY(!list.btnOptHutangPiutang->isEnabled());

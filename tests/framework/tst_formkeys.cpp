@@ -4,20 +4,40 @@
 #include "TestForms.h"
 #include "TransaksiForm.h"
 #include "ArDBGrid.h"
+#include "ArGuiPrompter.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 #include <QVBoxLayout>
 
 namespace {
 
 const int kMenu = 7;
+
+// An entry that asks on close, shown with "113000" typed into its field.
+QLineEdit *showTyped(TfrmTransaksi &entry)
+{
+    entry.SetAskOnClose(true);
+    auto *edit = new QLineEdit(entry.pnlTrans);
+    entry.show();
+    QApplication::setActiveWindow(&entry);
+    if (!QTest::qWaitForWindowActive(&entry))
+        return nullptr;
+    edit->setFocus();
+    if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }))
+        return nullptr;
+    QTest::keyClicks(edit, QStringLiteral("113000"));
+    return edit;
+}
 
 } // namespace
 
@@ -32,6 +52,9 @@ private Q_SLOTS:
     void escapePressesCancel_data();
     void escapePressesCancel();
     void escapeCancelsListEditFirst();
+    void batalDiscardsEscapeAsks_data();
+    void batalDiscardsEscapeAsks();
+    void enterOnCloseQuestionStays();
     void shortcutsStayInTheirWindow_data();
     void shortcutsStayInTheirWindow();
     void saveShortcutClicksOnlyUsableSaveButton();
@@ -167,6 +190,78 @@ void TestFormKeys::escapeCancelsListEditFirst()
     QCOMPARE(list.qryDaftar->asString(u"nama"), QStringLiteral("Kopi"));
     press(Qt::Key_Escape);
     QVERIFY(!list.isVisible());
+}
+
+void TestFormKeys::batalDiscardsEscapeAsks_data()
+{
+    QTest::addColumn<bool>("escape");   // else a click on Batal
+    QTest::addColumn<int>("answer");    // to the close question
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("stays");
+    QTest::addColumn<int>("saves");     // clicks on Simpan
+
+    const QStringList ask{QStringLiteral("Simpan perubahan data?")};
+    QTest::newRow("Batal: closes, no question, no save") << false << -1 << QStringList{} << false << 0;
+    QTest::newRow("Esc, Batal answered: stays") << true << int(chCancel) << ask << true << 0;
+    QTest::newRow("Esc, Tidak: closes unsaved") << true << int(chNo) << ask << false << 0;
+    QTest::newRow("Esc, Ya: the window's save") << true << int(chYes) << ask << true << 1;
+}
+
+// An entry window holding typed work: Batal discards it at once; Esc asks
+// what to do with it.
+void TestFormKeys::batalDiscardsEscapeAsks()
+{
+    QFETCH(bool, escape);
+    QFETCH(int, answer);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, stays);
+    QFETCH(int, saves);
+    TfrmTransaksi entry;
+    QLineEdit *edit = showTyped(entry);
+    QVERIFY(edit);
+    QSignalSpy saved(entry.btnSimpan, &QPushButton::clicked);
+
+    m_prompter->clear();
+    if (answer >= 0)
+        m_prompter->answerChoice(NChoice(answer));
+    if (escape)
+        press(Qt::Key_Escape);
+    else
+        QTest::mouseClick(entry.btnBatal, Qt::LeftButton);
+    QCOMPARE(m_prompter->texts(), shown);
+    QCOMPARE(entry.isVisible(), stays);
+    QCOMPARE(saved.count(), saves);
+    if (!stays)
+        QCOMPARE(entry.result(), int(QDialog::Rejected));
+}
+
+// The close question as shown: Enter on it answers neither Ya nor Tidak.
+void TestFormKeys::enterOnCloseQuestionStays()
+{
+    m_prompter.reset();
+    TGuiPrompter gui;
+    TPrompter *previous = SetPrompter(&gui);
+    const auto restore = qScopeGuard([previous] { SetPrompter(previous); });
+    TfrmTransaksi entry;
+    QLineEdit *edit = showTyped(entry);
+    QVERIFY(edit);
+    QSignalSpy saved(entry.btnSimpan, &QPushButton::clicked);
+
+    QString asked;
+    QTimer::singleShot(0, [&asked] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (auto *message = qobject_cast<QMessageBox *>(box)) {
+            asked = message->text();
+            if (const QString shots = qEnvironmentVariable("KALVONTE_SHOTS"); !shots.isEmpty())
+                message->grab().save(shots + QStringLiteral("/tanya-simpan.png"));
+            QTest::keyClick(message, Qt::Key_Return);
+        }
+    });
+    press(Qt::Key_Escape);
+    QCOMPARE(asked, QStringLiteral("Simpan perubahan data?"));
+    QVERIFY(entry.isVisible());
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(edit->text(), QStringLiteral("113000"));
 }
 
 void TestFormKeys::shortcutsStayInTheirWindow_data()

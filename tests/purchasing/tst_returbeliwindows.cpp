@@ -5,11 +5,13 @@
 #include "ArDataset.h"
 #include "ArDateEdit.h"
 #include "ArFormServices.h"
+#include "ArHeaderView.h"
 #include "ArForms.h"
 #include "DataBeliUnit.h"
 #include "DataReturBeliUnit.h"
 #include "DatabaseScripts.h"
 #include "HakAkses.h"
+#include "DataForm.h"
 #include "RecordingPrompter.h"
 #include "RetailSchema.h"
 #include "ReturBeli.h"
@@ -27,6 +29,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QScopeGuard>
 #include <QTest>
 
 // The purchase-return windows: the entry typed at the keyboard with its
@@ -43,6 +49,7 @@ private Q_SLOTS:
     void returnTypedByKeyboard();
     void listTogglesAndDeletes();
     void purchaseListOpensTheReturn();
+    void purchasePickerShowsWholeTitles();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -153,7 +160,7 @@ void TestReturBeliWindows::returnTypedByKeyboard()
     QTest::mouseClick(form.chkCetakNota, Qt::LeftButton, {}, QPoint(8, form.chkCetakNota->height() / 2));
     m_prompter->clear();
     QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
-    QCOMPARE(m_prompter->texts(), QStringList{"Your data has been saved successfully."});
+    QCOMPARE(m_prompter->texts(), QStringList{"Data telah disimpan."});
     const QString nomor = form.savedNumber();
     QCOMPARE(m_printed, QStringList{"6 " + nomor});
     QCOMPARE(rows(QStringLiteral("SELECT CONCAT_WS('|',tanggal,nofaktur,idkaryawan,idgudang,memo,iduser,posting) "
@@ -285,6 +292,50 @@ void TestReturBeliWindows::purchaseListOpensTheReturn()
     QTest::mouseClick(list.btnRetur, Qt::LeftButton);
     QCOMPARE(m_prompter->texts(), QStringList{"Barang TT tidak bisa di retur"});
     QVERIFY(shown.isEmpty());
+}
+
+// The purchase picker over the return: every column title reads whole.
+void TestReturBeliWindows::purchasePickerShowsWholeTitles()
+{
+    // The picker opens over the main window of a 1366 x 768 screen.
+    QMainWindow main;
+    auto *area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.resize(1366, 768);
+    SetMdiArea(area);
+    const auto unset = qScopeGuard([] { SetMdiArea(nullptr); });
+    TfrmReturBeli form;
+    form._OnClearForm->execute();
+    form.resize(1000, 600);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QStringList cut;
+    int shown = 0;
+    SetModalRunner([&](QDialog *dialog) {
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        if (auto *picker = qobject_cast<TfrmData *>(dialog); picker && QTest::qWaitForWindowActive(dialog)) {
+            QCoreApplication::processEvents();
+            SaveShot(dialog, QStringLiteral("pembelian-pilih.png"));
+            auto *titles = static_cast<TArHeaderView *>(picker->dbgDaftar->horizontalHeader());
+            for (int c = 0; c < titles->count(); ++c) {
+                if (titles->isSectionHidden(c))
+                    continue;
+                ++shown;
+                // The width the title needs, on two rows where it wraps.
+                if (titles->titleWidth(c, true) > titles->sectionSize(c))
+                    cut << picker->dbgDaftar->model()->headerData(c, Qt::Horizontal).toString();
+            }
+        }
+        dialog->reject();
+        QApplication::setActiveWindow(&form);
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(form.btnCariFaktur, Qt::LeftButton);
+    SetModalRunner({});
+    QVERIFY(shown > 5);
+    QCOMPARE(cut, QStringList{});
 }
 
 QTEST_MAIN(TestReturBeliWindows)

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void spaceCyclesStatusCtrlEnterMovesDown();
     void pickersByPriceAndEnterOrder();
     void hintKeysKeepWhatIsTyped();
+    void termPickerListsEveryTerm();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -194,7 +195,7 @@ void TestJualBarangWindow::fullEntrySavesAndPosts()
     QVERIFY(SaveShot(&form, QStringLiteral("jual-barang.png")));
     m_prompter->clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Your data has been saved successfully.")});
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
     QCOMPARE(refreshed, 1);
     const QString jatuhTempo = form.record().tanggal.addDays(7).toString(Qt::ISODate);
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',nofaktur,idpelanggan,idgudang,idtermin,"
@@ -263,7 +264,7 @@ void TestJualBarangWindow::failedSaveKeepsTheLines()
                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='kartu penuh'"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     m_db.exec(QStringLiteral("DROP TRIGGER stop_kartu"));
-    QVERIFY(!m_prompter->texts().contains(QStringLiteral("Your data has been saved successfully.")));
+    QVERIFY(!m_prompter->texts().contains(QStringLiteral("Data telah disimpan.")));
     QVERIFY(m_prompter->lastText().contains(QStringLiteral("kartu penuh")));
     QCOMPARE(refreshed, 0);
     QCOMPARE(form.dbgTemp->rowCount(), 3);
@@ -271,7 +272,7 @@ void TestJualBarangWindow::failedSaveKeepsTheLines()
     QCOMPARE(m_docs->state(), before);
     m_prompter->clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Your data has been saved successfully.")});
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
     QCOMPARE(refreshed, 1);
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT nofaktur FROM jual")), QStringLiteral("F-78"));
 }
@@ -303,7 +304,7 @@ void TestJualBarangWindow::editKeepsNumberAndStaff()
     QVERIFY(TypeCell(form.dbgTemp, 2, TfrmJualBarang::colQty, QStringLiteral("5")));
     m_prompter->clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Your data has been saved successfully.")});
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
     QCOMPARE(form.savedNumber(), nonota);
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',nonota,nofaktur,ROUND(subtotal)) FROM jual")),
              QStringList{nonota + QStringLiteral("|F-79|8600")});
@@ -463,7 +464,7 @@ void TestJualBarangWindow::unitCascadeAndStockCap()
     QTRY_VERIFY(form.isAncestorOf(QApplication::focusWidget()));
     m_prompter->clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Your data has been saved successfully.")});
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',d.idsatuan,ROUND(d.qty),ROUND(d.hargajual),d.diskabc,"
                                                "ROUND(d.diskabcnominal),j.diskabc,ROUND(j.diskabcnominal),ROUND(j.subtotal)) "
                                                "FROM jual j JOIN jualdetail d USING (nonota)")),
@@ -516,7 +517,7 @@ void TestJualBarangWindow::staffPaymentAndPreviewsAfterCommit()
     QVERIFY(TypeInto(form.edtNoFaktur, QStringLiteral("F-81")));
     m_prompter->clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Your data has been saved successfully.")});
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
     QCOMPARE(previews, (QStringList{QStringLiteral("1|1"), QStringLiteral("1|1")}));
     QCOMPARE(refreshed, 1);
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',jenisbayar,nokartu,idbank,idjenisbayar) FROM jual")),
@@ -745,6 +746,40 @@ void TestJualBarangWindow::hintKeysKeepWhatIsTyped()
              (QStringList{QStringLiteral("A|2|1|12000|15000"), QStringLiteral("B|1|2|1000|15000"),
                           QStringLiteral("A|1|1|1000|15000")}));
     VERIFY_STOCK_INVARIANTS(con()->database());
+}
+
+void TestJualBarangWindow::termPickerListsEveryTerm()
+{
+    TfrmJualBarang form;
+    form._OnClearForm->execute();
+    form.resize(1366, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(PickWithButton(form.btnCariTermin, QStringLiteral("Kredit 7 Hari")));
+    QCOMPARE(form.edtTermin->text(), QStringLiteral("Kredit 7 Hari"));
+
+    // Opened again on a chosen term: every term is offered, not only that one.
+    QString keyword;
+    int rows = -1;
+    SetModalRunner([&](QDialog *dialog) {
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        if (auto *picker = qobject_cast<TfrmData *>(dialog); picker && QTest::qWaitForWindowActive(dialog)) {
+            keyword = picker->edtKeyword->text();
+            rows = picker->qryDaftar->recordCount();
+            SaveShot(dialog, QStringLiteral("termin-pilih.png"));
+        }
+        dialog->reject();
+        QApplication::setActiveWindow(&form);
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(form.btnCariTermin, Qt::LeftButton);
+    SetModalRunner({});
+    QVERIFY(keyword.isEmpty());
+    QCOMPARE(QString::number(rows), SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM termin")));
+    QVERIFY(rows > 1);
+    QCOMPARE(form.edtTermin->text(), QStringLiteral("Kredit 7 Hari"));
 }
 
 QTEST_MAIN(TestJualBarangWindow)

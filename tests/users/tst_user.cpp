@@ -51,6 +51,7 @@ private Q_SLOTS:
     void lastAdministratorStays();
     void deleteGuards();
     void employeeIsLinked();
+    void ownEmployeeFromTheLookupButton();
     void pickerAndShowRoutine();
 
 private:
@@ -478,6 +479,46 @@ void TestUser::employeeIsLinked()
     QVERIFY(PressKey(Qt::Key_Delete));
     QVERIFY(Save());
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT idkaryawan FROM `user` WHERE iduser = 6")), QStringLiteral("NULL"));
+}
+
+// The "..." inside "Karyawan" on a row only looked at: the change starts and
+// the picker opens. Linked to the logged-in user, the employee is the
+// session's at once (the register asks for it).
+void TestUser::ownEmployeeFromTheLookupButton()
+{
+    m_db.exec(QStringLiteral("INSERT INTO karyawan (idkaryawan, nik, nama) VALUES (9, 'K-9', 'Wati Karyawan')"));
+    UserSession::login(1, 1, QStringLiteral("Administrator"));
+    QCOMPARE(CurrentUser.idkaryawan, 0);
+    int asked = 0;
+    SetUserCariKaryawan([&](const QString &) {
+        ++asked;
+        return TKaryawanPilihan{9, QStringLiteral("Wati Karyawan")};
+    });
+    RecordingPrompter prompter;
+    auto form = openOn(1);
+    QVERIFY(form);
+    QVERIFY(!form->Editing());
+    QToolButton *dots = form->edtKaryawan->findChild<QToolButton *>();
+    QVERIFY(dots && dots->isVisible() && dots->isEnabled());
+    QTest::mouseClick(dots, Qt::LeftButton);
+    QCOMPARE(asked, 1);
+    QVERIFY(form->Editing());
+    QCOMPARE(form->edtKaryawan->text(), QStringLiteral("Wati Karyawan"));
+    SaveShot(form.get(), QStringLiteral("data-user.png"));
+    QVERIFY(Save());
+    QVERIFY2(prompter.messages().isEmpty(), qPrintable(prompter.texts().join(u'\n')));
+    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT idkaryawan FROM `user` WHERE iduser = 1")), QStringLiteral("9"));
+    QCOMPARE(CurrentUser.idkaryawan, 9);
+
+    // Without the right to change, the button refuses as F2 does.
+    UserSession::login(6, 2, QStringLiteral("Wati"));
+    auto other = openOn(5);
+    QVERIFY(other);
+    prompter.clear();
+    QTest::mouseClick(other->edtKaryawan->findChild<QToolButton *>(), Qt::LeftButton);
+    QCOMPARE(prompter.texts(), QStringList{"Anda tidak diperkenankan mengakses menu ini"});
+    QCOMPARE(asked, 1);
+    QVERIFY(!other->Editing());
 }
 
 void TestUser::pickerAndShowRoutine()

@@ -61,6 +61,17 @@ QString captionOf(int sumber)
     return {};
 }
 
+// What a run of "Posting SEMUA data" posted.
+QString RingkasanPostingSemua(const THasilPostingSemua &hasil, bool terhenti)
+{
+    QString teks = terhenti ? QStringLiteral("Posting terhenti karena kesalahan.")
+                            : QStringLiteral("Posting SEMUA data selesai.");
+    teks += QStringLiteral("\r\n%1 data berhasil diposting").arg(hasil.diposting);
+    if (!hasil.nol.isEmpty())
+        teks += QStringLiteral("\r\n%1 data bernilai 0 tidak diposting").arg(hasil.nol.size());
+    return teks + u'.';
+}
+
 } // namespace
 
 TfrmDataJurnalPending::TfrmDataJurnalPending(QWidget *parent)
@@ -260,7 +271,7 @@ void TfrmDataJurnalPending::PostingSemuaExecute()
     THasilPostingSemua hasil;
     std::exception_ptr gagal;
     try {
-        hasil = PostingSemua(NSumberJurnal(g_sumber), keys, [this](int langkah) {
+        PostingSemua(NSumberJurnal(g_sumber), keys, hasil, [this](int langkah) {
             pbProses->setValue(langkah);
             pbProses->repaint();
         });
@@ -276,6 +287,7 @@ void TfrmDataJurnalPending::PostingSemuaExecute()
         ShowWarning(hasil.nol.join(QStringLiteral("\r\n")));
     if (gagal)
         ShowDBError(this, gagal);
+    ShowInfo(RingkasanPostingSemua(hasil, gagal != nullptr));
 }
 
 void TfrmDataJurnalPending::showEvent(QShowEvent *event)

@@ -307,7 +307,7 @@ void TfrmKas::checks()
 
 void TfrmKas::cariItem()
 {
-    const TDataItemTransaksi item = CariItemTransaksi(QString());
+    const TDataItemTransaksi item = CariItemTransaksi(QString(), {}, cbJenis->currentText());
     loadItems();
     if (!item.iditemtransaksi.isNull() && Editing())
         qryDaftar->setValue(u"iditemtransaksi", item.iditemtransaksi);

@@ -12,6 +12,7 @@
 #include "ArFunctions.h"
 #include "ArGridTyping.h"
 #include "ArGuard.h"
+#include "ArPickListDelegate.h"
 #include "ArPrompter.h"
 #include "ArSqlText.h"
 #include "BankUnit.h"
@@ -160,8 +161,8 @@ TfrmPelunasanDetail::TfrmPelunasanDetail(NPelunasan jenis, QWidget *parent)
     dbgTerbayar->setColumnWidth(colNomor, 160);
     dbgTerbayar->setColumnWidth(colTgl, 110);
     dbgTerbayar->setColumnWidth(colJumlah, 150);
-    dbgTerbayar->setToolTip(QStringLiteral("Metode: B/G, Cash, Cek, Transfer (ketik huruf awalnya); F3 pada kolom "
-                                           "Nama Bank: cari bank; Delete: hapus baris"));
+    dbgTerbayar->setToolTip(QStringLiteral("Metode: pilih B/G, Cash, Cek atau Transfer (ketik huruf awalnya); "
+                                           "Enter atau F3 pada kolom Nama Bank: cari bank; Delete: hapus baris"));
     for (QLabel *l : {lblTotalPenyelesaian, lblTotalTerbayar})
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblTotalPenyelesaian->setObjectName(QStringLiteral("edtTotalHutang"));
@@ -209,9 +210,10 @@ TfrmPelunasanDetail::TfrmPelunasanDetail(NPelunasan jenis, QWidget *parent)
                      tampilkan();
                      dbgPenyelesaian->setCurrentCell(qMin(row, int(m_dok.penyelesaian.size())), colPilih);
                  }});
+    dbgTerbayar->setItemDelegateForColumn(colMetode, new TPickListDelegate(kMetode, dbgTerbayar));
     SetLineGrid(dbgTerbayar, {colMetode, colNomor, colTgl, colJumlah}, &m_mengisi,
                 [this](int row, int column) { terbayarChanged(row, column); },
-                {[this] { TGridTyping::install(dbgTerbayar)->nextTypedCell(); },
+                {[this] { terbayarEnter(); },
                  [this](int row, int column) {
                      if (column == colBank)
                          PilihBank(row);
@@ -454,6 +456,27 @@ void TfrmPelunasanDetail::PilihFaktur(int row)
     dbgPenyelesaian->setCurrentCell(qMax(0, qMin(row, int(m_dok.penyelesaian.size()) - 1)), colBayar);
 }
 
+// Enter on a means line: a method that needs a bank stops on "Nama Bank",
+// where Enter picks the bank when none is chosen yet.
+void TfrmPelunasanDetail::terbayarEnter()
+{
+    const int row = dbgTerbayar->currentRow();
+    const int column = dbgTerbayar->currentColumn();
+    const bool perluBank = row >= 0 && row < m_dok.terbayar.size() && !m_dok.terbayar.at(row).metodebayar.isEmpty()
+        && m_dok.terbayar.at(row).metodebayar != QLatin1String("Cash");
+    if (column == colTgl && perluBank) {
+        dbgTerbayar->setCurrentCell(row, colBank);
+        return;
+    }
+    if (column == colBank && perluBank) {
+        if (m_dok.terbayar.at(row).idbank.isNull())
+            PilihBank(row);
+        dbgTerbayar->setCurrentCell(row, colJumlah);
+        return;
+    }
+    TGridTyping::install(dbgTerbayar)->nextTypedCell();
+}
+
 void TfrmPelunasanDetail::PilihBank(int row)
 {
     requirePihak();
@@ -486,7 +509,7 @@ void TfrmPelunasanDetail::btnSimpanClick()
     TSaveSteps steps;
     steps.Connection = RetailConnection();
     steps.After = asClear;
-    steps.Message = QStringLiteral("Your data has been saved successfully.");
+    steps.Message = QStringLiteral("Data telah disimpan.");
     const int kind = hutang(d.jenis) ? 9 : 10;
     if (chkCetakNota->isChecked())
         steps.Print = [&nomor, kind] { FormPrintNota(kind, nomor, srPreview); };

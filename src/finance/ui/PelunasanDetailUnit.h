@@ -59,6 +59,7 @@ private:
     void tampilkan();
     void penyelesaianChanged(int row, int column);
     void terbayarChanged(int row, int column);
+    void terbayarEnter();
     void requirePihak();
 
     TPelunasan m_dok;

@@ -453,7 +453,7 @@ void TfrmBeliBarang::DiskonABCBaris(int row)
 
 void TfrmBeliBarang::pilihTermin()
 {
-    const TDataTermin t = CariTermin(edtTermin->text());
+    const TDataTermin t = CariTermin(QString());
     if (KunciKosong(t.idtermin))
         return;
     m_dok.idtermin = t.idtermin;

@@ -366,7 +366,8 @@ TfrmJualBarang::TfrmJualBarang(QWidget *parent, bool khusus)
         edtGudang->setText(g.asalgudang);
     });
     ConnectGuarded(btnCariTermin, &QPushButton::clicked, this, [this] {
-        const TDataTermin t = CariTermin(edtTermin->text());
+        // Every term: the current one is no keyword to narrow the list to.
+        const TDataTermin t = CariTermin(QString());
         if (KunciKosong(t.idtermin))
             return;
         m_dok.idtermin = t.idtermin;
@@ -924,7 +925,7 @@ void TfrmJualBarang::btnSimpanClick()
     TSaveSteps steps;
     steps.Connection = RetailConnection();
     steps.After = asClear;
-    steps.Message = QStringLiteral("Your data has been saved successfully.");
+    steps.Message = QStringLiteral("Data telah disimpan.");
     // Both previews after the commit: nothing of the sale stays locked while
     // they are open, and a failed save shows none.
     const bool nota = chkCetakNota->isChecked();

@@ -9,6 +9,7 @@
 #include "ArForms.h"
 #include "ArFunctions.h"
 #include "ArGuard.h"
+#include "ArPickListDelegate.h"
 #include "HakAkses.h"
 #include "TypeUnit.h"
 
@@ -22,37 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-// The status cell: a drop-down of the five statuses; typing its first
-// letters chooses one.
-class TStatusDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        auto *box = new QComboBox(parent);
-        box->addItems(StatusOrderPelanggan);
-        return box;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        auto *box = static_cast<QComboBox *>(editor);
-        box->setCurrentIndex(qMax(0, box->findText(index.data().toString())));
-    }
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        model->setData(index, static_cast<QComboBox *>(editor)->currentText());
-    }
-};
-
-} // namespace
 
 TfrmStatusBarangOrderPelanggan::TfrmStatusBarangOrderPelanggan(QWidget *parent)
     : TfrmStatusBarangOrder(parent, colCount)
@@ -73,7 +45,8 @@ TfrmStatusBarangOrderPelanggan::TfrmStatusBarangOrderPelanggan(QWidget *parent)
              colNama);
     dbgItemBarangOrder->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
                                         | QAbstractItemView::DoubleClicked);
-    dbgItemBarangOrder->setItemDelegateForColumn(colStatus, new TStatusDelegate(dbgItemBarangOrder));
+    dbgItemBarangOrder->setItemDelegateForColumn(colStatus,
+                                                 new TPickListDelegate(StatusOrderPelanggan, dbgItemBarangOrder));
 
     auto *group = new QGroupBox(QStringLiteral("Penerimaan dan Pengiriman Barang"), pnlTrans);
     group->setObjectName(QStringLiteral("grpPengiriman"));
