@@ -94,7 +94,7 @@ namespace PesanReturBeli {
 inline const QString TT = QStringLiteral("Barang TT tidak bisa di retur");
 inline const QString QtyMelebihi = QStringLiteral("Qty melebihi stok penjualan");
 inline const QString NotaKosong = QStringLiteral("No.Nota Pembelian harus diisi");
-inline const QString Tersimpan = QStringLiteral("Data telah disimpan.");
+inline const QString Tersimpan = QStringLiteral("Your data has been saved successfully.");
 inline const QString HapusPosting =
     QStringLiteral("Retur beli %1 sudah diposting. Lakukan unposting dulu sebelum menghapusnya.");
 }

@@ -460,7 +460,7 @@ void TestRoad::saleScannedWithDiscountAndChange()
     QVERIFY(PressKey(Qt::Key_F11));
     QCOMPARE(total, TDecimal(16500));
     QCOMPARE(change, TDecimal(3500));
-    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Your data has been saved successfully.")});
     QVERIFY(screen.Keranjang().isEmpty());
     QVERIFY(!m_receipt.isEmpty());
 }
@@ -586,7 +586,7 @@ void TestRoad::creditSaleReceivedInPart()
     QVERIFY(SaveShot(&form, QStringLiteral("13-penerimaan-sebagian.png")));
     m_prompter->clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Your data has been saved successfully.")});
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT p.nonota, p.saldo, p.sisa, j.penerimaan FROM "
                                                "penerimaan_penyelesaian p JOIN jual j USING (nonota)")),
              QStringList{nonota + QStringLiteral("|5000.0000|7000.0000|1")});

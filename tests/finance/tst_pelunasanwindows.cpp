@@ -291,7 +291,7 @@ void TestPelunasanWindows::documentTypedByKeyboard()
     QTest::mouseClick(form.chkCetakNota, Qt::LeftButton, {}, QPoint(8, form.chkCetakNota->height() / 2));
     m_prompter->clear();
     QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
-    QCOMPARE(m_prompter->texts(), QStringList{"Data telah disimpan."});
+    QCOMPARE(m_prompter->texts(), QStringList{"Your data has been saved successfully."});
     const QString nomor = form.savedNumber();
     QCOMPARE(m_printed, QStringList{QString::number(jenis == NPelunasan::Hutang ? 9 : 10) + u' ' + nomor});
     const QString dok = QLatin1String(s.dok);

@@ -160,7 +160,7 @@ void TestReturBeliWindows::returnTypedByKeyboard()
     QTest::mouseClick(form.chkCetakNota, Qt::LeftButton, {}, QPoint(8, form.chkCetakNota->height() / 2));
     m_prompter->clear();
     QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
-    QCOMPARE(m_prompter->texts(), QStringList{"Data telah disimpan."});
+    QCOMPARE(m_prompter->texts(), QStringList{"Your data has been saved successfully."});
     const QString nomor = form.savedNumber();
     QCOMPARE(m_printed, QStringList{"6 " + nomor});
     QCOMPARE(rows(QStringLiteral("SELECT CONCAT_WS('|',tanggal,nofaktur,idkaryawan,idgudang,memo,iduser,posting) "

@@ -195,7 +195,7 @@ void TestJualBarangWindow::fullEntrySavesAndPosts()
     QVERIFY(SaveShot(&form, QStringLiteral("jual-barang.png")));
     m_prompter->clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Your data has been saved successfully.")});
     QCOMPARE(refreshed, 1);
     const QString jatuhTempo = form.record().tanggal.addDays(7).toString(Qt::ISODate);
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',nofaktur,idpelanggan,idgudang,idtermin,"
@@ -264,7 +264,7 @@ void TestJualBarangWindow::failedSaveKeepsTheLines()
                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='kartu penuh'"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     m_db.exec(QStringLiteral("DROP TRIGGER stop_kartu"));
-    QVERIFY(!m_prompter->texts().contains(QStringLiteral("Data telah disimpan.")));
+    QVERIFY(!m_prompter->texts().contains(QStringLiteral("Your data has been saved successfully.")));
     QVERIFY(m_prompter->lastText().contains(QStringLiteral("kartu penuh")));
     QCOMPARE(refreshed, 0);
     QCOMPARE(form.dbgTemp->rowCount(), 3);
@@ -272,7 +272,7 @@ void TestJualBarangWindow::failedSaveKeepsTheLines()
     QCOMPARE(m_docs->state(), before);
     m_prompter->clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Your data has been saved successfully.")});
     QCOMPARE(refreshed, 1);
     QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT nofaktur FROM jual")), QStringLiteral("F-78"));
 }
@@ -304,7 +304,7 @@ void TestJualBarangWindow::editKeepsNumberAndStaff()
     QVERIFY(TypeCell(form.dbgTemp, 2, TfrmJualBarang::colQty, QStringLiteral("5")));
     m_prompter->clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Your data has been saved successfully.")});
     QCOMPARE(form.savedNumber(), nonota);
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',nonota,nofaktur,ROUND(subtotal)) FROM jual")),
              QStringList{nonota + QStringLiteral("|F-79|8600")});
@@ -464,7 +464,7 @@ void TestJualBarangWindow::unitCascadeAndStockCap()
     QTRY_VERIFY(form.isAncestorOf(QApplication::focusWidget()));
     m_prompter->clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Your data has been saved successfully.")});
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',d.idsatuan,ROUND(d.qty),ROUND(d.hargajual),d.diskabc,"
                                                "ROUND(d.diskabcnominal),j.diskabc,ROUND(j.diskabcnominal),ROUND(j.subtotal)) "
                                                "FROM jual j JOIN jualdetail d USING (nonota)")),
@@ -517,7 +517,7 @@ void TestJualBarangWindow::staffPaymentAndPreviewsAfterCommit()
     QVERIFY(TypeInto(form.edtNoFaktur, QStringLiteral("F-81")));
     m_prompter->clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Data telah disimpan.")});
+    QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Your data has been saved successfully.")});
     QCOMPARE(previews, (QStringList{QStringLiteral("1|1"), QStringLiteral("1|1")}));
     QCOMPARE(refreshed, 1);
     QCOMPARE(SqlRows(m_db.db(), QStringLiteral("SELECT CONCAT_WS('|',jenisbayar,nokartu,idbank,idjenisbayar) FROM jual")),

@@ -98,7 +98,7 @@ void type(TAmountEdit *edit, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
-const QString Saved = QStringLiteral("Data telah disimpan.");
+const QString Saved = QStringLiteral("Your data has been saved successfully.");
 
 } // namespace
 

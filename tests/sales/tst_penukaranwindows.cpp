@@ -232,7 +232,7 @@ void TestPenukaranWindows::exchangeTypedByKeyboard()
 
     m_prompter->clear();
     QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
-    QCOMPARE(m_prompter->texts(), QStringList{"Data telah disimpan."});
+    QCOMPARE(m_prompter->texts(), QStringList{"Your data has been saved successfully."});
     const QString nomor = form.savedNumber();
     const TTabelPenukaran t = TabelPenukaran(pihak);
     const QString h = QString::fromLatin1(t.header);

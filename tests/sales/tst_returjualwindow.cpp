@@ -152,7 +152,7 @@ void TestReturJualWindow::returnTypedByKeyboard()
     QApplication::setActiveWindow(&form);
     QTRY_VERIFY(form.isAncestorOf(QApplication::focusWidget()));
     QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
-    QCOMPARE(m_prompter->texts(), QStringList{"Data telah disimpan."});
+    QCOMPARE(m_prompter->texts(), QStringList{"Your data has been saved successfully."});
     QCOMPARE(rows(QStringLiteral("SELECT CONCAT_WS('|',r.nonota,r.idgudangretur,r.posting,d.kodebarang,"
                                  "CAST(d.qty AS DOUBLE),d.idsatuan) FROM returjual r JOIN returjual_detail d "
                                  "USING (noreturjual)")),

@@ -509,7 +509,7 @@ void TfrmPelunasanDetail::btnSimpanClick()
     TSaveSteps steps;
     steps.Connection = RetailConnection();
     steps.After = asClear;
-    steps.Message = QStringLiteral("Data telah disimpan.");
+    steps.Message = QStringLiteral("Your data has been saved successfully.");
     const int kind = hutang(d.jenis) ? 9 : 10;
     if (chkCetakNota->isChecked())
         steps.Print = [&nomor, kind] { FormPrintNota(kind, nomor, srPreview); };

@@ -925,7 +925,7 @@ void TfrmJualBarang::btnSimpanClick()
     TSaveSteps steps;
     steps.Connection = RetailConnection();
     steps.After = asClear;
-    steps.Message = QStringLiteral("Data telah disimpan.");
+    steps.Message = QStringLiteral("Your data has been saved successfully.");
     // Both previews after the commit: nothing of the sale stays locked while
     // they are open, and a failed save shows none.
     const bool nota = chkCetakNota->isChecked();

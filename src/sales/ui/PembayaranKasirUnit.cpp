@@ -498,7 +498,7 @@ bool BayarPenjualanPOS(const TKasirPOS &kasir, const std::function<THasilPembaya
     if (kasir.ragu)
         *kasir.ragu = TSimpanRagu();
     // Committed: say so, print, then start the next sale.
-    ShowInfo(QStringLiteral("Data telah disimpan."));
+    ShowInfo(QStringLiteral("Your data has been saved successfully."));
     if (penjualan.bayar.cetak == u"Y") {
         try {
             PrintNota(7, hasil.nonota, srPrint, GetNotaPOSFile(SettingPengaturan[pgUkuranNota]));

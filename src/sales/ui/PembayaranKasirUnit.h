@@ -83,7 +83,7 @@ private:
 THasilPembayaranPOS ShowPembayaranKasir(const TDecimal &subtotal);
 
 // F11 of the cash register: the basket read, paid, saved; after the commit
-// "Data telah disimpan.", the receipt when asked for, and
+// "Your data has been saved successfully.", the receipt when asked for, and
 // `reset` (the emptied basket and the screen). An empty basket warns
 // "Detail barang yang dijual harus diisi"; a cancelled payment does nothing.
 // A failed save keeps the basket (restored after a lost connection) and

@@ -368,7 +368,7 @@ void TfrmReturJual::btnSimpanClick()
                                    {QStringLiteral("tanggal"), dtpTglRetur},
                                    {QStringLiteral("baris"), dbgTemp}});
     const QDate hariIni = HariIniServer();
-    SimpanDokumenBaris(this, QStringLiteral("Data telah disimpan."), chkCetakNota, 5,
+    SimpanDokumenBaris(this, QStringLiteral("Your data has been saved successfully."), chkCetakNota, 5,
                        [&] { return SimpanReturJual(d, hariIni, RetailConnection()); }, m_saved);
 }
 

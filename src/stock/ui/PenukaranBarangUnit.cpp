@@ -571,7 +571,7 @@ void TfrmPenukaranBarang::btnSimpanClick()
                                   {QStringLiteral("bs"), dbgTemp},
                                   {QStringLiteral("standart"), dbgGudangStandard}});
     const NModePenukaran mode = m_mode;
-    SimpanDokumenBaris(this, QStringLiteral("Data telah disimpan."), nullptr, 0,
+    SimpanDokumenBaris(this, QStringLiteral("Your data has been saved successfully."), nullptr, 0,
                        [&] { return SimpanPenukaran(d, mode, RetailConnection()); }, m_saved);
 }
 
