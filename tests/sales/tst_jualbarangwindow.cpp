@@ -590,7 +590,7 @@ void TestJualBarangWindow::redemptionBecomesARewardLine()
 }
 
 // Space on a line's status goes ordinary, bonus, trade-in, ordinary again;
-// Ctrl+Enter goes one row down in the same column and stops at the last.
+// Ctrl+Enter goes one row down in the same column, from the last to the new line's code.
 void TestJualBarangWindow::spaceCyclesStatusCtrlEnterMovesDown()
 {
     TfrmJualBarang form;
