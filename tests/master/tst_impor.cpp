@@ -212,7 +212,7 @@ void TestImpor::recordReaderAgreesWithLibrary()
                 for (int c = 0; c < columns; ++c) {
                     const TXlsCell mine = cells.value(TBiff8Book::key(sheet.rowNumbers.at(r) - 1, c));
                     const TXlsCell &theirs = sheet.cell(r, c);
-                    const QString where = QStringLiteral("%1 %2!R%3C%4").arg(name).arg(s).arg(r).arg(c);
+                    const QString where = QStringLiteral("%1 %2!R%3C%4").arg(name, QString::number(s), QString::number(r), QString::number(c));
                     QVERIFY2(mine.kind == theirs.kind, qPrintable(where));
                     QVERIFY2(mine.asText() == theirs.asText(), qPrintable(where + u' ' + mine.asText() + u' ' + theirs.asText()));
                     ++compared;

@@ -35,6 +35,20 @@
 #include <QScopeGuard>
 #include <QTest>
 
+namespace {
+
+// An empty return entry, shown and active.
+bool showEmpty(TfrmReturBeli &form)
+{
+    form._OnClearForm->execute();
+    form.resize(1000, 600);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    return QTest::qWaitForWindowActive(&form);
+}
+
+}   // namespace
+
 // The purchase-return windows: the entry typed at the keyboard with its
 // quantity limit, the list's toggle and delete, and the purchase list's
 // return button. With KALVONTE_SHOTS set the windows are saved as pictures.
@@ -116,11 +130,7 @@ void TestReturBeliWindows::cleanup()
 void TestReturBeliWindows::returnTypedByKeyboard()
 {
     TfrmReturBeli form;
-    form._OnClearForm->execute();
-    form.resize(1000, 600);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(showEmpty(form));
     QVERIFY(TypeDate(form.dtpTglRetur, QDate(2026, 3, 5)));
     QCOMPARE(form.edtKaryawan->text(), QStringLiteral("Sari Dewi"));
     QTableWidget *grid = form.dbgTemp;
@@ -305,11 +315,7 @@ void TestReturBeliWindows::purchasePickerShowsWholeTitles()
     SetMdiArea(area);
     const auto unset = qScopeGuard([] { SetMdiArea(nullptr); });
     TfrmReturBeli form;
-    form._OnClearForm->execute();
-    form.resize(1000, 600);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(showEmpty(form));
     QStringList cut;
     int shown = 0;
     SetModalRunner([&](QDialog *dialog) {

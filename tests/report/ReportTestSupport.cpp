@@ -84,7 +84,7 @@ QStringList overlappingTexts(const TRenderedReport &report)
                     // Touching edges and rounding are no overlap.
                     const QRectF both = ink.intersected(other.rect);
                     if (both.width() > 0.1 && both.height() > 0.1)
-                        out += QStringLiteral("page %1: \"%2\" over \"%3\"").arg(p + 1).arg(trimmed, other.text);
+                        out += QStringLiteral("page %1: \"%2\" over \"%3\"").arg(QString::number(p + 1), trimmed, other.text);
                 }
                 inks.append({ink, trimmed});
             }

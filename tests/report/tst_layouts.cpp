@@ -220,7 +220,7 @@ QStringList numbersOutOfColumn(const TRenderedReport &report)
             const auto *t = std::get_if<TReportTextItem>(&item);
             if (!t || !t->lines.join(QString()).contains(start))
                 continue;
-            const QString where = QStringLiteral("page %1: \"%2\"").arg(p + 1).arg(t->lines.join(u'|'));
+            const QString where = QStringLiteral("page %1: \"%2\"").arg(QString::number(p + 1), t->lines.join(u'|'));
             const QStringList pieces = oneLine ? t->lines : QStringList{t->lines.join(QString())};
             for (const QString &piece : pieces) {
                 for (qsizetype at = piece.indexOf(start); at >= 0; at = piece.indexOf(start, at + 1)) {

@@ -66,6 +66,8 @@ private:
     // Customer Budi, then items A and B: A at its level price, B at Budi's own.
     static bool typeLines(TfrmJualBarang &form);
     // A new invoice shown and active, for Budi from Etalase with the number.
+    // An empty invoice, shown and active.
+    static bool showEmpty(TfrmJualBarang &form);
     static bool openForBudi(TfrmJualBarang &form, const QString &nofaktur);
 
     ScratchDatabase m_db;
@@ -137,13 +139,18 @@ bool TestJualBarangWindow::typeLines(TfrmJualBarang &form)
         && TypeCell(form.dbgTemp, 1, TfrmJualBarang::colQty, QStringLiteral("2"));
 }
 
-bool TestJualBarangWindow::openForBudi(TfrmJualBarang &form, const QString &nofaktur)
+bool TestJualBarangWindow::showEmpty(TfrmJualBarang &form)
 {
     form._OnClearForm->execute();
     form.resize(1366, 700);
     form.show();
     QApplication::setActiveWindow(&form);
-    return QTest::qWaitForWindowActive(&form) && PickWithButton(form.btnCariPelanggan, QStringLiteral("Budi"))
+    return QTest::qWaitForWindowActive(&form);
+}
+
+bool TestJualBarangWindow::openForBudi(TfrmJualBarang &form, const QString &nofaktur)
+{
+    return showEmpty(form) && PickWithButton(form.btnCariPelanggan, QStringLiteral("Budi"))
         && PickWithButton(form.btnCariGudang, QStringLiteral("Etalase")) && TypeInto(form.edtNoFaktur, nofaktur);
 }
 
@@ -594,11 +601,7 @@ void TestJualBarangWindow::redemptionBecomesARewardLine()
 void TestJualBarangWindow::spaceCyclesStatusCtrlEnterMovesDown()
 {
     TfrmJualBarang form;
-    form._OnClearForm->execute();
-    form.resize(1366, 700);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(showEmpty(form));
     QVERIFY(typeLines(form));
     QCOMPARE(form.dbgTemp->rowCount(), 3);
     ClickCell(form.dbgTemp, 1, TfrmJualBarang::colStatus);
@@ -751,11 +754,7 @@ void TestJualBarangWindow::hintKeysKeepWhatIsTyped()
 void TestJualBarangWindow::termPickerListsEveryTerm()
 {
     TfrmJualBarang form;
-    form._OnClearForm->execute();
-    form.resize(1366, 700);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(showEmpty(form));
     QVERIFY(PickWithButton(form.btnCariTermin, QStringLiteral("Kredit 7 Hari")));
     QCOMPARE(form.edtTermin->text(), QStringLiteral("Kredit 7 Hari"));
 
