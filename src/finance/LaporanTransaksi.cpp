@@ -1,5 +1,7 @@
 #include "LaporanTransaksi.h"
 
+#include "Pelunasan.h"
+
 namespace {
 
 // The three discounts of a line or a header, by the table's alias.
@@ -250,13 +252,14 @@ namespace {
 // number, settlement table, the party and what the rest is called.
 struct TKredit
 {
+    NPelunasan jenis;
     TSqlText dokumen, alias, nomor, penyelesaian, pihak, kunciPihak, kolomPihak, sisa;
 };
 
 TSqlText sisaKredit(const TFilterTransaksi &f, const TKredit &k, const TSaringan &pihak)
 {
-    const TSqlText total = SqlFormat("IFNULL(%1.subtotal-%2+%1.pajaknominal,0)",
-                                     {k.alias, diskon(k.alias)});
+    // A document's total as its settlement takes it (a purchase's freight included).
+    const TSqlText total = SqlTotalFaktur(k.jenis, k.alias.text());
     return SqlFormat("SELECT * FROM (SELECT %1.%2, %1.tanggal, %1.jatuhtempo, %3 total, "
                      "IFNULL(%3-IFNULL((SELECT SUM(pp.saldo) FROM %4 pp WHERE pp.%2=%1.%2),0),0) %5, "
                      "DATEDIFF(CURRENT_DATE(), %1.jatuhtempo) bataswaktu, x.nama %6, %1.%7 "
@@ -272,14 +275,14 @@ TSqlText sisaKredit(const TFilterTransaksi &f, const TKredit &k, const TSaringan
 
 TSqlText SqlLapHutang(const TFilterTransaksi &f)
 {
-    return sisaKredit(f, {"beli", "b", "nofaktur", "pembayaran_penyelesaian", "supplier", "idsupplier", "supplier",
+    return sisaKredit(f, {NPelunasan::Hutang, "beli", "b", "nofaktur", "pembayaran_penyelesaian", "supplier", "idsupplier", "supplier",
                           "sisaHutang"},
                       f.supplier);
 }
 
 TSqlText SqlLapPiutang(const TFilterTransaksi &f)
 {
-    return sisaKredit(f, {"jual", "j", "nonota", "penerimaan_penyelesaian", "pelanggan", "idpelanggan", "pelanggan",
+    return sisaKredit(f, {NPelunasan::Piutang, "jual", "j", "nonota", "penerimaan_penyelesaian", "pelanggan", "idpelanggan", "pelanggan",
                           "sisapiutang"},
                       f.pelanggan);
 }
@@ -373,7 +376,8 @@ TSqlText SqlCashOnHand(const TFilterTransaksi &f)
         "IFNULL(SUM(subtotal+pajaknominal+biayaangkut),0) keluar FROM beli WHERE idtermin=1 AND %1 "
         "UNION ALL SELECT 'Pajak pembelian', 0, IFNULL(SUM(pajaknominal),0) FROM beli WHERE idtermin=1 AND %1 "
         "UNION ALL SELECT 'Biaya angkut pembelian', 0, IFNULL(SUM(biayaangkut),0) FROM beli WHERE idtermin=1 AND %1 "
-        "UNION ALL SELECT 'Diskon pembelian', IFNULL(SUM(disknominal+disknilai+diskabcnominal),0), 0 FROM beli WHERE %1 "
+        "UNION ALL SELECT 'Diskon pembelian', IFNULL(SUM(disknominal+disknilai+diskabcnominal),0), 0 FROM beli "
+        "WHERE idtermin=1 AND %1 "
         "UNION ALL SELECT 'Retur beli', IFNULL(SUM(rbd.qty*(SELECT bd.hargabeli-bd.diskabcnominal-bd.disknominal-bd.disknilai "
         "FROM belidetail bd WHERE bd.nofaktur=rb.nofaktur AND bd.kodebarang=rbd.kodebarang LIMIT 1)),0), 0 "
         "FROM returbeli rb JOIN returbeli_detail rbd ON rbd.noreturbeli=rb.noreturbeli WHERE %2 "

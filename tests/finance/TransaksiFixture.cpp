@@ -29,6 +29,8 @@
 //   BL2 Feb 20, CV Jaya, wh 2, credit: A 5 @60 (status TT); disknilai 10;
 //       total 290, paid 90 in cash Feb 25 -> 200 open
 //   BL0 Jan 15, PT Maju, credit, 500, unpaid
+//   BL3 Jan 10, PT Maju, credit, 1000 with freight 50, paid 1050 by transfer
+//       Jan 20 (as the payment window offers it) -> settled
 //   RB1 Feb 22 returns 2 B of BL1.
 // Cash book: Feb 4 in 25 (cash), Feb 6 out 15 (cash), Feb 7 in 1000 (bank).
 void IsiTransaksiFixture(TArConnection *c)
@@ -88,16 +90,18 @@ void IsiTransaksiFixture(TArConnection *c)
         "disknominal, disknilai, diskabcnominal, pajakpersen, pajaknominal, biayaangkut) VALUES "
         "('BL1','SUP-1','2026-02-02',1,1,1,'2026-02-02',1000,5,50,0,0,10,95,20),"
         "('BL2','SUP-2','2026-02-20',2,2,2,'2026-03-22',300,0,0,10,0,0,0,0),"
-        "('BL0','SUP-0','2026-01-15',1,1,2,'2026-02-14',500,0,0,0,0,0,0,0)"));
+        "('BL0','SUP-0','2026-01-15',1,1,2,'2026-02-14',500,0,0,0,0,0,0,0),"
+        "('BL3','SUP-3','2026-01-10',1,1,2,'2026-02-09',1000,0,0,0,0,0,0,50)"));
     c->exec(TSqlText(
         "INSERT INTO belidetail (nofaktur, nourut, kodebarang, namabarang, qty, idsatuan, hargabeli, hargajual, status) "
         "VALUES ('BL1',1,'A','Aki Kering',10,1,60,110,'-'),('BL1',2,'B','Busi',10,1,40,55,'-'),"
         "('BL2',1,'A','Aki Kering',5,1,60,110,'TT'),('BL0',1,'B','Busi',12.5,1,40,55,'-')"));
-    c->exec(TSqlText("INSERT INTO pembayaran (idpembayaran, tanggal, idsupplier) VALUES ('PB1','2026-02-25',2)"));
+    c->exec(TSqlText("INSERT INTO pembayaran (idpembayaran, tanggal, idsupplier) VALUES ('PB1','2026-02-25',2),"
+                     "('PB0','2026-01-20',1)"));
     c->exec(TSqlText("INSERT INTO pembayaran_penyelesaian (idpembayaran, nourut, nofaktur, saldo, bayar) VALUES "
-                     "('PB1',1,'BL2',90,90)"));
+                     "('PB1',1,'BL2',90,90),('PB0',1,'BL3',1050,1050)"));
     c->exec(TSqlText("INSERT INTO pembayaran_terbayar (idpembayaran, nourut, saldo, metodebayar) VALUES "
-                     "('PB1',1,90,'Cash')"));
+                     "('PB1',1,90,'Cash'),('PB0',1,1050,'Transfer')"));
     c->exec(TSqlText("INSERT INTO returbeli (noreturbeli, tanggal, nofaktur, idgudang) VALUES "
                      "('RB1','2026-02-22','BL1',1)"));
     c->exec(TSqlText("INSERT INTO returbeli_detail (noreturbeli, kodebarang, qty, idsatuan) VALUES ('RB1','B',2,1)"));

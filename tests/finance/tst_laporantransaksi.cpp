@@ -136,6 +136,10 @@ void TestLaporanTransaksi::statements_data()
     const QString hutang = QStringLiteral("nofaktur total sisaHutang supplier");
     QTest::newRow("payables") << Statement(SqlLapHutang) << hutang
                               << QStringList{"BL0 500 500 PT Maju", "BL2 290 200 CV Jaya"};
+    // BL3's freight is part of what was paid for it.
+    QTest::newRow("payables with settled")
+        << with([](TFilterTransaksi &f) { f.cetakLunas = true; }, SqlLapHutang) << hutang
+        << QStringList{"BL3 1050 0 PT Maju", "BL0 500 500 PT Maju", "BL2 290 200 CV Jaya"};
     QTest::newRow("payables in the range")
         << with([](TFilterTransaksi &f) { f.gunakanTanggal = true; }, SqlLapHutang) << hutang
         << QStringList{"BL2 290 200 CV Jaya"};
@@ -169,11 +173,12 @@ void TestLaporanTransaksi::statements_data()
     QTest::newRow("sales per day") << Statement(SqlAkumulasiPenjualan) << akumulasi
                                    << QStringList{"3 50 0 432.4 432.4 10 38.4", "10 0 210 0 210 0 0"};
     // Returns at what their lines cost after discounts: 2 B bought at 40,
-    // 1 B sold at 50 less 2.
+    // 1 B sold at 50 less 2. Only the cash purchase's discount came back in
+    // cash: BL2's 10 is on credit.
     QTest::newRow("cash on hand")
         << Statement(SqlCashOnHand) << "keterangan masuk keluar dihitung"
         << QStringList{"Pembelian barang 0 1115 1",   "Pajak pembelian 0 95 0",     "Biaya angkut pembelian 0 20 0",
-                       "Diskon pembelian 60 0 1",     "Retur beli 80 0 1",          "Penjualan barang dagang 432.4 0 1",
+                       "Diskon pembelian 50 0 1",     "Retur beli 80 0 1",          "Penjualan barang dagang 432.4 0 1",
                        "Pajak penjualan 38.4 0 0",    "Diskon penjualan 0 50 0",    "Retur jual 0 48 1",
                        "Arus kas masuk 25 0 1",       "Arus kas keluar 0 15 1",     "Penerimaan piutang 110 0 1",
                        "Pembayaran hutang 0 90 1"};

@@ -278,10 +278,10 @@ void TestLaporanTransaksiWindows::printed_data()
                                          << QStringList{range, "1.320,00", "654,00", "Biaya biaya"};
     QTest::newRow("purchases per day") << int(F::lpAkumulasiPembelian) << QStringList{range, "1.065,00", "1.355,00"};
     QTest::newRow("sales per day") << int(F::lpAkumulasiPenjualan) << QStringList{range, "432,40", "642,40"};
-    // 707.4 in, 1268 out; the tax, freight and discount details not again,
+    // 697.4 in, 1268 out; the tax, freight and discount details not again,
     // their note beside their names.
     QTest::newRow("cash on hand") << int(F::lpCashOnHand)
-                                  << QStringList{range, "-560,60", "Pajak pembelian", "Biaya angkut pembelian",
+                                  << QStringList{range, "-570,60", "Pajak pembelian", "Biaya angkut pembelian",
                                                  "Pajak penjualan", "Diskon penjualan",
                                                  "(rincian, sudah termasuk di atas)"};
     QTest::newRow("staff work") << int(F::lpDetailPekerjaan) << QStringList{range, "Andi", "434,00", "210,00", "644,00"};

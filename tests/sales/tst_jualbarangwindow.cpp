@@ -63,7 +63,7 @@ private Q_SLOTS:
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
-    // Customer Budi, then items A and B: A at its level price, B at Budi's own.
+    // Customer Budi and Etalase, then items A and B: A at its level price, B at Budi's own.
     static bool typeLines(TfrmJualBarang &form);
     // A new invoice shown and active, for Budi from Etalase with the number.
     // An empty invoice, shown and active.
@@ -133,6 +133,7 @@ bool TestJualBarangWindow::typeLines(TfrmJualBarang &form)
 {
     QTest::mouseClick(form.rbHargaPelanggan, Qt::LeftButton, {}, QPoint(6, form.rbHargaPelanggan->height() / 2));
     return PickWithButton(form.btnCariPelanggan, QStringLiteral("Budi")) && form.rbHargaPelanggan->isChecked()
+        && PickWithButton(form.btnCariGudang, QStringLiteral("Etalase"))
         && TypeCell(form.dbgTemp, 0, TfrmJualBarang::colKode, QStringLiteral("A"))
         && TypeCell(form.dbgTemp, 1, TfrmJualBarang::colQty, QStringLiteral("3"))
         && TypeCell(form.dbgTemp, 0, TfrmJualBarang::colKode, QStringLiteral("B"))
@@ -179,14 +180,7 @@ void TestJualBarangWindow::fullEntrySavesAndPosts()
     // The invoice number takes no more than its column's 20 characters.
     TypeInto(form.edtNoFaktur, QStringLiteral("FAKTUR-2026-12-000001"));
     QCOMPARE(form.edtNoFaktur->text(), QStringLiteral("FAKTUR-2026-12-00000"));
-    // No warehouse yet: refused, focus on its button, nothing written.
     QVERIFY(TypeInto(form.edtNoFaktur, QStringLiteral("F-77")));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_prompter->lastText(), QStringLiteral("Gudang harus diisi"));
-    QCOMPARE(m_prompter->focused(), form.btnCariGudang);
-    QCOMPARE(SqlValue(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM jual")), QStringLiteral("0"));
-
-    QVERIFY(PickWithButton(form.btnCariGudang, QStringLiteral("Etalase")));
     QVERIFY(PickWithButton(form.btnCariTermin, QStringLiteral("Kredit 7 Hari")));
     // Header discounts above the sale: refused, focus on "Disk %", nothing written.
     QVERIFY(TypeInto(form.edtDiskNilai, QStringLiteral("8000")));
@@ -358,6 +352,8 @@ void TestJualBarangWindow::typedCodeMeetsThePickersRule_data()
     QTest::addColumn<int>("level");       // Budi's price level; 0: no customer chosen
     QTest::addColumn<QString>("refusal"); // empty: the line is taken
     QTest::newRow("goods of the warehouse") << "A" << false << 0 << "";
+    // A new workstation has no transaction place: nothing taken, as by F3.
+    QTest::newRow("no warehouse chosen") << "A" << false << 0 << "Gudang harus diisi";
     QTest::newRow("a bonus item") << "H" << false << 0 << "Barang H adalah barang bonus, tidak bisa dijual";
     QTest::newRow("kept in another warehouse") << "G" << false << 0 << "Barang G tidak disimpan di gudang Etalase";
     QTest::newRow("no stock") << "Z" << false << 0 << "Stok barang Z di gudang Etalase habis";
@@ -400,7 +396,10 @@ void TestJualBarangWindow::typedCodeMeetsThePickersRule()
     form.resize(1366, 700);
     form.show();
     QApplication::setActiveWindow(&form);
-    QVERIFY(PickWithButton(form.btnCariGudang, QStringLiteral("Etalase")));
+    const bool tanpaGudang = refusal == QStringLiteral("Gudang harus diisi");
+    QCOMPARE(form.edtGudang->text(), QString());
+    if (!tanpaGudang)
+        QVERIFY(PickWithButton(form.btnCariGudang, QStringLiteral("Etalase")));
     if (level > 0)
         QVERIFY(PickWithButton(form.btnCariPelanggan, QStringLiteral("Budi")));
     m_prompter->clear();
@@ -408,6 +407,11 @@ void TestJualBarangWindow::typedCodeMeetsThePickersRule()
     QCOMPARE(m_prompter->texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
     QCOMPARE(form.dbgTemp->rowCount(), refusal.isEmpty() ? 2 : 1);
     QCOMPARE(form.record().baris.size(), refusal.isEmpty() ? 1 : 0);
+    if (tanpaGudang) {
+        QCOMPARE(m_prompter->focused(), form.btnCariGudang);
+        const QTableWidgetItem *typed = form.dbgTemp->item(0, TfrmJualBarang::colKode);
+        QCOMPARE(typed ? typed->text() : QString(), QString());
+    }
     if (level == 0 || !refusal.isEmpty())
         return;
     // Taken at its level's price, and saved.

@@ -645,6 +645,14 @@ bool TfrmJualBarang::IsiBarang(int row, const QString &kodebarang)
     return true;
 }
 
+// Items are looked up in the sale's warehouse: none chosen refuses, with
+// the focus on its button.
+void TfrmJualBarang::perluGudang()
+{
+    if (KunciKosong(m_dok.idgudang))
+        ShowCheck(RequiredCheck(QStringLiteral("idgudang"), QStringLiteral("Gudang")), btnCariGudang);
+}
+
 // The item list: goods of the sale's warehouse that are not bonus items,
 // with stock unless selling without stock is allowed (the restricted entry
 // lists them whatever their stock), and every service. "Per Harga Jual":
@@ -657,8 +665,7 @@ void TfrmJualBarang::PilihBarang(int row, bool periksa)
             ShowCheck(RequiredCheck(QStringLiteral("idpelanggan"), QStringLiteral("Pelanggan")), btnCariPelanggan);
         if (chkFaktur->isChecked() && edtNoFaktur->text().trimmed().isEmpty())
             ShowCheck(RequiredCheck(QStringLiteral("nofaktur"), QStringLiteral("nofaktur")), edtNoFaktur);
-        if (KunciKosong(m_dok.idgudang))
-            ShowCheck(RequiredCheck(QStringLiteral("idgudang"), QStringLiteral("Gudang")), btnCariGudang);
+        perluGudang();
     }
     const int i = indexOfRow(row);
     const QString kata = i >= 0 ? m_dok.baris.at(i).kode : QString();
@@ -683,6 +690,11 @@ void TfrmJualBarang::cellChanged(int row, int column)
         if (text.isEmpty()) {
             tampilkan();
             return;
+        }
+        if (KunciKosong(m_dok.idgudang)) {
+            tampilkan();
+            dbgTemp->setCurrentCell(row, colKode);
+            perluGudang();
         }
         const TDataBarang found = GetBarangByKode(text, {}, 1, RetailConnection());
         // A typed code takes what the picker lists; a trade-in comes from the customer.

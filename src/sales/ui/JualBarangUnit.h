@@ -103,6 +103,7 @@ private:
     void tampilkanStaff();
     void hitungTotal();
     void cellChanged(int row, int column);
+    void perluGudang();
     void nextCell();
     void barisBawah();
     void hapusBaris(int row);
