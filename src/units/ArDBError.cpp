@@ -80,7 +80,7 @@ void handleLostConnection(QObject *sender, const EDatabaseError &error)
     QString text = out
         ? kOutOfCluster + QStringLiteral("\r\n") + outcome
         : kLost + QStringLiteral("\r\n") + (ok ? kBackAgain : kStillDown) + QStringLiteral("\r\n") + outcome;
-    if (!lostTables.isEmpty())
+    if (!lostTables.isEmpty() || error.linesLost())
         text += QStringLiteral("\r\n") + kLinesLost;
     ShowWarning(text);
 }
@@ -123,6 +123,11 @@ bool EDatabaseError::IsNoServerCode(int code)
     return code == 2002 || code == 2003 || code == 2005;
 }
 
+QString LinesLostText()
+{
+    return kLinesLost;
+}
+
 bool Reconnect(TArConnection *connection)
 {
     QStringList lostTables;
@@ -156,7 +161,7 @@ bool HandleDBError(QObject *sender, const std::exception &error)
     QString text;
     if (db->runAgain() && !db->isLostConnection()) {
         // The runner gave up: another workstation's save kept winning.
-        ShowWarning(kConflict);
+        ShowWarning(db->linesLost() ? kConflict + QStringLiteral("\r\n") + kLinesLost : kConflict);
         return true;
     }
     switch (code) {
@@ -209,10 +214,7 @@ bool HandleDBError(QObject *sender, const std::exception &error)
         text = QStringLiteral("Terjadi kesalahan \r\nPesan : ") + db->message() + QStringLiteral("\r\nKode : ")
             + QString::number(code);
     }
-    // A save whose ROLLBACK was refused closed its session, and with it the
-    // lines in entry.
-    if (TArConnection *c = db->connection() ? db->connection() : ResolveConnection(nullptr);
-        c && !c->takeLostTemporaryTables().isEmpty())
+    if (db->linesLost())
         text += QStringLiteral("\r\n") + kLinesLost;
     ShowWarning(text);
     return true;

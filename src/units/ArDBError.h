@@ -48,13 +48,22 @@ public:
     bool runAgain() const noexcept { return m_runAgain || isLockConflict(); }
     void setRunAgain(bool again) { m_runAgain = again; }
 
+    // Set by the save whose rollback closed the session, and with it the
+    // lines in entry (temporary tables): the user is told with this error.
+    bool linesLost() const noexcept { return m_linesLost; }
+    void setLinesLost(bool lost) { m_linesLost = lost; }
+
 private:
     int m_code;
     QString m_sql;
     QPointer<QObject> m_connection;
     bool m_commitUncertain = false;
     bool m_runAgain = false;
+    bool m_linesLost = false;
 };
+
+// "The unsaved lines are gone": told with the failure that lost them.
+QString LinesLostText();
 
 // The caption of the field a duplicate-key error (1062) is about, as the
 // window of the sender shows it; empty when it cannot be told. Installed by

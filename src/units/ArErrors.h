@@ -18,6 +18,13 @@ public:
         : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
     const QString &message() const noexcept { return m_message; }
     const char *what() const noexcept override { return m_utf8.constData(); }
+    // Tells one more thing the failure did, on a line of its own after the
+    // message.
+    void addNote(const QString &note)
+    {
+        m_message += QStringLiteral("\r\n") + note;
+        m_utf8 = m_message.toUtf8();
+    }
 
 private:
     QString m_message;

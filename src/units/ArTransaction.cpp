@@ -58,6 +58,18 @@ bool onDrawnNumber(const EDatabaseError &e, TArConnection *c)
     return false;
 }
 
+// Whether the rollback of the failed attempt closed the session, and with it
+// the temporary tables (the lines in entry). A session lost at the ROLLBACK
+// is opened again now, so that the windows make theirs again; a failure that
+// is itself a lost connection is reopened by the one who tells it.
+bool linesLost(TArConnection *c, const std::exception &error)
+{
+    const auto *db = dynamic_cast<const EDatabaseError *>(&error);
+    if (!c->isConnected() && !(db && db->isLostConnection()))
+        c->reconnect();
+    return !c->takeLostTemporaryTables().isEmpty();
+}
+
 } // namespace
 
 void NoteDrawnNumber(TArConnection *connection, const QString &number)
@@ -80,9 +92,16 @@ int RunTransaction(const std::function<void()> &save, TArConnection *connection)
             transaction.commit();
             c->drawnNumbers().clear();
             return attempt;
-        } catch (const EDatabaseError &e) {
+        } catch (EDatabaseError &e) {
             const bool again = e.runAgain() || onDrawnNumber(e, c);
             c->drawnNumbers().clear();
+            // The failure that lost the lines tells it; another attempt
+            // would not find them.
+            if (linesLost(c, e)) {
+                e.setLinesLost(true);
+                e.setRunAgain(again);
+                throw;
+            }
             if (!again)
                 throw;
             if (attempt == RunTransactionAttempts) {
@@ -90,6 +109,18 @@ int RunTransaction(const std::function<void()> &save, TArConnection *connection)
                 last.setRunAgain(true);
                 throw last;
             }
+        } catch (EArError &e) {
+            if (linesLost(c, e))
+                e.addNote(LinesLostText());
+            throw;
+        } catch (const SilentAbort &e) {
+            if (linesLost(c, e))
+                throw EArError(LinesLostText());
+            throw;
+        } catch (const std::exception &e) {
+            if (linesLost(c, e))
+                throw EArError(QString::fromLocal8Bit(e.what()) + QStringLiteral("\r\n") + LinesLostText());
+            throw;
         }
         // The other save holds its locks a little longer; both must not
         // come back at the same moment. The pause stops growing: on a

@@ -41,7 +41,10 @@ private:
 // is thrown, marked runAgain (HandleDBError tells it as not saved, to be
 // repeated). Any other error is thrown
 // at once, after the rollback. Inside an open transaction the save joins it
-// and the owner's runner retries.
+// and the owner's runner retries. A rollback that closed the session (a
+// refused ROLLBACK, or the connection lost at it) took the lines in entry
+// with it: the error is thrown at once and says so (EDatabaseError::linesLost,
+// or a note on the message).
 //
 // `save` is a function of its inputs: it may run more than once, so it
 // shows nothing and changes nothing outside the database; messages, prints

@@ -54,10 +54,13 @@ private Q_SLOTS:
     void savedThenSaidThenPrintedThenCleared();
     void failedSaveShowsNothingAndKeepsTheBasket();
     void connectionLostAfterTheCommitIsStillSaved();
+    void stoppedSaveWithRefusedRollbackGetsTheBasketBack();
     void uncertainSaveIsSaidAndNotSavedTwice();
     void emptyOrCancelledWritesNothing();
     void f11OnTheCashRegisterSavesTheBasket_data();
     void f11OnTheCashRegisterSavesTheBasket();
+    void refusedSaveThatLostTheBasketStartsAnEmptyOne_data();
+    void refusedSaveThatLostTheBasketStartsAnEmptyOne();
     void withoutPrinterTheReceiptOpensInThePreview();
 
 private:
@@ -428,6 +431,49 @@ void TestPembayaranKasir::failedSaveShowsNothingAndKeepsTheBasket()
     QCOMPARE(basket(), before);
 }
 
+// A statement of the save stopped (KILL QUERY) and its ROLLBACK refused: the
+// session is closed with the basket, which is put back, so no line is lost
+// and none is said to be.
+void TestPembayaranKasir::stoppedSaveWithRefusedRollbackGetsTheBasketBack()
+{
+    fillBasket();
+    const QStringList before = basket();
+    const int salesBefore = sales();
+    RecordingPrompter prompter;
+    bool started = false;
+    bool stopped = false;
+    bool refused = false;
+    con()->setBeforeStatement([&](const QString &sql) {
+        if (sql == u"START TRANSACTION") {
+            started = true;
+        } else if (started && !std::exchange(stopped, true)) {
+            throw EDatabaseError(1317, QStringLiteral("Query execution was interrupted"), sql, con());
+        } else if (sql == u"ROLLBACK" && !std::exchange(refused, true)) {
+            throw EDatabaseError(1047, QStringLiteral("WSREP has not yet prepared node for application use"), sql,
+                                 con());
+        }
+    });
+    TKasirPOS kasir;
+    kasir.idkaryawan = 1;
+    kasir.iduser = 1;
+    try {
+        BayarPenjualanPOS(kasir, [](const TDecimal &total) {
+            THasilPembayaranPOS h = TPembayaranPOS(total).hasilBayar();
+            h.diterima = true;
+            return h;
+        }, [] {});
+        QFAIL("saved");
+    } catch (const std::exception &e) {
+        ShowDBError(nullptr, e);
+    }
+    con()->setBeforeStatement({});
+    QVERIFY(refused);
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Perintah database dihentikan sebelum selesai.\r\n"
+                                                          "Data belum tersimpan, silakan ulangi.")});
+    QCOMPARE(sales(), salesBefore);
+    QCOMPARE(basket(), before);
+}
+
 // The connection dies while the basket is emptied after the commit: the
 // sale is saved and said so, the next sale starts on an empty basket.
 void TestPembayaranKasir::connectionLostAfterTheCommitIsStillSaved()
@@ -560,6 +606,88 @@ void TestPembayaranKasir::f11OnTheCashRegisterSavesTheBasket()
     QCOMPARE(basket(), QStringList());
     QCOMPARE(m_db.value(QStringLiteral("SELECT kembalian FROM jual ORDER BY nonota DESC LIMIT 1")).toString(),
              QStringLiteral("7700.0000"));
+}
+
+void TestPembayaranKasir::refusedSaveThatLostTheBasketStartsAnEmptyOne_data()
+{
+    QTest::addColumn<bool>("killed");   // the connection killed at the ROLLBACK, or the ROLLBACK refused
+    QTest::addColumn<bool>("away");     // the server refuses new sessions until the failure was told
+    QTest::newRow("ROLLBACK refused") << false << false;
+    QTest::newRow("killed at the ROLLBACK") << true << false;
+    QTest::newRow("ROLLBACK and new sessions refused") << false << true;
+}
+
+// Another register sold the last piece: the save is refused, and its
+// rollback closes the session with the basket. The cashier is told both, the
+// screen starts an empty basket, and the next scan and F11 sell.
+void TestPembayaranKasir::refusedSaveThatLostTheBasketStartsAnEmptyOne()
+{
+    QFETCH(bool, killed);
+    QFETCH(bool, away);
+    CurrentUser.idkaryawan = 1;
+    SettingPengaturan[pgJualStokNol] = QStringLiteral("0");
+    const auto restore = qScopeGuard([] { SettingPengaturan[pgJualStokNol] = QString(); });
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) "
+                             "VALUES ('A',1,12345,1)"));
+    m_db.exec(QStringLiteral("INSERT IGNORE INTO barang_stok (kodebarang, idgudang) VALUES ('A',1)"));
+    m_db.exec(QStringLiteral("DELETE FROM stokakhir WHERE kodebarang='A' AND idgudang=1"));
+    m_db.exec(QStringLiteral("INSERT INTO stokakhir (kodebarang, idgudang, stok) VALUES ('A',1,5)"));
+    RecordingPrompter prompter;
+    const int salesBefore = sales();
+    TfrmPenjualanPOS screen;
+    QVERIFY(screen.Buka());
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    const auto scan = [&] {
+        QVERIFY(TypeInto(screen.edtKode, QStringLiteral("A")));
+        QVERIFY(PressEnter());
+        QCOMPARE(QApplication::focusWidget(), screen.edtQty);
+        QVERIFY(PressEnter());
+        QCOMPARE(screen.Keranjang().size(), 1);
+    };
+    scan();
+    m_db.exec(QStringLiteral("UPDATE stokakhir SET stok=0 WHERE kodebarang='A' AND idgudang=1"));
+    const QString id = SqlValue(con()->database(), QStringLiteral("SELECT CONNECTION_ID()"));
+    const EDatabaseError refused(1047, QStringLiteral("WSREP has not yet prepared node for application use"), {},
+                                 con());
+    bool once = true;
+    con()->setBeforeStatement([&](const QString &sql) {
+        if (away && !once && sql.startsWith(u"SET NAMES"))
+            throw refused;
+        if (sql != u"ROLLBACK" || !std::exchange(once, false))
+            return;
+        if (killed)
+            m_db.exec(QStringLiteral("KILL CONNECTION ") + id);
+        else
+            throw refused;
+    });
+    QCOMPARE(payOnTheScreen(screen, Qt::Key_S, Qt::ControlModifier), TDecimal(12300));
+    con()->setBeforeStatement({});
+    QVERIFY(!once);
+    // Back: the connection opens at its next statement.
+    QVERIFY(con()->ping());
+    QCoreApplication::processEvents();
+    QCOMPARE(prompter.texts(),
+             QStringList{QStringLiteral("Jumlah Barang melebihi dari jumlah barang yang tersedia! (A)\r\n"
+                                        "Baris transaksi yang belum disimpan hilang, silakan isi ulang.")});
+    QCOMPARE(sales(), salesBefore);
+    QVERIFY(con()->isConnected());
+    QVERIFY(screen.Keranjang().isEmpty());
+    QCOMPARE(basket(), QStringList());
+
+    prompter.clear();
+    m_db.exec(QStringLiteral("UPDATE stokakhir SET stok=5 WHERE kodebarang='A' AND idgudang=1"));
+    // Offscreen, no window gets the keyboard back when the dialog closes.
+    QApplication::setActiveWindow(&screen);
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    scan();
+    QCOMPARE(payOnTheScreen(screen, Qt::Key_S, Qt::ControlModifier), TDecimal(12300));
+    QCOMPARE(prompter.texts(), QStringList{Saved});
+    QCOMPARE(sales(), salesBefore + 1);
+    QCOMPARE(m_db.value(QStringLiteral("SELECT stok FROM stokakhir WHERE kodebarang='A' AND idgudang=1")).toString(),
+             QStringLiteral("4.0000"));
+    QVERIFY(screen.Keranjang().isEmpty());
+    QCOMPARE(basket(), QStringList());
 }
 
 // F11 twice with no printer set up: the sale is saved and said saved, then

@@ -30,6 +30,8 @@ private Q_SLOTS:
     void startGoesWithTheFirstStatement();
     void commitInterruptedBetweenHeldWrites();
     void refusedRollbackIsNeverCommitted();
+    void linesLostAreToldWithTheirFailure_data();
+    void linesLostAreToldWithTheirFailure();
 
 private:
     QString values() { return m_db.value(QStringLiteral("SELECT GROUP_CONCAT(v ORDER BY id) FROM t")).toString(); }
@@ -374,6 +376,95 @@ void TestTransactionDb::refusedRollbackIsNeverCommitted()
         con.rollback();
         QCOMPARE(values(), QStringLiteral("0,1"));
     }
+}
+
+void TestTransactionDb::linesLostAreToldWithTheirFailure_data()
+{
+    QTest::addColumn<QString>("failure");   // what the save fails with
+    QTest::addColumn<bool>("killed");       // the connection killed at the ROLLBACK, or the ROLLBACK refused
+    QTest::addColumn<int>("at");            // the attempt whose ROLLBACK goes wrong
+    QTest::addColumn<QString>("told");
+    const QString lost = QStringLiteral("\r\nBaris transaksi yang belum disimpan hilang, silakan isi ulang.");
+    for (const bool killed : {false, true}) {
+        const char *how = killed ? "killed at the ROLLBACK" : "ROLLBACK refused";
+        QTest::addRow("refusal, %s", how) << "refusal" << killed << 1 << QStringLiteral("Stok tidak cukup") + lost;
+        QTest::addRow("database error, %s", how)
+            << "duplicate" << killed << 1
+            << QStringLiteral("Terjadi duplikasi data\r\nPesan : Duplicate entry '1' for key 'PRIMARY'") + lost;
+        // A conflict runs again until its rollback takes the lines: the
+        // next attempt would not find them.
+        QTest::addRow("conflict, %s", how)
+            << "conflict" << killed << 3
+            << QStringLiteral("Data tidak tersimpan: data yang sama sedang disimpan dari komputer lain.\r\n"
+                              "Tidak ada yang berubah; silakan ulangi penyimpanan.") + lost;
+    }
+}
+
+// A rollback that closes the session (refused on a session still up, or the
+// connection killed at it) takes the temporary tables along: the failure it
+// ended is told with the note, whatever its kind, the connection is open
+// again, and a later failure is told without it.
+void TestTransactionDb::linesLostAreToldWithTheirFailure()
+{
+    QFETCH(QString, failure);
+    QFETCH(bool, killed);
+    QFETCH(int, at);
+    QFETCH(QString, told);
+    TArConnection con;
+    QCOMPARE(ConnectToScratch(m_db, &con), QString());
+    con.exec(QStringLiteral("CREATE TEMPORARY TABLE keranjang (id INT)"));
+    QString id;
+    {
+        QSqlQuery self = con.query(QStringLiteral("SELECT CONNECTION_ID()"));
+        QVERIFY(self.next());
+        id = self.value(0).toString();
+    }
+    int rollbacks = 0;
+    con.setBeforeStatement([&](const QString &sql) {
+        if (sql != u"ROLLBACK" || ++rollbacks != at)
+            return;
+        if (killed)
+            m_db.exec(QStringLiteral("KILL CONNECTION ") + id);
+        else
+            throw EDatabaseError(1047, QStringLiteral("WSREP has not yet prepared node for application use"), {}, &con);
+    });
+    int reopened = 0;
+    connect(&con, &TArConnection::reconnected, this, [&] { ++reopened; });
+    int runs = 0;
+    RecordingPrompter prompter;
+    try {
+        RunTransaction([&] {
+            ++runs;
+            con.exec(QStringLiteral("UPDATE t SET v = 5 WHERE id = 1"));
+            if (failure == u"refusal")
+                throw EArError(QStringLiteral("Stok tidak cukup"));
+            if (failure == u"duplicate")
+                con.exec(QStringLiteral("INSERT INTO t VALUES (1, 0)"));
+            throw EDatabaseError(1205, QStringLiteral("Lock wait timeout exceeded"), {}, &con);
+        }, &con);
+        QFAIL("no error");
+    } catch (const std::exception &e) {
+        ShowDBError(nullptr, e);
+    }
+    con.setBeforeStatement({});
+    QCOMPARE(prompter.texts(), QStringList{told});
+    QCOMPARE(runs, at);
+    QCOMPARE(reopened, 1);
+    QVERIFY(con.isConnected());
+    QVERIFY(!con.inTransaction());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, con.query(QStringLiteral("SELECT * FROM keranjang")));
+
+    prompter.clear();
+    try {
+        RunTransaction([&] { con.exec(QStringLiteral("INSERT INTO t VALUES (2, 0)")); }, &con);
+        QFAIL("no error");
+    } catch (const std::exception &e) {
+        ShowDBError(nullptr, e);
+    }
+    QCOMPARE(prompter.texts(),
+             QStringList{QStringLiteral("Terjadi duplikasi data\r\nPesan : Duplicate entry '2' for key 'PRIMARY'")});
+    RunTransaction([&] { con.exec(QStringLiteral("UPDATE t SET v = v + 1 WHERE id = 2")); }, &con);
+    QCOMPARE(values(), QStringLiteral("0,1"));
 }
 
 QTEST_GUILESS_MAIN(TestTransactionDb)

@@ -478,11 +478,12 @@ bool BayarPenjualanPOS(const TKasirPOS &kasir, const std::function<THasilPembaya
         hasil = SimpanPenjualanPOS(penjualan, OpsiSimpanPOSDariSetting(), c);
     } catch (const EPenjualanSudahTersimpan &e) {
         return sudahTersimpan(e);
-    } catch (const EDatabaseError &e) {
+    } catch (EDatabaseError &e) {
         // The basket went with a lost session: put it back for another try.
         if (e.isLostConnection() && (c->isConnected() || c->reconnect()) && !AdaKeranjangPOS(c)) {
             PulihkanKeranjangPOS(penjualan, c);
             c->takeLostTemporaryTables();
+            e.setLinesLost(false);
         }
         if (const auto *ragu = dynamic_cast<const EPenjualanMungkinTersimpan *>(&e)) {
             if (kasir.ragu)

@@ -906,9 +906,15 @@ void TfrmPenjualanPOS::btnBayarClick()
     try {
         BayarPenjualanPOS(kasir, ShowPembayaranKasir, [this] { Reset(); });
     } catch (...) {
-        // Not saved: the basket as it is (put back after a lost connection).
-        if (AdaKeranjangPOS())
+        // Not saved: the basket as it is (put back after a lost connection),
+        // or an empty one when the failure closed the session with it. The
+        // failure is what the cashier is told.
+        try {
+            if (!AdaKeranjangPOS())
+                BuatKeranjangPOS();
             RefreshKeranjang();
+        } catch (const std::exception &) {
+        }
         throw;
     }
 }
