@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,9 @@ struct TXlsSheet
     const TXlsCell &cell(int row, int column) const;
 };
 
-// Reads a sheet. Throws EArError with a message for the user when the file
-// is missing or is no .xls workbook, or when it has no sheet of that name.
+// Reads a sheet. Throws EArError with a message for the user naming the
+// file when it is missing, is no .xls workbook or is damaged, or when it has
+// no sheet of that name; no other exception.
 TXlsSheet ReadXlsSheet(const QString &fileName, const QString &sheetName);
+// The same from the file's bytes; `fileName` only names it in messages.
+TXlsSheet ReadXlsBytes(QByteArray bytes, const QString &fileName, const QString &sheetName);
