@@ -470,7 +470,9 @@ bool TBiff8Book::readSheet(int index, QList<QList<TXlsCell>> *rows, TXlsFault *f
     TRecord r;
     if (!nextRecord(m_data, &pos, &r) || r.id != 0x0809)
         return false;
-    // Each row up to its own last cell; a column past the format's is refused.
+    // Each row up to its own last cell, room made for as many as the row
+    // before; a column past the format's is refused.
+    qsizetype width = 0;
     auto put = [&](int row, int column, TXlsCell &&cell) {
         if (column >= MaxColumns) {
             *fault = {TXlsFault::xfColumn, row, column};
@@ -479,8 +481,12 @@ bool TBiff8Book::readSheet(int index, QList<QList<TXlsCell>> *rows, TXlsFault *f
         if (row >= rows->size())
             rows->resize(row + 1);
         QList<TXlsCell> &cells = (*rows)[row];
-        if (column >= cells.size())
+        if (column >= cells.size()) {
+            if (cells.isEmpty())
+                cells.reserve(qMax<qsizetype>(width, column + 1));
             cells.resize(column + 1);
+        }
+        width = cells.size();
         cells[column] = std::move(cell);
         return true;
     };

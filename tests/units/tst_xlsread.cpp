@@ -1,4 +1,5 @@
 #include "ArErrors.h"
+#include "PeakMemory.h"
 #include "XlsSheet.h"
 
 #include <QElapsedTimer>
@@ -169,25 +170,6 @@ void grow(TCompound *c, int sectors)
     c->bytes.append(QByteArray(512 + qint64(sectors) * 512 - c->bytes.size(), 0));
 }
 
-qint64 statusKb(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-// Starts the peak of resident memory again at what the process holds now.
-bool resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
-
 QString cannotRead(const QString &file)
 {
     return QStringLiteral("File \"%1\" bukan file Excel 97-2003 (.xls) yang bisa dibaca.\r\n"
@@ -344,8 +326,8 @@ void TestXlsRead::readsOrRefuses()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    const bool peak = resetPeak();
-    const qint64 before = statusKb("VmRSS:");
+    TPeakMemory memory;
+    const bool peak = memory.start();
     QElapsedTimer t;
     t.start();
     QString refused;
@@ -356,7 +338,7 @@ void TestXlsRead::readsOrRefuses()
         refused = e.message();
     }
     const qint64 ms = t.elapsed();
-    const qint64 grown = statusKb("VmHWM:") - before;
+    const qint64 grown = memory.grownKb();
     QCOMPARE(refused, message);
     if (message.isEmpty()) {
         QCOMPARE(sheet.headings.value(0), QStringLiteral("Kode"));
