@@ -379,11 +379,18 @@ bool TBiff8Book::load(const QByteArray &workbook)
         return false;
     while (nextRecord(m_data, &pos, &r)) {
         switch (r.id) {
-        case 0x000A:   // EOF
+        case 0x000A: { // EOF
+            // Each format looked at once, however many XFs share it.
+            QHash<int, bool> dates;
             m_xfDate.reserve(m_xfFormat.size());
-            for (int format : std::as_const(m_xfFormat))
-                m_xfDate.append(isDateFormat(format, m_formats.value(format)));
+            for (int format : std::as_const(m_xfFormat)) {
+                auto known = dates.constFind(format);
+                if (known == dates.cend())
+                    known = dates.insert(format, isDateFormat(format, m_formats.value(format)));
+                m_xfDate.append(*known);
+            }
             return true;
+        }
         case 0x0022:   // DATEMODE
             m_1904 = r.size >= 2 && u16(r.body) == 1;
             break;

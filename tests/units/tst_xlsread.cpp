@@ -69,13 +69,13 @@ QByteArray latin(const QByteArray &text)
 }
 
 // A workbook stream of one sheet "Sheet1": its shared strings (`sst`, the
-// SST record and its CONTINUE records whole) and its cell records. XF 0
-// shows numbers, XF 1 dates.
-QByteArray workbookStream(const QByteArray &sst, const QByteArray &cells)
+// SST record and its CONTINUE records whole), its cell records and further
+// records of the globals. XF 0 shows numbers, XF 1 dates.
+QByteArray workbookStream(const QByteArray &sst, const QByteArray &cells, const QByteArray &globalRecords = {})
 {
     const QByteArray sheetName = record(0x0085, le32(0) + le16(0) + QByteArray(1, 6) + QByteArray(1, 0) + "Sheet1");
     QByteArray globals = bof(0x0005) + record(0x00E0, le16(0) + le16(0) + QByteArray(16, 0))
-                         + record(0x00E0, le16(0) + le16(14) + QByteArray(16, 0)) + sheetName + sst + record(0x000A, {});
+                         + record(0x00E0, le16(0) + le16(14) + QByteArray(16, 0)) + sheetName + globalRecords + sst + record(0x000A, {});
     const qint64 sheetAt = globals.size();
     put32(globals, bof(0x0005).size() + 2 * (4 + 20) + 4, quint32(sheetAt));
     QByteArray stream = globals + bof(0x0010) + cells + record(0x000A, {});
@@ -308,6 +308,15 @@ void TestXlsRead::readsOrRefuses_data()
                                    labelSst(0, 0, 0)))
                .bytes
         << cannot << QList<int>() << QString();
+    {
+        // 100,000 XFs sharing a format of 8,000 letters: each format looked at once.
+        QByteArray styles = record(0x041E, le16(200) + latin(QByteArray(8000, '0')));
+        for (int i = 0; i < 100000; ++i)
+            styles += record(0x00E0, le16(0) + le16(200) + QByteArray(16, 0));
+        QTest::newRow("100,000 XFs of one long format")
+            << compound(workbookStream(heading, labelSst(0, 0, 0) + numberCell(1, 0, 5, 3), styles)).bytes
+            << QString() << QList<int>{2} << QStringLiteral("5");
+    }
     QTest::newRow("record past the stream")
         << compound(workbookStream(heading, labelSst(0, 0, 0) + le16(0x0203) + le16(0xFFFF))).bytes
         << QStringLiteral("Sheet \"Sheet1\" di file \"buku.xls\" tidak bisa dibaca.") << QList<int>() << QString();
