@@ -22,6 +22,7 @@
 #include <freexl.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -39,29 +40,25 @@ TXlsSheet libraryRead(const QString &file)
     if (freexl_select_active_worksheet(xls, 0) == FREEXL_OK
         && freexl_worksheet_dimensions(xls, &rows, &columns) == FREEXL_OK) {
         for (unsigned int r = 0; r < rows; ++r) {
-            QList<TXlsCell> row;
-            row.reserve(columns);
-            bool blank = true;
+            TXlsRow row;
             for (unsigned short c = 0; c < columns; ++c) {
                 FreeXL_CellValue value;
-                TXlsCell cell;
-                if (freexl_get_cell_value(xls, r, c, &value) == FREEXL_OK) {
-                    if (value.type == FREEXL_CELL_INT || value.type == FREEXL_CELL_DOUBLE) {
-                        cell.kind = TXlsCell::ckNumber;
-                        cell.number = value.type == FREEXL_CELL_INT ? value.value.int_value : value.value.double_value;
-                    } else if (value.type != FREEXL_CELL_NULL) {
-                        cell.kind = TXlsCell::ckText;
-                        cell.text = QString::fromUtf8(value.value.text_value);
-                    }
+                if (freexl_get_cell_value(xls, r, c, &value) != FREEXL_OK || value.type == FREEXL_CELL_NULL)
+                    continue;
+                TXlsCell &cell = row.at(c);
+                if (value.type == FREEXL_CELL_INT || value.type == FREEXL_CELL_DOUBLE) {
+                    cell.kind = TXlsCell::ckNumber;
+                    cell.number = value.type == FREEXL_CELL_INT ? value.value.int_value : value.value.double_value;
+                } else {
+                    cell.kind = TXlsCell::ckText;
+                    cell.text = QString::fromUtf8(value.value.text_value);
                 }
-                blank = blank && cell.isEmpty();
-                row.append(cell);
             }
             if (r == 0) {
-                for (const TXlsCell &cell : std::as_const(row))
+                for (const TXlsCell &cell : std::as_const(row.cells))
                     sheet.headings.append(cell.asText().trimmed());
-            } else if (!blank) {
-                sheet.rows.append(row);
+            } else if (!std::all_of(row.cells.cbegin(), row.cells.cend(), [](const TXlsCell &c) { return c.isEmpty(); })) {
+                sheet.rows.append(std::move(row));
                 sheet.rowNumbers.append(int(r) + 1);
             }
         }

@@ -466,7 +466,7 @@ bool TBiff8Book::number(double value, int xf, TXlsCell *cell) const
     return true;
 }
 
-bool TBiff8Book::readSheet(int index, QList<QList<TXlsCell>> *rows, TXlsFault *fault) const
+bool TBiff8Book::readSheet(int index, QList<TXlsRow> *rows, TXlsFault *fault) const
 {
     rows->clear();
     *fault = TXlsFault();
@@ -477,9 +477,7 @@ bool TBiff8Book::readSheet(int index, QList<QList<TXlsCell>> *rows, TXlsFault *f
     TRecord r;
     if (!nextRecord(m_data, &pos, &r) || r.id != 0x0809)
         return false;
-    // Each row up to its own last cell, room made for as many as the row
-    // before; a column past the format's is refused.
-    qsizetype width = 0;
+    // A column past the format's is refused.
     auto put = [&](int row, int column, TXlsCell &&cell) {
         if (column >= MaxColumns) {
             *fault = {TXlsFault::xfColumn, row, column};
@@ -487,14 +485,7 @@ bool TBiff8Book::readSheet(int index, QList<QList<TXlsCell>> *rows, TXlsFault *f
         }
         if (row >= rows->size())
             rows->resize(row + 1);
-        QList<TXlsCell> &cells = (*rows)[row];
-        if (column >= cells.size()) {
-            if (cells.isEmpty())
-                cells.reserve(qMax<qsizetype>(width, column + 1));
-            cells.resize(column + 1);
-        }
-        width = cells.size();
-        cells[column] = std::move(cell);
+        (*rows)[row].at(column) = std::move(cell);
         return true;
     };
     auto putNumber = [&](int row, int column, double value, int xf) {

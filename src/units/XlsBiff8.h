@@ -63,9 +63,9 @@ public:
     // False when the stream is no BIFF8 workbook or its records are damaged.
     bool load(const QByteArray &workbook);
     const QStringList &sheetNames() const { return m_names; }
-    // The rows of the sheet at `index` (row 0 first), each up to its own
-    // last cell. False with the reason in `fault` when it cannot be read.
-    bool readSheet(int index, QList<QList<TXlsCell>> *rows, TXlsFault *fault) const;
+    // The rows of the sheet at `index`, row 0 first. False with the reason
+    // in `fault` when it cannot be read.
+    bool readSheet(int index, QList<TXlsRow> *rows, TXlsFault *fault) const;
 
 private:
     // A number cell, a date when its format is one; false for a date

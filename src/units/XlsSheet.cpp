@@ -48,10 +48,37 @@ int TXlsSheet::column(const QString &heading) const
     return -1;
 }
 
+const TXlsCell *TXlsRow::find(int column) const
+{
+    const auto it = std::lower_bound(columns.cbegin(), columns.cend(), column);
+    return it != columns.cend() && *it == column ? &cells.at(it - columns.cbegin()) : nullptr;
+}
+
+TXlsCell &TXlsRow::at(int column)
+{
+    // Cells mostly come by rising column: appended.
+    if (columns.isEmpty() || columns.last() < column) {
+        columns.append(quint16(column));
+        return cells.emplace_back();
+    }
+    const auto it = std::lower_bound(columns.cbegin(), columns.cend(), column);
+    const qsizetype i = it - columns.cbegin();
+    if (*it != column) {
+        columns.insert(i, quint16(column));
+        cells.insert(i, TXlsCell());
+    }
+    return cells[i];
+}
+
 const TXlsCell &TXlsSheet::cell(int row, int column) const
 {
-    const QList<TXlsCell> &r = rows.at(row);
-    return column >= 0 && column < r.size() ? r.at(column) : kEmpty;
+    const TXlsCell *found = rows.at(row).find(column);
+    return found ? *found : kEmpty;
+}
+
+void TXlsSheet::setCell(int row, int column, const TXlsCell &cell)
+{
+    rows[row].at(column) = cell;
 }
 
 namespace {
@@ -76,24 +103,33 @@ QString columnName(int column)
 }
 
 // The sheet from its rows: headings from the first, blank rows left out.
-TXlsSheet sheetOf(const QString &fileName, const QString &sheetName, QList<QList<TXlsCell>> &&rows)
+TXlsSheet sheetOf(const QString &fileName, const QString &sheetName, QList<TXlsRow> &&rows)
 {
     TXlsSheet sheet;
     sheet.fileName = fileName;
     sheet.sheetName = sheetName;
     if (!rows.isEmpty()) {
-        for (const TXlsCell &cell : std::as_const(rows.first()))
-            sheet.headings.append(cell.asText().trimmed());
-        while (!sheet.headings.isEmpty() && sheet.headings.last().isEmpty())
-            sheet.headings.removeLast();
+        const TXlsRow &first = rows.first();
+        for (qsizetype i = 0; i < first.cells.size(); ++i) {
+            const QString text = first.cells.at(i).asText().trimmed();
+            if (text.isEmpty())
+                continue;
+            while (sheet.headings.size() < first.columns.at(i))
+                sheet.headings.append(QString());
+            sheet.headings.append(text);
+        }
     }
+    // The rows kept moved to the front of the list in place.
+    qsizetype kept = 0;
     for (qsizetype r = 1; r < rows.size(); ++r) {
-        QList<TXlsCell> &row = rows[r];
-        if (std::all_of(row.cbegin(), row.cend(), [](const TXlsCell &c) { return c.isEmpty(); }))
+        TXlsRow &row = rows[r];
+        if (std::all_of(row.cells.cbegin(), row.cells.cend(), [](const TXlsCell &c) { return c.isEmpty(); }))
             continue;
-        sheet.rows.append(std::move(row));
+        rows[kept++] = std::move(row);
         sheet.rowNumbers.append(int(r) + 1);
     }
+    rows.resize(kept);
+    sheet.rows = std::move(rows);
     return sheet;
 }
 
@@ -135,7 +171,7 @@ TXlsSheet readBytes(QByteArray bytes, const QString &fileName, const QString &sh
     workbook.clear();
     const int index = sheetIndex(book.sheetNames(), sheetName, shown);
     const QString name = book.sheetNames().at(index);
-    QList<QList<TXlsCell>> rows;
+    QList<TXlsRow> rows;
     TXlsFault fault;
     if (!book.readSheet(index, &rows, &fault)) {
         switch (fault.kind) {

@@ -19,6 +19,18 @@ struct TXlsCell
     QString asText() const;
 };
 
+// A row of a sheet: the cells the workbook holds, by column.
+struct TXlsRow
+{
+    QList<quint16> columns;   // ascending
+    QList<TXlsCell> cells;    // one for each of `columns`
+
+    // The cell under a column; nullptr when the row has none there.
+    const TXlsCell *find(int column) const;
+    // The cell under a column, made empty when the row has none there.
+    TXlsCell &at(int column);
+};
+
 // A sheet of an Excel 97-2003 workbook: the headings of its first row and
 // the rows below it. Fully blank rows are left out; each row keeps its row
 // number in the sheet (the heading row is 1).
@@ -27,14 +39,15 @@ struct TXlsSheet
     QString fileName;
     QString sheetName;
     QStringList headings;
-    QList<QList<TXlsCell>> rows;
+    QList<TXlsRow> rows;
     QList<int> rowNumbers;
 
     // The column of a heading, matched without regard to letter case or
     // surrounding spaces; -1 when the sheet has none.
     int column(const QString &heading) const;
-    // The cell of a row under a column; empty beyond the row's end.
+    // The cell of a row under a column; empty where the row has none.
     const TXlsCell &cell(int row, int column) const;
+    void setCell(int row, int column, const TXlsCell &cell);
 };
 
 // Reads a sheet. Throws EArError with a message for the user naming the

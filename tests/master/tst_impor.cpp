@@ -532,7 +532,7 @@ void TestImpor::emptyKeyCellStopsTheRow()
     TXlsSheet sheet = ReadXlsSheet(workbook(file), QStringLiteral("Sheet1"));
     QVERIFY(sheet.rows.size() >= 2);
     const int column = sheet.column(key);
-    sheet.rows[1][column] = TXlsCell{TXlsCell::ckText, 0, QStringLiteral("  ")};
+    sheet.setCell(1, column, TXlsCell{TXlsCell::ckText, 0, QStringLiteral("  ")});
     const int before = SqlValue(m_db.db(), count).toInt();
     try {
         ImporMaster(NJenisImpor(jenis), sheet, {}, con());
@@ -550,7 +550,7 @@ void TestImpor::emptyKeyCellStopsTheRow()
 void TestImpor::databaseRefusalInWords()
 {
     TXlsSheet sheet = ReadXlsSheet(workbook(QStringLiteral("kategori.xls")), QStringLiteral("Sheet1"));
-    sheet.rows[1][sheet.column(QStringLiteral("Kode Kategori"))] = TXlsCell{TXlsCell::ckText, 0, u"JS-01-LAYANAN"_qs};
+    sheet.setCell(1, sheet.column(QStringLiteral("Kode Kategori")), TXlsCell{TXlsCell::ckText, 0, u"JS-01-LAYANAN"_qs});
     try {
         ImporMaster(jiKategori, sheet, {}, con());
         QFAIL("the sheet was imported");
@@ -662,9 +662,7 @@ void TestImpor::valueBeyondItsColumn()
                              "VALUES ('B0000001','1001','Kopi Lama','Barang',1,1,10000)"));
     TXlsSheet sheet = ReadXlsSheet(workbook(file), QStringLiteral("Sheet1"));
     QVERIFY(sheet.rows.size() >= 2);
-    TXlsCell &cell = sheet.rows[1][sheet.column(heading)];
-    cell.kind = TXlsCell::ckNumber;
-    cell.number = value;
+    sheet.setCell(1, sheet.column(heading), TXlsCell{TXlsCell::ckNumber, value, {}});
     const QString expected = message.arg(sheet.rowNumbers.at(1));
     const QStringList before = snapshot();
     try {
@@ -713,7 +711,7 @@ void TestImpor::textAmounts()
                              "VALUES ('B0000001','1001','Kopi Lama','Barang',1,1,10000)"));
     TXlsSheet sheet = ReadXlsSheet(workbook(jenis == jiStokAwal ? u"stokawal.xls"_qs : u"barang.xls"_qs),
                                    QStringLiteral("Sheet1"));
-    sheet.rows[1][sheet.column(heading)] = TXlsCell{TXlsCell::ckText, 0, text};
+    sheet.setCell(1, sheet.column(heading), TXlsCell{TXlsCell::ckText, 0, text});
     const QStringList before = snapshot();
     const QString refused = QStringLiteral("Kolom \"%1\" berisi teks \"%2\" yang tidak jelas: titik atau koma bisa "
                                            "pemisah ribuan atau desimal. Tulis angka tanpa pemisah ribuan (misalnya "
@@ -790,7 +788,7 @@ void TestImpor::itemEntryChecksEachRow()
     TXlsSheet sheet = ReadXlsSheet(workbook(QStringLiteral("barang.xls")), QStringLiteral("Sheet1"));
     QCOMPARE(sheet.rows.size() >= 2 ? sheet.cell(1, sheet.column(QStringLiteral("Kode Barang"))).asText() : QString(),
              QStringLiteral("BRG-002"));
-    sheet.rows[1][sheet.column(heading)] = TXlsCell{TXlsCell::ckText, 0, value};
+    sheet.setCell(1, sheet.column(heading), TXlsCell{TXlsCell::ckText, 0, value});
     const QString teh = QStringLiteral("SELECT CONCAT_WS('|',Barcode,grup,idsatuan,berpajak,tutup) FROM barang "
                                        "WHERE kodebarang='B0000009'");
     const QString before = SqlValue(m_db.db(), teh);

@@ -180,7 +180,7 @@ QString cannotRead(const QString &file)
 } // namespace
 
 // Workbooks from outside, sound and crafted: each read or refused in words
-// naming the file, within a second and a few MB beyond the file.
+// naming the file, within a second and a few MB beyond the cells it holds.
 class TestXlsRead : public QObject
 {
     Q_OBJECT
@@ -205,6 +205,18 @@ void TestXlsRead::readsOrRefuses_data()
     QTest::newRow("last row and column of the format")
         << compound(workbookStream(heading, labelSst(0, 0, 0) + numberCell(65535, 255, 7))).bytes << QString()
         << QList<int>{65536} << QStringLiteral("7");
+    {
+        // One cell a row in the last column: kept without the empty cells before it.
+        QByteArray far;
+        for (int r = 1; r < 65536; ++r)
+            far += numberCell(r, 255, r);
+        QList<int> all;
+        for (int r = 2; r <= 65536; ++r)
+            all.append(r);
+        QTest::newRow("65,535 rows with a cell in column IV")
+            << compound(workbookStream(heading, labelSst(0, 0, 0) + far)).bytes << QString() << all
+            << QStringLiteral("1");
+    }
     const QString column = QStringLiteral("File \"buku.xls\" rusak: sheet \"Sheet1\" berisi sel di kolom ke-%1 (baris "
                                           "ke-%2), padahal file Excel 97-2003 paling banyak 256 kolom.");
     QTest::newRow("column 257") << compound(workbookStream(heading, labelSst(0, 0, 0) + numberCell(4, 256, 1))).bytes
@@ -352,11 +364,13 @@ void TestXlsRead::readsOrRefuses()
     if (message.isEmpty()) {
         QCOMPARE(sheet.headings.value(0), QStringLiteral("Kode"));
         QCOMPARE(sheet.rowNumbers, rowNumbers);
-        QCOMPARE(sheet.rows.first().last().asText(), lastCell);
+        QCOMPARE(sheet.rows.first().cells.last().asText(), lastCell);
     }
     QVERIFY2(ms < 1000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    // A cell record of 14 bytes becomes a cell of 40 and, alone in its row,
+    // the row's lists: 16 times the file at most, besides a few MB.
     if (peak)
-        QVERIFY2(grown < bytes.size() / 1024 * 3 + 8 * 1024, qPrintable(QStringLiteral("%1 KB").arg(grown)));
+        QVERIFY2(grown < bytes.size() / 1024 * 16 + 8 * 1024, qPrintable(QStringLiteral("%1 KB").arg(grown)));
 }
 
 QTEST_GUILESS_MAIN(TestXlsRead)
