@@ -162,10 +162,36 @@ def bench(path, rows):
         for i in range(1, rows + 1)]})
 
 
+def bench_wide(path, rows, columns):
+    """A large sheet: texts of their own and repeated, fractions and whole numbers."""
+    book = xlwt.Workbook(encoding='utf-8')
+    sheet = book.add_sheet('Sheet1')
+    for c in range(columns):
+        sheet.write(0, c, 'Kolom %d' % (c + 1))
+    for r in range(1, rows + 1):
+        row = sheet.row(r)
+        for c in range(columns):
+            kind = c % 4
+            if kind == 0:
+                row.write(c, 'Barang %d kolom %d' % (r, c))
+            elif kind == 1:
+                row.write(c, 'Kategori %d' % (r % 100))
+            elif kind == 2:
+                row.write(c, r + c / 8.0 + 0.01)
+            else:
+                row.write(c, r * 100 + c)
+        if r % 1000 == 0:
+            sheet.flush_row_data()
+    book.save(path)
+
+
 def main():
     here = sys.argv[1]
     if len(sys.argv) > 2 and sys.argv[2] == '--bench':
         bench(sys.argv[3], int(sys.argv[4]) if len(sys.argv) > 4 else 10000)
+        return
+    if len(sys.argv) > 2 and sys.argv[2] == '--bench-wide':
+        bench_wide(sys.argv[3], int(sys.argv[4]), int(sys.argv[5]))
         return
     for name, headings in TEMPLATES.items():
         write(os.path.join(here, 'doc', name), {'Sheet1': [headings]})

@@ -8,13 +8,15 @@
 #include <QStringList>
 
 // The streams of an OLE compound file (the container of .xls workbooks).
+// Every table and chain is checked against the file: sectors of 512 or
+// 4,096 bytes, every sector inside the file, every chain visited once.
 class TCompoundFile
 {
 public:
     // False when the bytes are no compound file or its tables are damaged.
     bool load(const QByteArray &bytes);
     bool hasStream(const QString &name) const;
-    // The stream of a name (letter case ignored); empty when missing.
+    // The stream of a name (letter case ignored); empty when missing or damaged.
     QByteArray stream(const QString &name) const;
 
 private:
@@ -25,8 +27,11 @@ private:
         quint32 start = 0;
         quint64 size = 0;
     };
-    QByteArray chain(const QList<quint32> &table, const QByteArray &data, quint32 start, int sectorSize,
-                     qint64 offset, quint64 size) const;
+    // The bytes of the chain from `start` through `table`, `size` of them
+    // (0: the whole chain). False when a sector lies outside `data`, the
+    // chain loops or ends early.
+    static bool chain(const QList<quint32> &table, const QByteArray &data, quint32 start, int sectorSize,
+                      qint64 offset, quint64 size, QByteArray *out);
     const Entry *find(const QString &name) const;
 
     QByteArray m_bytes;
@@ -38,28 +43,41 @@ private:
     QList<Entry> m_entries;
 };
 
+// Why a sheet was not read: its records damaged, a cell beyond the format's
+// 256 columns, or a date the program cannot store (row and column from 0).
+struct TXlsFault
+{
+    enum NKind { xfNone, xfDamaged, xfColumn, xfDate };
+    NKind kind = xfNone;
+    int row = 0;
+    int column = 0;
+};
+
 // An Excel 97-2003 (BIFF8) workbook stream read by its records: the sheet
 // names, and the cells of a sheet as TXlsCell.
 class TBiff8Book
 {
 public:
+    static constexpr int MaxColumns = 256;
+
     // False when the stream is no BIFF8 workbook or its records are damaged.
     bool load(const QByteArray &workbook);
     const QStringList &sheetNames() const { return m_names; }
-    // The cells of the sheet at `index`, by row and column; the dimensions
-    // through rowCount and columnCount. False when its records are damaged.
-    bool readSheet(int index, QHash<quint64, TXlsCell> *cells, int *rowCount, int *columnCount) const;
-
-    static quint64 key(int row, int column) { return (quint64(quint32(row)) << 16) | quint16(column); }
+    // The rows of the sheet at `index`, row 0 first. False with the reason
+    // in `fault` when it cannot be read.
+    bool readSheet(int index, QList<TXlsRow> *rows, TXlsFault *fault) const;
 
 private:
-    TXlsCell number(double value, int xf) const;
+    // A number cell, a date when its format is one; false for a date
+    // beyond the year 9999.
+    bool number(double value, int xf, TXlsCell *cell) const;
 
     QByteArray m_data;
     QStringList m_names;
     QList<quint32> m_offsets;
     QStringList m_sst;
     QList<int> m_xfFormat;          // format index of each XF
+    QList<bool> m_xfDate;           // whether each XF shows a date or time
     QHash<int, QString> m_formats;  // format strings by index
     bool m_1904 = false;
 };

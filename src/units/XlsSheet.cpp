@@ -7,27 +7,11 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
-#include <functional>
-#include <freexl.h>
+#include <new>
 
 namespace {
-
-// Closes the workbook however the reading ends.
-class TXlsHandle
-{
-public:
-    ~TXlsHandle()
-    {
-        if (m_handle)
-            freexl_close(m_handle);
-    }
-    const void **out() { return &m_handle; }
-    const void *get() const { return m_handle; }
-
-private:
-    const void *m_handle = nullptr;
-};
 
 QString numberText(double v)
 {
@@ -39,38 +23,6 @@ QString numberText(double v)
 }
 
 const TXlsCell kEmpty;
-
-TXlsCell cellOf(const FreeXL_CellValue &value)
-{
-    TXlsCell cell;
-    switch (value.type) {
-    case FREEXL_CELL_INT:
-        cell.kind = TXlsCell::ckNumber;
-        cell.number = value.value.int_value;
-        return cell;
-    case FREEXL_CELL_DOUBLE:
-        cell.kind = TXlsCell::ckNumber;
-        cell.number = value.value.double_value;
-        return cell;
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-        cell.kind = TXlsCell::ckText;
-        break;
-    case FREEXL_CELL_DATE:
-        cell.kind = TXlsCell::ckDate;
-        break;
-    case FREEXL_CELL_DATETIME:
-        cell.kind = TXlsCell::ckDateTime;
-        break;
-    case FREEXL_CELL_TIME:
-        cell.kind = TXlsCell::ckTime;
-        break;
-    default:
-        return cell;
-    }
-    cell.text = QString::fromUtf8(value.value.text_value);
-    return cell;
-}
 
 } // namespace
 
@@ -96,13 +48,43 @@ int TXlsSheet::column(const QString &heading) const
     return -1;
 }
 
+const TXlsCell *TXlsRow::find(int column) const
+{
+    const auto it = std::lower_bound(columns.cbegin(), columns.cend(), column);
+    return it != columns.cend() && *it == column ? &cells.at(it - columns.cbegin()) : nullptr;
+}
+
+TXlsCell &TXlsRow::at(int column)
+{
+    // Cells mostly come by rising column: appended.
+    if (columns.isEmpty() || columns.last() < column) {
+        columns.append(quint16(column));
+        return cells.emplace_back();
+    }
+    const auto it = std::lower_bound(columns.cbegin(), columns.cend(), column);
+    const qsizetype i = it - columns.cbegin();
+    if (*it != column) {
+        columns.insert(i, quint16(column));
+        cells.insert(i, TXlsCell());
+    }
+    return cells[i];
+}
+
 const TXlsCell &TXlsSheet::cell(int row, int column) const
 {
-    const QList<TXlsCell> &r = rows.at(row);
-    return column >= 0 && column < r.size() ? r.at(column) : kEmpty;
+    const TXlsCell *found = rows.at(row).find(column);
+    return found ? *found : kEmpty;
+}
+
+void TXlsSheet::setCell(int row, int column, const TXlsCell &cell)
+{
+    rows[row].at(column) = cell;
 }
 
 namespace {
+
+// Larger than any workbook of the format's 65,536 rows a shop keeps.
+constexpr qint64 MaxFileBytes = qint64(512) << 20;
 
 QString cannotRead(const QString &shown)
 {
@@ -111,34 +93,43 @@ QString cannotRead(const QString &shown)
         .arg(shown);
 }
 
-// The sheet from a cell reader: headings from the first row, blank rows left out.
-TXlsSheet sheetOf(const QString &fileName, const QString &sheetName, unsigned int rowCount,
-                  unsigned int columnCount, const std::function<TXlsCell(unsigned int, unsigned int)> &cellAt)
+// A column as the spreadsheet names it: A to IV.
+QString columnName(int column)
+{
+    QString name;
+    if (column >= 26)
+        name += QChar(u'A' + column / 26 - 1);
+    return name + QChar(u'A' + column % 26);
+}
+
+// The sheet from its rows: headings from the first, blank rows left out.
+TXlsSheet sheetOf(const QString &fileName, const QString &sheetName, QList<TXlsRow> &&rows)
 {
     TXlsSheet sheet;
     sheet.fileName = fileName;
     sheet.sheetName = sheetName;
-    for (unsigned int r = 0; r < rowCount; ++r) {
-        QList<TXlsCell> row;
-        row.reserve(columnCount);
-        bool blank = true;
-        for (unsigned int c = 0; c < columnCount; ++c) {
-            const TXlsCell cell = cellAt(r, c);
-            blank = blank && cell.isEmpty();
-            row.append(cell);
+    if (!rows.isEmpty()) {
+        const TXlsRow &first = rows.first();
+        for (qsizetype i = 0; i < first.cells.size(); ++i) {
+            const QString text = first.cells.at(i).asText().trimmed();
+            if (text.isEmpty())
+                continue;
+            while (sheet.headings.size() < first.columns.at(i))
+                sheet.headings.append(QString());
+            sheet.headings.append(text);
         }
-        if (r == 0) {
-            for (const TXlsCell &cell : std::as_const(row))
-                sheet.headings.append(cell.asText().trimmed());
-            while (!sheet.headings.isEmpty() && sheet.headings.last().isEmpty())
-                sheet.headings.removeLast();
-            continue;
-        }
-        if (blank)
-            continue;
-        sheet.rows.append(row);
-        sheet.rowNumbers.append(static_cast<int>(r) + 1);
     }
+    // The rows kept moved to the front of the list in place.
+    qsizetype kept = 0;
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        TXlsRow &row = rows[r];
+        if (std::all_of(row.cells.cbegin(), row.cells.cend(), [](const TXlsCell &c) { return c.isEmpty(); }))
+            continue;
+        rows[kept++] = std::move(row);
+        sheet.rowNumbers.append(int(r) + 1);
+    }
+    rows.resize(kept);
+    sheet.rows = std::move(rows);
     return sheet;
 }
 
@@ -155,76 +146,91 @@ int sheetIndex(const QStringList &names, const QString &sheetName, const QString
                        .arg(sheetName, shown, names.join(QStringLiteral(", "))));
 }
 
-// The workbook's Excel 97-2003 stream read by its records: for files the
-// library opens without a workbook (a text cell holding "", as several
-// spreadsheet programs write it), and for files that hold an Excel 5.0/95
-// copy besides, which the library would read in its 8-bit code page.
-TXlsSheet readOwn(const TCompoundFile &file, bool dual, const QString &fileName, const QString &sheetName)
+TXlsSheet readBytes(QByteArray bytes, const QString &fileName, const QString &sheetName)
 {
     const QString shown = QFileInfo(fileName).fileName();
+    QByteArray workbook;
+    bool dual = false;
+    {
+        TCompoundFile compound;
+        // A file of the Excel 5.0/95 format alone has no "Workbook" stream.
+        if (!compound.load(bytes) || !compound.hasStream(QStringLiteral("Workbook")))
+            throw EArError(cannotRead(shown));
+        dual = compound.hasStream(QStringLiteral("Book"));
+        workbook = compound.stream(QStringLiteral("Workbook"));
+    }
+    bytes.clear();
     TBiff8Book book;
-    if (!book.load(file.stream(QStringLiteral("Workbook")))) {
+    if (!book.load(workbook)) {
         if (dual)
             throw EArError(QStringLiteral("File \"%1\" berformat \"Excel 97/2000/XP & 5.0/95\" dan tidak bisa dibaca.\r\n"
                                           "Simpan file dengan format \"Excel 97-2003 Workbook (*.xls)\" lalu ulangi.")
                                .arg(shown));
         throw EArError(cannotRead(shown));
     }
+    workbook.clear();
     const int index = sheetIndex(book.sheetNames(), sheetName, shown);
-    QHash<quint64, TXlsCell> cells;
-    int rows = 0, columns = 0;
-    if (!book.readSheet(index, &cells, &rows, &columns))
-        throw EArError(QStringLiteral("Sheet \"%1\" di file \"%2\" tidak bisa dibaca.").arg(sheetName, shown));
-    return sheetOf(fileName, book.sheetNames().at(index), unsigned(rows), unsigned(columns),
-                   [&](unsigned int r, unsigned int c) { return cells.value(TBiff8Book::key(int(r), int(c))); });
+    const QString name = book.sheetNames().at(index);
+    QList<TXlsRow> rows;
+    TXlsFault fault;
+    if (!book.readSheet(index, &rows, &fault)) {
+        switch (fault.kind) {
+        case TXlsFault::xfColumn:
+            throw EArError(QStringLiteral("File \"%1\" rusak: sheet \"%2\" berisi sel di kolom ke-%3 (baris ke-%4), "
+                                          "padahal file Excel 97-2003 paling banyak %5 kolom.")
+                               .arg(shown, name)
+                               .arg(fault.column + 1)
+                               .arg(fault.row + 1)
+                               .arg(TBiff8Book::MaxColumns));
+        case TXlsFault::xfDate:
+            throw EArError(QStringLiteral("Baris ke-%1 kolom %2 sheet \"%3\" di file \"%4\" berisi tanggal setelah "
+                                          "tahun 9999.\r\nPerbaiki isi sel itu lalu ulangi.")
+                               .arg(fault.row + 1)
+                               .arg(columnName(fault.column), name, shown));
+        default:
+            throw EArError(QStringLiteral("Sheet \"%1\" di file \"%2\" tidak bisa dibaca.").arg(sheetName, shown));
+        }
+    }
+    return sheetOf(fileName, name, std::move(rows));
+}
+
+QString outOfMemory(const QString &fileName)
+{
+    return QStringLiteral("File \"%1\" tidak bisa dibaca: memori komputer tidak cukup.").arg(QFileInfo(fileName).fileName());
 }
 
 } // namespace
+
+TXlsSheet ReadXlsBytes(QByteArray bytes, const QString &fileName, const QString &sheetName)
+{
+    try {
+        return readBytes(std::move(bytes), fileName, sheetName);
+    } catch (const std::bad_alloc &) {
+        throw EArError(outOfMemory(fileName));
+    }
+}
 
 TXlsSheet ReadXlsSheet(const QString &fileName, const QString &sheetName)
 {
     const QString shown = QFileInfo(fileName).fileName();
     if (!QFileInfo(fileName).isFile())
         throw EArError(QStringLiteral("File \"%1\" tidak ditemukan.").arg(fileName));
-    TCompoundFile compound;
+    QByteArray bytes;
     {
         QFile f(fileName);
         if (!f.open(QIODevice::ReadOnly))
             throw EArError(QStringLiteral("File \"%1\" tidak bisa dibuka: %2").arg(shown, f.errorString()));
-        compound.load(f.readAll());
+        if (f.size() > MaxFileBytes)
+            throw EArError(QStringLiteral("File \"%1\" terlalu besar untuk dibaca (lebih dari %2 MB).")
+                               .arg(shown)
+                               .arg(MaxFileBytes >> 20));
+        try {
+            bytes = f.readAll();
+        } catch (const std::bad_alloc &) {
+            throw EArError(outOfMemory(fileName));
+        }
+        if (f.error() != QFileDevice::NoError)
+            throw EArError(QStringLiteral("File \"%1\" tidak bisa dibuka: %2").arg(shown, f.errorString()));
     }
-    const bool biff8 = compound.hasStream(QStringLiteral("Workbook"));
-    const bool dual = biff8 && compound.hasStream(QStringLiteral("Book"));
-    if (dual)
-        return readOwn(compound, dual, fileName, sheetName);
-    TXlsHandle xls;
-    // The library may say OK and still give no workbook.
-    if (freexl_open(QFile::encodeName(fileName).constData(), xls.out()) != FREEXL_OK || !xls.get()) {
-        if (biff8)
-            return readOwn(compound, dual, fileName, sheetName);
-        throw EArError(cannotRead(shown));
-    }
-    unsigned int count = 0;
-    if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-        count = 0;
-    QStringList names;
-    QList<unsigned short> numbers;
-    for (unsigned int i = 0; i < count; ++i) {
-        const char *name = nullptr;
-        if (freexl_get_worksheet_name(xls.get(), static_cast<unsigned short>(i), &name) != FREEXL_OK || !name)
-            continue;
-        names.append(QString::fromUtf8(name));
-        numbers.append(static_cast<unsigned short>(i));
-    }
-    const int index = sheetIndex(names, sheetName, shown);
-    unsigned int rowCount = 0;
-    unsigned short columnCount = 0;
-    if (freexl_select_active_worksheet(xls.get(), numbers.at(index)) != FREEXL_OK
-        || freexl_worksheet_dimensions(xls.get(), &rowCount, &columnCount) != FREEXL_OK)
-        throw EArError(QStringLiteral("Sheet \"%1\" di file \"%2\" tidak bisa dibaca.").arg(sheetName, shown));
-    return sheetOf(fileName, names.at(index), rowCount, columnCount, [&](unsigned int r, unsigned int c) {
-        FreeXL_CellValue value;
-        return freexl_get_cell_value(xls.get(), r, static_cast<unsigned short>(c), &value) == FREEXL_OK ? cellOf(value)
-                                                                                                      : TXlsCell();
-    });
+    return ReadXlsBytes(std::move(bytes), fileName, sheetName);
 }

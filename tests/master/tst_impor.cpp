@@ -9,12 +9,13 @@
 #include "SqlRows.h"
 #include "SqlScript.h"
 #include "StockInvariants.h"
-#include "XlsBiff8.h"
 #include "XlsSheet.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <freexl.h>
 
 namespace {
 
@@ -58,7 +59,7 @@ private Q_SLOTS:
     void init();
     void readsCells_data();
     void readsCells();
-    void recordReaderAgreesWithLibrary();
+    void readerAgreesWithLibrary();
     void readsLongSheetWithBlankTexts();
     void importsTemplate_data();
     void importsTemplate();
@@ -184,9 +185,9 @@ void TestImpor::readsCells()
         QCOMPARE(sheet.rowNumbers, (QList<int>{2, 3, 5}));   // the blank row 4 is no record
 }
 
-// The workbooks the library reads, read by their records: the same cells
-// (numbers, texts, dates, blanks) on every sheet.
-void TestImpor::recordReaderAgreesWithLibrary()
+// The sound workbooks read by the program and by libfreexl: the same
+// headings and cells (numbers, texts, dates, blanks) on every sheet.
+void TestImpor::readerAgreesWithLibrary()
 {
     const QStringList files = QDir(QStringLiteral(KALVONTE_WORKBOOKS)).entryList({QStringLiteral("*.xls")});
     QVERIFY(files.size() > 10);
@@ -194,30 +195,65 @@ void TestImpor::recordReaderAgreesWithLibrary()
     for (const QString &name : files) {
         if (name.startsWith(QLatin1String("gnumeric_")) || name.startsWith(QLatin1String("libreoffice_")))
             continue;   // the library cannot read these as they are
-        QFile f(workbook(name));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        TCompoundFile compound;
-        QVERIFY2(compound.load(f.readAll()), qPrintable(name));
-        TBiff8Book book;
-        QVERIFY2(book.load(compound.stream(QStringLiteral("Workbook"))), qPrintable(name));
-        for (int s = 0; s < book.sheetNames().size(); ++s) {
-            const TXlsSheet sheet = ReadXlsSheet(workbook(name), book.sheetNames().at(s));
-            QHash<quint64, TXlsCell> cells;
-            int rows = 0, columns = 0;
-            QVERIFY2(book.readSheet(s, &cells, &rows, &columns), qPrintable(name));
-            QCOMPARE(rows, sheet.rows.isEmpty() ? qMin(rows, 1) : sheet.rowNumbers.last());
-            for (int c = 0; c < sheet.headings.size(); ++c)
-                QCOMPARE(cells.value(TBiff8Book::key(0, c)).asText().trimmed(), sheet.headings.at(c));
-            for (int r = 0; r < sheet.rows.size(); ++r) {
-                for (int c = 0; c < columns; ++c) {
-                    const TXlsCell mine = cells.value(TBiff8Book::key(sheet.rowNumbers.at(r) - 1, c));
-                    const TXlsCell &theirs = sheet.cell(r, c);
+        const void *xls = nullptr;
+        QVERIFY2(freexl_open(QFile::encodeName(workbook(name)).constData(), &xls) == FREEXL_OK && xls, qPrintable(name));
+        const std::unique_ptr<const void, int (*)(const void *)> closer(xls, freexl_close);
+        unsigned int count = 0;
+        QVERIFY(freexl_get_info(xls, FREEXL_BIFF_SHEET_COUNT, &count) == FREEXL_OK);
+        for (unsigned short s = 0; s < count; ++s) {
+            const char *sheetName = nullptr;
+            unsigned int rows = 0;
+            unsigned short columns = 0;
+            QVERIFY(freexl_get_worksheet_name(xls, s, &sheetName) == FREEXL_OK);
+            QVERIFY(freexl_select_active_worksheet(xls, s) == FREEXL_OK);
+            QVERIFY(freexl_worksheet_dimensions(xls, &rows, &columns) == FREEXL_OK);
+            const TXlsSheet sheet = ReadXlsSheet(workbook(name), QString::fromUtf8(sheetName));
+            // The library's rows holding a cell, the heading row apart.
+            QList<int> filled;
+            for (unsigned int r = 0; r < rows; ++r) {
+                for (unsigned short c = 0; c < columns; ++c) {
+                    FreeXL_CellValue value;
+                    QVERIFY(freexl_get_cell_value(xls, r, c, &value) == FREEXL_OK);
+                    TXlsCell theirs;
+                    switch (value.type) {
+                    case FREEXL_CELL_INT:
+                        theirs = {TXlsCell::ckNumber, double(value.value.int_value), {}};
+                        break;
+                    case FREEXL_CELL_DOUBLE:
+                        theirs = {TXlsCell::ckNumber, value.value.double_value, {}};
+                        break;
+                    case FREEXL_CELL_TEXT:
+                    case FREEXL_CELL_SST_TEXT:
+                    case FREEXL_CELL_DATE:
+                    case FREEXL_CELL_DATETIME:
+                    case FREEXL_CELL_TIME:
+                        theirs.kind = value.type == FREEXL_CELL_DATE       ? TXlsCell::ckDate
+                                      : value.type == FREEXL_CELL_DATETIME ? TXlsCell::ckDateTime
+                                      : value.type == FREEXL_CELL_TIME     ? TXlsCell::ckTime
+                                                                           : TXlsCell::ckText;
+                        theirs.text = QString::fromUtf8(value.value.text_value);
+                        break;
+                    default:
+                        break;
+                    }
                     const QString where = QStringLiteral("%1 %2!R%3C%4").arg(name, QString::number(s), QString::number(r), QString::number(c));
+                    if (r == 0) {
+                        QCOMPARE(c < sheet.headings.size() ? sheet.headings.at(c) : QString(), theirs.asText().trimmed());
+                        continue;
+                    }
+                    if (!theirs.isEmpty() && (filled.isEmpty() || filled.last() != int(r) + 1))
+                        filled.append(int(r) + 1);
+                    const int row = sheet.rowNumbers.indexOf(int(r) + 1);
+                    const TXlsCell &mine = row >= 0 ? sheet.cell(row, c) : TXlsCell();
+                    QVERIFY2(mine.isEmpty() == theirs.isEmpty(), qPrintable(where));
+                    if (theirs.isEmpty())
+                        continue;
                     QVERIFY2(mine.kind == theirs.kind, qPrintable(where));
                     QVERIFY2(mine.asText() == theirs.asText(), qPrintable(where + u' ' + mine.asText() + u' ' + theirs.asText()));
                     ++compared;
                 }
             }
+            QCOMPARE(sheet.rowNumbers, filled);
         }
     }
     QVERIFY(compared > 100);
@@ -496,7 +532,7 @@ void TestImpor::emptyKeyCellStopsTheRow()
     TXlsSheet sheet = ReadXlsSheet(workbook(file), QStringLiteral("Sheet1"));
     QVERIFY(sheet.rows.size() >= 2);
     const int column = sheet.column(key);
-    sheet.rows[1][column] = TXlsCell{TXlsCell::ckText, 0, QStringLiteral("  ")};
+    sheet.setCell(1, column, TXlsCell{TXlsCell::ckText, 0, QStringLiteral("  ")});
     const int before = SqlValue(m_db.db(), count).toInt();
     try {
         ImporMaster(NJenisImpor(jenis), sheet, {}, con());
@@ -514,7 +550,7 @@ void TestImpor::emptyKeyCellStopsTheRow()
 void TestImpor::databaseRefusalInWords()
 {
     TXlsSheet sheet = ReadXlsSheet(workbook(QStringLiteral("kategori.xls")), QStringLiteral("Sheet1"));
-    sheet.rows[1][sheet.column(QStringLiteral("Kode Kategori"))] = TXlsCell{TXlsCell::ckText, 0, u"JS-01-LAYANAN"_qs};
+    sheet.setCell(1, sheet.column(QStringLiteral("Kode Kategori")), TXlsCell{TXlsCell::ckText, 0, u"JS-01-LAYANAN"_qs});
     try {
         ImporMaster(jiKategori, sheet, {}, con());
         QFAIL("the sheet was imported");
@@ -626,9 +662,7 @@ void TestImpor::valueBeyondItsColumn()
                              "VALUES ('B0000001','1001','Kopi Lama','Barang',1,1,10000)"));
     TXlsSheet sheet = ReadXlsSheet(workbook(file), QStringLiteral("Sheet1"));
     QVERIFY(sheet.rows.size() >= 2);
-    TXlsCell &cell = sheet.rows[1][sheet.column(heading)];
-    cell.kind = TXlsCell::ckNumber;
-    cell.number = value;
+    sheet.setCell(1, sheet.column(heading), TXlsCell{TXlsCell::ckNumber, value, {}});
     const QString expected = message.arg(sheet.rowNumbers.at(1));
     const QStringList before = snapshot();
     try {
@@ -677,7 +711,7 @@ void TestImpor::textAmounts()
                              "VALUES ('B0000001','1001','Kopi Lama','Barang',1,1,10000)"));
     TXlsSheet sheet = ReadXlsSheet(workbook(jenis == jiStokAwal ? u"stokawal.xls"_qs : u"barang.xls"_qs),
                                    QStringLiteral("Sheet1"));
-    sheet.rows[1][sheet.column(heading)] = TXlsCell{TXlsCell::ckText, 0, text};
+    sheet.setCell(1, sheet.column(heading), TXlsCell{TXlsCell::ckText, 0, text});
     const QStringList before = snapshot();
     const QString refused = QStringLiteral("Kolom \"%1\" berisi teks \"%2\" yang tidak jelas: titik atau koma bisa "
                                            "pemisah ribuan atau desimal. Tulis angka tanpa pemisah ribuan (misalnya "
@@ -754,7 +788,7 @@ void TestImpor::itemEntryChecksEachRow()
     TXlsSheet sheet = ReadXlsSheet(workbook(QStringLiteral("barang.xls")), QStringLiteral("Sheet1"));
     QCOMPARE(sheet.rows.size() >= 2 ? sheet.cell(1, sheet.column(QStringLiteral("Kode Barang"))).asText() : QString(),
              QStringLiteral("BRG-002"));
-    sheet.rows[1][sheet.column(heading)] = TXlsCell{TXlsCell::ckText, 0, value};
+    sheet.setCell(1, sheet.column(heading), TXlsCell{TXlsCell::ckText, 0, value});
     const QString teh = QStringLiteral("SELECT CONCAT_WS('|',Barcode,grup,idsatuan,berpajak,tutup) FROM barang "
                                        "WHERE kodebarang='B0000009'");
     const QString before = SqlValue(m_db.db(), teh);
