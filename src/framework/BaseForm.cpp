@@ -4,18 +4,25 @@
 #include "ArFormServices.h"
 #include "ArFunctions.h"
 #include "ArGuard.h"
+#include "ArLookupEdit.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QStyle>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -68,6 +75,31 @@ bool wantsEnter(QWidget *focus, bool plain)
             return true;
     }
     return false;
+}
+
+// Reached by Tab: shown, enabled and not standing in for another control.
+bool takesTabFocus(const QWidget *w)
+{
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
+}
+
+// A control that takes what is typed into it: not a button or a tab bar, nor
+// a read-only text (a lookup takes typed keys as its search).
+bool takesTyping(const QWidget *w)
+{
+    if (qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QTabBar *>(w))
+        return false;
+    if (qobject_cast<const TLookupEdit *>(w))
+        return true;
+    if (auto *edit = qobject_cast<const QLineEdit *>(w))
+        return !edit->isReadOnly();
+    if (auto *spin = qobject_cast<const QAbstractSpinBox *>(w))
+        return !spin->isReadOnly();
+    if (auto *memo = qobject_cast<const QPlainTextEdit *>(w))
+        return !memo->isReadOnly();
+    if (auto *text = qobject_cast<const QTextEdit *>(w))
+        return !text->isReadOnly();
+    return true;
 }
 
 void installKeyFilter()
@@ -360,14 +392,51 @@ bool TfrmBase::focusNextControl(QWidget *from, bool backward)
         w = backward ? w->previousInFocusChain() : w->nextInFocusChain();
         if (!w || w == from)
             return false;
-        if (!isAncestorOf(w))
-            continue;
-        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+        if (isAncestorOf(w) && takesTabFocus(w)) {
             w->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
             return true;
         }
     }
     return false;
+}
+
+QWidget *TfrmBase::firstField() const
+{
+    QWidget *area = dataArea();
+    if (!area)
+        return nullptr;
+    QWidget *any = nullptr;
+    QWidget *w = area;
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = w->nextInFocusChain();
+        if (!w || w == area)
+            break;
+        if (!area->isAncestorOf(w) || !takesTabFocus(w))
+            continue;
+        if (takesTyping(w))
+            return w;
+        if (!any)
+            any = w;
+    }
+    return any;
+}
+
+QWidget *TfrmBase::dataArea() const
+{
+    return nullptr;
+}
+
+void TfrmBase::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // The toolkit would give the keys to the first control of the window,
+    // the buttons below the data (they are made first).
+    if (QWidget *focus = focusWidget(); focus && focus->isVisible() && focus->isEnabled())
+        return;
+    if (QWidget *first = firstField())
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 bool TfrmBase::handleEnter(QWidget *focus, bool backward)

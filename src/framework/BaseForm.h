@@ -64,6 +64,11 @@ public:
     // Moves the focus to the next (previous) control of this window that
     // takes the focus by Tab; false when there is none.
     bool focusNextControl(QWidget *from, bool backward);
+    // The control that has the keys when the window opens: the first one of
+    // dataArea() in tab order that takes the focus by Tab and takes typing
+    // (not a button, not a read-only text), else the first that takes the
+    // focus by Tab; none without a data area.
+    QWidget *firstField() const;
 
     // Used by the application key filter.
     bool filterKey(QWidget *focus, QKeyEvent *event);
@@ -95,6 +100,12 @@ protected:
     static TWheelStep WheelStep(const QWheelEvent *event);
     // Puts a client panel in the body over a 41-pixel row with two buttons on the right.
     void layoutClientAndButtons(QFrame *client, QFrame *buttonPanel, QPushButton *first, QPushButton *second);
+
+    // The panel of the window's data (entry windows and dialogs). Shown
+    // with nothing given the focus on purpose, the window gives it to
+    // firstField(), not to the first button it holds.
+    virtual QWidget *dataArea() const;
+    void showEvent(QShowEvent *event) override;
 
     // Enter on the focused control; true when it was used.
     virtual bool handleEnter(QWidget *focus, bool backward);

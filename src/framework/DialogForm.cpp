@@ -30,3 +30,8 @@ QAbstractButton *TfrmDialog::cancelButton() const
 {
     return btnBatal;
 }
+
+QWidget *TfrmDialog::dataArea() const
+{
+    return pnlData;
+}

@@ -17,6 +17,8 @@ public:
     QAbstractButton *cancelButton() const override;
 
 protected:
+    QWidget *dataArea() const override;
+
     friend class TestFormKeys;
     friend class TestSettingProgram;
 

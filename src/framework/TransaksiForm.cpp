@@ -237,6 +237,11 @@ void TfrmTransaksi::IgnoreChanges(QWidget *control)
     control->setProperty("arNotData", true);
 }
 
+QWidget *TfrmTransaksi::dataArea() const
+{
+    return pnlTrans;
+}
+
 void TfrmTransaksi::showEvent(QShowEvent *event)
 {
     TfrmBase::showEvent(event);

@@ -101,6 +101,7 @@ protected:
     // Yes to the close question: the window's own save (btnSimpan); true
     // when it committed.
     virtual bool saveBeforeClose();
+    QWidget *dataArea() const override;
     void showEvent(QShowEvent *event) override;
 
     // An open cell editor of the grid commits when it loses the focus: its

@@ -5,8 +5,10 @@
 #include "TransaksiForm.h"
 #include "ArDBGrid.h"
 #include "ArGuiPrompter.h"
+#include "ArLookupEdit.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -58,6 +60,8 @@ private Q_SLOTS:
     void shortcutsStayInTheirWindow_data();
     void shortcutsStayInTheirWindow();
     void saveShortcutClicksOnlyUsableSaveButton();
+    void opensOnFirstField_data();
+    void opensOnFirstField();
 
 private:
     std::unique_ptr<QMainWindow> m_main;
@@ -338,6 +342,64 @@ void TestFormKeys::saveShortcutClicksOnlyUsableSaveButton()
     press(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(saves[0], 1);
     QCOMPARE(saves[1], 1);
+}
+
+void TestFormKeys::opensOnFirstField_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("entry: box, read-only text and button passed over") << "entry" << "kode";
+    QTest::newRow("entry: a lookup takes typing") << "lookup" << "kategori";
+    QTest::newRow("entry: a field focused on purpose keeps it") << "chosen" << "nama";
+    QTest::newRow("entry: nothing takes typing: its first control") << "view" << "ada";
+    QTest::newRow("dialog: the first field, not OK") << "dialog" << "kode";
+}
+
+// Shown with nothing focused on purpose, a window gives the keys to the first
+// control of its data that takes typing: what is typed at once lands there.
+void TestFormKeys::opensOnFirstField()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, expected);
+    std::unique_ptr<TfrmBase> form;
+    QWidget *data = nullptr;
+    if (window == u"dialog") {
+        auto dialog = std::make_unique<TfrmDialog>();
+        data = dialog->pnlData;
+        form = std::move(dialog);
+    } else {
+        auto entry = std::make_unique<TfrmTransaksi>();
+        data = entry->pnlTrans;
+        form = std::move(entry);
+    }
+    auto *layout = new QVBoxLayout(data);
+    const auto add = [layout](QWidget *w, const char *name) {
+        w->setObjectName(QLatin1String(name));
+        layout->addWidget(w);
+        return w;
+    };
+    add(new QCheckBox(QStringLiteral("Ada Faktur")), "ada");
+    auto *nomor = static_cast<QLineEdit *>(add(new QLineEdit, "nomor"));
+    nomor->setReadOnly(true);
+    add(new QPushButton(QStringLiteral("Pilih")), "pilih");
+    if (window == u"lookup")
+        add(new TLookupEdit, "kategori");
+    if (window != u"view") {
+        add(new QLineEdit, "kode");
+        QWidget *nama = add(new QLineEdit, "nama");
+        if (window == u"chosen")
+            nama->setFocus();
+    }
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QCOMPARE(focus->objectName(), expected);
+    if (auto *edit = qobject_cast<QLineEdit *>(focus); edit && !edit->isReadOnly()) {
+        QTest::keyClicks(focus, QStringLiteral("TEH01"));
+        QCOMPARE(edit->text(), QStringLiteral("TEH01"));
+    }
 }
 
 QTEST_MAIN(TestFormKeys)
