@@ -124,17 +124,7 @@ const QList<TWindowCase> &windowCases()
         {"web endpoints", [] { ShowApiMonitoring(); }, "dbgSetting", QString(), QString()},
         {"item", [] { ShowTambahBarang({}); }, "edtkodebarang", "TEH01", "TEH01", "Nama harus diisi", "edtnama"},
         {"program settings", [] { ShowSettingProgram(); }, "edtNamaKantor", "Toko Sinar", "Toko Sinar"},
-        // Loaded as ShowSettingDB loads it; its exec() crashes in painting on the
-        // offscreen platform, so it is shown modal without a loop of its own.
-        {"database settings",
-         [] {
-             TfrmSettingDB dialog;
-             dialog.LoadFromConnection(RetailConnection());
-             dialog.setWindowModality(Qt::ApplicationModal);
-             dialog.show();
-             QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }, 5000);
-         },
-         "edtServer", "10.0.0.5", "10.0.0.5"},
+        {"database settings", [] { ShowSettingDB(); }, "edtServer", "10.0.0.5", "10.0.0.5"},
         {"accounting database", [] { ShowSettingDBAkuntansi(); }, "edtServer", "10.0.0.5", "10.0.0.5"},
         {"journal settings", [] { ShowJurnalSetting(); }, "grdPeran", QString(), QString()},
         {"password change", [] { ShowGantiPassword(); }, "edtPwdLama", "rahasia", "rahasia"},
