@@ -39,6 +39,14 @@ Q_DECLARE_METATYPE(NPelunasan)
 
 namespace {
 
+// A row for each side: payments, receipts.
+void bothSides()
+{
+    QTest::addColumn<NPelunasan>("jenis");
+    QTest::newRow("payment") << NPelunasan::Hutang;
+    QTest::newRow("receipt") << NPelunasan::Piutang;
+}
+
 // The names of one side in the fixture's statements.
 struct TSisi
 {
@@ -319,9 +327,7 @@ void TestPelunasanWindows::documentTypedByKeyboard()
 
 void TestPelunasanWindows::batalWritesNothing_data()
 {
-    QTest::addColumn<NPelunasan>("jenis");
-    QTest::newRow("receipt") << NPelunasan::Piutang;
-    QTest::newRow("payment") << NPelunasan::Hutang;
+    bothSides();
 }
 
 // The party chosen fills the open amount; Batal then closes without a
@@ -413,9 +419,7 @@ void TestPelunasanWindows::meansLineByKeyboard()
 
 void TestPelunasanWindows::listTogglesAndDeletes_data()
 {
-    QTest::addColumn<NPelunasan>("jenis");
-    QTest::newRow("payments") << NPelunasan::Hutang;
-    QTest::newRow("receipts") << NPelunasan::Piutang;
+    bothSides();
 }
 
 void TestPelunasanWindows::listTogglesAndDeletes()
