@@ -23,6 +23,7 @@
 #include "WindowTyping.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QDir>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void init();
     void keys_data();
     void keys();
+    void enterWalksThroughTheDiscounts_data();
     void enterWalksThroughTheDiscounts();
     void discountBeyondTheTotalIsRefused();
     void rewardDiscountIsPrefilled();
@@ -266,28 +268,40 @@ void TestPembayaranKasir::keys()
     if (!warning.isEmpty())
         QCOMPARE(QApplication::focusWidget(), form.edtBayar);
     if (keys == u"Enter" && warning.isEmpty())
-        QCOMPARE(QApplication::focusWidget(), form.btnSimpanCetak);
+        QCOMPARE(QApplication::focusWidget(), form.edtKembali);
 }
 
-// Enter from the discount percent leads on to the tax and the paid amount,
-// through the cascade's amount, never back up.
+void TestPembayaranKasir::enterWalksThroughTheDiscounts_data()
+{
+    QTest::addColumn<QString>("walk");   // the clicked box, then where each Enter goes
+    // From the discount percent on to the tax and the paid amount, through
+    // the cascade's amount and the result, never back up.
+    QTest::newRow("discounts") << "edtDiskonPersen edtDiskonPersenNominal edtDiskonNilai edta edtb edtc "
+                                  "edtDiskonABC edtPajakPersen edtHasil edtBayar";
+    QTest::newRow("rounding") << "edtPembulatan edtTotal edtBayar";
+    QTest::newRow("paid enough") << "edtBayar edtKembali btnSimpanCetak";
+}
+
 void TestPembayaranKasir::enterWalksThroughTheDiscounts()
 {
+    QFETCH(QString, walk);
+    const QStringList expected = walk.split(u' ');
     TfrmPembayaranKasir form;
     form.setSubTotal(12345);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.edtDiskonPersen->setFocus();
+    auto *start = form.findChild<QWidget *>(expected.first());
+    QVERIFY(start);
+    QTest::mouseClick(start, Qt::LeftButton);
     QList<QWidget *> walked{QApplication::focusWidget()};
-    while (walked.size() < 10 && QApplication::focusWidget() != form.edtBayar) {
+    while (walked.size() < expected.size()) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         walked.append(QApplication::focusWidget());
     }
     QStringList names;
     for (QWidget *w : walked)
         names.append(w ? w->objectName() : QStringLiteral("-"));
-    QCOMPARE(names.join(u' '), QStringLiteral("edtDiskonPersen edtDiskonPersenNominal edtDiskonNilai edta edtb edtc "
-                                              "edtDiskonABC edtPajakPersen edtBayar"));
+    QCOMPARE(names.join(u' '), walk);
 }
 
 // A nominal discount above the basket total would store a negative total
@@ -594,6 +608,10 @@ void TestPembayaranKasir::f11OnTheCashRegisterSavesTheBasket()
     TfrmPenjualanPOS screen;
     QVERIFY(showWithBasket(screen));
     QCOMPARE(screen.Keranjang().size(), 1);
+    // [Skip] off by the setting, ticked by the cashier: the next sale keeps it.
+    QVERIFY(!screen.chkLewati->isChecked());
+    QTest::mouseClick(screen.chkLewati, Qt::LeftButton, {}, QPoint(8, screen.chkLewati->height() / 2));
+    QVERIFY(screen.chkLewati->isChecked());
     if (closing)
         prompter.answerChoice(chYes);
     QCOMPARE(payOnTheScreen(screen, Qt::Key_S, Qt::ControlModifier, closing ? Qt::Key_Escape : Qt::Key_F11),
@@ -603,6 +621,7 @@ void TestPembayaranKasir::f11OnTheCashRegisterSavesTheBasket()
     QCOMPARE(prompter.texts(), said);
     QCOMPARE(screen.isVisible(), !closing);
     QVERIFY(screen.Keranjang().isEmpty());
+    QVERIFY(screen.chkLewati->isChecked());
     QCOMPARE(basket(), QStringList());
     QCOMPARE(m_db.value(QStringLiteral("SELECT kembalian FROM jual ORDER BY nonota DESC LIMIT 1")).toString(),
              QStringLiteral("7700.0000"));

@@ -1,6 +1,7 @@
 #include "ArAmountEdit.h"
 #include "ArConnection.h"
 #include "ArDB.h"
+#include "ArErrors.h"
 #include "ArForms.h"
 #include "ArGuard.h"
 #include "DataForm.h"
@@ -218,6 +219,16 @@ void TestPenjualanPOS::step(const QString &action)
     } else if (action.startsWith(QLatin1String("keys "))) {
         // Typed at once into whatever has the focus, as a cashier goes on.
         QVERIFY(TypeKeys(arg));
+    } else if (action == QLatin1String("new")) {
+        QVERIFY(PressKey(Qt::Key_F6));
+    } else if (action == QLatin1String("design fails")) {
+        // Ctrl+Shift+F10 with a printer service that fails.
+        TFormServices services = FormServices();
+        services.PrintNota = [](int, const QVariant &, NShowReport, const QString &) {
+            throw EArError(QStringLiteral("printer mati"));
+        };
+        SetFormServices(services);
+        QVERIFY(PressKey(Qt::Key_F10, Qt::ControlModifier | Qt::ShiftModifier));
     } else if (action == QLatin1String("enter")) {
         QVERIFY(PressEnter());
     } else if (action == QLatin1String("pay")) {
@@ -281,6 +292,18 @@ void TestPenjualanPOS::basketCases_data()
     QTest::newRow("service has no stock limit") << "scan 8999; scan 8999"
                                                 << QStringList{"1 J 2 Pcs 25000 50000 -"} << "" << "edtKode";
     QTest::newRow("[Skip] with the exact code stops at the quantity") << "type A" << QStringList{} << "" << "edtQty";
+    // Enter on the quantity adds the line once; the next Enter, in the
+    // emptied code field, adds nothing more.
+    QTest::newRow("Enter twice after the code") << "type A; enter; enter" << QStringList{"1 A 1 Pcs 1000 1000 -"}
+                                                << "" << "edtKode";
+    // The cashier's [Skip] holds past a new sale: the next scan stops at the
+    // quantity.
+    QTest::newRow("[Skip] unticked stays so in the next sale")
+        << "skip off; scan 8991; add; yes; new; scan 8993" << QStringList{} << "Yakin untuk memulai transaksi baru?"
+        << "edtQty";
+    QTest::newRow("failed layout design of the shift close")
+        << "design fails" << QStringList{} << "Tidak bisa mencetak nota\r\nPesan kesalahan : printer mati"
+        << "edtKode";
     // The quantity typed straight after the code and Enter.
     QTest::newRow("quantity typed at once after the code") << "type A; keys 3; enter"
                                                            << QStringList{"1 A 3 Pcs 1000 3000 -"} << "" << "edtKode";

@@ -345,22 +345,31 @@ void TfrmPembayaranKasir::simpan(const QString &cetak)
 
 bool TfrmPembayaranKasir::handleEnter(QWidget *focus, bool backward)
 {
-    if (!backward) {
-        if (focus == edtDiskonPersen) {
-            edtDiskonPersenNominal->setFocus();
-            return true;
-        }
-        if (focus == edtc || focus == edtPajakPersen) {
-            (focus == edtc ? static_cast<QWidget *>(edtDiskonABC) : static_cast<QWidget *>(edtBayar))->setFocus();
-            return true;
-        }
-        if (focus == edtBayar) {
-            if (m_bayar.kurang())
-                ShowWarning(PesanBayarKurang);
-            else
-                btnSimpanCetak->setFocus();
-            return true;
-        }
+    if (backward)
+        return TfrmTransaksi::handleEnter(focus, backward);
+    if (focus == edtBayar && m_bayar.kurang()) {
+        ShowWarning(PesanBayarKurang);
+        return true;
+    }
+    // The boxes that are only read are stops of their own on the way: the
+    // result after the tax, the total after the rounding, the change after
+    // the paid amount, and from the change on to saving.
+    QWidget *ke = nullptr;
+    if (focus == edtDiskonPersen)
+        ke = edtDiskonPersenNominal;
+    else if (focus == edtc)
+        ke = edtDiskonABC;
+    else if (focus == edtPajakPersen)
+        ke = edtHasil;
+    else if (focus == edtPembulatan)
+        ke = edtTotal;
+    else if (focus == edtBayar)
+        ke = edtKembali;
+    else if (focus == edtKembali)
+        ke = btnSimpanCetak;
+    if (ke && ke->isVisible()) {
+        ke->setFocus(Qt::TabFocusReason);
+        return true;
     }
     return TfrmTransaksi::handleEnter(focus, backward);
 }

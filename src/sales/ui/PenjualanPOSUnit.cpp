@@ -51,6 +51,18 @@
 
 namespace {
 
+// A receipt printed or its layout designed: a failure is only a warning.
+void cetakAtauPeringatan(const std::function<void()> &cetak)
+{
+    try {
+        cetak();
+    } catch (const SilentAbort &) {
+        throw;
+    } catch (const std::exception &e) {
+        ShowWarning(QStringLiteral("Tidak bisa mencetak nota\r\nPesan kesalahan : ") + QString::fromUtf8(e.what()));
+    }
+}
+
 const QLocale &indonesia()
 {
     static const QLocale locale(QLocale::Indonesian, QLocale::Indonesia);
@@ -156,7 +168,6 @@ TfrmPenjualanPOS::TfrmPenjualanPOS(QWidget *parent)
     SetTitle(pnlTitle, windowTitle(), FormActionIcon(QStringLiteral("_PenjualanPOS")));
 
     m_terbatas = !FormHakAkses(20, haStatus);
-    m_lewati = SettingPengaturan[pgLewatiQty] == QLatin1String("1");
 
     buatLayar();
     buatTombol();
@@ -196,6 +207,9 @@ void TfrmPenjualanPOS::buatLayar()
     edtKode->setFont(besar);
     chkLewati->setObjectName(QStringLiteral("chkLewati"));
     chkLewati->setFocusPolicy(Qt::NoFocus);
+    // The setting only starts the screen; the cashier's choice then holds
+    // across lines and sales.
+    chkLewati->setChecked(SettingPengaturan[pgLewatiQty] == QLatin1String("1"));
     edtNama->setObjectName(QStringLiteral("edtNama"));
     edtNama->setReadOnly(true);
     edtQty->setAllowNegative(false);
@@ -491,7 +505,7 @@ void TfrmPenjualanPOS::pasangKunci()
                                     SqlFormat(" SELECT MAX(id) FROM lapkasir WHERE iduser=%1",
                                               {SqlInt(CurrentUser.iduser)}),
                                     gvInteger);
-                                FormPrintNota(15, id, srDesign);
+                                cetakAtauPeringatan([&id] { FormPrintNota(15, id, srDesign); });
                             });
     _NotaLayout = kunci("_NotaLayout", QStringLiteral("Desain Nota"),
                         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12)}, [this] { NotaLayout(); });
@@ -538,7 +552,6 @@ void TfrmPenjualanPOS::Reset()
     m_termin = 1;
     edtTermin->setText(GetTerminById(QStringLiteral("1")).termin);
     RefreshKeranjang();
-    chkLewati->setChecked(m_lewati);
     edtKode->setFocus();
 }
 
@@ -850,11 +863,9 @@ void TfrmPenjualanPOS::btnTambahClick()
         dbgTemp->setCurrentCell(row, qMax(dbgTemp->currentColumn(), 0));
         hitungFooter();
     }
-    const bool lewati = chkLewati->isChecked();
     kosongkanEntry();
     edtKode->setFocus();
     resetDiskonEntry();
-    chkLewati->setChecked(lewati);
 }
 
 void TfrmPenjualanPOS::btnBaruClick()
@@ -1129,11 +1140,8 @@ QString pilihJual()
 
 void cetakNotaPOS(const QString &nonota, NShowReport mode)
 {
-    try {
-        PrintNota(7, nonota, mode, GetNotaPOSFile(SettingPengaturan[pgUkuranNota]));
-    } catch (const std::exception &e) {
-        ShowWarning(QStringLiteral("Tidak bisa mencetak nota\r\nPesan kesalahan : ") + QString::fromUtf8(e.what()));
-    }
+    cetakAtauPeringatan(
+        [&] { PrintNota(7, nonota, mode, GetNotaPOSFile(SettingPengaturan[pgUkuranNota])); });
 }
 
 } // namespace

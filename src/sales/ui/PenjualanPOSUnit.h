@@ -183,7 +183,6 @@ private:
     QDateTime m_jatuhTempo;
     QVariant m_kasir;
     bool m_terbatas = false;
-    bool m_lewati = false;
     TBarangKasir m_entry;
     QList<TSatuanJual> m_satuan;  // units of the entry row's item
     TDiskonBaris m_diskonEntry;
