@@ -383,6 +383,16 @@ TSqlText SqlDaftarPelunasan(NPelunasan jenis, const QDate &dari, const QDate &sa
                       SqlName(s.pihak), tabel(s, "_penyelesaian"), SqlName(s.kunci), SqlDate(dari), SqlDate(sampai)});
 }
 
+TSqlText SqlLaporanPelunasan(NPelunasan jenis, const QDate &dari, const QDate &sampai)
+{
+    const TSisi &s = sisi(jenis);
+    return SqlFormat("SELECT d.*, p.nama FROM %1 d LEFT JOIN %2 p ON p.%3=d.%3 "
+                     "WHERE d.tanggal BETWEEN %4 AND %5 ORDER BY d.tanggal, d.%6",
+                     {SqlName(s.dok),
+                      SqlName(jenis == NPelunasan::Hutang ? QStringLiteral("supplier") : QStringLiteral("pelanggan")),
+                      SqlName(s.pihak), SqlDate(dari), SqlDate(sampai), SqlName(s.kunci)});
+}
+
 TSqlText SqlDetailPelunasan(NPelunasan jenis)
 {
     const TSisi &s = sisi(jenis);

@@ -129,6 +129,9 @@ inline const QString Diposting = QStringLiteral(
 // The list of the documents dated in the range, one row each with the
 // party's `nama`, `memo1` and `total` (the sum of its settlement lines).
 TSqlText SqlDaftarPelunasan(NPelunasan jenis, const QDate &dari, const QDate &sampai);
+// The documents dated in the range with the party's `nama`, for the list
+// report ("PembayaranHutang", "PenerimaanPiutang").
+TSqlText SqlLaporanPelunasan(NPelunasan jenis, const QDate &dari, const QDate &sampai);
 // The settlement lines of the listed documents with their invoice's
 // `tanggal` and other number, linked by the document's key.
 TSqlText SqlDetailPelunasan(NPelunasan jenis);

@@ -577,7 +577,8 @@ QString DataBeliSemuaSQL()
 QString DetailBeliSQL(const QString &nofaktur)
 {
     return SqlFormat(
-               "SELECT d.nofaktur, d.nourut, br.kode, d.kodebarang, d.namabarang, d.qty, st.satuan, d.hargabeli, "
+               "SELECT ROW_NUMBER() OVER (ORDER BY d.nourut) AS nomorbaris, d.nofaktur, d.nourut, br.kode, "
+               "d.kodebarang, d.namabarang, d.qty, st.satuan, d.hargabeli, "
                "d.diskpersen, d.disknominal, d.disknilai, d.diskabc, d.diskabcnominal, d.hargajual, d.memo, "
                "d.status, d.kadaluarsa, m.merk, t.tipe, "
                "d.qty*(d.hargabeli-d.disknominal-d.disknilai-d.diskabcnominal) AS subtotalDetail "

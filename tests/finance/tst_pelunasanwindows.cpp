@@ -4,6 +4,7 @@
 #include "ArDBGrid.h"
 #include "ArDataset.h"
 #include "ArDateEdit.h"
+#include "ArEngineListReport.h"
 #include "ArFormServices.h"
 #include "ArForms.h"
 #include "DataHutangPiutangUnit.h"
@@ -13,6 +14,9 @@
 #include "Pelunasan.h"
 #include "PelunasanDetailUnit.h"
 #include "RecordingPrompter.h"
+#include "RecordingReportView.h"
+#include "ReportExport.h"
+#include "ReportTestSupport.h"
 #include "ReminderUnit.h"
 #include "RetailSchema.h"
 #include "ArSqlText.h"
@@ -33,6 +37,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(NPelunasan)
@@ -77,6 +82,8 @@ private Q_SLOTS:
     void documentTypedByKeyboard();
     void listTogglesAndDeletes_data();
     void listTogglesAndDeletes();
+    void listPrintsTheRange_data();
+    void listPrintsTheRange();
     void partAmountCarriesToTheOneMeansLine_data();
     void partAmountCarriesToTheOneMeansLine();
     void partUnpostedAndChangedFromTheList_data();
@@ -218,6 +225,14 @@ void TestPelunasanWindows::documentTypedByKeyboard()
     QCOMPARE(faktur->item(1, F::colTotal)->text(), QStringLiteral("1.500,00"));
     QCOMPARE(means->item(0, F::colMetode)->text(), QStringLiteral("Cash"));
     QCOMPARE(means->item(0, F::colJumlah)->text(), QStringLiteral("2.300,00"));
+    // Under the invoices: paid, open and left, of every row.
+    const QString hp = jenis == NPelunasan::Hutang ? QStringLiteral("Hutang") : QStringLiteral("Piutang");
+    const auto footer = [&] {
+        return QStringList{form.lblTotalPenyelesaian->text(), form.lblFooterTotal->text(), form.lblFooterSisa->text()};
+    };
+    const QString dibayar = jenis == NPelunasan::Hutang ? QStringLiteral("Total Dibayar : ")
+                                                        : QStringLiteral("Total Diterima : ");
+    QCOMPARE(footer(), (QStringList{dibayar + "2.300,00", "Total " + hp + " : 2.300,00", "Sisa " + hp + " : 0,00"}));
 
     // Above the total: the message, and the total again; below it part of
     // the invoice, typed again into the same cell (F2 opens it too).
@@ -230,7 +245,7 @@ void TestPelunasanWindows::documentTypedByKeyboard()
     QVERIFY(m_prompter->texts().isEmpty());
     QCOMPARE(faktur->item(0, F::colBayar)->text(), QStringLiteral("300,00"));
     QCOMPARE(faktur->item(0, F::colSisa)->text(), QStringLiteral("500,00"));
-    QVERIFY(form.lblTotalPenyelesaian->text().endsWith(QStringLiteral("1.800,00")));
+    QCOMPARE(footer(), (QStringList{dibayar + "1.800,00", "Total " + hp + " : 2.300,00", "Sisa " + hp + " : 500,00"}));
     ClickCell(faktur, 0, F::colBayar);
     QVERIFY(PressKey(Qt::Key_F2));
     QVERIFY(PressKey(Qt::Key_A, Qt::ControlModifier));
@@ -251,7 +266,7 @@ void TestPelunasanWindows::documentTypedByKeyboard()
     QVERIFY(PressKey(Qt::Key_Space));
     QCOMPARE(faktur->item(1, F::colBayar)->text(), QStringLiteral("0,00"));
     QCOMPARE(faktur->item(1, F::colSisa)->text(), QStringLiteral("1.500,00"));
-    QVERIFY(form.lblTotalPenyelesaian->text().endsWith(QStringLiteral("800,00")));
+    QCOMPARE(footer(), (QStringList{dibayar + "800,00", "Total " + hp + " : 2.300,00", "Sisa " + hp + " : 1.500,00"}));
     m_prompter->clear();
     QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
     QCOMPARE(m_prompter->texts(), QStringList{tidakSama});
@@ -466,6 +481,83 @@ void TestPelunasanWindows::listTogglesAndDeletes()
     QCOMPARE(rows(SqlFormat("SELECT COUNT(*) FROM %1", {SqlName(QLatin1String(s.dok) + QStringLiteral("_penyelesaian"))})),
              QStringList{"0"});
     QCOMPARE(flags(jenis), QStringLiteral("A1:0 A2:0 A3:0 A4:0"));
+}
+
+void TestPelunasanWindows::listPrintsTheRange_data()
+{
+    bothSides();
+}
+
+// "Cetak" of the list prints the documents of its range: on the shipped
+// layout from the list's rows, on a shop's own layout from the documents
+// with the party's name ("PembayaranHutang" / "PenerimaanPiutang"); each page
+// read back from its PDF.
+void TestPelunasanWindows::listPrintsTheRange()
+{
+    QFETCH(NPelunasan, jenis);
+    const TSisi s = sisi(jenis);
+    const QString dataset = jenis == NPelunasan::Hutang ? QStringLiteral("PembayaranHutang")
+                                                        : QStringLiteral("PenerimaanPiutang");
+    const QString april = simpanA2(jenis, 300);
+    const QString mei = simpanA2(jenis, 200);
+    const auto ubah = [&](const QString &nomor, const char *tanggal, const char *ref) {
+        m_db.exec(SqlFormat("UPDATE %1 SET tanggal=%2, noreferensi=%3 WHERE %4=%5",
+                            {SqlName(QLatin1String(s.dok)), SqlStr(QLatin1String(tanggal)), SqlStr(QLatin1String(ref)),
+                             SqlName(QLatin1String(s.kunci)), SqlStr(nomor)})
+                      .text());
+    };
+    ubah(april, "2026-04-12", "REF-APR");
+    ubah(mei, "2026-05-05", "REF-MEI");
+
+    QTemporaryDir toko;
+    QVERIFY(QDir(toko.path()).mkpath(QStringLiteral("report")));
+    QFile layout(toko.filePath(QStringLiteral("report/Data") + dataset + QStringLiteral(".xml")));
+    QVERIFY(layout.open(QIODevice::WriteOnly));
+    layout.write(QStringLiteral(
+                     "<report font=\"DejaVu Sans\" font-size=\"9\">\n"
+                     "  <page size=\"A5\" margin=\"10\"/>\n"
+                     "  <title height=\"8\"><text width=\"120\" height=\"6\" bold=\"true\" "
+                     "format=\"dd/mm/yyyy\">%1 periode [Tgl1] s/d [Tgl2]</text></title>\n"
+                     "  <masterdata dataset=\"%1\" height=\"5\">\n"
+                     "    <text width=\"45\" height=\"5\">[%1.%2]</text>\n"
+                     "    <text left=\"45\" width=\"45\" height=\"5\">[%1.nama]</text>\n"
+                     "    <text left=\"90\" width=\"35\" height=\"5\">[%1.noreferensi]</text>\n"
+                     "  </masterdata>\n"
+                     "</report>\n")
+                     .arg(dataset, QLatin1String(s.kunci))
+                     .toUtf8());
+    layout.close();
+
+    TFormServices services = FormServices();
+    services.CreateListReport = CreateEngineListReport;
+    SetFormServices(services);
+    TRecordedPreviews recorded;
+    const QList<TRenderedReport> &previews = recorded.previews;
+    const auto restore = qScopeGuard([] { SetAppPaths(QCoreApplication::applicationDirPath()); });
+    const QStringList folders{QStringLiteral(KALVONTE_SOURCE_REPORT_DIR "/.."), toko.path()};
+    const QList<QStringList> expected{{april, QStringLiteral("Maju Jaya"), QStringLiteral("300,00")},
+                                      {dataset, QStringLiteral("01/04/2026"), april, QStringLiteral("Maju Jaya"),
+                                       QStringLiteral("REF-APR")}};
+    for (int i = 0; i < folders.size(); ++i) {
+        SetAppPaths(folders.at(i));
+        const std::unique_ptr<TfrmDataPelunasan> list = bukaDaftarApril(jenis);
+        QVERIFY(list);
+        m_prompter->clear();
+        QTest::mouseClick(list->btnOptCetak, Qt::LeftButton);
+        QCOMPARE(m_prompter->texts(), QStringList());
+        QCOMPARE(previews.size(), i + 1);
+        const QString name = QStringLiteral("data-%1-%2").arg(dataset.toLower(), i ? u"toko" : u"bawaan");
+        const QString pdf = QDir(toko.path()).filePath(name + QStringLiteral(".pdf"));
+        QVERIFY(ReportExport::toPdf(previews.last(), pdf));
+        const QString text = pdfText(pdf);
+        for (const QString &t : expected.at(i))
+            QVERIFY2(text.contains(t), qPrintable(t + QStringLiteral(" not in:\n") + text));
+        for (const QString &t : {mei, QStringLiteral("REF-MEI")})
+            QVERIFY2(!text.contains(t), qPrintable(t + QStringLiteral(" in:\n") + text));
+        if (const QString dir = qEnvironmentVariable("KALVONTE_SHOTS"); !dir.isEmpty())
+            runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-png"),
+                                                 QStringLiteral("-singlefile"), pdf, dir + u'/' + name});
+    }
 }
 
 std::unique_ptr<TfrmPelunasanDetail> TestPelunasanWindows::bukaEntri(NPelunasan j)

@@ -66,7 +66,10 @@ private Q_SLOTS:
     void listTogglesAndRefuses();
     void listWithoutAmountsForRestrictedUsers();
     void pickerSkipsTradeIns();
+    void enterWalksTheLine_data();
     void enterWalksTheLine();
+    void headerPickersOpenOnTheirText_data();
+    void headerPickersOpenOnTheirText();
     void spaceTogglesBonusCtrlEnterMovesDown();
     void listWidthsFollowASave();
     void cetakPrintsTheListReport();
@@ -438,6 +441,8 @@ void TestBeliWindows::listTogglesAndRefuses()
     dua.baris.last().qty = 2;
     dua.nonota = QStringLiteral("INV/0392");
     const QString bebas = SimpanBeli(dua, {}, con());
+    // Line numbers with gaps, as deleted lines leave them.
+    m_db.exec(QStringLiteral("UPDATE belidetail SET nourut=nourut*5 WHERE nofaktur=") + QuoteSQL(bebas));
     StockDocs(con()).sale(QDate(2026, 3, 3), 1, {StockDocs::Line{"GULA", "1", "16000"}});
 
     TfrmDataBeli list;
@@ -448,6 +453,19 @@ void TestBeliWindows::listTogglesAndRefuses()
     QCOMPARE(list.qryDaftar->recordCount(), 2);
     QVERIFY(list.qryDaftar->locate(QStringLiteral("nofaktur"), bebas));
     QCOMPARE(list.qryDtl->recordCount(), 2);
+    // The lines numbered in entry order, counted and summed below.
+    TArDBGrid &lines = *list.dbgDetail;
+    QCOMPARE(lines.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("No."));
+    QCOMPARE(lines.model()->index(0, 0).data().toString() + lines.model()->index(1, 0).data().toString(),
+             QStringLiteral("12"));
+    QCOMPARE(lines.model()->index(0, lines.columnOfField(QStringLiteral("namabarang"))).data().toString(),
+             QStringLiteral("Teh Celup isi 25"));
+    lines.updateFooter();
+    QStringList footer;
+    for (const char *f : {"kode", "hargabeli", "subtotalDetail"})
+        footer << lines.footerText(lines.columnOfField(QLatin1String(f)));
+    // 24 x 3,500 + 2 x 14,000
+    QCOMPARE(footer, (QStringList{"2", "17.500,00", "112.000,00"}));
     QCOMPARE(list._Posting->text(), QStringLiteral("&Unposting"));
     QVERIFY(!list._Edit->isEnabled());
     QVERIFY(SaveShot(&list, QStringLiteral("data-beli.png")));
@@ -533,27 +551,60 @@ void TestBeliWindows::pickerSkipsTradeIns()
     SetModalRunner({});
 }
 
-// Enter moves through the cells that take input, then to the new-line row.
+void TestBeliWindows::enterWalksTheLine_data()
+{
+    using F = TfrmBeliBarang;
+    QTest::addColumn<bool>("khusus");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QList<int>>("path"); // row * 100 + column after each Enter
+    // Two lines: TEH (row 1, the newest) over GULA (row 2).
+    QTest::newRow("full: through the line to the one below")
+        << false << 1 << int(F::colQty)
+        << QList<int>{100 + F::colSatuan,    100 + F::colHargaBeli,       100 + F::colDiskPersen,
+                      100 + F::colDiskNominal, 100 + F::colDiskNilai,     100 + F::colDiskABCNominal,
+                      100 + F::colDiskTotal, 200 + F::colKode,            200 + F::colQty};
+    QTest::newRow("full: the last line to the new line") << false << 2 << int(F::colDiskTotal) << QList<int>{F::colKode};
+    QTest::newRow("full: a later column to its line's code")
+        << false << 1 << int(F::colMemo) << QList<int>{100 + F::colKode, 100 + F::colQty};
+    QTest::newRow("full: (a+b+c) to its line's code") << false << 1 << int(F::colDiskABC) << QList<int>{100 + F::colKode};
+    QTest::newRow("restricted: past the hidden amounts")
+        << true << 1 << int(F::colQty) << QList<int>{100 + F::colSatuan, 200 + F::colKode};
+}
+
+// Enter walks a line's columns by position, then to the code of the line
+// below; an empty code opens the item picker.
 void TestBeliWindows::enterWalksTheLine()
 {
-    TfrmBeliBarang form;
+    QFETCH(bool, khusus);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QList<int>, path);
+    std::unique_ptr<TfrmBeliBarang> owner = khusus ? std::make_unique<TfrmBeliKhusus>()
+                                                   : std::make_unique<TfrmBeliBarang>();
+    TfrmBeliBarang &form = *owner;
     form._OnClearForm->execute();
     form.show();
     QApplication::setActiveWindow(&form);
     QVERIFY(TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("GULA")));
+    QVERIFY(TypeCell(form.dbgTemp, 0, TfrmBeliBarang::colKode, QStringLiteral("TEH")));
     QCOMPARE(QApplication::focusWidget(), form.dbgTemp);
-    QCOMPARE(form.dbgTemp->currentColumn(), int(TfrmBeliBarang::colQty));
+    QCOMPARE(form.dbgTemp->currentRow() * 100 + form.dbgTemp->currentColumn(), 100 + int(TfrmBeliBarang::colQty));
+    ClickCell(form.dbgTemp, row, column);
     QList<int> visited;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < path.size(); ++i) {
         QVERIFY(PressEnter());
         visited.append(form.dbgTemp->currentRow() * 100 + form.dbgTemp->currentColumn());
     }
-    QCOMPARE(visited, (QList<int>{100 + TfrmBeliBarang::colSatuan, 100 + TfrmBeliBarang::colHargaBeli,
-                                  100 + TfrmBeliBarang::colDiskPersen, 100 + TfrmBeliBarang::colDiskNilai,
-                                  100 + TfrmBeliBarang::colDiskABC, TfrmBeliBarang::colKode}));
+    QCOMPARE(visited, path);
+    QCOMPARE(form.record().baris.size(), 2);
+    if (khusus || column != int(TfrmBeliBarang::colQty))
+        return;
     // Delete removes the current line.
-    ClickCell(form.dbgTemp, 1, TfrmBeliBarang::colNama);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    for (int i = 0; i < 2; ++i) {
+        ClickCell(form.dbgTemp, 1, TfrmBeliBarang::colNama);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    }
     QCOMPARE(form.dbgTemp->rowCount(), 1);
     QCOMPARE(form.edtTotal->text(), QStringLiteral("0,00"));
     // Enter on the empty code opens the item picker; cancelling it adds no line.
@@ -568,6 +619,47 @@ void TestBeliWindows::enterWalksTheLine()
     SetModalRunner({});
     QCOMPARE(pickers, 1);
     QCOMPARE(form.dbgTemp->rowCount(), 1);
+}
+
+void TestBeliWindows::headerPickersOpenOnTheirText_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("keyword");
+    QTest::newRow("supplier") << "btnCariSupplier" << "Sumber Rejeki";
+    QTest::newRow("employee") << "btnCariKaryawan" << "Sari";
+    QTest::newRow("warehouse") << "btnCariPenyimpanan" << "Etalase";
+    QTest::newRow("term") << "btnCariTermin" << "Kredit 3 Hari";
+}
+
+// Each header picker opened again starts on the name its box shows.
+void TestBeliWindows::headerPickersOpenOnTheirText()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, keyword);
+    TfrmBeliBarang form;
+    form._OnClearForm->execute();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *tombol = form.findChild<QPushButton *>(button);
+    QVERIFY(tombol);
+    QVERIFY(PickWithButton(tombol, keyword));
+    const QLineEdit *box = tombol->parentWidget()->findChild<QLineEdit *>();
+    QVERIFY(box);
+    const QString shown = box->text();
+    QVERIFY2(shown.contains(keyword), qPrintable(shown));
+    QString opened;
+    SetModalRunner([&](QDialog *dialog) {
+        if (auto *picker = qobject_cast<TfrmData *>(dialog))
+            opened = picker->edtKeyword->text();
+        dialog->reject();
+        QApplication::setActiveWindow(&form);
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(tombol, Qt::LeftButton);
+    SetModalRunner({});
+    QCOMPARE(opened, shown);
+    QCOMPARE(box->text(), shown);
 }
 
 // Space on a line's status makes it a bonus and back; Ctrl+Enter goes one
@@ -644,13 +736,8 @@ void TestBeliWindows::cetakPrintsTheListReport()
     TFormServices services = FormServices();
     services.CreateListReport = CreateEngineListReport;
     SetFormServices(services);
-    QList<TRenderedReport> previews;
-    TRecordingView::onPreview = [&](const TRenderedReport &report) { previews.append(report); };
-    SetReportViewFactory([](TArReport &) { return std::make_unique<TRecordingView>(); });
-    const auto restore = qScopeGuard([] {
-        SetReportViewFactory({});
-        TRecordingView::onPreview = {};
-    });
+    TRecordedPreviews recorded;
+    const QList<TRenderedReport> &previews = recorded.previews;
     const QString nofaktur = SimpanBeli(purchaseOf(QStringLiteral("GULA"), QStringLiteral("12")), {}, con());
 
     TfrmDataBeli list;

@@ -16,3 +16,15 @@ void TRecordingView::print(const TRenderedReport &report)
     if (onPrint)
         onPrint(report);
 }
+
+TRecordedPreviews::TRecordedPreviews()
+{
+    TRecordingView::onPreview = [this](const TRenderedReport &report) { previews.append(report); };
+    SetReportViewFactory([](TArReport &) { return std::make_unique<TRecordingView>(); });
+}
+
+TRecordedPreviews::~TRecordedPreviews()
+{
+    SetReportViewFactory({});
+    TRecordingView::onPreview = {};
+}

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ArReportView.h"
+#include "ReportPages.h"
+
+#include <QList>
 
 #include <functional>
 
@@ -18,4 +21,17 @@ public:
     void closePreview() override {}
     void resizePreview() override {}
     void scrollPreview(int, bool, bool) override {}
+};
+
+// While it lives every report view records: each preview shown is kept in
+// `previews`. The factory and the hook are reset when it ends.
+class TRecordedPreviews
+{
+public:
+    TRecordedPreviews();
+    ~TRecordedPreviews();
+    TRecordedPreviews(const TRecordedPreviews &) = delete;
+    TRecordedPreviews &operator=(const TRecordedPreviews &) = delete;
+
+    QList<TRenderedReport> previews;
 };

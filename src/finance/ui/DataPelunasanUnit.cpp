@@ -26,6 +26,7 @@ TfrmDataPelunasan::TfrmDataPelunasan(NPelunasan jenis, QWidget *parent)
     , dbgDtl(new TArDBGrid(pnlGrid))
     , qryDtl(new TArDataset(this))
     , qryTerbayar(new TArDataset(this))
+    , qryLaporan(new TArDataset(this))
     , m_jenis(jenis)
 {
     const bool h = jenis == NPelunasan::Hutang;
@@ -46,6 +47,7 @@ TfrmDataPelunasan::TfrmDataPelunasan(NPelunasan jenis, QWidget *parent)
     qryDaftar->setConnection(RetailConnection());
     qryDtl->setConnection(RetailConnection());
     qryTerbayar->setConnection(RetailConnection());
+    qryLaporan->setConnection(RetailConnection());
     dbgDaftar->setColumns({m_kunci, QStringLiteral("tanggal"), QStringLiteral("nama"), QStringLiteral("noreferensi"),
                            QStringLiteral("memo1"), QStringLiteral("total"), QStringLiteral("posting")});
     dbgDaftar->setCheckBoxFields({QStringLiteral("posting")});
@@ -121,15 +123,21 @@ void TfrmDataPelunasan::UbahPosting(const QString &nomor, bool)
     TogglePostingPelunasan(m_jenis, nomor, RetailConnection());
 }
 
-// The layout gets the list, the current document's means ("DetailTerbayar")
-// and the company.
+// The layout gets the list, the range's documents with the party's name,
+// the current document's means ("DetailTerbayar") and the company.
 void TfrmDataPelunasan::prepareReport()
 {
     if (!Report())
         return;
+    qryLaporan->close();
+    qryLaporan->setSQL(SqlLaporanPelunasan(m_jenis, dtp1->date(), dtp2->date()).text());
+    qryLaporan->open();
     qryTerbayar->close();
     qryTerbayar->open();
     SetRangeVariables(Report(), this, true);
+    Report()->addDataset(m_jenis == NPelunasan::Hutang ? QStringLiteral("PembayaranHutang")
+                                                       : QStringLiteral("PenerimaanPiutang"),
+                         qryLaporan);
     Report()->addDataset(QStringLiteral("DetailTerbayar"), qryTerbayar);
     Report()->addCompanyDataset();
 }

@@ -16,6 +16,7 @@ public:
     TArDBGrid *dbgDtl;
     TArDataset *qryDtl;
     TArDataset *qryTerbayar; // the current document's means ("DetailTerbayar")
+    TArDataset *qryLaporan;  // the range's documents ("PembayaranHutang", "PenerimaanPiutang")
 
     NPelunasan jenis() const { return m_jenis; }
 

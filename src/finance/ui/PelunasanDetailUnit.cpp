@@ -107,6 +107,8 @@ TfrmPelunasanDetail::TfrmPelunasanDetail(NPelunasan jenis, QWidget *parent)
     , mmoMemo(new QPlainTextEdit(pnlTrans))
     , chkCetakNota(new QCheckBox(QStringLiteral("Cetak Nota"), pnlTrans))
     , lblTotalPenyelesaian(new QLabel(pnlTrans))
+    , lblFooterTotal(new QLabel(pnlTrans))
+    , lblFooterSisa(new QLabel(pnlTrans))
     , lblTotalTerbayar(new QLabel(pnlTrans))
 {
     m_dok.jenis = jenis;
@@ -163,15 +165,23 @@ TfrmPelunasanDetail::TfrmPelunasanDetail(NPelunasan jenis, QWidget *parent)
     dbgTerbayar->setColumnWidth(colJumlah, 150);
     dbgTerbayar->setToolTip(QStringLiteral("Metode: pilih B/G, Cash, Cek atau Transfer (ketik huruf awalnya); "
                                            "Enter atau F3 pada kolom Nama Bank: cari bank; Delete: hapus baris"));
-    for (QLabel *l : {lblTotalPenyelesaian, lblTotalTerbayar})
+    for (QLabel *l : {lblTotalPenyelesaian, lblFooterTotal, lblFooterSisa, lblTotalTerbayar})
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblTotalPenyelesaian->setObjectName(QStringLiteral("edtTotalHutang"));
+    lblFooterTotal->setObjectName(QStringLiteral("lblFooterTotal"));
+    lblFooterSisa->setObjectName(QStringLiteral("lblFooterSisa"));
     lblTotalTerbayar->setObjectName(QStringLiteral("edtTotalTransfer"));
 
     auto *faktur = new QGroupBox(h ? QStringLiteral("Faktur Pembelian") : QStringLiteral("Faktur Penjualan"), pnlTrans);
     auto *fl = new QVBoxLayout(faktur);
     fl->addWidget(dbgPenyelesaian);
-    fl->addWidget(lblTotalPenyelesaian);
+    auto *footer = new QHBoxLayout;
+    footer->addStretch();
+    for (QLabel *l : {lblTotalPenyelesaian, lblFooterTotal, lblFooterSisa}) {
+        footer->addSpacing(24);
+        footer->addWidget(l);
+    }
+    fl->addLayout(footer);
     auto *rincian = new QGroupBox(QStringLiteral("Rincian Pembayaran"), pnlTrans);
     auto *rl = new QVBoxLayout(rincian);
     rl->addWidget(dbgTerbayar);
@@ -315,6 +325,14 @@ void TfrmPelunasanDetail::tampilkan()
     const bool h = hutang(m_dok.jenis);
     lblTotalPenyelesaian->setText((h ? QStringLiteral("Total Dibayar : ") : QStringLiteral("Total Diterima : "))
                                   + uang(TotalPenyelesaian(m_dok)));
+    // The open and the left amounts of every row, chosen or not.
+    TDecimal total, sisa;
+    for (const TBarisPenyelesaian &b : std::as_const(m_dok.penyelesaian)) {
+        total = total + b.total;
+        sisa = sisa + b.sisa;
+    }
+    lblFooterTotal->setText((h ? QStringLiteral("Total Hutang : ") : QStringLiteral("Total Piutang : ")) + uang(total));
+    lblFooterSisa->setText((h ? QStringLiteral("Sisa Hutang : ") : QStringLiteral("Sisa Piutang : ")) + uang(sisa));
     lblTotalTerbayar->setText(QStringLiteral("Total Rincian : ") + uang(TotalTerbayar(m_dok)));
     m_mengisi = false;
 }

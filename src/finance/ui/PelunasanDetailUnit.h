@@ -38,6 +38,8 @@ public:
     QTableWidget *dbgPenyelesaian;
     QTableWidget *dbgTerbayar;
     QLabel *lblTotalPenyelesaian;
+    QLabel *lblFooterTotal; // sums of "Total Hutang" and "Sisa Hutang" (Piutang)
+    QLabel *lblFooterSisa;
     QLabel *lblTotalTerbayar;
 
     NPelunasan jenis() const { return m_dok.jenis; }

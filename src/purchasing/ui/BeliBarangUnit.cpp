@@ -453,7 +453,7 @@ void TfrmBeliBarang::DiskonABCBaris(int row)
 
 void TfrmBeliBarang::pilihTermin()
 {
-    const TDataTermin t = CariTermin(QString());
+    const TDataTermin t = CariTermin(edtTermin->text());
     if (KunciKosong(t.idtermin))
         return;
     m_dok.idtermin = t.idtermin;
@@ -558,12 +558,14 @@ void TfrmBeliBarang::cellChanged(int row, int column)
     dbgTemp->setCurrentCell(row, column);
 }
 
-// Enter moves through the cells that take input; after the line's
-// discounts to the new-line row.
+// Enter by column position: Kode, Qty, Satuan, Harga Beli, Diskon %, its
+// amount, Diskon Nilai, the (a+b+c) amount, Diskon Total, then Kode of the
+// line below (after the last, the new line); from any other column Kode of
+// the same line. Hidden columns are passed over.
 void TfrmBeliBarang::nextCell()
 {
     const int row = dbgTemp->currentRow();
-    const int col = dbgTemp->currentColumn();
+    int col = dbgTemp->currentColumn();
     if (row < 0)
         return;
     if (indexOfRow(row) < 0) {
@@ -571,17 +573,27 @@ void TfrmBeliBarang::nextCell()
             PilihBarang(row, false);
         return;
     }
-    static const int penuh[] = {colKode, colQty, colSatuan, colHargaBeli, colDiskPersen, colDiskNilai, colDiskABC};
-    static const int khusus[] = {colKode, colQty, colSatuan};
-    const int *urutan = m_khusus ? khusus : penuh;
-    const int n = m_khusus ? 3 : 7;
-    for (int i = 0; i + 1 < n; ++i) {
-        if (urutan[i] == col) {
-            dbgTemp->setCurrentCell(row, urutan[i + 1]);
-            return;
+    int target = row;
+    do {
+        switch (col) {
+        case colKode:
+        case colNama: col = colQty; break;
+        case colQty:
+        case colIdSatuan:
+        case colSatuan:
+        case colHargaBeli:
+        case colDiskPersen:
+        case colDiskNominal: ++col; break;
+        case colDiskNilai: col = colDiskABCNominal; break;
+        case colDiskABCNominal: col = colDiskTotal; break;
+        case colDiskTotal:
+            col = colKode;
+            target = row + 1 < dbgTemp->rowCount() ? row + 1 : 0;
+            break;
+        default: col = colKode; break;
         }
-    }
-    dbgTemp->setCurrentCell(0, colKode);
+    } while (dbgTemp->isColumnHidden(col));
+    dbgTemp->setCurrentCell(target, col);
 }
 
 void TfrmBeliBarang::hapusBaris(int row)

@@ -211,23 +211,23 @@ TfrmDataBeli::TfrmDataBeli(QWidget *parent)
         btnSortir->setText(on ? QStringLiteral("Sortir <<") : QStringLiteral("Sortir >>"));
     });
 
-    // The lines of the current purchase under the list.
-    auto *grid = qobject_cast<QBoxLayout *>(pnlGrid->layout());
-    dbgDetail->setObjectName(QStringLiteral("dbgDetail"));
-    // The captions before the grids fit their columns to them.
+    // The lines of the current purchase under the list, numbered, with their
+    // count and sums below. The captions before the grids fit their columns
+    // to them.
     connect(qryDaftar, &TArDataset::resetDone, this, [this] { applyLabels(); });
     connect(qryDtl, &TArDataset::resetDone, this, [this] { applyLabels(); });
     dbgDaftar->setDataset(qryDaftar);
-    dbgDetail->setDataset(qryDtl);
-    dbgDetail->setColumns({QStringLiteral("kode"), QStringLiteral("namabarang"),
+    SetLinesGrid(dbgDetail, qryDtl, [this] { RunGuarded(this, [this] { muatDetail(); }); });
+    dbgDetail->setObjectName(QStringLiteral("dbgDetail"));
+    dbgDetail->setColumns({QStringLiteral("nomorbaris"), QStringLiteral("kode"), QStringLiteral("namabarang"),
                            QStringLiteral("qty"), QStringLiteral("satuan"), QStringLiteral("hargabeli"),
                            QStringLiteral("diskpersen"), QStringLiteral("disknilai"), QStringLiteral("diskabc"),
                            QStringLiteral("subtotalDetail"), QStringLiteral("memo")});
     dbgDetail->setKeyColumns({QStringLiteral("kode"), QStringLiteral("namabarang")});
+    dbgDetail->setFooterValue(QStringLiteral("kode"), TArDBGrid::fvCount);
+    dbgDetail->setFooterValue(QStringLiteral("hargabeli"), TArDBGrid::fvSum);
+    dbgDetail->setFooterValue(QStringLiteral("subtotalDetail"), TArDBGrid::fvSum);
     dbgDetail->setMinimumHeight(150);
-    dbgDetail->setMaximumHeight(220);
-    if (grid)
-        grid->addWidget(dbgDetail);
     qryDtl->setConnection(RetailConnection());
 
     qryDaftar->setConnection(RetailConnection());
@@ -248,7 +248,6 @@ TfrmDataBeli::TfrmDataBeli(QWidget *parent)
         dbgDaftar->setFooterValue(QLatin1String(f), TArDBGrid::fvSum);
     connect(qryDaftar, &TArDataset::resetDone, this, [this] { hideAmounts(); });
     connect(qryDtl, &TArDataset::resetDone, this, [this] { hideAmounts(); });
-    connect(qryDaftar, &TArDataset::currentChanged, this, [this] { RunGuarded(this, [this] { muatDetail(); }); });
 
     SetHakAkses(m_penuh ? 22 : 23);
     qryLaporan->setConnection(RetailConnection());
@@ -272,7 +271,7 @@ void TfrmDataBeli::applyLabels()
         {"namasupplier", "Supplier"}, {"disktotal", "Diskon Total"}, {"tempo", "Bayar|Tempo"},
         {"tunai", "Bayar|Tunai"}, {"biayaangkut", "Biaya Angkut"}, {"pajaknominal", "Pajak"}, {"total", "Total"},
         {"posting", "Posting"}, {"pembayaran", "Pembayaran"}, {"retur", "Retur"}, {"tt", "TT"},
-        {"nourut", "No."}, {"kode", "Kode"}, {"namabarang", "Barang"}, {"qty", "Qty"}, {"satuan", "Satuan"},
+        {"nomorbaris", "No."}, {"kode", "Kode"}, {"namabarang", "Barang"}, {"qty", "Qty"}, {"satuan", "Satuan"},
         {"hargabeli", "Harga Beli"}, {"diskpersen", "Diskon|%"}, {"disknilai", "Diskon|Nilai"},
         {"diskabc", "Diskon|(a+b+c)"}, {"subtotalDetail", "Subtotal"}, {"memo", "Memo"},
         {"sisaHutang", "Sisa Hutang"}};
