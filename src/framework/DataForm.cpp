@@ -129,8 +129,11 @@ TfrmData::TfrmData(QWidget *parent)
     });
     ConnectGuarded(btnRefresh, &QPushButton::clicked, this, [this] { _Refresh->execute(); });
     ConnectGuarded(dbgDaftar, &QAbstractItemView::doubleClicked, this, [this] { gridDoubleClicked(); });
-    connect(dbgDaftar, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { pmDaftar->exec(dbgDaftar->viewport()->mapToGlobal(pos)); });
+    // Opening the popup moves the focus on from the grid.
+    connect(dbgDaftar, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        focusNextControl(dbgDaftar, false);
+        pmDaftar->exec(dbgDaftar->viewport()->mapToGlobal(pos));
+    });
 
     // The search texts follow the stored rows: all of them are built as rows
     // arrive, a changed row's text again when the search next reads it.
@@ -548,8 +551,12 @@ void TfrmData::gridDoubleClicked()
 
 bool TfrmData::handleEnter(QWidget *focus, bool backward)
 {
+    // In the grid Enter is Tab: the next column. A picker chooses the row
+    // instead, before the move could take it to the next one.
     if (!backward && (focus == dbgDaftar || dbgDaftar->isAncestorOf(focus))) {
-        if (_Pilih->isVisible() && _Pilih->isEnabled())
+        if (!_Pilih->isVisible())
+            dbgDaftar->moveToNextColumn();
+        else if (_Pilih->isEnabled())
             _Pilih->trigger();
         return true;
     }

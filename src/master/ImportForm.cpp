@@ -216,7 +216,8 @@ void TfrmImport::btnLoadClick()
         sheet = std::make_unique<TXlsSheet>(ReadXlsSheet(QDir::fromNativeSeparators(edtFileExcel->text().trimmed()),
                                                          edtSheet->text().trimmed()));
     } catch (const EArError &e) {
-        ShowWarning(QStringLiteral("Terjadi kesalahan saat load data.\r\n") + e.message());
+        ShowWarning(QStringLiteral("Terjadi kesalahan saat load data, silakan tutup jendela ini dan buka kembali\r\n")
+                    + e.message());
         return;
     }
     setSheet(std::move(sheet));

@@ -408,10 +408,10 @@ void TfrmMenuUtama::loadBackground()
     QString file = SettingPengaturan[pgBackground].trimmed();
     if (file.isEmpty())
         file = ImagesPath + QStringLiteral("bg.jpg");
+    // A file that is missing or unreadable leaves the picture shown.
     QPixmap picture;
-    if (QFileInfo(file).isFile())
-        picture.load(file);
-    static_cast<TMdiBackground *>(mdiMain)->setPicture(picture);
+    if (QFileInfo(file).isFile() && picture.load(file))
+        static_cast<TMdiBackground *>(mdiMain)->setPicture(picture);
 }
 
 QIcon TfrmMenuUtama::ActionIcon(const QString &name) const

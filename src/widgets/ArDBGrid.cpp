@@ -262,6 +262,29 @@ void TArDBGrid::setKeyColumns(const QStringList &fields)
     applyFit();
 }
 
+void TArDBGrid::moveToNextColumn()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    const QHeaderView *titles = horizontalHeader();
+    const auto shownFrom = [&](int visual) {
+        for (; visual < titles->count(); ++visual) {
+            if (!titles->isSectionHidden(titles->logicalIndex(visual)))
+                return titles->logicalIndex(visual);
+        }
+        return -1;
+    };
+    int row = current.row();
+    int column = shownFrom(titles->visualIndex(current.column()) + 1);
+    if (column < 0 && row + 1 < m_model->rowCount()) {
+        ++row;
+        column = shownFrom(0);
+    }
+    if (column >= 0)
+        setCurrentIndex(m_model->index(row, column));
+}
+
 void TArDBGrid::onReset()
 {
     TArDataset *ds = dataset();

@@ -48,6 +48,11 @@ public:
     // the row indicator and the frame.
     int fitWidth() const;
 
+    // Tab of a data grid: the current cell moves to the next shown column,
+    // from the last one to the first of the next row; the last row's last
+    // cell stays.
+    void moveToNextColumn();
+
     bool sortOnTitleClick() const { return m_sortOnTitle; }
     void setSortOnTitleClick(bool on) { m_sortOnTitle = on; }
 

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void searchWaitsBeforeChoosing();
     void picker_data();
     void picker();
+    void enterMovesAlongTheGrid();
+    void popupMovesTheFocusOn();
     void footerTexts();
     void requiredLabelsAreMarked();
     void listWindowIsReused();
@@ -296,6 +299,56 @@ void TestDataForm::picker()
     QTEST(list->result(), "result");
     if (list->result() == QDialog::Accepted)
         QTEST(list->qryDaftar->asString(u"nama"), "chosen");
+}
+
+// Outside picker mode Enter in the grid is Tab: along the shown columns,
+// then to the next row's first; it runs nothing and keeps the focus.
+void TestDataForm::enterMovesAlongTheGrid()
+{
+    TfrmTestList *list = showList(31);
+    QVERIFY(list);
+    TArDBGrid *grid = list->dbgDaftar;
+    const int last = grid->model()->columnCount() - 1;
+    QVERIFY(last >= 2);
+    grid->setColumnHidden(1, true);
+    QCOMPARE(grid->currentIndex().column(), 0);
+    const auto cell = [&] { return std::pair{list->qryDaftar->recNo(), grid->currentIndex().column()}; };
+    for (int column = 2; column <= last; ++column) {   // the hidden column is passed over
+        press(Qt::Key_Return);
+        QCOMPARE(cell(), std::pair(0, column));
+    }
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(cell(), std::pair(1, 0));
+    QCOMPARE(list->qryDaftar->asString(u"nama"), QStringLiteral("Teh Celup"));
+    press(Qt::Key_End, Qt::ControlModifier);
+    for (int column = 2; column <= last + 1; ++column)
+        press(Qt::Key_Return);
+    QCOMPARE(cell(), std::pair(3, last));   // the last cell stays
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QVERIFY2(list->runs.isEmpty(), qPrintable(list->runs.keys().join(u' ')));
+    QVERIFY(list->isVisible());
+}
+
+// A right click on the grid opens its popup and moves the focus on.
+void TestDataForm::popupMovesTheFocusOn()
+{
+    TfrmTestList *list = showList(31);
+    QVERIFY(list);
+    QStringList offered;
+    QTimer::singleShot(0, this, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *a : menu->actions())
+                if (!a->isSeparator())
+                    offered << a->text();
+            menu->close();
+        }
+    });
+    QWidget *cells = list->dbgDaftar->viewport();
+    const QRect cell = list->dbgDaftar->visualRect(list->dbgDaftar->model()->index(1, 0));
+    // Through the window, as the platform delivers it: the click opens the popup.
+    QTest::mouseClick(list->windowHandle(), Qt::RightButton, {}, cells->mapTo(list, cell.center()));
+    QCOMPARE(offered, (QStringList{"Refresh", "&Tambah", "&Ubah", "&Hapus", "Cetak"}));
+    QCOMPARE(list->focusWidget(), list->edtKeyword);
 }
 
 void TestDataForm::footerTexts()

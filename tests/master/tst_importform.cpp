@@ -113,9 +113,12 @@ void TestImportForm::cleanup()
 
 void TestImportForm::load(TfrmImport *form, const QString &file, const QString &sheet)
 {
+    // The file comes from the file dialog; the sheet is typed.
     form->edtFileExcel->setText(file);
-    form->edtSheet->setText(sheet);
-    form->btnLoad->click();
+    form->edtSheet->setFocus();
+    form->edtSheet->selectAll();
+    QTest::keyClicks(form->edtSheet, sheet);
+    QTest::mouseClick(form->btnLoad, Qt::LeftButton);
 }
 
 void TestImportForm::listsOpenTheirImport_data()
@@ -173,7 +176,10 @@ void TestImportForm::loadAndSave()
         load(form, workbook(QStringLiteral("merk.xls")), QStringLiteral("Data"));
         QCOMPARE(m_prompter->messages().size(), 1);
         QCOMPARE(m_prompter->messages().first().kind, mkWarning);
-        QVERIFY(m_prompter->lastText().startsWith(QStringLiteral("Terjadi kesalahan saat load data.\r\nSheet \"Data\"")));
+        QVERIFY2(m_prompter->lastText().startsWith(
+                     QStringLiteral("Terjadi kesalahan saat load data, silakan tutup jendela ini dan buka kembali\r\n"
+                                    "Sheet \"Data\"")),
+                 qPrintable(m_prompter->lastText()));
         QCOMPARE(form->dbgData->model()->rowCount(), 0);
         m_prompter->clear();
 

@@ -77,6 +77,13 @@ int firstLineRow(const QString &window)
     return window == QLatin1String("pembelian") ? 1 : 0;
 }
 
+// What the window says after its save.
+QString savedText(const QString &window)
+{
+    return window == QLatin1String("mutasi") ? QStringLiteral("Your data has been saved successfully.")
+                                             : QStringLiteral("Data telah disimpan.");
+}
+
 } // namespace
 
 void TestGridTyping::initTestCase()
@@ -256,7 +263,7 @@ void TestGridTyping::typedCellIsStored()
     QVERIFY(m_prompter->texts().isEmpty());
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Data telah disimpan."));
+    QCOMPARE(m_prompter->texts().join(u'\n'), savedText(window));
     QCOMPARE(SqlRows(m_db.db(), sql), QStringList{stored});
 }
 
@@ -302,7 +309,7 @@ void TestGridTyping::codeThenQuantity()
     QVERIFY(m_prompter->texts().isEmpty());
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Data telah disimpan."));
+    QCOMPARE(m_prompter->texts().join(u'\n'), savedText(window));
     QCOMPARE(SqlRows(m_db.db(), sql), QStringList{QStringLiteral("10.0000")});
 }
 

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void wrong_password_fixed_in_the_dialog();
     void missing_database_created_from_the_dialog();
     void good_connection_goes_straight_to_login();
+    void background_kept_without_its_file_data();
+    void background_kept_without_its_file();
     void lost_connection_during_the_upgrade_connects_again();
 
 private:
@@ -299,6 +301,49 @@ void TestStartup::good_connection_goes_straight_to_login()
     // The login was cancelled: still logged out, login offered again.
     QVERIFY(m_menu->Action(QStringLiteral("_Login"))->isEnabled());
     QVERIFY(!m_menu->Action(QStringLiteral("_Logout"))->isEnabled());
+}
+
+void TestStartup::background_kept_without_its_file_data()
+{
+    QTest::addColumn<QString>("setting");   // the background file, in the images folder
+    QTest::addColumn<QByteArray>("content"); // of that file; empty: no file
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("named file missing") << "hilang.jpg" << QByteArray() << false;
+    QTest::newRow("bg.jpg removed") << "" << QByteArray() << false;
+    QTest::newRow("not a picture") << "rusak.jpg" << QByteArray("bukan gambar") << false;
+    QTest::newRow("another picture") << "baru.png" << QByteArray("png") << true;
+}
+
+// The reload after the program settings are saved keeps the picture shown
+// when the new file cannot be read; a readable one replaces it.
+void TestStartup::background_kept_without_its_file()
+{
+    QFETCH(QString, setting);
+    QFETCH(QByteArray, content);
+    QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("images")));
+    const auto picture = [](Qt::GlobalColor colour) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    };
+    QVERIFY(picture(Qt::darkGreen).save(ImagesPath + QStringLiteral("bg.jpg")));
+    m_menu->ReloadBackground();
+    QVERIFY(m_menu->Background().toImage().pixelColor(20, 15).green() > 80);
+
+    QVERIFY(QFile::remove(ImagesPath + QStringLiteral("bg.jpg")));
+    if (!setting.isEmpty())
+        SettingPengaturan[pgBackground] = ImagesPath + setting;
+    if (content == "png") {
+        QVERIFY(picture(Qt::red).save(ImagesPath + setting));
+    } else if (!content.isEmpty()) {
+        QFile file(ImagesPath + setting);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    m_menu->ReloadBackground();
+    const QColor shown = m_menu->Background().toImage().pixelColor(20, 15);
+    QVERIFY(!m_menu->Background().isNull());
+    QTEST(shown.red() > 200 && shown.green() < 50, "replaced");
 }
 
 void TestStartup::lost_connection_during_the_upgrade_connects_again()

@@ -175,7 +175,7 @@ void TestMutasiWindows::transferTypedByKeyboard()
     m_prompter->clear();
     QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(reloads, 1);
-    QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Data telah disimpan."));
+    QCOMPARE(m_prompter->texts().join(u'\n'), QStringLiteral("Your data has been saved successfully."));
     const QString nomor = form->savedNumber();
     QVERIFY2(nomor.contains(QStringLiteral("MT2026")), qPrintable(nomor));
     QCOMPARE(rows(QStringLiteral("SELECT tanggal, idgudang_asal, idgudang_tujuan, memo, idkaryawan, iduser, posting "
@@ -198,7 +198,7 @@ void TestMutasiWindows::transferTypedByKeyboard()
     m_printFailure = QStringLiteral("kertas habis");
     m_prompter->clear();
     QVERIFY(PressKey(Qt::Key_S, Qt::ControlModifier));
-    QCOMPARE(m_prompter->texts(), (QStringList{"Data telah disimpan.",
+    QCOMPARE(m_prompter->texts(), (QStringList{"Your data has been saved successfully.",
                                                "Tidak bisa mencetak nota\r\nPesan kesalahan : kertas habis"}));
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM mutasistok WHERE posting=1")), QStringList{"2"});
     m_printFailure.clear();
@@ -383,7 +383,7 @@ void TestMutasiWindows::closingAsksAboutUnsavedWork()
     if (answer >= 0)
         shown << QStringLiteral("Simpan perubahan data?");
     if (saved)
-        shown << QStringLiteral("Data telah disimpan.");
+        shown << QStringLiteral("Your data has been saved successfully.");
     QCOMPARE(PressEscape(*m_prompter, answer), shown);
     QCOMPARE(form->isVisible(), stays);
     QCOMPARE(reloads, saved);
@@ -433,7 +433,7 @@ void TestMutasiWindows::typedCodeFindsTheLine()
     QCOMPARE(grid->currentColumn(), int(TfrmMutasiBarang::colQty));
     TypeCode(grid, 0, TfrmMutasiBarang::colQty, QStringLiteral("4"));
     QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_prompter->texts(), QStringList{"Data telah disimpan."});
+    QCOMPARE(m_prompter->texts(), QStringList{"Your data has been saved successfully."});
     QCOMPARE(rows(QStringLiteral("SELECT kodebarang, idgudang, CAST(stok AS SIGNED) FROM stokakhir "
                                  "WHERE kodebarang='GULA' ORDER BY 2")),
              (QStringList{"GULA|1|6", "GULA|2|4"}));

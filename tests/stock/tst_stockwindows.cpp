@@ -1,4 +1,5 @@
 #include "ArDateEdit.h"
+#include "ArEngineListReport.h"
 #include "ArAction.h"
 #include "ArConnection.h"
 #include "ArDB.h"
@@ -14,6 +15,10 @@
 #include "SortirBarangPanel.h"
 #include "PenyesuaianStokUnit.h"
 #include "RecordingPrompter.h"
+#include "ReportExport.h"
+#include "ReportPreview.h"
+#include "ReportTestSupport.h"
+#include "ReportWidgetView.h"
 #include "RetailSchema.h"
 #include "ScratchDatabase.h"
 #include "SqlRows.h"
@@ -32,6 +37,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -53,6 +59,7 @@ private Q_SLOTS:
     void unknownCodeIsRefused();
     void stockCardFiltersAndRights();
     void stockCardDateSurvivesRefresh();
+    void stockCardPrintFollowsTheSortPanel();
     void adjustmentListsToggleAndFilter();
     void consignmentEntryOffersOnlyConsignmentItems();
     void closingAsksAboutTypedLines_data();
@@ -78,6 +85,12 @@ void TestStockWindows::initTestCase()
     SCRATCH_OPEN(m_db);
     const QString opened = OpenRetailDatabase(m_db, m_arDB);
     QVERIFY2(opened.isEmpty(), qPrintable(opened));
+    ReportPath = QStringLiteral(KALVONTE_SOURCE_REPORT_DIR "/");
+    InstallReportWidgetView();
+    InstallEngineListReports();
+    TFormServices services = FormServices();
+    services.CheckHakAkses = [](int menu, THakRights rights) { return CheckHakAkses(menu, rights); };
+    SetFormServices(services);
 }
 
 void TestStockWindows::init()
@@ -285,6 +298,44 @@ void TestStockWindows::stockCardDateSurvivesRefresh()
     QCOMPARE(shown(), QStringLiteral("12 Des 2026"));
 }
 
+// The balances printed under the list follow the sort panel as it stands,
+// also after "Filter" listed every row of the range.
+void TestStockWindows::stockCardPrintFollowsTheSortPanel()
+{
+    CurrentUser.hakakses[18] = 1 | 16;
+    TfrmKartuStok form;
+    QVERIFY(showStockCard(form, QDate(2026, 3, 1), QDate(2026, 3, 2)));
+    QTest::mouseClick(form.Sortir->chkBarang, Qt::LeftButton, {}, QPoint(8, form.Sortir->chkBarang->height() / 2));
+    QVERIFY(TypeInto(form.Sortir->edtBarang, QStringLiteral("TEH")));
+    QVERIFY(PressEnter());
+    QCOMPARE(form.qryDaftar->recordCount(), 1);
+    QTest::mouseClick(form.btnFilter, Qt::LeftButton);
+    QCOMPARE(form.qryDaftar->recordCount(), 3);
+
+    form.resize(1366, 768);
+    form.dbgDaftar->setFocus();
+    QVERIFY(PressKey(Qt::Key_P, Qt::ControlModifier));
+    QVERIFY2(m_prompter->texts().isEmpty(), qPrintable(m_prompter->texts().join(u'\n')));
+    TReportPreview *preview = form.pnlData->findChild<TReportPreview *>();
+    QVERIFY(preview);
+    QTemporaryDir tmp;
+    const QString pdf = tmp.filePath(QStringLiteral("kartu-stok.pdf"));
+    QVERIFY(ReportExport::toPdf(preview->report(), pdf));
+    const QString text = pdfText(pdf);
+    const qsizetype saldo = text.indexOf(QStringLiteral("SALDO PER BARANG DAN GUDANG"));
+    QVERIFY2(saldo > 0, qPrintable(text));
+    const QString list = text.left(saldo), balances = text.mid(saldo);
+    QVERIFY2(list.contains(QStringLiteral("Gula Pasir 1 kg")) && list.contains(QStringLiteral("Teh Celup isi 25")),
+             qPrintable(text));
+    QVERIFY2(balances.contains(QStringLiteral("Teh Celup isi 25")), qPrintable(text));
+    QVERIFY2(!balances.contains(QStringLiteral("Gula")), qPrintable(text));
+    if (const QString dir = qEnvironmentVariable("KALVONTE_SHOTS"); !dir.isEmpty())
+        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), pdf, dir + QStringLiteral("/kartu-stok-halaman")});
+    QCoreApplication::processEvents();
+    QVERIFY(SaveShot(&form, QStringLiteral("kartu-stok-cetak.png")));
+}
+
 // The adjustment list leaves consignment documents to their own list; the
 // toggle follows the row's flag and says why it refuses.
 void TestStockWindows::adjustmentListsToggleAndFilter()
@@ -293,9 +344,6 @@ void TestStockWindows::adjustmentListsToggleAndFilter()
     QCOMPARE(m_prompter->texts(), QStringList{"Anda tidak diperkenankan mengakses menu ini"});
     m_prompter->clear();
     CurrentUser.hakakses[15] = 0x1f;
-    TFormServices services = FormServices();
-    services.CheckHakAkses = [](int menu, THakRights rights) { return CheckHakAkses(menu, rights); };
-    SetFormServices(services);
     m_db.exec(QStringLiteral("UPDATE barang SET konsinyasi=(kodebarang='TEH')"));
     TPenyesuaianStok konsinyasi;
     konsinyasi.konsinyasi = true;

@@ -102,7 +102,6 @@ TFilterKartuStok TfrmKartuStok::filter(bool saring) const
 
 void TfrmKartuStok::reload(bool saring)
 {
-    m_saring = saring;
     qryDaftar->close();
     qryDaftar->setSQL(SqlDaftarKartuStok(filter(saring)));
     RefreshDataset(qryDaftar, rmNone);
@@ -124,13 +123,14 @@ void TfrmKartuStok::SetBarang(const QString &kode)
 }
 
 // The layout gets the list as last loaded ("Laporan"), one row per item and
-// warehouse with its balances ("KartuStok") and the company.
+// warehouse with its balances ("KartuStok") and the company. The balances
+// follow the sort panel as it stands, whichever route loaded the list.
 void TfrmKartuStok::prepareReport()
 {
     if (!Report())
         return;
     qryKartuStok->close();
-    qryKartuStok->setSQL(SqlLaporanKartuStok(filter(m_saring)));
+    qryKartuStok->setSQL(SqlLaporanKartuStok(filter(true)));
     qryKartuStok->open();
     SetRangeVariables(Report(), this, true);
     Report()->addDataset(QStringLiteral("KartuStok"), qryKartuStok);

@@ -31,8 +31,6 @@ private:
     void reload(bool saring);
     void prepareReport();
     void applyLabels();
-
-    bool m_saring = false; // the route of the last reload
 };
 
 // Opens (or brings up) the stock card: right of menu 19 needed.

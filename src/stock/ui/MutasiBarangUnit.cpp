@@ -319,8 +319,8 @@ void TfrmMutasiBarang::btnSimpanClick()
                       {QStringLiteral("idgudang_tujuan"), btnCariGudangTujuan},
                       {QStringLiteral("tanggal"), dtpTglMutasi},
                       {QStringLiteral("baris"), dbgTemp}});
-    SimpanDokumenBaris(this, QString(), chkCetakNota, 4, [&] { return SimpanMutasi(d, RetailConnection()); },
-                       m_saved);
+    SimpanDokumenBaris(this, QStringLiteral("Your data has been saved successfully."), chkCetakNota, 4,
+                       [&] { return SimpanMutasi(d, RetailConnection()); }, m_saved);
 }
 
 void ShowMutasiBarang(const QVariant &key, const std::function<void()> &afterSaved)
