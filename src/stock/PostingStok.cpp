@@ -868,11 +868,11 @@ TStokDiMuka PostStokBersamaBacaan(const TSqlText &select, const QList<TBarisStok
         // the only kind that can take from the layers.
         keluar.append({b.kodebarang, b.idgudang, b.qty});
     }
-    // What a line takes in base units is not known yet (a box of many
-    // pieces): each key reads the most layers a first read takes.
+    // What a line takes in base units is not known yet: one layer more
+    // than its pieces in its own unit, so that a box seldom reads on.
     QList<TLayerPerlu> perlu = perluLayer(keluar);
     for (TLayerPerlu &p : perlu)
-        p.batas = kBatasLayer;
+        p.batas = qMin(p.batas + 1, kBatasLayer);
     d.tanpaSaldo = !postStokBacaJual(select, d.dikira, perlu, baca, d.kartu, d.terkirim, c);
     return d;
 }
