@@ -14,6 +14,10 @@
 //                                         before it is timed, so that the save
 //                                         finds its pages as warm as its
 //                                         floors do
+//     --batas-stok                        each sale saved with the stock
+//                                         limit ("Jual stok nol" off) off and
+//                                         on, in turn, each case printed
+//                                         beside its own floor
 //   bench_penjualanpos load [--seconds 60] [--registers 1,2,4,8] [--hot 200]
 //                                         registers as processes of their own,
 //                                         each saving continuously on items of
@@ -268,16 +272,36 @@ QString jenisStatement(const QString &sql)
     return sql.left(60).replace(nilai, QString()).trimmed();
 }
 
-bool run(const QString &database, int saves, int hot, bool warm)
+// One case's figures over the run's sales.
+struct TKasusRun
+{
+    QString nama;             // empty: the only case
+    TOpsiSimpanPOS opsi;
+    QList<double> simpan, lantai, ulang, cpuSimpan, cpuLantai;
+    QList<int> trips, lantaiTrips, ulangTrips;
+    int differs = 0;          // floors that did not leave what their save left
+    // Where a save's time goes: before the number, taking it, from the
+    // number to the COMMIT, the COMMIT.
+    QList<double> fase[4];
+    // Per statement, in the order first met: the save's, the floor's.
+    QStringList urutan[2];
+    QHash<QString, QList<double>> perStatement[2];
+};
+
+bool run(const QString &database, int saves, int hot, bool warm, bool batasStok)
 {
     TArConnection con;
     connectTo(con, database);
     siapkan(con);
     const int items = qMin(hot, itemCount(con));
     QRandomGenerator random(7);
-    QList<double> simpan, lantai, ulang, cpuSimpan, cpuLantai;
-    QList<int> trips, lantaiTrips, ulangTrips;
-    int differs = 0;   // floors that did not leave what their save left
+    // With the stock limit, each sale is saved with it off and on, in turn.
+    QList<TKasusRun> kasus(batasStok ? 2 : 1);
+    if (batasStok) {
+        kasus[0].nama = QStringLiteral("stock limit off");
+        kasus[1].nama = QStringLiteral("stock limit on");
+        kasus[1].opsi.batasStok = true;
+    }
     QStringList sql;
     QList<qint64> sent;   // ns since the save began, per statement
     QElapsedTimer t;
@@ -285,35 +309,28 @@ bool run(const QString &database, int saves, int hot, bool warm)
         sql.append(s);
         sent.append(t.nsecsElapsed());
     });
-    // Where a save's time goes: before the number, taking it, from the
-    // number to the COMMIT, the COMMIT.
-    QList<double> fase[4];
-    // Per statement, in the order first met: the save's, the floor's.
-    QStringList urutan[2];
-    QHash<QString, QList<double>> perStatement[2];
-    const auto catat = [&](int i, const QString &kind, double ms) {
-        if (!perStatement[i].contains(kind))
-            urutan[i].append(kind);
-        perStatement[i][kind].append(ms);
-    };
     // The day's sales so far: each timed one is given back, and the number
     // is taken as on a working day, after the register's last sale.
     QRandomGenerator hariIni(8);
     SimpanPenjualanPOS(penjualanAcak(hariIni, items), TOpsiSimpanPOS(), &con);
-    for (int n = 0; n < saves; ++n) {
-        const TPenjualanPOS p = penjualanAcak(random, items);
+    const auto ukur = [&](TKasusRun &k, const TPenjualanPOS &p) {
+        const auto catat = [&](int i, const QString &kind, double ms) {
+            if (!k.perStatement[i].contains(kind))
+                k.urutan[i].append(kind);
+            k.perStatement[i][kind].append(ms);
+        };
         if (warm)
-            kembalikan(con, SimpanPenjualanPOS(p, TOpsiSimpanPOS(), &con).nonota);
+            kembalikan(con, SimpanPenjualanPOS(p, k.opsi, &con).nonota);
         sql.clear();
         sent.clear();
         const qint64 rt = con.roundTrips();
         const double cpu = CpuMs();
         t.start();
-        const THasilSimpanPOS h = SimpanPenjualanPOS(p, TOpsiSimpanPOS(), &con);
+        const THasilSimpanPOS h = SimpanPenjualanPOS(p, k.opsi, &con);
         const qint64 rtSave = con.roundTrips() - rt;
         const qint64 end = t.nsecsElapsed();
-        cpuSimpan.append(CpuMs() - cpu);
-        simpan.append(end / 1e6);
+        k.cpuSimpan.append(CpuMs() - cpu);
+        k.simpan.append(end / 1e6);
         const QStringList statements = sql;
         const QList<qint64> waktu = sent;
         // The number is taken with the writes held back before it.
@@ -330,14 +347,14 @@ bool run(const QString &database, int saves, int hot, bool warm)
         for (qsizetype i = 0; i < statements.size(); ++i)
             catat(0, jenisStatement(statements.at(i)), (waktu.value(i + 1, end) - waktu.at(i)) / 1e6);
         if (nomor > 0 && sisip > nomor && commit >= sisip) {
-            fase[0].append(waktu.at(nomor) / 1e6);
-            fase[1].append((waktu.at(sisip) - waktu.at(nomor)) / 1e6);
+            k.fase[0].append(waktu.at(nomor) / 1e6);
+            k.fase[1].append((waktu.at(sisip) - waktu.at(nomor)) / 1e6);
             // Sent with the writes, the COMMIT counts with them.
             const qint64 selesai = commit > sisip ? waktu.at(commit) : end;
-            fase[2].append((selesai - waktu.at(sisip)) / 1e6);
-            fase[3].append((end - selesai) / 1e6);
+            k.fase[2].append((selesai - waktu.at(sisip)) / 1e6);
+            k.fase[3].append((end - selesai) / 1e6);
         }
-        trips.append(int(rtSave));
+        k.trips.append(int(rtSave));
         // The same statements alone, under another number, rolled back. The
         // card rows a save numbers before it writes them take the places of
         // the sale's own, which the replay frees first, untimed.
@@ -354,8 +371,8 @@ bool run(const QString &database, int saves, int hot, bool warm)
                 con.exec(TSqlText::Raw(TanpaCommit(statements.at(i)).replace(h.nonota, lain)));
         }
         con.exec(TSqlText("ROLLBACK"));
-        ulang.append(t.nsecsElapsed() / 1e6);
-        ulangTrips.append(int(statements.size() - mulai));
+        k.ulang.append(t.nsecsElapsed() / 1e6);
+        k.ulangTrips.append(int(statements.size() - mulai));
 
         // What the sale left, written again as the fewest statements under
         // a third number once the sale is given back; then that one given
@@ -373,53 +390,64 @@ bool run(const QString &database, int saves, int hot, bool warm)
             con.exec(s);
             catat(1, jenisStatement(s.text()), satu.nsecsElapsed() / 1e6);
         }
-        lantai.append(t.nsecsElapsed() / 1e6);
-        cpuLantai.append(CpuMs() - cpuL);
-        lantaiTrips.append(int(tulis.size()));
+        k.lantai.append(t.nsecsElapsed() / 1e6);
+        k.cpuLantai.append(CpuMs() - cpuL);
+        k.lantaiTrips.append(int(tulis.size()));
         if (jejakJual(con, tinggalan, ketiga) != jejak)
-            ++differs;
+            ++k.differs;
         kembalikan(con, ketiga);
+    };
+    for (int n = 0; n < saves; ++n) {
+        const TPenjualanPOS p = penjualanAcak(random, items);
+        // The cases take turns at going first.
+        for (qsizetype i = 0; i < kasus.size(); ++i)
+            ukur(kasus[(n + i) % kasus.size()], p);
     }
     con.setBeforeStatement({});
-    if (qEnvironmentVariableIsSet("KALVONTE_BENCH_TRACE")) {
-        const QString judul[2] = {QStringLiteral("  the save's statements (medians, to the next statement):"),
-                                  QStringLiteral("  the fewest statements' (medians):")};
-        for (int i = 0; i < 2; ++i) {
-            say(judul[i]);
-            for (const QString &kind : std::as_const(urutan[i]))
-                say(QStringLiteral("    %1 ms  %2 (%3x)")
-                        .arg(at(perStatement[i].value(kind), 0.5), 6, 'f', 2).arg(kind)
-                        .arg(perStatement[i].value(kind).size()));
-        }
-    }
     const auto sebaran = [](QList<int> v) {
         std::sort(v.begin(), v.end());
         return QStringLiteral("median %1 (%2..%3)").arg(v.at(v.size() / 2)).arg(v.first()).arg(v.last());
     };
-    const double a = at(simpan, 0.5), f = at(lantai, 0.5), b = at(ulang, 0.5);
-    say(QStringLiteral("%1 cash-register sales of %2 lines on %3 items (of the shop's %4)%5:")
-            .arg(saves).arg(kLines).arg(items).arg(itemCount(con))
-            .arg(warm ? QStringLiteral(", each saved and given back once before") : QString()));
-    say(QStringLiteral("  save: median %1 ms, p95 %2 ms").arg(a, 0, 'f', 2).arg(at(simpan, 0.95), 0, 'f', 2));
-    say(QStringLiteral("  the fewest statements of its effects (floor): median %1 ms, p95 %2 ms")
-            .arg(f, 0, 'f', 2).arg(at(lantai, 0.95), 0, 'f', 2));
-    say(QStringLiteral("  its statements replayed alone: median %1 ms, p95 %2 ms")
-            .arg(b, 0, 'f', 2).arg(at(ulang, 0.95), 0, 'f', 2));
-    say(QStringLiteral("  save / fewest statements of its effects: %1 (p95 %2)")
-            .arg(a / f, 0, 'f', 2).arg(at(simpan, 0.95) / at(lantai, 0.95), 0, 'f', 2));
-    say(QStringLiteral("  this program's CPU, the kernel's part included (medians): save %1 ms, fewest statements %2 ms")
-            .arg(at(cpuSimpan, 0.5), 0, 'f', 2).arg(at(cpuLantai, 0.5), 0, 'f', 2));
-    say(QStringLiteral("  save / its statements replayed: %1 (p95 %2)")
-            .arg(a / b, 0, 'f', 2).arg(at(simpan, 0.95) / at(ulang, 0.95), 0, 'f', 2));
-    say(QStringLiteral("  floors that did not leave what their save left: %1 of %2").arg(differs).arg(saves));
-    say(QStringLiteral("  where a save goes (medians): reads and locks before the number %1 ms, held writes and taking the number "
-                       "%2 ms, number to COMMIT (the number's row held) %3 ms, COMMIT %4 ms")
-            .arg(at(fase[0], 0.5), 0, 'f', 2).arg(at(fase[1], 0.5), 0, 'f', 2).arg(at(fase[2], 0.5), 0, 'f', 2)
-            .arg(at(fase[3], 0.5), 0, 'f', 2));
-    say(QStringLiteral("  round trips, START TRANSACTION and COMMIT included: save %1; fewest statements %2; "
-                       "replayed %3")
-            .arg(sebaran(trips), sebaran(lantaiTrips), sebaran(ulangTrips)));
-    return invariants(con) && differs == 0 && a / f <= 1.5;
+    bool ok = true;
+    for (const TKasusRun &k : std::as_const(kasus)) {
+        if (qEnvironmentVariableIsSet("KALVONTE_BENCH_TRACE")) {
+            const QString judul[2] = {QStringLiteral("  the save's statements (medians, to the next statement):"),
+                                      QStringLiteral("  the fewest statements' (medians):")};
+            for (int i = 0; i < 2; ++i) {
+                say(judul[i]);
+                for (const QString &kind : std::as_const(k.urutan[i]))
+                    say(QStringLiteral("    %1 ms  %2 (%3x)")
+                            .arg(at(k.perStatement[i].value(kind), 0.5), 6, 'f', 2).arg(kind)
+                            .arg(k.perStatement[i].value(kind).size()));
+            }
+        }
+        const double a = at(k.simpan, 0.5), f = at(k.lantai, 0.5), b = at(k.ulang, 0.5);
+        say(QStringLiteral("%1 cash-register sales of %2 lines on %3 items (of the shop's %4)%5%6:")
+                .arg(saves).arg(kLines).arg(items).arg(itemCount(con))
+                .arg(warm ? QStringLiteral(", each saved and given back once before") : QString())
+                .arg(k.nama.isEmpty() ? QString() : QStringLiteral(", ") + k.nama));
+        say(QStringLiteral("  save: median %1 ms, p95 %2 ms").arg(a, 0, 'f', 2).arg(at(k.simpan, 0.95), 0, 'f', 2));
+        say(QStringLiteral("  the fewest statements of its effects (floor): median %1 ms, p95 %2 ms")
+                .arg(f, 0, 'f', 2).arg(at(k.lantai, 0.95), 0, 'f', 2));
+        say(QStringLiteral("  its statements replayed alone: median %1 ms, p95 %2 ms")
+                .arg(b, 0, 'f', 2).arg(at(k.ulang, 0.95), 0, 'f', 2));
+        say(QStringLiteral("  save / fewest statements of its effects: %1 (p95 %2)")
+                .arg(a / f, 0, 'f', 2).arg(at(k.simpan, 0.95) / at(k.lantai, 0.95), 0, 'f', 2));
+        say(QStringLiteral("  this program's CPU, the kernel's part included (medians): save %1 ms, fewest statements %2 ms")
+                .arg(at(k.cpuSimpan, 0.5), 0, 'f', 2).arg(at(k.cpuLantai, 0.5), 0, 'f', 2));
+        say(QStringLiteral("  save / its statements replayed: %1 (p95 %2)")
+                .arg(a / b, 0, 'f', 2).arg(at(k.simpan, 0.95) / at(k.ulang, 0.95), 0, 'f', 2));
+        say(QStringLiteral("  floors that did not leave what their save left: %1 of %2").arg(k.differs).arg(saves));
+        say(QStringLiteral("  where a save goes (medians): reads and locks before the number %1 ms, held writes and taking the number "
+                           "%2 ms, number to COMMIT (the number's row held) %3 ms, COMMIT %4 ms")
+                .arg(at(k.fase[0], 0.5), 0, 'f', 2).arg(at(k.fase[1], 0.5), 0, 'f', 2).arg(at(k.fase[2], 0.5), 0, 'f', 2)
+                .arg(at(k.fase[3], 0.5), 0, 'f', 2));
+        say(QStringLiteral("  round trips, START TRANSACTION and COMMIT included: save %1; fewest statements %2; "
+                           "replayed %3")
+                .arg(sebaran(k.trips), sebaran(k.lantaiTrips), sebaran(k.ulangTrips)));
+        ok = ok && k.differs == 0 && a / f <= 1.5;
+    }
+    return invariants(con) && ok;
 }
 
 // One register: saves until the time is up and prints four lines:
@@ -589,16 +617,18 @@ int main(int argc, char **argv)
                                    QStringLiteral("ms"), QStringLiteral("0"));
     const QCommandLineOption warm(QStringLiteral("warm"),
                                   QStringLiteral("Each sale saved and given back once before it is timed (run)"));
+    const QCommandLineOption batasStok(QStringLiteral("batas-stok"),
+                                       QStringLiteral("Each sale also saved with the stock limit on (run)"));
     const QCommandLineOption stopFile(QStringLiteral("stop-file"),
                                       QStringLiteral("Stop once this file exists (worker)"), QStringLiteral("file"));
-    parser.addOptions({database, saves, seconds, registers, hot, id, gudang, nodes, pause, warm, stopFile});
+    parser.addOptions({database, saves, seconds, registers, hot, id, gudang, nodes, pause, warm, batasStok, stopFile});
     parser.process(app);
     const QString command = parser.positionalArguments().value(0);
     try {
         if (command == u"run")
             return run(parser.value(database), qMax(1, parser.value(saves).toInt()),
                        parser.isSet(hot) ? parser.value(hot).toInt() : std::numeric_limits<int>::max(),
-                       parser.isSet(warm))
+                       parser.isSet(warm), parser.isSet(batasStok))
                        ? 0 : 2;
         if (command == u"worker")
             return worker(parser.value(database), parser.value(seconds).toDouble(), parser.value(hot).toInt(),

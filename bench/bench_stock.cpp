@@ -33,6 +33,11 @@
 //                            (generate: on both)
 //     --connections 1,2,4,8  --items-kind shared|distinct|both
 //     --layers 20            generate: layers per item (3: nearly empty cards)
+//     --open-layers 1000     generate: the first --hot items also get this
+//                            many open layers in each warehouse, of 5 to 24
+//                            pieces each, after their others (an item bought
+//                            often and sold slowly); run --hot 200 then
+//                            sells those items only
 //     --card-routine         run: the stock card through the server's
 //                            routine, as before the posting wrote its rows
 //     --warm                 run: each sale saved and given back once under
@@ -193,6 +198,42 @@ void generate(const QString &database, int items, int daysApart, int layersPerIt
     if (!checkInvariants(con, QStringLiteral("of the generated shop")))
         throw EArError(QStringLiteral("the generated shop breaks the stock invariants"));
 }
+
+// The first `hot` items' open layers: `layers` more in each warehouse,
+// untouched, after the item's others, each on the stock card and in the
+// stock on hand, so that the invariants still hold.
+void openLayers(const QString &database, int hot, int layers, int port)
+{
+    TArConnection con;
+    connectTo(con, database, port);
+    say(QStringLiteral("Adding %1 open layers to each of the first %2 items in each warehouse").arg(layers).arg(hot));
+    con.exec(TSqlText("SET SESSION foreign_key_checks=0, unique_checks=0"));
+    const TSqlText items = SqlFormat("kodebarang <= CONCAT('B',LPAD(%1,7,'0'))", {SqlInt(hot)});
+    step(con, QStringLiteral("open layers"), SqlFormat(
+        "INSERT INTO barang_hpp (notrans, kodebarang, tanggal, qtybrg, qtypakai, qtypakaidulu, hpp, habis, tglhabis, "
+        "idgudang) "
+        "SELECT CONCAT('BN',LPAD(j.seq,6,'0')), CONCAT('B',LPAD(b.seq,7,'0')), '2024-01-01' + INTERVAL j.seq DIV 4 DAY, "
+        "5+MOD(j.seq*7+b.seq,20), 0, 0, 900+MOD(j.seq,300), 0, NULL, g.seq "
+        "FROM seq_1_to_%1 b JOIN seq_1_to_%2 g JOIN seq_1_to_%3 j",
+        {SqlInt(hot), SqlInt(kWarehouses), SqlInt(layers)}));
+    step(con, QStringLiteral("their stock card"), SqlFormat(
+        "INSERT INTO kartu_stok (kodebarang, idgudang, nourut, kodetransaksi, tanggal, stok_in, harga_in, stok_out, "
+        "harga_out, jenistransaksi, harga_saldo, iduser) "
+        "SELECT h.kodebarang, h.idgudang, m.akhir+CAST(SUBSTRING(h.notrans,3) AS UNSIGNED), h.notrans, h.tanggal, "
+        "h.qtybrg, h.hpp, 0, 0, 2, 0, 1 FROM barang_hpp h "
+        "JOIN (SELECT kodebarang, idgudang, MAX(nourut) akhir FROM kartu_stok WHERE %1 GROUP BY kodebarang, idgudang) m "
+        "ON m.kodebarang=h.kodebarang AND m.idgudang=h.idgudang WHERE h.notrans LIKE 'BN%'", {items}));
+    step(con, QStringLiteral("their stock on hand"), TSqlText(
+        "UPDATE stokakhir s JOIN (SELECT kodebarang, idgudang, SUM(qtybrg) q FROM barang_hpp WHERE notrans LIKE 'BN%' "
+        "GROUP BY kodebarang, idgudang) h ON h.kodebarang=s.kodebarang AND h.idgudang=s.idgudang SET s.stok=s.stok+h.q"));
+    con.exec(TSqlText("DELETE FROM kartu_stok_saldo WHERE ") + items);
+    con.exec(TSqlText("ANALYZE TABLE barang_hpp, kartu_stok, stokakhir"));
+    if (!checkInvariants(con, QStringLiteral("with the open layers")))
+        throw EArError(QStringLiteral("the open layers break the stock invariants"));
+}
+
+// run --hot: the sales' items are drawn from the first this many (0: all).
+int hotItems = 0;
 
 struct TWaktu
 {
@@ -405,7 +446,7 @@ bool run(const QString &database, int documents, bool withoutIndexes, bool cardR
 {
     TArConnection con;
     connectTo(con, database);
-    const int items = itemCount(con);
+    const int items = hotItems > 0 ? qMin(hotItems, itemCount(con)) : itemCount(con);
     if (!checkInvariants(con, QStringLiteral("before the run")))
         return false;
     const QStringList indexes{"barang_hpp:terbuka:kodebarang,idgudang,habis,tanggal",
@@ -1069,10 +1110,16 @@ int main(int argc, char **argv)
     const QCommandLineOption itemsKind(QStringLiteral("items-kind"),
                                        QStringLiteral("shared, distinct or both (concurrency)"),
                                        QStringLiteral("kind"), QStringLiteral("both"));
+    const QCommandLineOption openLayerCount(QStringLiteral("open-layers"),
+                                            QStringLiteral("Open layers more per warehouse of each of the first --hot "
+                                                           "items (generate)"),
+                                            QStringLiteral("n"));
+    parser.addOption(openLayerCount);
     parser.addOptions({database, items, documents, withoutIndexes, cardRoutine, warm, stored, layersPerItem, seconds, hot, daysApart, nodes, besideServer,
                        connections, itemsKind});
     parser.process(app);
     tersimpan = parser.isSet(stored);
+    hotItems = parser.isSet(hot) ? qMax(kLines, parser.value(hot).toInt()) : 0;
     const QStringList args = parser.positionalArguments();
     try {
         bool ok = true;
@@ -1083,10 +1130,15 @@ int main(int argc, char **argv)
                 targets.append(0);
             if (!ports.isEmpty())
                 targets.append(ports.first());
-            for (const int port : targets)
+            for (const int port : targets) {
                 generate(parser.value(database), qMax(1, parser.value(items).toInt()),
                          qMax(21, parser.value(daysApart).toInt()),
                          qMax(kWarehouses, parser.value(layersPerItem).toInt()), port);
+                if (parser.isSet(openLayerCount))
+                    openLayers(parser.value(database), qMin(qMax(1, parser.value(hot).toInt()),
+                                                            qMax(1, parser.value(items).toInt())),
+                               qMax(1, parser.value(openLayerCount).toInt()), port);
+            }
         }
         else if (args == QStringList{QStringLiteral("trace")} || args == QStringList{QStringLiteral("trace-unposting")})
             ok = trace(parser.value(database), qMax(1, parser.value(documents).toInt()),

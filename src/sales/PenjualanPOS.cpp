@@ -435,9 +435,10 @@ void tambahStaffJual(const QString &nonota, const QList<TStaffPOS> &staff, TArCo
 }
 
 // The goods of the sale within the stock on hand of the register's
-// warehouse, read under the stock rows' locks (held since the first read,
-// or taken here); what that read posted in advance counts as still on hand.
-// Of two registers selling the last pieces, the second is refused.
+// warehouse, as the first read's statement left the stock rows it locked,
+// or read under those locks (taken here when not held); what that read
+// posted in advance counts as still on hand. Of two registers selling the
+// last pieces, the second is refused.
 void cekStokKasir(const TPenjualanPOS &p, const TDokumenStok &dokumen, const TStokDiMuka &diMuka,
                   TArConnection *c)
 {
@@ -458,11 +459,19 @@ void cekStokKasir(const TPenjualanPOS &p, const TDokumenStok &dokumen, const TSt
         for (const TBarisStok &s : diMuka.dikira.baris)
             ada[KodeBanding(s.kodebarang)] -= s.perubahanStok(dsPenjualan);
     }
-    QSqlQuery q = c->query(SqlFormat("SELECT kodebarang, stok FROM stokakhir WHERE idgudang=%1 AND kodebarang IN (%2) "
-                                     "ORDER BY kodebarang FOR UPDATE",
-                                     {SqlInt(p.idgudang), SqlJoin(kode, ",")}));
-    while (q.next())
-        ada[KodeBanding(q.value(0).toString())] += TDecimal::fromVariant(q.value(1));
+    const bool terbaca = diMuka.terkirim && std::all_of(perlu.keyBegin(), perlu.keyEnd(), [&](const QString &k) {
+        return diMuka.kartu.stok.contains({k, p.idgudang});
+    });
+    if (terbaca) {
+        for (auto it = perlu.cbegin(); it != perlu.cend(); ++it)
+            ada[it.key()] += diMuka.kartu.stok.value({it.key(), p.idgudang});
+    } else {
+        QSqlQuery q = c->query(SqlFormat("SELECT kodebarang, stok FROM stokakhir WHERE idgudang=%1 AND kodebarang IN "
+                                         "(%2) ORDER BY kodebarang FOR UPDATE",
+                                         {SqlInt(p.idgudang), SqlJoin(kode, ",")}));
+        while (q.next())
+            ada[KodeBanding(q.value(0).toString())] += TDecimal::fromVariant(q.value(1));
+    }
     for (const TBarisKeranjang &b : p.baris) {
         const QString k = KodeBanding(b.kodebarang);
         if (perlu.contains(k) && perlu.value(k) > ada.value(k))

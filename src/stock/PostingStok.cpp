@@ -15,7 +15,9 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -188,12 +190,16 @@ TSqlText kolomKartu(bool layers)
 }
 
 // The rows of the card read (kolomKartu) into `hasil`; the keys whose card
-// goes past the kept balance into `sesudah`.
-void bacaKolomKartu(QSqlQuery &q, bool layers, TKartuTerbaca &hasil, QList<std::pair<QString, int>> &sesudah)
+// goes past the kept balance into `sesudah`. With `stok`, the read is a
+// sale's (kolomKartuJual).
+void bacaKolomKartu(QSqlQuery &q, bool layers, TKartuTerbaca &hasil, QList<std::pair<QString, int>> &sesudah,
+                    bool stok = false)
 {
     while (q.next()) {
         const QString kode = q.value(0).toString();
         const int gudang = q.value(1).toInt();
+        if (stok)
+            hasil.stok.insert({KodeBanding(kode), gudang}, TDecimal::fromVariant(q.value(4)));
         int kept = 0;
         if (!q.isNull(2)) {
             const QString saldo = q.value(2).toString();
@@ -223,6 +229,193 @@ void bacaKolomKartu(QSqlQuery &q, bool layers, TKartuTerbaca &hasil, QList<std::
                                 f[4].isEmpty() ? TDecimal() : TDecimal::fromString(f[4])});
         }
     }
+}
+
+// A sale's card read: kolomKartu without layers, and the stock on hand as
+// the statement left the row.
+TSqlText kolomKartuJual()
+{
+    return kolomKartu(false) + TSqlText(", stokakhir.stok");
+}
+
+// The open layers a sale may take of an item in a warehouse: `batas` of
+// them after the first `dari`, for `perlu` (base units) still to cover.
+struct TLayerPerlu
+{
+    QString kode;
+    int gudang = 0;
+    TDecimal perlu;
+    qsizetype dari = 0;
+    qsizetype batas = 0;
+};
+
+// The most layers a key's first read takes.
+constexpr qsizetype kBatasLayer = 16;
+
+// Layers read at first for a quantity in base units: as many as whole
+// pieces, so that layers of a piece or more cover it, and a few at most.
+qsizetype batasLayer(const TDecimal &perlu)
+{
+    const TDecimal bulat = perlu.ceil(0);
+    return bulat >= TDecimal(kBatasLayer) ? kBatasLayer : qMax<qsizetype>(1, bulat.toInt64());
+}
+
+// The lines' quantities going out, per item and warehouse as compared, in
+// the order first met.
+QList<TLayerPerlu> perluLayer(const QList<std::tuple<QString, int, TDecimal>> &keluar)
+{
+    QList<TLayerPerlu> perlu;
+    QHash<QString, qsizetype> index;
+    for (const auto &[kode, gudang, qty] : keluar) {
+        if (!(qty > TDecimal()))
+            continue;
+        const QString k = kunciKartu(kode, gudang);
+        const auto it = index.constFind(k);
+        if (it == index.cend()) {
+            index.insert(k, perlu.size());
+            perlu.append({kode, gudang, qty});
+        } else {
+            perlu[*it].perlu += qty;
+        }
+    }
+    for (TLayerPerlu &p : perlu)
+        p.batas = batasLayer(p.perlu);
+    return perlu;
+}
+
+QList<TLayerPerlu> perluLayer(const TDokumenStok &dokumen)
+{
+    QList<std::tuple<QString, int, TDecimal>> keluar;
+    for (const TBarisStok &b : dokumen.baris)
+        keluar.append({b.kodebarang, b.idgudang, b.keluar(dsPenjualan)});
+    return perluLayer(keluar);
+}
+
+// The open layers with something left (a layer without any is passed over
+// by the taking) in date and number order, each key's by a statement of
+// its own that stops on the index after its limit, so that the read does not
+// grow with the layers it does not reach. Empty without keys.
+TSqlText layerJualSQL(const QList<TLayerPerlu> &perlu)
+{
+    QList<TSqlText> bagian;
+    for (qsizetype i = 0; i < perlu.size(); ++i) {
+        const TLayerPerlu &p = perlu.at(i);
+        bagian.append(SqlFormat("(SELECT %1 i, idgudang, notrans, kodebarang, tanggal, qtybrg-qtypakai-qtypakaidulu sisa, "
+                                "hpp FROM barang_hpp WHERE kodebarang=%2 AND idgudang=%3 AND habis=0 "
+                                "AND qtybrg-qtypakai-qtypakaidulu>0 ORDER BY tanggal, notrans LIMIT %4 OFFSET %5)",
+                                {SqlInt(int(i)), SqlStr(p.kode), SqlInt(p.gudang), SqlInt(p.batas),
+                                 SqlInt(p.dari)}));
+    }
+    if (bagian.isEmpty())
+        return {};
+    return "SELECT idgudang, notrans, kodebarang, tanggal, sisa, hpp, i FROM (" + SqlJoin(bagian, " UNION ALL ")
+           + ") l ORDER BY i, tanggal, notrans";
+}
+
+// The rows of layerJualSQL into `hasil`, noting the keys whose read
+// stopped at its limit.
+void bacaLayerJual(QSqlQuery &q, const QList<TLayerPerlu> &perlu, TKartuTerbaca &hasil)
+{
+    QList<qsizetype> dibaca(perlu.size(), 0);
+    while (q.next()) {
+        hasil.layer.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDate(),
+                            TDecimal::fromVariant(q.value(4)), TDecimal::fromVariant(q.value(5))});
+        ++dibaca[q.value(6).toInt()];
+    }
+    for (qsizetype i = 0; i < perlu.size(); ++i) {
+        const TLayerPerlu &p = perlu.at(i);
+        const QString k = kunciKartu(p.kode, p.gudang);
+        hasil.layerDibaca.insert(k, dibaca.at(i) == p.batas ? p.dari + p.batas : -1);
+    }
+}
+
+// The layers a sale's lines take read on where its first read stopped
+// short of what they take (a line in a unit of many pieces, many small
+// layers), until they are covered or none is left. The layers read stay
+// in order per key: the new ones come after.
+void lengkapiLayer(const TDokumenStok &dokumen, TKartuTerbaca &terbaca, TArConnection *c)
+{
+    const QList<TLayerPerlu> perlu = perluLayer(dokumen);
+    for (;;) {
+        QHash<QString, TDecimal> ada;
+        for (const TLayerTerbaca &l : std::as_const(terbaca.layer))
+            ada[kunciKartu(l.kode, l.gudang)] += l.sisa;
+        QList<TLayerPerlu> lagi;
+        for (const TLayerPerlu &p : perlu) {
+            const QString k = kunciKartu(p.kode, p.gudang);
+            const TDecimal kurang = p.perlu - ada.value(k);
+            const qsizetype dari = terbaca.layerDibaca.value(k, 0);
+            if (dari < 0 || !(kurang > TDecimal()))
+                continue;
+            // Twice as many as read so far, or as whole pieces are missing.
+            const qsizetype batas = qMax<qsizetype>(2 * dari, qMin<qint64>(kurang.ceil(0).toInt64(), 1 << 20));
+            lagi.append({p.kode, p.gudang, kurang, dari, batas});
+        }
+        if (lagi.isEmpty())
+            return;
+        const TSqlText sql = layerJualSQL(lagi);
+        QSqlQuery q = c->queryAfterHeld(sql.text());
+        bacaLayerJual(q, lagi, terbaca);
+        c->finish(q, sql.text());
+    }
+}
+
+// A sale's stock rows posted as `dokumen` moves them and read under their
+// locks (kolomKartuJual), with the open layers its lines take (`perlu`),
+// behind `select` (empty: none), whose rows `baca` gets, in one round trip.
+// Returns false, having posted nothing, on a database without kept
+// balances; true with nothing posted when there are no stock rows.
+bool postStokBacaJual(const TSqlText &select, const TDokumenStok &dokumen, const QList<TLayerPerlu> &perlu,
+                      const std::function<void(QSqlQuery &)> &baca, TKartuTerbaca &hasil, bool &terkirim,
+                      TArConnection *c)
+{
+    terkirim = false;
+    const TSqlText posting = PostStokAkhirBacaSQL(dokumen, kolomKartuJual());
+    const TSqlText layer = posting.isEmpty() ? TSqlText() : layerJualSQL(perlu);
+    // The items' rows shared before their stock rows, as every stock
+    // document takes them.
+    const TSqlText kunci = posting.isEmpty() ? TSqlText() : KunciBarangSQL(dokumen, c);
+    QList<TSqlText> bagian;
+    for (const TSqlText &sql : {select, kunci, posting, layer}) {
+        if (!sql.isEmpty())
+            bagian.append(sql);
+    }
+    if (bagian.isEmpty())
+        return true;
+    const QString sql = SqlJoin(bagian, ";\n").text();
+    QList<std::pair<QString, int>> sesudah;
+    try {
+        QSqlQuery q = c->query(sql);
+        if (!select.isEmpty()) {
+            baca(q);
+            if (posting.isEmpty())
+                return true;
+            c->nextResult(q, sql);
+        }
+        if (!kunci.isEmpty()) {
+            while (q.next()) {
+            }
+            c->nextResult(q, sql);
+        }
+        bacaKolomKartu(q, false, hasil, sesudah, true);
+        if (!layer.isEmpty()) {
+            c->nextResult(q, sql);
+            bacaLayerJual(q, perlu, hasil);
+        }
+        c->finish(q, sql);
+    } catch (const EDatabaseError &e) {
+        if (TanpaSaldoKartu(e))
+            return false;
+        if (e.isLockConflict())
+            RethrowLockConflict(e);
+        throw;
+    }
+    CatatKunciBarang(dokumen, c);
+    CatatPostStokAkhir(dokumen, c);
+    if (!sesudah.isEmpty())
+        bacaKartuSesudah(sesudah, hasil.akhir, c);
+    terkirim = true;
+    return true;
 }
 
 // Posts the document's stock rows and reads, under their locks, what its
@@ -350,9 +543,12 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, const QHash
     if (diMuka && diMuka->terkirim) {
         terbaca = diMuka->kartu;
         KoreksiStokAkhir(diMuka->dikira, dokumen, c);
-    } else if (!postStokBacaKartu(dokumen, terbaca, c)) {
-        return false;
+    } else {
+        bool terkirim = false;
+        if (!postStokBacaJual({}, dokumen, perluLayer(dokumen), {}, terbaca, terkirim, c))
+            return false;
     }
+    lengkapiLayer(dokumen, terbaca, c);
     layer = terbaca.layer;
     const auto &kept = terbaca.akhir;
     const QSet<QString> adaStok = adaTempat(dokumen, c);
@@ -686,7 +882,7 @@ TStokDiMuka PostStokBersamaBacaan(const TSqlText &select, const QList<TBarisStok
     TArConnection *c = dalamTransaksi(connection);
     TStokDiMuka d;
     d.dikira.jenis = dsPenjualan;
-    bool layers = false;
+    QList<std::tuple<QString, int, TDecimal>> keluar;
     for (const TBarisStokBaru &b : baris) {
         TBarisStok s;
         s.nourut = b.nourut;
@@ -702,47 +898,14 @@ TStokDiMuka PostStokBersamaBacaan(const TSqlText &select, const QList<TBarisStok
         d.dikira.baris.append(s);
         // A factor is above 0: a line that goes out in its own unit is
         // the only kind that can take from the layers.
-        layers = layers || b.qty > TDecimal();
+        keluar.append({b.kodebarang, b.idgudang, b.qty});
     }
-    const TSqlText posting = PostStokAkhirBacaSQL(d.dikira, kolomKartu(layers));
-    // The items' rows shared before their stock rows, as every stock
-    // document takes them.
-    const TSqlText kunci = posting.isEmpty() ? TSqlText() : KunciBarangSQL(d.dikira, c);
-    TSqlText semua = select;
-    if (!kunci.isEmpty())
-        semua += ";\n" + kunci;
-    if (!posting.isEmpty())
-        semua += ";\n" + posting;
-    const QString sql = semua.text();
-    QList<std::pair<QString, int>> sesudah;
-    QSqlQuery q = c->query(sql);
-    try {
-        baca(q);
-        if (posting.isEmpty())
-            return d;
-        if (!kunci.isEmpty()) {
-            c->nextResult(q, sql);
-            while (q.next()) {
-            }
-        }
-        c->nextResult(q, sql);
-        bacaKolomKartu(q, layers, d.kartu, sesudah);
-        c->finish(q, sql);
-    } catch (const EDatabaseError &e) {
-        // Nothing was posted; the posting runs as on such a database.
-        if (TanpaSaldoKartu(e)) {
-            d.tanpaSaldo = true;
-            return d;
-        }
-        if (e.isLockConflict())
-            RethrowLockConflict(e);
-        throw;
-    }
-    CatatKunciBarang(d.dikira, c);
-    CatatPostStokAkhir(d.dikira, c);
-    if (!sesudah.isEmpty())
-        bacaKartuSesudah(sesudah, d.kartu.akhir, c);
-    d.terkirim = true;
+    // What a line takes in base units is not known yet: one layer more
+    // than its pieces in its own unit, so that a box seldom reads on.
+    QList<TLayerPerlu> perlu = perluLayer(keluar);
+    for (TLayerPerlu &p : perlu)
+        p.batas = qMin(p.batas + 1, kBatasLayer);
+    d.tanpaSaldo = !postStokBacaJual(select, d.dikira, perlu, baca, d.kartu, d.terkirim, c);
     return d;
 }
 

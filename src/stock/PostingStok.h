@@ -142,6 +142,14 @@ struct TKartuTerbaca
 {
     QHash<QString, std::pair<int, TDecimal>> akhir; // by item and warehouse as compared
     QList<TLayerTerbaca> layer;
+    // A sale's read: the open layers with something left, oldest first, as
+    // far as its lines take them. Per item and warehouse read: the number of
+    // layers read where the read stopped at its limit (there may be more),
+    // -1 where none is left beyond them.
+    QHash<QString, qsizetype> layerDibaca;
+    // A sale's read: the stock on hand as its statement left each stock row,
+    // by (KodeBanding(kodebarang), idgudang).
+    QHash<std::pair<QString, int>, TDecimal> stok;
 };
 
 // A sale's stock rows posted in the round trip that reads its new lines, so

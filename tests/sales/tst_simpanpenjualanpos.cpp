@@ -67,6 +67,8 @@ private Q_SLOTS:
     void linesTakeTheirItemsAndUnits();
     void twoRegistersSellTheLastPieces_data();
     void twoRegistersSellTheLastPieces();
+    void stockLimitReadsWithTheLines_data();
+    void stockLimitReadsWithTheLines();
 
 private:
     TArConnection *con() const { return m_arDB->FDBCon; }
@@ -1145,6 +1147,56 @@ void TestSimpanPenjualanPOS::twoRegistersSellTheLastPieces()
                  left);
         VERIFY_STOCK_INVARIANTS(con()->database());
     }
+}
+
+void TestSimpanPenjualanPOS::stockLimitReadsWithTheLines_data()
+{
+    QTest::addColumn<QString>("lines");   // item qty unit; ...
+    QTest::addColumn<QString>("refused"); // the item named, empty: saved
+    QTest::newRow("a box and pieces within the stock") << "A 1 2; B 5 1" << QString();
+    QTest::newRow("a box beyond the stock") << "A 1 1; B 1 2" << "Barang B";
+    QTest::newRow("one item on two lines beyond it") << "B 3 1; B 3 1" << "Barang B";
+    QTest::newRow("a service beside the last pieces") << "J 4 1; B 5 1" << QString();
+}
+
+// The stock limit is checked on what the save's first read, which posts and
+// locks the stock rows, brought back: with it the save sends no more round
+// trips than without it, and refuses what the stock does not cover.
+void TestSimpanPenjualanPOS::stockLimitReadsWithTheLines()
+{
+    QFETCH(QString, lines);
+    QFETCH(QString, refused);
+    TPenjualanPOS p = oneLineSale(1, {});
+    p.baris.clear();
+    for (const QString &line : lines.split(QStringLiteral("; "))) {
+        const QStringList f = line.split(u' ');
+        p.baris.append(BarisKasir(int(p.baris.size()) + 1, f.at(0), f.at(1), f.at(2).toInt(), QStringLiteral("2000")));
+    }
+    p.bayar = TPembayaranPOS(p.subtotal()).hasilBayar();
+    p.bayar.diterima = true;
+    TOpsiSimpanPOS o = options();
+    const auto trips = [&](bool limit) {
+        init();
+        o.batasStok = limit;
+        const qint64 before = con()->roundTrips();
+        SimpanPenjualanPOS(p, o, con());
+        return con()->roundTrips() - before;
+    };
+    const qint64 without = trips(false);
+    if (refused.isEmpty()) {
+        QCOMPARE(trips(true), without);
+        return;
+    }
+    init();
+    const QStringList before = snapshot();
+    o.batasStok = true;
+    try {
+        SimpanPenjualanPOS(p, o, con());
+        QFAIL("not refused");
+    } catch (const EArError &e) {
+        QCOMPARE(e.message(), PesanMelebihiStokKasir + QStringLiteral(" (%1)").arg(refused));
+    }
+    QCOMPARE(snapshot(), before);
 }
 
 QTEST_MAIN(TestSimpanPenjualanPOS)

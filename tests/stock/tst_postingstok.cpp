@@ -43,6 +43,7 @@ private Q_SLOTS:
     void roundTripsOfAFiveLineDocument();
     void rowsReadDoNotGrow_data();
     void rowsReadDoNotGrow();
+    void manyOpenLayersTakeAsTheFullRead();
     void unpostingKeepsTheKeptBalances();
     void oneItemUnderTwoSpellings();
     void saleNumberedLateIsTheSameSale();
@@ -315,6 +316,11 @@ void TestPostingStok::rowsReadDoNotGrow_data()
                           "FROM seq_1_to_3000; UPDATE kartu_stok_saldo SET nourut=3001 "
                           "WHERE kodebarang='A' AND idgudang=1")
         << QString();
+    // The item's own open layers after the one the sale takes from.
+    QTest::newRow("3000 open layers of the item")
+        << QStringLiteral("INSERT INTO barang_hpp (notrans, kodebarang, idgudang, tanggal, qtybrg, qtypakai, habis) "
+                          "SELECT CONCAT('ZY', seq), 'A', 1, '2026-01-01', 1, 0, 0 FROM seq_1_to_3000")
+        << QStringLiteral("DELETE FROM barang_hpp WHERE notrans LIKE 'ZY%'");
 }
 
 void TestPostingStok::rowsReadDoNotGrow()
@@ -340,6 +346,91 @@ void TestPostingStok::rowsReadDoNotGrow()
                                        "FROM kartu_stok WHERE kodebarang='A'")).toString(),
              history.contains(QStringLiteral("kartu_stok")) ? QStringLiteral("3002/7") : QStringLiteral("2/7"));
     expectConsistent();
+}
+
+// An item with 60 open layers in each of two warehouses, of half a piece
+// to two and a quarter, several on one day and numbered out of their order
+// of arrival: a sale reads only the layers it reaches, yet takes them as the
+// full read of the open layers does (the posting through the card routine),
+// stored or at the register, whether it covers a few, a box's worth of many
+// or all of them and a shortfall.
+void TestPostingStok::manyOpenLayersTakeAsTheFullRead()
+{
+    struct TKasus
+    {
+        const char *name;
+        int gudang;
+        QList<L> lines;
+    };
+    const QList<TKasus> cases{
+        {"a few layers", 1, {L{"A", "3", "10"}}},
+        {"the other warehouse, one item on two lines", 2, {L{"A", "2", "10"}, L{"a ", "1.5", "10"}}},
+        {"three boxes over many small layers", 1, {L{"A", "3", "10", 2}, L{"C", "1", "10"}}},
+        {"all of them and a shortfall", 2, {L{"A", "100", "10"}, L{"C", "1", "10"}}},
+    };
+    const auto layers = [&] {
+        m_docs.clear();
+        for (int gudang : {1, 2}) {
+            m_con.exec(QStringLiteral(
+                "INSERT INTO barang_hpp (notrans, kodebarang, idgudang, tanggal, qtybrg, qtypakai, qtypakaidulu, hpp, "
+                "habis) SELECT CONCAT('P', LPAD(MOD(seq * 37, 61), 2, '0')), 'A', %1, '2025-12-01' + INTERVAL seq DIV 7 DAY, "
+                "ELT(MOD(seq, 3) + 1, 0.5, 1, 2.25), 0, 0, 1 + MOD(seq, 7) + %1 / 8, 0 FROM seq_1_to_60").arg(gudang));
+            m_con.exec(QStringLiteral(
+                "INSERT INTO kartu_stok (kodebarang, idgudang, nourut, kodetransaksi, tanggal, stok_in, harga_in, "
+                "stok_out, harga_out, jenistransaksi) SELECT kodebarang, idgudang, ROW_NUMBER() OVER (ORDER BY tanggal, "
+                "notrans), notrans, tanggal, qtybrg, hpp, 0, 0, 2 FROM barang_hpp WHERE idgudang=%1").arg(gudang));
+        }
+        m_con.exec(QStringLiteral("INSERT INTO stokakhir (kodebarang, idgudang, stok) SELECT kodebarang, idgudang, "
+                                  "SUM(qtybrg) FROM barang_hpp GROUP BY kodebarang, idgudang"));
+    };
+    const auto rows = [&] {
+        QStringList r = m_docs.state();
+        QSqlQuery q = m_con.query(QStringLiteral(
+            "SELECT CONCAT_WS('|', kodebarang, idgudang, nourut, kodetransaksi, stok_in + 0, stok_out + 0) FROM kartu_stok "
+            "ORDER BY kodebarang, idgudang, nourut"));
+        while (q.next())
+            r.append(q.value(0).toString());
+        return r;
+    };
+    struct TBatal
+    {
+    };
+    for (const TKasus &k : cases) {
+        layers();
+        QStringList full;
+        try {
+            RunTransaction([&] {
+                m_con.exec(QStringLiteral("INSERT INTO jual (nonota, tanggal, idgudang, subtotal, posting) VALUES "
+                                          "('JL0001','2026-01-02 10:15:00',%1,100,0)").arg(k.gudang));
+                for (qsizetype i = 0; i < k.lines.size(); ++i)
+                    m_con.exec(QStringLiteral("INSERT INTO jualdetail (nonota, nourut, kodebarang, qty, idsatuan, "
+                                              "hargajual) VALUES ('JL0001',%1,%2,%3,%4,10)")
+                                   .arg(i + 1).arg(QuoteSQL(k.lines.at(i).item), k.lines.at(i).qty)
+                                   .arg(k.lines.at(i).satuan));
+                TOpsiPosting opsi;
+                opsi.tulisHargaPokok = true;
+                opsi.rutinKartu = true;
+                PostDokumenStok(dsPenjualan, QStringLiteral("JL0001"), opsi, &m_con);
+                full = rows();
+                throw TBatal();
+            }, &m_con);
+        } catch (const TBatal &) {
+        }
+        QVERIFY2(full.join(u' ').contains(QStringLiteral("C JL0001#1")), k.name);
+
+        QCOMPARE(m_docs.sale(d(2), k.gudang, k.lines), QStringLiteral("JL0001"));
+        QVERIFY2(rows() == full, qPrintable(QString::fromLatin1(k.name) + QStringLiteral(" (stored):\n  ")
+                                            + rows().join(QStringLiteral("\n  ")) + QStringLiteral("\nrather than\n  ")
+                                            + full.join(QStringLiteral("\n  "))));
+        expectConsistent();
+
+        layers();
+        m_docs.saleNumberedLate(d(2), k.gudang, k.lines);
+        QVERIFY2(rows() == full, qPrintable(QString::fromLatin1(k.name) + QStringLiteral(" (register):\n  ")
+                                            + rows().join(QStringLiteral("\n  ")) + QStringLiteral("\nrather than\n  ")
+                                            + full.join(QStringLiteral("\n  "))));
+        expectConsistent();
+    }
 }
 
 // Unposting takes its rows out of the kept balances instead of dropping
