@@ -312,7 +312,7 @@ bool run(const QString &database, int saves, int hot, bool warm, bool batasStok)
     // The day's sales so far: each timed one is given back, and the number
     // is taken as on a working day, after the register's last sale.
     QRandomGenerator hariIni(8);
-    SimpanPenjualanPOS(penjualanAcak(hariIni, items), TOpsiSimpanPOS(), &con);
+    const QString notaHariIni = SimpanPenjualanPOS(penjualanAcak(hariIni, items), TOpsiSimpanPOS(), &con).nonota;
     const auto ukur = [&](TKasusRun &k, const TPenjualanPOS &p) {
         const auto catat = [&](int i, const QString &kind, double ms) {
             if (!k.perStatement[i].contains(kind))
@@ -404,6 +404,9 @@ bool run(const QString &database, int saves, int hot, bool warm, bool batasStok)
             ukur(kasus[(n + i) % kasus.size()], p);
     }
     con.setBeforeStatement({});
+    // Given back too, so that runs after this one sell from the same stock
+    // (with the stock limit on, a drained item would refuse the sale).
+    kembalikan(con, notaHariIni);
     const auto sebaran = [](QList<int> v) {
         std::sort(v.begin(), v.end());
         return QStringLiteral("median %1 (%2..%3)").arg(v.at(v.size() / 2)).arg(v.first()).arg(v.last());
