@@ -592,11 +592,11 @@ void TestCluster::nodeKilledAndRejoining()
 void TestCluster::nodeRejoiningRightAfterAnother()
 {
     // Node 3 is killed and comes back; right after, node 1 is cut off for
-    // 8 s while a shop on node 2 goes on buying. Node 3 has the fewest
-    // recent changes of the two it can take them from. Node 1 comes back
-    // on its own, or, where no node could give it what it missed while it
-    // ran, by cluster-up --node 1, which picks a node that holds it or
-    // gives it a whole copy. Both end synced in a cluster of three.
+    // 8 s while a shop on node 2 goes on buying. The cluster prefers node 3,
+    // which holds the fewest recent changes, to give node 1 what it missed.
+    // Node 1 comes back on its own, or, where no node could give it that
+    // while it ran, by cluster-up --node 1, which asks a node that holds it
+    // or gives it a whole copy. Both end synced in a cluster of three.
     const QString scripts = QStringLiteral(KALVONTE_SOURCE_DIR "/scripts/");
     const auto where = [&](int node) {
         return QStringList{QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--dir"), m_dir,
@@ -623,8 +623,12 @@ void TestCluster::nodeRejoiningRightAfterAnother()
     QFile pidFile(m_dir + QStringLiteral("/node-3/mysqld.pid"));
     QVERIFY(pidFile.open(QIODevice::ReadOnly));
     ::kill(pid_t(pidFile.readAll().trimmed().toLongLong()), SIGKILL);
+    // Started again before the killed server has quite ended: it still
+    // takes only the changes it missed.
     QThread::msleep(1000);
-    QCOMPARE(run(scripts + QStringLiteral("cluster-up"), where(3), 300), 0);
+    QString said;
+    QCOMPARE(run(scripts + QStringLiteral("cluster-up"), where(3), 300, &said), 0);
+    QVERIFY2(said.contains(QStringLiteral("recovered position")), qPrintable(said));
 
     TArConnection first;
     connectTo(first, kDatabase, port(0));
