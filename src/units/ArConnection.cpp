@@ -159,7 +159,7 @@ void TArConnection::markLost()
 void TArConnection::fail(const QSqlQuery &query, const QString &sql)
 {
     EDatabaseError error = EDatabaseError::fromSqlError(query.lastError(), sql, this);
-    if (error.code() == 1047)
+    if (error.isOutOfCluster())
         m_outOfCluster = true;
     else if (!error.isLostConnection() && !EDatabaseError::IsNoServerCode(error.code()))
         m_outOfCluster = false;

@@ -128,9 +128,10 @@ public:
     // it (the other node's save that won a conflict, its number among it).
     // Nothing on a single server. Throws EDatabaseError.
     void catchUpWithCluster();
-    // The server said it is a cluster node that left the others (1047) and
-    // has not run a statement since: while it stays out (its stop ends in a
-    // lost connection, then a refused one) that is what a failure is told as.
+    // The server said it is a cluster node that left the others (1047, or
+    // 1180 at a COMMIT) and has not run a statement since: while it stays
+    // out (its stop ends in a lost connection, then a refused one) that is
+    // what a failure is told as.
     bool outOfCluster() const { return m_outOfCluster; }
 
     // Texts sent to the server so far (a text of several statements once).

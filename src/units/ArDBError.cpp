@@ -123,6 +123,11 @@ bool EDatabaseError::IsNoServerCode(int code)
     return code == 2002 || code == 2003 || code == 2005;
 }
 
+bool EDatabaseError::isOutOfCluster() const
+{
+    return m_code == 1047 || (m_code == 1180 && message().contains(QLatin1String("Primary Component")));
+}
+
 QString LinesLostText()
 {
     return kLinesLost;
@@ -190,11 +195,6 @@ bool HandleDBError(QObject *sender, const std::exception &error)
         text = QStringLiteral("Isian %1 berisi karakter yang tidak dapat disimpan (misalnya emoji); hapus karakter "
                               "itu lalu simpan lagi.").arg(refusedColumn(db->message()));
         break;
-    case 1047:
-        // A cluster node that left the others (stopped, cut off) refuses
-        // every statement until it has joined them again.
-        text = kOutOfCluster + QStringLiteral("\r\n") + kNotSaved;
-        break;
     case 1317:
         // KILL QUERY stops the statement only: the session and its temporary
         // tables stay. A connection that no longer answers is a lost one.
@@ -206,6 +206,17 @@ bool HandleDBError(QObject *sender, const std::exception &error)
         }
         handleLostConnection(sender, *db);
         return true;
+    case 1047:
+    case 1180:
+        // A cluster node that left the others (stopped, cut off) refuses
+        // every statement until it has joined them again; one that left
+        // during a COMMIT did not commit. Any other failed COMMIT is told
+        // by its message.
+        if (db->isOutOfCluster()) {
+            text = kOutOfCluster + QStringLiteral("\r\n") + kNotSaved;
+            break;
+        }
+        [[fallthrough]];
     default:
         if (db->isLostConnection()) {
             handleLostConnection(sender, *db);

@@ -36,6 +36,10 @@ public:
     // No server could be reached: refused (2002, 2003), unknown host (2005).
     bool isNoServer() const noexcept { return IsNoServerCode(m_code); }
     static bool IsNoServerCode(int code);
+    // The server is a cluster node out of the primary component: it refused
+    // the statement (1047) or its COMMIT, which then did not happen (1180
+    // naming the primary component).
+    bool isOutOfCluster() const;
 
     // Set when the connection was lost while a COMMIT was on its way: the
     // server may or may not have committed.

@@ -84,6 +84,7 @@ private slots:
     void nodeCutOffMidSave();
     void nodeStoppedAndRejoining();
     void nodeKilledAndRejoining();
+    void nodeRejoiningRightAfterAnother();
 
 private:
     int port(int node) const { return m_port + node; }
@@ -300,19 +301,24 @@ void TestCluster::stockDocumentsOnSharedItems()
 void TestCluster::shopDocumentsAtFullSpeed()
 {
     // Purchases, transfers and adjustments of a shop per node, 8 writers
-    // saving without pause: the bench fails on any save that gave up, a
+    // saving without pause, their first saves together as a chain's shops
+    // open in the morning: the bench fails on any save that gave up, a
     // number given twice or one reported and not found.
     QString out;
-    QCOMPARE(run(QStringLiteral(KALVONTE_BENCH_STOCK),
-                 {QStringLiteral("documents"), QStringLiteral("--database"), kDatabase, QStringLiteral("--nodes"),
-                  nodeList(), QStringLiteral("--connections"), QStringLiteral("8"), QStringLiteral("--seconds"),
-                  QStringLiteral("15"), QStringLiteral("--hot"), QString::number(kHot)}, 600, nullptr, &out), 0);
-    // A transfer takes its number when only its writes and the COMMIT are
-    // left: it meets other nodes' transfers about as rarely as a sale does.
-    const QRegularExpressionMatch transfers =
-        QRegularExpression(QStringLiteral("transfers *:.*at most (\\d+) attempts")).match(out);
-    QVERIFY2(transfers.hasMatch(), qPrintable(out));
-    QVERIFY2(transfers.captured(1).toInt() <= 10, qPrintable(transfers.captured(0)));
+    const int status =
+        run(QStringLiteral(KALVONTE_BENCH_STOCK),
+            {QStringLiteral("documents"), QStringLiteral("--database"), kDatabase, QStringLiteral("--nodes"),
+             nodeList(), QStringLiteral("--connections"), QStringLiteral("8"), QStringLiteral("--seconds"),
+             QStringLiteral("15"), QStringLiteral("--hot"), QString::number(kHot)}, 600, nullptr, &out);
+    // Every document posts its stock before it takes its number: it meets
+    // other nodes' saves of its kind about as rarely as a sale does.
+    for (const char *kind : {"purchases", "transfers", "adjustments"}) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QLatin1String(kind) + QStringLiteral(" *:.*at most (\\d+) attempts")).match(out);
+        QVERIFY2(m.hasMatch(), qPrintable(out));
+        QVERIFY2(m.captured(1).toInt() <= 10, qPrintable(m.captured(0)));
+    }
+    QCOMPARE(status, 0);
     verifyNodesEqual();
 }
 
@@ -581,6 +587,95 @@ void TestCluster::nodeKilledAndRejoining()
         verifySales(regs);
         verifyNodesEqual();
     }
+}
+
+void TestCluster::nodeRejoiningRightAfterAnother()
+{
+    // Node 3 is killed and comes back; right after, node 1 is cut off for
+    // 8 s while a shop on node 2 goes on buying. The cluster prefers node 3,
+    // which holds the fewest recent changes, to give node 1 what it missed.
+    // Node 1 comes back on its own, or, where no node could give it that
+    // while it ran, by cluster-up --node 1, which asks a node that holds it
+    // or gives it a whole copy. Both end synced in a cluster of three.
+    const QString scripts = QStringLiteral(KALVONTE_SOURCE_DIR "/scripts/");
+    const auto where = [&](int node) {
+        return QStringList{QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--dir"), m_dir,
+                           QStringLiteral("--node"), QString::number(node), QStringLiteral("--fast"),
+                           QStringLiteral("--password"),
+                           qEnvironmentVariable("KALVONTE_TEST_DB_PASSWORD", QStringLiteral("kalvonte-test"))};
+    };
+    std::atomic_bool stop{false};
+    QStringList bought;
+    QString buyError;
+    std::unique_ptr<QThread> buyer(QThread::create([&] {
+        try {
+            TArConnection con;
+            connectTo(con, kDatabase, port(1));
+            for (int n = 100; !stop; ++n) {
+                bought.append(SimpanBeli(purchase(1, n, con), {}, &con));
+                QThread::msleep(100);
+            }
+        } catch (const std::exception &e) {
+            buyError = QString::fromUtf8(e.what());
+        }
+    }));
+    buyer->start();
+    QFile pidFile(m_dir + QStringLiteral("/node-3/mysqld.pid"));
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    ::kill(pid_t(pidFile.readAll().trimmed().toLongLong()), SIGKILL);
+    // Started again before the killed server has quite ended: it still
+    // takes only the changes it missed.
+    QThread::msleep(1000);
+    QString said;
+    QCOMPARE(run(scripts + QStringLiteral("cluster-up"), where(3), 300, &said), 0);
+    QVERIFY2(said.contains(QStringLiteral("recovered position")), qPrintable(said));
+
+    TArConnection first;
+    connectTo(first, kDatabase, port(0));
+    const auto isolate = [&](bool on) {
+        first.exec(QStringLiteral("SET GLOBAL wsrep_provider_options='gmcast.isolate=%1'").arg(on ? 1 : 0));
+    };
+    isolate(true);
+    QThread::msleep(8000);
+    isolate(false);
+    QElapsedTimer clock;
+    clock.start();
+    bool back = false;
+    try {
+        while (!back && clock.elapsed() < 60000) {
+            back = status(first, "wsrep_local_state_comment") == u"Synced" && status(first, "wsrep_cluster_size") == u"3";
+            QThread::msleep(100);
+        }
+    } catch (const EDatabaseError &e) {
+        qInfo("node 1 left: %s", qPrintable(e.message()));
+    }
+    if (back) {
+        qInfo("node 1 synced again %.1f s after the cut ended", clock.elapsed() / 1000.0);
+    } else {
+        QThread::msleep(2000);
+        QCOMPARE(run(scripts + QStringLiteral("cluster-up"), where(1), 300), 0);
+        qInfo("node 1 came back by cluster-up --node 1, %.1f s after the cut ended", clock.elapsed() / 1000.0);
+    }
+    stop = true;
+    buyer->wait();
+    QVERIFY2(buyError.isEmpty(), qPrintable(buyError));
+    QVERIFY(!bought.isEmpty());
+    for (int node = 0; node < 3; ++node) {
+        TArConnection con;
+        connectTo(con, kDatabase, port(node));
+        QCOMPARE(status(con, "wsrep_local_state_comment"), QStringLiteral("Synced"));
+        QCOMPARE(status(con, "wsrep_cluster_size"), QStringLiteral("3"));
+    }
+    verifyNodesEqual();
+    TArConnection con;
+    connectTo(con, kDatabase, port(0));
+    readAfterCluster(con);
+    QList<TSqlText> quoted;
+    for (const QString &n : std::as_const(bought))
+        quoted.append(SqlStr(n));
+    QSqlQuery q = con.query("SELECT COUNT(*) FROM beli WHERE nofaktur IN (" + SqlJoin(quoted, ",") + ")");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), bought.size());
 }
 
 QTEST_GUILESS_MAIN(TestCluster)

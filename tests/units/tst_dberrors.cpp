@@ -27,6 +27,7 @@ private Q_SLOTS:
     void initTestCase();
     void fixedMessages_data();
     void fixedMessages();
+    void nodeOutOfCluster_data();
     void nodeOutOfCluster();
     void noServer();
     void otherExceptions();
@@ -105,6 +106,14 @@ void TestDbErrors::fixedMessages_data()
     QTest::newRow("4-byte character in a utf8 column")
         << QString::fromUtf8("INSERT INTO catatan VALUES ('Bu Rina \xf0\x9f\x8c\xb8')")
         << "Isian isi berisi karakter yang tidak dapat disimpan (misalnya emoji); hapus karakter itu lalu simpan lagi.";
+    // A node that left the primary component during a COMMIT did not commit.
+    QTest::newRow("node out of the cluster at its COMMIT")
+        << "SIGNAL SQLSTATE 'HY000' SET MYSQL_ERRNO=1180, MESSAGE_TEXT='Error while appending streaming replication "
+           "fragment(provider status: Not connected to Primary Component)'"
+        << "Server database sedang tidak tergabung dengan server lain.\r\nData belum tersimpan, silakan ulangi.";
+    QTest::newRow("other failed COMMIT")
+        << "SIGNAL SQLSTATE 'HY000' SET MYSQL_ERRNO=1180, MESSAGE_TEXT='Got error 4 during COMMIT'"
+        << "Terjadi kesalahan \r\nPesan : Got error 4 during COMMIT\r\nKode : 1180";
     // The error of a later statement in one text is not lost.
     QTest::newRow("second of two statements")
         << "INSERT INTO barang VALUES ('B8', 'susu'); INSERT INTO barang VALUES ('B2', 'dobel')"
@@ -128,15 +137,24 @@ void TestDbErrors::fixedMessages()
     QCOMPARE(m_db.value(QStringLiteral("SELECT COUNT(*) FROM barang WHERE kode = 'B1'")).toInt(), 1);
 }
 
+void TestDbErrors::nodeOutOfCluster_data()
+{
+    QTest::addColumn<QString>("refuse");
+    QTest::newRow("statement refused") << QStringLiteral(
+        "SIGNAL SQLSTATE '08S01' SET MYSQL_ERRNO=1047, MESSAGE_TEXT='WSREP has not yet prepared node for application use'");
+    QTest::newRow("COMMIT failed") << QStringLiteral(
+        "SIGNAL SQLSTATE 'HY000' SET MYSQL_ERRNO=1180, MESSAGE_TEXT='Error while appending streaming replication "
+        "fragment(provider status: Not connected to Primary Component)'");
+}
+
 void TestDbErrors::nodeOutOfCluster()
 {
-    // A cluster node that left the others refuses statements with 1047,
-    // then, as it stops, loses the connection: every save meanwhile is told
-    // the cause, until the node runs a statement again.
+    // A cluster node that left the others refuses statements with 1047 (or
+    // its COMMIT with 1180), then, as it stops, loses the connection: every
+    // save meanwhile is told the cause, until the node runs a statement again.
+    QFETCH(QString, refuse);
     const QString out = QStringLiteral("Server database sedang tidak tergabung dengan server lain.\r\n"
                                        "Data belum tersimpan, silakan ulangi.");
-    const QString refuse = QStringLiteral(
-        "SIGNAL SQLSTATE '08S01' SET MYSQL_ERRNO=1047, MESSAGE_TEXT='WSREP has not yet prepared node for application use'");
     // Its session ends as the node stops; read here, not through it.
     auto save = [&] {
         m_db.exec(QStringLiteral("KILL %1").arg(m_db.value(QStringLiteral(
