@@ -504,16 +504,13 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
     // locks with its writes (a cost changed meanwhile runs the save again);
     // a barter sale reads its lines under the locks.
     if (p.adaBarter()) {
-        // The barter's adjustment writes its items' cost: the items' rows
-        // are held for update, all in one statement, before the stock rows.
-        TDokumenStok kunci;
-        kunci.jenis = dsPenyesuaian;
+        QList<std::pair<QString, int>> stok;
         for (const TBarisKeranjang &b : p.baris) {
-            kunci.baris.append(BarisKunci(b.kodebarang, p.idgudang));
+            stok.append({b.kodebarang, p.idgudang});
             if (!b.barter().isEmpty())
-                kunci.baris.append(BarisKunci(b.barter(), p.idgudang));
+                stok.append({b.barter(), p.idgudang});
         }
-        KunciBarang(kunci, c);
+        KunciStokAkhir(stok, c);
     }
     if (p.adaBarter()) {
         QList<TBarisStokBaru> barisStok;
