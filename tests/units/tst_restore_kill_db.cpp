@@ -334,18 +334,23 @@ void TestRestoreKill::killedRestore()
     QElapsedTimer loading;
     std::thread killer;
     std::atomic<bool> killed = false;
+    // A timed kill is meant for the script: a load faster than the one
+    // measured has moved on, and the kill is then left out.
+    std::atomic<int> stageNow = -1;
     TOutcome outcome;
     if (program) {
         killed = restoreKilledAt(m_newArchive, NRestoreStage(stage));
         outcome.threw = true;
     } else {
         outcome = restore(m_newArchive, [&](NRestoreStage s) {
+            stageNow = int(s);
             if (s == NRestoreStage::LoadScript) {
                 loading.start();
                 if (share > 0) {
-                    killer = std::thread([this, &killed, delay = qint64(m_loadMs * share)] {
+                    killer = std::thread([this, &killed, &stageNow, delay = qint64(m_loadMs * share)] {
                         QThread::msleep(delay);
-                        killed = killServer();
+                        if (stageNow == int(NRestoreStage::LoadScript))
+                            killed = killServer();
                     });
                 }
             } else if (s == NRestoreStage::Routines && share < 0 && stage < 0) {
