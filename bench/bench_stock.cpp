@@ -19,9 +19,13 @@
 //                            --seconds; with --nodes a shop per node, writer
 //                            i on node i mod their number and its shop's
 //                            warehouse (shop k: warehouse k+1, transfers to
-//                            k+4). Prints per kind of document the saves,
-//                            retries, failures and slowest save; fails on any
-//                            failure or a number given twice
+//                            k+4); every writer's first save starts with
+//                            the others'. Sets the number series up itself.
+//                            Prints per kind of document the saves, retries
+//                            (and those a deadlock caused), failures and
+//                            slowest save, and the deadlocks the server
+//                            counted; fails on any failure or a number
+//                            given twice
 //     --nodes 9470,9471,9472 on a cluster's nodes, connection i on node
 //                            i mod their number (generate: on the first)
 //     --beside-server        with --nodes: each case also on the test
@@ -60,6 +64,7 @@
 #include "PostingStok.h"
 #include "StockInvariants.h"
 #include "StokBarang.h"
+#include "TypeUnit.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -802,11 +807,26 @@ struct TJenisDokumen
     QString nama;
     QStringList nomor;
     int retries = 0;
+    int deadlocks = 0;  // retries a deadlock (1213) caused
     int failures = 0;
     int attempts = 0;   // the most one save took
     double slowest = 0;
     QString firstFailure;
 };
+
+// The deadlocks the server (or each node) has counted so far.
+qint64 deadlocksServer(const QString &database, const QList<int> &nodes)
+{
+    qint64 sum = 0;
+    for (int port : nodes.isEmpty() ? QList<int>{0} : nodes) {
+        TArConnection c;
+        connectTo(c, database, port);
+        QSqlQuery q = c.query(TSqlText("SHOW GLOBAL STATUS LIKE 'Innodb_deadlocks'"));
+        if (q.next())
+            sum += q.value(1).toLongLong();
+    }
+    return sum;
+}
 
 bool dokumenToko(const QString &database, double seconds, int hot, int writers, const QList<int> &nodes)
 {
@@ -822,11 +842,17 @@ bool dokumenToko(const QString &database, double seconds, int hot, int writers, 
                             "INSERT IGNORE INTO gudang (idgudang, asalgudang) VALUES (4,'Gudang 1'),(5,'Gudang 2'),"
                             "(6,'Gudang 3')"})
         con.exec(TSqlText::Raw(QString::fromLatin1(sql)));
+    // The number series of every kind, as on a shop set up by the program.
+    InitTempNomor(&con);
     readAfterCluster(con);
     const int items = qMin(hot, itemCount(con));
     const int shops = qMax(1, int(nodes.size()));
     enum { kBeli, kMutasi, kPenyesuaian, kJenis };
     std::vector<std::array<TJenisDokumen, kJenis>> hasil{std::size_t(writers)};
+    // Each writer's first save starts with the others', as a chain's shops
+    // open in the morning: once all have their first document ready.
+    std::atomic_int siap{0};
+    const qint64 deadlocksAwal = deadlocksServer(database, nodes);
     say(QStringLiteral("Purchases (8 lines), transfers and stock adjustments (5 lines) in turn on %1 writers for %2 s, "
                        "items from the first %3, %4")
             .arg(writers).arg(seconds).arg(items)
@@ -848,6 +874,7 @@ bool dokumenToko(const QString &database, double seconds, int hot, int writers, 
         };
         QElapsedTimer clock;
         clock.start();
+        bool pertama = true;
         for (int k = 0; clock.elapsed() < seconds * 1000; k = (k + 1) % kJenis) {
             TJenisDokumen &j = h[std::size_t(k)];
             const QDate today = QDate::currentDate();
@@ -889,12 +916,29 @@ bool dokumenToko(const QString &database, double seconds, int hot, int writers, 
                 }
                 simpan = [d, &c] { return SimpanPenyesuaian(d, {}, &c); };
             }
+            if (pertama) {
+                pertama = false;
+                ++siap;
+                QElapsedTimer tunggu;
+                tunggu.start();
+                while (siap < writers && tunggu.elapsed() < 10000)
+                    QThread::yieldCurrentThread();
+            }
             QElapsedTimer t0;
             t0.start();
             try {
-                // The save's own runner joins this one, which counts the attempts.
+                // The save's own runner joins this one, which counts the
+                // attempts and the deadlocks among their causes.
                 QString nomor;
-                const int attempts = RunTransaction([&] { nomor = simpan(); }, &c);
+                const int attempts = RunTransaction([&] {
+                    try {
+                        nomor = simpan();
+                    } catch (const EDatabaseError &e) {
+                        if (e.code() == 1213)
+                            ++j.deadlocks;
+                        throw;
+                    }
+                }, &c);
                 j.retries += attempts - 1;
                 j.attempts = qMax(j.attempts, attempts);
                 j.nomor.append(nomor);
@@ -916,6 +960,7 @@ bool dokumenToko(const QString &database, double seconds, int hot, int writers, 
             const TJenisDokumen &j = h[std::size_t(k)];
             all.nomor += j.nomor;
             all.retries += j.retries;
+            all.deadlocks += j.deadlocks;
             all.failures += j.failures;
             all.slowest = qMax(all.slowest, j.slowest);
             all.attempts = qMax(all.attempts, j.attempts);
@@ -935,15 +980,17 @@ bool dokumenToko(const QString &database, double seconds, int hot, int writers, 
             found = q.next() ? q.value(0).toInt() : 0;
         }
         say(QStringLiteral("  %1: %2 saves, %3 retries (%4 per save, at most %9 attempts), %5 failures, slowest %6 ms; "
-                           "numbers given twice %7, saved and not found %8")
+                           "numbers given twice %7, saved and not found %8; %10 of the retries by a deadlock")
                 .arg(QString::fromLatin1(jenis[k].nama), -11).arg(all.nomor.size())
                 .arg(all.retries).arg(all.nomor.isEmpty() ? 0 : double(all.retries) / all.nomor.size(), 0, 'f', 2)
                 .arg(all.failures).arg(all.slowest, 0, 'f', 0)
-                .arg(all.nomor.size() - unique).arg(unique - found).arg(all.attempts));
+                .arg(all.nomor.size() - unique).arg(unique - found).arg(all.attempts).arg(all.deadlocks));
         if (!all.firstFailure.isEmpty())
             say(QStringLiteral("    first failure: ") + all.firstFailure);
         ok = ok && all.failures == 0 && !all.nomor.isEmpty() && unique == all.nomor.size() && found == unique;
     }
+    say(QStringLiteral("  deadlocks the server counted: %1")
+            .arg(deadlocksServer(database, nodes) - deadlocksAwal));
     return checkInvariants(con, QStringLiteral("after the documents")) && ok;
 }
 

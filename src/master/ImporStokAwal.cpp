@@ -119,6 +119,9 @@ QString ImporStokAwal(const TXlsSheet &sheet, const TOpsiStokAwal &opsi, TArConn
     }
     QString hasil;
     RunTransaction([&] {
+        // The items and their stock rows before the number, as every stock
+        // document takes them.
+        KunciBarang(kunciDok, c);
         const QString nomor = GetNomorTransaksi(3, QStringLiteral("stoktaking"), QStringLiteral("nostoktaking"),
                                                 opsi.tanggal, QStringLiteral("tanggal"), c);
         c->exec(SqlFormat("INSERT INTO stoktaking (nostoktaking, tanggal, idtipe, memo, total, idkaryawan, iduser, "
@@ -132,8 +135,6 @@ QString ImporStokAwal(const TXlsSheet &sheet, const TOpsiStokAwal &opsi, TArConn
                                   {SqlStr(nomor), SqlInt(++nourut), SqlStr(b.barang.kodebarang), SqlInt(b.idgudang),
                                    SqlStr(b.barang.nama), SqlDec(b.qty), SqlKey(b.barang.idsatuan), SqlDec(b.harga),
                                    SqlStr(b.memo)}));
-        // The stock rows are locked before the lines hold the items' rows.
-        KunciBarang(kunciDok, c);
         c->exec(TSqlText("INSERT INTO stoktaking_detail (nostoktaking, nourut, kodebarang, idgudang, namabarang, "
                          "qty, idsatuan, harga, memo) VALUES ")
                 + SqlJoin(rows, TSqlText(",")));

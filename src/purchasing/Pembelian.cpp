@@ -79,8 +79,10 @@ void cekBatasHutang(const TPembelian &d, const TDecimal &total, TArConnection *c
         throw EBeliDitolak(PesanBatasHutang(nama));
 }
 
+// A new purchase posted already (`diposting`) is written with the held
+// writes, after its number.
 void tulisHeader(const TPembelian &d, const QString &nomor, bool baru, const TTotalBeli &t,
-                 const TOpsiSimpanBeli &opsi, TArConnection *c)
+                 const TOpsiSimpanBeli &opsi, TArConnection *c, bool diposting = false)
 {
     const auto waktu = [&d](const QDate &tanggal) {
         return d.jam.isValid() ? SqlDateTime(QDateTime(tanggal, d.jam)) : SqlDate(tanggal);
@@ -92,12 +94,17 @@ void tulisHeader(const TPembelian &d, const QString &nomor, bool baru, const TTo
         SqlDec(d.pajakpersen), SqlDec(t.pajaknominal), SqlStr(d.memo), SqlKey(d.iduser)};
     const TSqlText angkut = SqlDec(opsi.denganAngkut ? d.biayaangkut : TDecimal());
     if (baru) {
-        c->exec(SqlFormat(
+        const TSqlText sql = SqlFormat(
             "INSERT INTO beli (nofaktur, nonota, tanggal, idsupplier, idkaryawan, idgudang, idtermin, jatuhtempo, "
             "subtotal, diskpersen, disknominal, disknilai, diskabc, diskabcnominal, pajakpersen, pajaknominal, memo, "
-            "iduser, posting, biayaangkut) VALUES (%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15,%16,%17,%18,0,%19)",
+            "iduser, posting, biayaangkut) VALUES (%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15,%16,%17,%18,%20,%19)",
             {SqlStr(nomor), nilai[0], nilai[1], nilai[2], nilai[3], nilai[4], nilai[5], nilai[6], nilai[7], nilai[8],
-             nilai[9], nilai[10], nilai[11], nilai[12], nilai[13], nilai[14], nilai[15], nilai[16], angkut}));
+             nilai[9], nilai[10], nilai[11], nilai[12], nilai[13], nilai[14], nilai[15], nilai[16], angkut,
+             SqlInt(diposting ? 1 : 0)});
+        if (diposting)
+            c->execLater(sql);
+        else
+            c->exec(sql);
         return;
     }
     const TStatusBeli s = bacaStatus(nomor, c);
@@ -132,7 +139,8 @@ void kunciBaris(const QList<TBarisBeli> &baris, int idgudang, TArConnection *c)
     KunciBarang(kunciDok, c);
 }
 
-void tulisBaris(const QList<TBarisBeli> &baris, const QString &nomor, int idgudang, TArConnection *c)
+void tulisBaris(const QList<TBarisBeli> &baris, const QString &nomor, int idgudang, TArConnection *c,
+                bool nanti = false)
 {
     if (baris.isEmpty())
         return;
@@ -150,10 +158,14 @@ void tulisBaris(const QList<TBarisBeli> &baris, const QString &nomor, int idguda
                                SqlDec(b.hargajual_lama), SqlStr(b.status.isEmpty() ? QStringLiteral("-") : b.status),
                                SqlDate(b.kadaluarsa)}));
     }
-    c->exec(TSqlText("INSERT INTO belidetail (nofaktur, nourut, kodebarang, namabarang, qty, idsatuan, hargabeli, "
-                     "diskpersen, disknominal, disknilai, diskabc, diskabcnominal, hargajual, memo, hargajual_lama, "
-                     "status, kadaluarsa) VALUES ")
-            + SqlJoin(rows, TSqlText(",")));
+    const TSqlText sql = TSqlText("INSERT INTO belidetail (nofaktur, nourut, kodebarang, namabarang, qty, idsatuan, "
+                                  "hargabeli, diskpersen, disknominal, disknilai, diskabc, diskabcnominal, hargajual, "
+                                  "memo, hargajual_lama, status, kadaluarsa) VALUES ")
+                         + SqlJoin(rows, TSqlText(","));
+    if (nanti)
+        c->execLater(sql);
+    else
+        c->exec(sql);
 }
 
 TOpsiPosting opsiPosting(const QDate &tanggalSesuai)
@@ -161,6 +173,39 @@ TOpsiPosting opsiPosting(const QDate &tanggalSesuai)
     TOpsiPosting opsi;
     opsi.tanggalSesuai = tanggalSesuai;
     return opsi;
+}
+
+// A new purchase, posted before it takes its number: its items, then their
+// stock rows, then the number, as every stock document takes its locks, and
+// no wait on another node's save of the same items holds the number. From
+// the number on only its writes and the COMMIT go to the server. Returns the
+// number; empty on a database without kept card balances, where only the
+// items were locked.
+QString simpanBaru(const TPembelian &d, const TTotalBeli &total, const TOpsiSimpanBeli &opsi, TArConnection *c)
+{
+    const int idgudang = d.idgudang.toInt();
+    QList<TBarisStokBaru> stok;
+    TKartuMasuk kartu;
+    kartu.tanggal = SqlDate(d.tanggal);
+    kartu.iduser = SqlKey(d.iduser);
+    int nourut = 0;
+    for (const TBarisBeli &b : d.baris) {
+        const QVariant satuan = b.idsatuan > 0 ? QVariant(b.idsatuan) : QVariant();
+        stok.append({++nourut, b.kodebarang, idgudang, b.qty, satuan});
+        // As the routine reads the stored line.
+        kartu.baris.append({b.hargabeli - b.disknominal - b.disknilai - b.diskabcnominal,
+                            b.hargajual.roundHalfEven(0), satuan});
+    }
+    const TDokumenStok dokumen = BarisDokumenStokBaru(dsPembelian, d.tanggal, stok, c);
+    const TPostingMasuk posting = SiapkanPostingMasuk(dokumen, kartu, opsiPosting(opsi.tanggalSesuai), c);
+    if (!posting.kartuSiap)
+        return {};
+    const QString nomor = GetNomorTransaksi(2, QStringLiteral("beli"), QStringLiteral("nofaktur"), d.tanggal,
+                                            QStringLiteral("tanggal"), c);
+    tulisHeader(d, nomor, true, total, opsi, c, true);
+    tulisBaris(d.baris, nomor, idgudang, c, true);
+    SelesaikanPostingMasuk(posting, nomor, c);
+    return nomor;
 }
 
 // The list's columns over beli bl with supplier s and gudang g.
@@ -316,11 +361,14 @@ QString SimpanBeli(const TPembelian &dokumen, const TOpsiSimpanBeli &opsi, TArCo
         }
         cekBatasHutang(d, total.total + angkut, c);
         const bool baru = d.nofaktur.isEmpty();
-        // A new purchase locks its items before it takes its number: a wait
-        // on another node's save of the same items (their cost and price are
-        // every shop's) does not hold the number, which every purchase needs.
-        if (baru)
-            kunciBaris(d.baris, d.idgudang.toInt(), c);
+        if (baru) {
+            hasil = simpanBaru(d, total, opsi, c);
+            if (!hasil.isEmpty())
+                return;
+        }
+        // A changed purchase, or a new one on a database without kept card
+        // balances: its items and their stock rows before the number.
+        kunciBaris(d.baris, d.idgudang.toInt(), c);
         const QString nomor = baru ? GetNomorTransaksi(2, QStringLiteral("beli"), QStringLiteral("nofaktur"),
                                                        d.tanggal, QStringLiteral("tanggal"), c)
                                    : d.nofaktur;

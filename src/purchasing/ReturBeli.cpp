@@ -291,6 +291,13 @@ QString SimpanReturBeli(const TReturBeli &dokumen, TArConnection *connection)
         if (f.tt)
             throw EReturBeliDitolak(PesanReturBeli::TT);
         cekSisa(baris, f.nofaktur, dokumen.noreturbeli, c);
+        // The items and their stock rows before the number, as every stock
+        // document takes them.
+        TDokumenStok kunci;
+        kunci.jenis = dsReturBeli;
+        for (const TBarisReturBeli &b : baris)
+            kunci.baris.append(BarisKunci(b.kodebarang, dokumen.idgudang.toInt()));
+        KunciBarang(kunci, c);
         const QString nomor = baru ? GetNomorTransaksi(6, QStringLiteral("returbeli"), QStringLiteral("noreturbeli"),
                                                        dokumen.tanggal, QStringLiteral("tanggal"), c)
                                    : dokumen.noreturbeli;

@@ -422,10 +422,15 @@ THasilSimpanJual SimpanJual(const TPenjualanBarang &dokumen, const TOpsiSimpanJu
     UnpostingDenganJurnal(sjPenjualan, d.nonota, [&] {
         h = THasilSimpanJual();
         const bool baru = d.nonota.isEmpty();
-        // The stock rows first, in key order, as every sale takes them.
+        // The items' rows and then the stock rows, in key order, as every
+        // sale takes them; for update when a trade-in purchase writes the
+        // items' cost.
         TDokumenStok kunci;
-        for (const TBarisJual &b : d.baris)
+        for (const TBarisJual &b : d.baris) {
             kunci.baris.append(BarisKunci(b.kodebarang, d.idgudang.toInt()));
+            if (b.tt())
+                kunci.jenis = dsPembelian;
+        }
         KunciBarang(kunci, c);
         TJualLama lama;
         if (!baru) {

@@ -504,13 +504,16 @@ void simpan(const TPenjualanPOS &p, const TOpsiSimpanPOS &opsi, int attempt, THa
     // locks with its writes (a cost changed meanwhile runs the save again);
     // a barter sale reads its lines under the locks.
     if (p.adaBarter()) {
-        QList<std::pair<QString, int>> stok;
+        // The barter's adjustment writes its items' cost: the items' rows
+        // are held for update, all in one statement, before the stock rows.
+        TDokumenStok kunci;
+        kunci.jenis = dsPenyesuaian;
         for (const TBarisKeranjang &b : p.baris) {
-            stok.append({b.kodebarang, p.idgudang});
+            kunci.baris.append(BarisKunci(b.kodebarang, p.idgudang));
             if (!b.barter().isEmpty())
-                stok.append({b.barter(), p.idgudang});
+                kunci.baris.append(BarisKunci(b.barter(), p.idgudang));
         }
-        KunciStokAkhir(stok, c);
+        KunciBarang(kunci, c);
     }
     if (p.adaBarter()) {
         QList<TBarisStokBaru> barisStok;

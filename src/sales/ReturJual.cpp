@@ -180,6 +180,13 @@ QString SimpanReturJual(const TReturJual &retur, const QDate &tanggalSesuai, TAr
             if (b.qty * FaktorSatuan(b.kodebarang, b.idsatuan, c) > it->sisa * it->faktor)
                 throw EArError(PesanQtyMelebihiJual + QStringLiteral(" (%1)").arg(b.kode));
         }
+        // The items and their stock rows before the number, as every stock
+        // document takes them.
+        TDokumenStok kunci;
+        kunci.jenis = dsReturJual;
+        for (const TBarisReturJual &b : d.baris)
+            kunci.baris.append(BarisKunci(b.kodebarang, d.idgudangretur.toInt()));
+        KunciBarang(kunci, c);
         const QString nomor = baru ? GetNomorTransaksi(5, QStringLiteral("returjual"), QStringLiteral("noreturjual"),
                                                        d.tanggal, QStringLiteral("tanggal"), c)
                                    : d.noreturjual;

@@ -559,6 +559,53 @@ void PostPenyesuaianMinus(const QString &nomor, const QDate &tanggalSesuai, TArC
     });
 }
 
+void SesuaikanMinusLayerBaru(QList<TLayerBaru> &layer, const QDate &tanggalSesuai, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    TDaftarKunci daftar;
+    QList<qsizetype> urutan; // each key's layer
+    for (qsizetype i = 0; i < layer.size(); ++i) {
+        if (!(layer[i].qty > TDecimal()))
+            continue;
+        if (daftar.tambah(layer[i].kodebarang, layer[i].idgudang) == urutan.size())
+            urutan.append(i);
+    }
+    if (daftar.keys().isEmpty())
+        return;
+    jalankan([&] {
+        // The open shortfalls of the layers' items and warehouses, oldest
+        // first, as PostPenyesuaianMinus reads them beside the layers.
+        QList<QList<TLayerMinus>> perKunciMinus(daftar.keys().size());
+        QSqlQuery q = c->query(SqlFormat("SELECT kodebarang, idgudang, notrans, qtypakai-qtydisesuaikan "
+                                         "FROM `barang_hpp_minus` WHERE disesuaikan=0 AND %1 "
+                                         "ORDER BY kodebarang, idgudang, tanggal, notrans",
+                                         {KunciBarangGudangIn(daftar.keys())}));
+        while (q.next()) {
+            const qsizetype k = daftar.indexOf(q.value(0).toString(), q.value(1).toInt());
+            if (k >= 0)
+                perKunciMinus[k].append({{}, q.value(1).toInt(), {}, q.value(2).toString(), q.value(0).toString(),
+                                         TDecimal::fromVariant(q.value(3))});
+        }
+        TUbahBaris shortfalls = ubahMinus();
+        for (qsizetype k = 0; k < perKunciMinus.size(); ++k) {
+            TLayerBaru &l = layer[urutan[k]];
+            TDecimal rest = l.qty;
+            for (const TLayerMinus &m : std::as_const(perKunciMinus[k])) {
+                if (rest.isZero())
+                    break;
+                const TDecimal take = rest < m.minus ? rest : m.minus;
+                shortfalls.tambah(m.notrans, m.kodeMinus, m.gudang, take);
+                if (take == m.minus)
+                    shortfalls.tutup(m.notrans, m.kodeMinus, m.gudang, tanggalSesuai);
+                rest -= take;
+            }
+            l.dulu = l.qty - rest;
+            l.habis = !l.dulu.isZero() && rest.isZero();
+        }
+        shortfalls.tulis(c);
+    });
+}
+
 void UnpostPenyesuaianMinus(const QString &nomor, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);

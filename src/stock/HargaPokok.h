@@ -115,6 +115,22 @@ void PostPakaiHargaPokokMutasi(const QString &nomor, TArConnection *connection =
 // what is available in the document's own layers (written already by its
 // stock-card routine); a layer used up is closed on the settlement date.
 void PostPenyesuaianMinus(const QString &nomor, const QDate &tanggalSesuai, TArConnection *connection = nullptr);
+// The same settlement worked out before the document's layers are written,
+// for a document that takes its number late: each layer (item, warehouse,
+// quantity) settles the open shortfalls of its item and warehouse, read
+// under the stock rows' locks the caller holds; their changes go with the
+// held writes, and each layer gets what it settled and whether that used it
+// up, which its row is written with.
+struct TLayerBaru
+{
+    QString kodebarang;
+    int idgudang = 0;
+    TDecimal qty;
+    TDecimal dulu;       // settled
+    bool habis = false;  // used up on tanggalSesuai
+};
+void SesuaikanMinusLayerBaru(QList<TLayerBaru> &layer, const QDate &tanggalSesuai,
+                             TArConnection *connection = nullptr);
 
 // Gives back what an outgoing document took, from its slices: the quantity
 // returns to the newest used layers of the item and warehouse. Its shortfalls

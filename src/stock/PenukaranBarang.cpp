@@ -1,5 +1,7 @@
 #include "PenukaranBarang.h"
 
+#include "StokBarang.h"
+
 #include "ArConnection.h"
 #include "ArDB.h"
 #include "ArErrors.h"
@@ -181,6 +183,20 @@ QString SimpanPenukaran(const TPenukaranBarang &d, NModePenukaran mode, TArConne
         const bool baru = d.nomor.isEmpty();
         QString nomor = d.nomor;
         cekQtyDijual(d, n, c);
+        // The items and their stock rows before the number, as every stock
+        // document takes them.
+        QList<std::pair<QString, int>> stok;
+        for (const TBarisPenukaran &b : d.bs) {
+            if (!b.kodebarang.trimmed().isEmpty())
+                stok.append({b.kodebarang, d.idgudangbs.toInt()});
+        }
+        if (d.penukaran) {
+            for (const TBarisPenukaran &b : d.standart) {
+                if (!b.kodebarang.trimmed().isEmpty())
+                    stok.append({b.kodebarang, d.idgudangstandart.toInt()});
+            }
+        }
+        KunciStokAkhir(stok, c);
         if (baru) {
             // By the return date, which every exchange has.
             nomor = GetNomorTransaksi(TabelPenukaran(d.pihak).jenisNomor, n.header, n.kunci, d.tglpengembalian,

@@ -21,15 +21,22 @@ namespace {
 
 const QString kNama = QStringLiteral("Penyesuaian");
 
-void tulisHeader(const TPenyesuaianStok &d, const QString &nomor, bool baru, TArConnection *c)
+// A new document posted already (`diposting`) is written with the held
+// writes, after its number.
+void tulisHeader(const TPenyesuaianStok &d, const QString &nomor, bool baru, TArConnection *c, bool diposting = false)
 {
     const TSqlText tipe = d.konsinyasi ? SqlInt(kTipeKonsinyasi) : SqlKey(d.idtipe);
     const TSqlText nilai[] = {SqlDate(d.tanggal), tipe, SqlStr(d.memo), SqlDec(TotalPenyesuaian(d)),
                               SqlKey(d.idkaryawan), SqlKey(d.iduser)};
     if (baru) {
-        c->exec(SqlFormat("INSERT INTO stoktaking (nostoktaking, tanggal, idtipe, memo, total, idkaryawan, iduser, "
-                          "posting) VALUES (%1,%2,%3,%4,%5,%6,%7,0)",
-                          {SqlStr(nomor), nilai[0], nilai[1], nilai[2], nilai[3], nilai[4], nilai[5]}));
+        const TSqlText sql = SqlFormat("INSERT INTO stoktaking (nostoktaking, tanggal, idtipe, memo, total, idkaryawan, "
+                                       "iduser, posting) VALUES (%1,%2,%3,%4,%5,%6,%7,%8)",
+                                       {SqlStr(nomor), nilai[0], nilai[1], nilai[2], nilai[3], nilai[4], nilai[5],
+                                        SqlInt(diposting ? 1 : 0)});
+        if (diposting)
+            c->execLater(sql);
+        else
+            c->exec(sql);
         return;
     }
     // Another workstation may have posted or deleted the document since it
@@ -52,7 +59,7 @@ void kunciBaris(const QList<TBarisPenyesuaian> &baris, TArConnection *c)
     KunciBarang(kunciDok, c);
 }
 
-void tulisBaris(const QList<TBarisPenyesuaian> &baris, const QString &nomor, TArConnection *c)
+void tulisBaris(const QList<TBarisPenyesuaian> &baris, const QString &nomor, TArConnection *c, bool nanti = false)
 {
     // The stock rows are locked before the lines hold the items' rows.
     kunciBaris(baris, c);
@@ -65,9 +72,47 @@ void tulisBaris(const QList<TBarisPenyesuaian> &baris, const QString &nomor, TAr
                                b.idsatuan > 0 ? SqlInt(b.idsatuan) : SqlNull(), SqlDec(b.harga), SqlStr(b.memo),
                                SqlDate(b.kadaluarsa)}));
     }
-    c->exec(TSqlText("INSERT INTO stoktaking_detail (nostoktaking, nourut, kodebarang, idgudang, namabarang, qty, "
-                     "idsatuan, harga, memo, kadaluarsa) VALUES ")
-            + SqlJoin(rows, TSqlText(",")));
+    const TSqlText sql = TSqlText("INSERT INTO stoktaking_detail (nostoktaking, nourut, kodebarang, idgudang, "
+                                  "namabarang, qty, idsatuan, harga, memo, kadaluarsa) VALUES ")
+                         + SqlJoin(rows, TSqlText(","));
+    if (nanti)
+        c->execLater(sql);
+    else
+        c->exec(sql);
+}
+
+void cekKonsinyasi(const QList<TBarisPenyesuaian> &baris, TArConnection *c);
+
+// A new adjustment, posted before it takes its number: its items, then
+// their stock rows, then the number, as every stock document takes its
+// locks, and no wait on another node's save of the same items holds the
+// number. From the number on only its writes and the COMMIT go to the
+// server. Returns the number; empty on a database without kept card
+// balances, where only the items were locked.
+QString simpanBaru(const TPenyesuaianStok &d, const QList<TBarisPenyesuaian> &baris, const TOpsiPosting &opsi,
+                   TArConnection *c)
+{
+    QList<TBarisStokBaru> stok;
+    TKartuMasuk kartu;
+    kartu.tanggal = SqlDate(d.tanggal);
+    kartu.iduser = SqlKey(d.iduser);
+    int nourut = 0;
+    for (const TBarisPenyesuaian &b : baris) {
+        stok.append({++nourut, b.kodebarang, b.idgudang, b.qtyadj(), b.idsatuan > 0 ? QVariant(b.idsatuan) : QVariant()});
+        kartu.baris.append({b.harga, {}, {}});
+    }
+    const TDokumenStok dokumen = BarisDokumenStokBaru(dsPenyesuaian, d.tanggal, stok, c);
+    const TPostingMasuk posting = SiapkanPostingMasuk(dokumen, kartu, opsi, c);
+    if (!posting.kartuSiap)
+        return {};
+    if (d.konsinyasi)
+        cekKonsinyasi(baris, c);
+    const QString nomor = GetNomorTransaksi(3, QStringLiteral("stoktaking"), QStringLiteral("nostoktaking"), d.tanggal,
+                                            QStringLiteral("tanggal"), c);
+    tulisHeader(d, nomor, true, c, true);
+    tulisBaris(baris, nomor, c, true);
+    SelesaikanPostingMasuk(posting, nomor, c);
+    return nomor;
 }
 
 // Consignment stock-in takes only consignment items.
@@ -217,11 +262,14 @@ QString SimpanPenyesuaian(const TPenyesuaianStok &dokumen, const QDate &tanggalS
     QString hasil;
     RunTransaction([&] {
         const bool baru = dokumen.nomor.isEmpty();
-        // A new document's stock rows are locked before it takes its number:
-        // a wait on another node's save of the same items does not hold
-        // the number, which every save of this kind needs.
-        if (baru)
-            kunciBaris(baris, c);
+        if (baru) {
+            hasil = simpanBaru(dokumen, baris, opsi, c);
+            if (!hasil.isEmpty())
+                return;
+        }
+        // A changed document, or a new one on a database without kept card
+        // balances: its items and their stock rows before the number.
+        kunciBaris(baris, c);
         const QString nomor = baru ? GetNomorTransaksi(3, QStringLiteral("stoktaking"), QStringLiteral("nostoktaking"),
                                                        dokumen.tanggal, QStringLiteral("tanggal"), c)
                                    : dokumen.nomor;

@@ -123,9 +123,11 @@ QString SimpanStokMinus(const TStokMinus &dokumen, const QDate &tanggal, TArConn
     opsi.tanggalSesuai = tanggal;
     QString hasil;
     RunTransaction([&] {
+        // The items and their stock rows before the number, as every stock
+        // document takes them.
+        const QHash<QString, TDecimal> stok = stokTerkunci(dokumen.baris, c);
         const QString nomor = GetNomorTransaksi(3, QStringLiteral("stoktaking"), QStringLiteral("nostoktaking"), tanggal,
                                                 QStringLiteral("tanggal"), c);
-        const QHash<QString, TDecimal> stok = stokTerkunci(dokumen.baris, c);
         QList<TSqlText> rows;
         TDecimal total;
         int nourut = 0;

@@ -372,8 +372,11 @@ bool postStokBacaJual(const TSqlText &select, const TDokumenStok &dokumen, const
     terkirim = false;
     const TSqlText posting = PostStokAkhirBacaSQL(dokumen, kolomKartuJual());
     const TSqlText layer = posting.isEmpty() ? TSqlText() : layerJualSQL(perlu);
+    // The items' rows shared before their stock rows, as every stock
+    // document takes them.
+    const TSqlText kunci = posting.isEmpty() ? TSqlText() : KunciBarangSQL(dokumen, c);
     QList<TSqlText> bagian;
-    for (const TSqlText &sql : {select, posting, layer}) {
+    for (const TSqlText &sql : {select, kunci, posting, layer}) {
         if (!sql.isEmpty())
             bagian.append(sql);
     }
@@ -389,6 +392,11 @@ bool postStokBacaJual(const TSqlText &select, const TDokumenStok &dokumen, const
                 return true;
             c->nextResult(q, sql);
         }
+        if (!kunci.isEmpty()) {
+            while (q.next()) {
+            }
+            c->nextResult(q, sql);
+        }
         bacaKolomKartu(q, false, hasil, sesudah, true);
         if (!layer.isEmpty()) {
             c->nextResult(q, sql);
@@ -402,6 +410,7 @@ bool postStokBacaJual(const TSqlText &select, const TDokumenStok &dokumen, const
             RethrowLockConflict(e);
         throw;
     }
+    CatatKunciBarang(dokumen, c);
     CatatPostStokAkhir(dokumen, c);
     if (!sesudah.isEmpty())
         bacaKartuSesudah(sesudah, hasil.akhir, c);
@@ -450,6 +459,46 @@ QSet<QString> adaTempat(const TDokumenStok &dokumen, TArConnection *c)
     }
     return ada;
 }
+
+// The kept card balances a document brings past its card rows: per item and
+// warehouse, its last row and balance, in the order first met.
+class TSaldoBaru
+{
+public:
+    struct TSaldo
+    {
+        QString kode;
+        int gudang = 0;
+        int nourut = 0;
+        TDecimal saldo;
+    };
+    // The key's balance, started at the card's last row and balance when the
+    // key is new (`baru`).
+    TSaldo &ambil(const QString &kode, int gudang, int nourut, const TDecimal &saldo, bool *baru = nullptr)
+    {
+        const QString key = kunciKartu(kode, gudang);
+        auto it = m_index.constFind(key);
+        if (baru)
+            *baru = it == m_index.cend();
+        if (it == m_index.cend()) {
+            it = m_index.insert(key, m_saldo.size());
+            m_saldo.append({kode, gudang, nourut, saldo});
+        }
+        return m_saldo[*it];
+    }
+    TSqlText sql() const
+    {
+        QList<TSqlText> rows;
+        for (const TSaldo &s : m_saldo)
+            rows.append(SqlFormat("(%1,%2,%3,%4)", {SqlStr(s.kode), SqlInt(s.gudang), SqlInt(s.nourut), SqlDec(s.saldo)}));
+        return "INSERT INTO kartu_stok_saldo (kodebarang, idgudang, nourut, saldo) VALUES " + SqlJoin(rows, ",")
+               + " ON DUPLICATE KEY UPDATE nourut=VALUES(nourut), saldo=VALUES(saldo)";
+    }
+
+private:
+    QList<TSaldo> m_saldo;
+    QHash<QString, qsizetype> m_index;
+};
 
 // Digits, with a point and more digits after them or not: at most
 // `bulat` before the point and `pecahan` after it.
@@ -542,28 +591,15 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, const QHash
 
     // Each line the next number of its item's card; every line's balance is
     // the card before the sale.
-    struct TSaldo
-    {
-        QString kode;
-        int gudang = 0;
-        int nourut = 0;
-        TDecimal saldo;
-    };
-    QList<TSaldo> akhir;
-    QHash<QString, qsizetype> index;
+    TSaldoBaru akhir;
     QList<TSqlText> stokBaru;
     for (qsizetype i = 0; i < dokumen.baris.size(); ++i) {
         const TBarisStok &b = dokumen.baris[i];
         const TBacaan &r = bacaan[i];
-        const QString key = kunciKartu(b.kodebarang, b.idgudang);
-        auto it = index.constFind(key);
-        if (it == index.cend()) {
-            it = index.insert(key, akhir.size());
-            akhir.append({b.kodebarang, b.idgudang, r.nourut, r.saldo});
-            if (!r.adaStok)
-                stokBaru.append(SqlFormat("(%1,%2)", {SqlStr(b.kodebarang), SqlInt(b.idgudang)}));
-        }
-        TSaldo &s = akhir[*it];
+        bool baru = false;
+        TSaldoBaru::TSaldo &s = akhir.ambil(b.kodebarang, b.idgudang, r.nourut, r.saldo, &baru);
+        if (baru && !r.adaStok)
+            stokBaru.append(SqlFormat("(%1,%2)", {SqlStr(b.kodebarang), SqlInt(b.idgudang)}));
         TPostingJual::TBarisKartu k;
         k.kodebarang = b.kodebarang;
         k.idgudang = b.idgudang;
@@ -574,11 +610,7 @@ bool hitungKartuJual(TDokumenStok &dokumen, const TKartuJual &kartu, const QHash
         s.saldo -= r.qty;
         posting.kartu.append(k);
     }
-    QList<TSqlText> saldo;
-    for (const TSaldo &s : akhir)
-        saldo.append(SqlFormat("(%1,%2,%3,%4)", {SqlStr(s.kode), SqlInt(s.gudang), SqlInt(s.nourut), SqlDec(s.saldo)}));
-    tulisan.append("INSERT INTO kartu_stok_saldo (kodebarang, idgudang, nourut, saldo) VALUES " + SqlJoin(saldo, ",")
-                   + " ON DUPLICATE KEY UPDATE nourut=VALUES(nourut), saldo=VALUES(saldo)");
+    tulisan.append(akhir.sql());
     if (!stokBaru.isEmpty())
         tulisan.append("INSERT INTO barang_stok (kodebarang, idgudang) VALUES " + SqlJoin(stokBaru, ",")
                        + " ON DUPLICATE KEY UPDATE idgudang=idgudang");
@@ -932,6 +964,192 @@ void SelesaikanPostingMutasi(const TPostingMutasi &posting, const QString &nomor
                                        k.qty, k.harga, posting.iduser}));
     }
     tulisKartu(rows, c);
+    TulisPakaiHargaPokok(posting.pakai, nomor, c);
+}
+
+namespace {
+
+// A line's unit factor times 10^8, as DECIMAL(38,8) holds it; 0 when it is
+// not plain digits of that kind.
+qint64 faktor8(const TBarisStok &b)
+{
+    const QString f = b.faktorTeks.isEmpty() ? b.faktor.toSql() : b.faktorTeks;
+    if (!angkaPolos(f, 10, 8))
+        return 0;
+    const qsizetype titik = f.indexOf(u'.');
+    const qint64 bulat = QStringView(f).left(titik < 0 ? f.size() : titik).toLongLong();
+    const qint64 pecahan = titik < 0 ? 0 : f.mid(titik + 1).leftJustified(8, u'0').toLongLong();
+    return bulat * 100000000LL + pecahan;
+}
+
+} // namespace
+
+TPostingMasuk SiapkanPostingMasuk(const TDokumenStok &dokumen, const TKartuMasuk &kartu, const TOpsiPosting &opsi,
+                                  TArConnection *connection)
+{
+    TArConnection *c = dalamTransaksi(connection);
+    const NDokumenStok jenis = dokumen.jenis;
+    if ((jenis != dsPembelian && jenis != dsPenyesuaian) || kartu.baris.size() != dokumen.baris.size())
+        throw EArError(QStringLiteral("Posting sebelum nomor ini hanya untuk pembelian dan penyesuaian"));
+    TPostingMasuk posting;
+    posting.jenis = jenis;
+    posting.tanggal = kartu.tanggal;
+    posting.iduser = kartu.iduser;
+    posting.tanggalLayer = dokumen.tanggal;
+    posting.tanggalSesuai = opsi.tanggalSesuai.isValid() ? opsi.tanggalSesuai : dokumen.tanggal;
+    // Each line's price per base unit, as the routine divides it: rounded
+    // half away from zero to 4 places. A factor beyond what is worked out
+    // here leaves the document to its routine.
+    QList<TDecimal> harga;
+    for (qsizetype i = 0; i < dokumen.baris.size(); ++i) {
+        const qint64 f8 = faktor8(dokumen.baris[i]);
+        if (f8 <= 0) {
+            KunciBarang(dokumen, c);
+            return posting;
+        }
+        harga.append(TDecimal::mulDiv(kartu.baris[i].harga, TDecimal(100000000LL), TDecimal(f8),
+                                      TDecimal::Rounding::HalfUp));
+    }
+    // The items' rows, then the stock rows posted as the card is read; with
+    // an adjustment's outgoing lines, also their open layers.
+    TKartuTerbaca terbaca;
+    if (!dokumen.baris.isEmpty() && !postStokBacaKartu(dokumen, terbaca, c))
+        return posting;
+    posting.kartuSiap = true;
+
+    TSaldoBaru saldo;
+    // Each item's cost is the rounded price of its last line as the routine
+    // walks them: by item, then warehouse.
+    struct TBiaya
+    {
+        QString kode;
+        int gudang = 0;
+        TDecimal harga;
+    };
+    QList<TBiaya> biaya;
+    QHash<QString, qsizetype> indexBiaya;
+    QList<TSqlText> tempat;
+    for (qsizetype i = 0; i < dokumen.baris.size(); ++i) {
+        const TBarisStok &b = dokumen.baris[i];
+        const QString key = kunciKartu(b.kodebarang, b.idgudang);
+        std::pair<int, TDecimal> &akhir = terbaca.akhir[key];
+        posting.kartu.append({b.kodebarang, b.idgudang, ++akhir.first, b.qtyDasar, harga[i], akhir.second});
+        TSaldoBaru::TSaldo &s = saldo.ambil(b.kodebarang, b.idgudang, 0, akhir.second);
+        s.nourut = akhir.first;
+        s.saldo += b.qtyDasar;
+        const QString item = KodeBanding(b.kodebarang);
+        const auto k = indexBiaya.constFind(item);
+        if (k == indexBiaya.cend()) {
+            indexBiaya.insert(item, biaya.size());
+            biaya.append({b.kodebarang, b.idgudang, harga[i].roundHalfUp(0)});
+        } else if (b.idgudang >= biaya[*k].gudang) {
+            biaya[*k] = {b.kodebarang, b.idgudang, harga[i].roundHalfUp(0)};
+        }
+        if (b.adaTempat != 1)
+            tempat.append(SqlFormat("(%1,%2)", {SqlStr(b.kodebarang), SqlInt(b.idgudang)}));
+        // The layer of an incoming line.
+        if (jenis == dsPembelian || b.qtyDasar > TDecimal()) {
+            posting.layer.append({b.kodebarang, b.idgudang, b.qtyDasar, {}, false});
+            posting.hargaLayer.append(harga[i]);
+        }
+    }
+    if (dokumen.baris.isEmpty())
+        return posting;
+    SesuaikanMinusLayerBaru(posting.layer, posting.tanggalSesuai, c);
+    // An adjustment's outgoing lines take from the layers read with the
+    // card; what no layer covers is short at the item's new cost.
+    if (jenis == dsPenyesuaian && AmbilDariLayer(dokumen)) {
+        TDokumenStok keluar = dokumen;
+        for (TBarisStok &b : keluar.baris)
+            b.hargapokok = biaya.at(indexBiaya.value(KodeBanding(b.kodebarang))).harga;
+        posting.pakai = AmbilLayerHargaPokok(
+            keluar, TOpsiPakai(jenisKartu(jenis, opsi), opsi.tulisHargaPokok, opsi.metode, opsi.tanggal),
+            terbaca.layer, c);
+    }
+
+    if (!tempat.isEmpty())
+        c->execLater("INSERT INTO barang_stok (kodebarang, idgudang) VALUES " + SqlJoin(tempat, ",")
+                     + " ON DUPLICATE KEY UPDATE idgudang=idgudang");
+    QList<TSqlText> kasus, kode;
+    for (const TBiaya &b : biaya) {
+        kasus.append(SqlFormat("WHEN %1 THEN %2", {SqlStr(b.kode), SqlDec(b.harga)}));
+        kode.append(SqlStr(b.kode));
+    }
+    c->execLater(SqlFormat("UPDATE barang SET hargapokok=CASE kodebarang %1 END WHERE kodebarang IN (%2)",
+                           {SqlJoin(kasus, " "), SqlJoin(kode, ",")}));
+    if (jenis != dsPembelian)
+        return posting;
+    // A purchase's selling prices of level 1, as its routine writes them,
+    // and the kept card balances brought past its rows.
+    QList<TSqlText> harga1, jual;
+    for (qsizetype i = 0; i < dokumen.baris.size(); ++i) {
+        const TBarisStok &b = dokumen.baris[i];
+        const TKartuMasuk::TBaris &l = kartu.baris[i];
+        harga1.append(SqlFormat("(%1,1,%2,%3)", {SqlStr(b.kodebarang), desimal(l.hargajual), SqlValue(l.idsatuan)}));
+        jual.append(SqlFormat("WHEN %1 THEN %2", {SqlStr(b.kodebarang), desimal(l.hargajual)}));
+    }
+    c->execLater("INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES " + SqlJoin(harga1, ",")
+                 + " ON DUPLICATE KEY UPDATE idharga=idharga");
+    // The selling price is per base unit; a level-1 row kept in another unit
+    // gets the price of that unit, and keeps its own when that reads as the
+    // same whole price.
+    const TSqlText v = "(CASE h.kodebarang " + SqlJoin(jual, " ") + " END)";
+    c->execLater(SqlFormat(
+        "UPDATE barang_harga h JOIN barang g ON g.kodebarang=h.kodebarang "
+        "LEFT JOIN barang_satuan s ON s.kodebarang=h.kodebarang AND s.idsatuan_konv=h.idsatuan "
+        "SET h.hargajual=IF(h.idsatuan <=> g.idsatuan OR COALESCE(s.jumlahasli, 0) <= 0, %1, "
+        "IF(ROUND(h.hargajual / s.jumlahasli) <=> %1, h.hargajual, %1 * s.jumlahasli)) "
+        "WHERE h.kodebarang IN (%2) AND h.idharga=1",
+        {v, SqlJoin(kode, ",")}));
+    c->execLater(saldo.sql());
+    return posting;
+}
+
+void SelesaikanPostingMasuk(const TPostingMasuk &posting, const QString &nomor, TArConnection *connection)
+{
+    TArConnection *c = dalamTransaksi(connection);
+    if (!posting.kartuSiap)
+        return;
+    const TSqlText no = SqlStr(nomor);
+    const bool beli = posting.jenis == dsPembelian;
+    QList<TSqlText> rows;
+    for (const TPostingMasuk::TBarisKartu &k : posting.kartu) {
+        const TSqlText qty = desimal(k.qty), harga = desimal(k.harga);
+        TSqlText masuk, hargaMasuk, keluar, hargaKeluar, nilai;
+        if (beli) {
+            masuk = qty;
+            hargaMasuk = harga;
+            keluar = hargaKeluar = TSqlText("0");
+            nilai = SqlFormat("(%1 + %2) * %3", {desimal(k.saldo), qty, harga});
+        } else {
+            const bool naik = k.qty > TDecimal(), turun = k.qty.isNegative();
+            masuk = naik ? qty : TSqlText("0");
+            hargaMasuk = naik ? harga : TSqlText("0");
+            keluar = turun ? desimal(-k.qty) : TSqlText("0");
+            hargaKeluar = turun ? harga : TSqlText("0");
+            nilai = SqlFormat("ABS(%1) * %2", {qty, harga});
+        }
+        rows.append(SqlFormat("(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12)",
+                              {SqlStr(k.kodebarang), SqlInt(k.idgudang), SqlInt(k.nourut), no, posting.tanggal, masuk,
+                               hargaMasuk, keluar, hargaKeluar, SqlInt(beli ? jtPembelian : jtPenyesuaian), nilai,
+                               posting.iduser}));
+    }
+    tulisKartu(rows, c);
+    QList<TSqlText> layers;
+    for (qsizetype i = 0; i < posting.layer.size(); ++i) {
+        const TLayerBaru &l = posting.layer[i];
+        layers.append(SqlFormat("(%1,%2,%3,%4,0,%5,%6,%7,%8,%9)",
+                                {SqlStr(l.kodebarang), no, SqlDate(posting.tanggalLayer), SqlDec(l.qty),
+                                 SqlDec(l.dulu), SqlDec(posting.hargaLayer[i]), SqlInt(l.habis ? 1 : 0),
+                                 l.habis ? SqlDate(posting.tanggalSesuai) : SqlNull(), SqlInt(l.idgudang)}));
+    }
+    if (!layers.isEmpty())
+        c->execLater("INSERT INTO barang_hpp (kodebarang, notrans, tanggal, qtybrg, qtypakai, qtypakaidulu, hpp, habis, "
+                     "tglhabis, idgudang) VALUES " + SqlJoin(layers, ",")
+                     + (beli ? TSqlText(" ON DUPLICATE KEY UPDATE tanggal=VALUES(tanggal), qtybrg=VALUES(qtybrg), ")
+                             : TSqlText(" ON DUPLICATE KEY UPDATE qtybrg=qtybrg+VALUES(qtybrg), tanggal=VALUES(tanggal), "))
+                     + "qtypakai=0, qtypakaidulu=VALUES(qtypakaidulu), hpp=VALUES(hpp), habis=VALUES(habis), "
+                       "tglhabis=VALUES(tglhabis), idgudang=VALUES(idgudang)");
     TulisPakaiHargaPokok(posting.pakai, nomor, c);
 }
 

@@ -213,6 +213,63 @@ TPostingMutasi SiapkanPostingMutasi(const TDokumenStok &dokumen, const TSqlText 
                                     const TOpsiPosting &opsi = {}, TArConnection *connection = nullptr);
 void SelesaikanPostingMutasi(const TPostingMutasi &posting, const QString &nomor, TArConnection *connection = nullptr);
 
+// A new purchase or stock adjustment posted before its number is taken, as
+// a transfer is, so that no wait on another workstation's items holds the
+// number. SiapkanPostingMasuk, given the lines as BarisDokumenStokBaru reads
+// them (an adjustment's quantities signed) and what the card takes from the
+// lines (TKartuMasuk, one per line in the same order): the items' rows
+// locked for update and the stock rows posted as the card is read (which
+// locks them), then what the kind's routine (sp_kartu_stok_beli,
+// sp_kartu_stok_taking) and the posting after it would write, worked out
+// here: the card rows, the items' cost, a purchase's selling prices and
+// kept balances, the barang_stok rows, the layers of incoming lines with the
+// open shortfalls they settle, and the taking of an adjustment's outgoing
+// lines. What needs no number goes with the held writes; SelesaikanPostingMasuk
+// writes the rest under the number. The caller writes the header (posting
+// 1) and the lines. A line's item must be on file. Without kept card
+// balances (kartuSiap false) only the items' rows were locked: the caller
+// writes the document and posts it with PostDokumenStok. Inside the
+// caller's transaction.
+struct TKartuMasuk
+{
+    TSqlText tanggal;   // the header's date as the card takes it
+    TSqlText iduser;
+    struct TBaris
+    {
+        // Per unit of the line: a purchase's price less its discounts, an
+        // adjustment's price.
+        TDecimal harga;
+        TDecimal hargajual;  // a purchase's selling price, as its line holds it
+        QVariant idsatuan;   // a purchase's unit of the line
+    };
+    QList<TBaris> baris;
+};
+struct TPostingMasuk
+{
+    bool kartuSiap = false;
+    NDokumenStok jenis = dsPembelian;
+    TSqlText tanggal;
+    TSqlText iduser;
+    QDate tanggalLayer;
+    struct TBarisKartu
+    {
+        QString kodebarang;
+        int idgudang = 0;
+        int nourut = 0;
+        TDecimal qty;    // in base units, signed
+        TDecimal harga;  // per base unit
+        TDecimal saldo;  // a purchase's card before it
+    };
+    QList<TBarisKartu> kartu;
+    QList<TLayerBaru> layer;
+    QList<TDecimal> hargaLayer;  // per layer
+    QDate tanggalSesuai;
+    TPakaiTertunda pakai;
+};
+TPostingMasuk SiapkanPostingMasuk(const TDokumenStok &dokumen, const TKartuMasuk &kartu, const TOpsiPosting &opsi = {},
+                                  TArConnection *connection = nullptr);
+void SelesaikanPostingMasuk(const TPostingMasuk &posting, const QString &nomor, TArConnection *connection = nullptr);
+
 // Reverses a posted document (refused when its flag is not 1): the flag
 // becomes 0, the stock on hand is given back (and the items locked); for an
 // incoming document or a transfer, refused with EUnpostingDitolak when

@@ -184,33 +184,56 @@ bool semuaTerkunci(const QList<TPerubahan> &rows, TArConnection *c)
                        [c](const TPerubahan &r) { return c->holdsLock(kunciStok(r.kode, r.gudang)); });
 }
 
-// The barang rows of the items not yet locked, in key order.
-void kunciBarisBarang(const QStringList &kodebarang, TArConnection *c)
+QString kunciBarangBersama(const QString &kode)
 {
-    QStringList codes;
+    return QStringLiteral("barang~:") + KodeBanding(kode);
+}
+
+// The barang rows of the items not yet held, in key order: for update
+// (`bersama` false), or shared, which the lines' foreign keys would take
+// later. The statement and the codes it locks, to be noted once it ran;
+// empty when every row is held.
+TSqlText kunciBarisBarangSQL(const QStringList &kodebarang, bool bersama, TArConnection *c, QStringList &codes)
+{
+    codes.clear();
     QSet<QString> seen;
     for (const QString &code : kodebarang) {
-        if (code.isEmpty() || c->holdsLock(kunciBarang(code)) || seen.contains(KodeBanding(code)))
+        if (code.isEmpty() || c->holdsLock(kunciBarang(code)) || (bersama && c->holdsLock(kunciBarangBersama(code)))
+            || seen.contains(KodeBanding(code)))
             continue;
         seen.insert(KodeBanding(code));
         codes.append(code);
     }
     if (codes.isEmpty())
-        return;
+        return {};
     std::sort(codes.begin(), codes.end(),
               [](const QString &a, const QString &b) { return KodeBanding(a) < KodeBanding(b); });
     QList<TSqlText> quoted;
-    for (const QString &code : codes)
+    for (const QString &code : std::as_const(codes))
         quoted.append(SqlStr(code));
+    return SqlFormat("SELECT kodebarang FROM barang WHERE kodebarang IN (%1) ORDER BY kodebarang %2",
+                     {SqlJoin(quoted, ","), bersama ? TSqlText("LOCK IN SHARE MODE") : TSqlText("FOR UPDATE")});
+}
+
+void catatKunciBarang(const QStringList &codes, bool bersama, TArConnection *c)
+{
+    for (const QString &code : codes)
+        c->noteLock(bersama ? kunciBarangBersama(code) : kunciBarang(code));
+}
+
+void kunciBarisBarang(const QStringList &kodebarang, bool bersama, TArConnection *c)
+{
+    QStringList codes;
+    const TSqlText sql = kunciBarisBarangSQL(kodebarang, bersama, c, codes);
+    if (sql.isEmpty())
+        return;
     lockStatement([&] {
-        QSqlQuery q = c->query(SqlFormat("SELECT kodebarang FROM barang WHERE kodebarang IN (%1) "
-                                         "ORDER BY kodebarang FOR UPDATE", {SqlJoin(quoted, ",")}));
+        QSqlQuery q = c->query(sql);
         while (q.next()) {
         }
         return 0;
     });
-    for (const QString &code : codes)
-        c->noteLock(kunciBarang(code));
+    catatKunciBarang(codes, bersama, c);
 }
 
 QStringList kodeDokumen(const TDokumenStok &dokumen)
@@ -243,10 +266,20 @@ QList<TPerubahan> perubahanDokumen(const TDokumenStok &dokumen, int sign)
     return satukan(rows);
 }
 
+// The items first, then their stock rows: every stock document takes its
+// locks in that order. A document that writes barang holds its rows for
+// update; any other holds them shared, as its lines' foreign keys would.
+void kunciBarangDokumen(const TDokumenStok &dokumen, TArConnection *c)
+{
+    kunciBarisBarang(kodeDokumen(dokumen), !UbahBarang(dokumen.jenis), c);
+}
+
 void applyStokAkhir(const TDokumenStok &dokumen, int sign, TArConnection *c)
 {
-    if (UbahBarang(dokumen.jenis))
-        kunciBarisBarang(kodeDokumen(dokumen), c);
+    // An unposting that writes no barang inserts no row that refers to an
+    // item: its stock rows are all it locks.
+    if (sign > 0 || UbahBarang(dokumen.jenis))
+        kunciBarangDokumen(dokumen, c);
     const QList<TPerubahan> rows = perubahanDokumen(dokumen, sign);
     tulisStokAkhir(rows, !semuaTerkunci(rows, c), c);
 }
@@ -273,13 +306,27 @@ void UnpostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection)
 QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
-    if (UbahBarang(dokumen.jenis))
-        kunciBarisBarang(kodeDokumen(dokumen), c);
     const QList<TPerubahan> rows = perubahanDokumen(dokumen, 1);
     const TSqlText sql = stokAkhirBacaSQL(rows, kolom);
-    if (sql.isEmpty())
+    if (sql.isEmpty()) {
+        kunciBarangDokumen(dokumen, c);
         return QSqlQuery();
-    QSqlQuery q = lockStatement([&] { return c->query(sql); });
+    }
+    // The items' rows and the stock rows in one round trip.
+    QStringList items;
+    const bool bersama = !UbahBarang(dokumen.jenis);
+    const TSqlText kunci = kunciBarisBarangSQL(kodeDokumen(dokumen), bersama, c, items);
+    const QString text = (kunci.isEmpty() ? sql : kunci + ";\n" + sql).text();
+    QSqlQuery q = lockStatement([&] {
+        QSqlQuery r = c->query(text);
+        if (!kunci.isEmpty()) {
+            while (r.next()) {
+            }
+            c->nextResult(r, text);
+        }
+        return r;
+    });
+    catatKunciBarang(items, bersama, c);
     catatKunciStok(rows, c);
     return q;
 }
@@ -289,6 +336,20 @@ TSqlText PostStokAkhirBacaSQL(const TDokumenStok &dokumen, const TSqlText &kolom
     if (UbahBarang(dokumen.jenis))
         throw std::logic_error("stock rows of a kind that locks its items first");
     return stokAkhirBacaSQL(perubahanDokumen(dokumen, 1), kolom);
+}
+
+TSqlText KunciBarangSQL(const TDokumenStok &dokumen, TArConnection *connection)
+{
+    QStringList items;
+    return kunciBarisBarangSQL(kodeDokumen(dokumen), !UbahBarang(dokumen.jenis), RequireConnection(connection), items);
+}
+
+void CatatKunciBarang(const TDokumenStok &dokumen, TArConnection *connection)
+{
+    TArConnection *c = RequireConnection(connection);
+    QStringList items;
+    kunciBarisBarangSQL(kodeDokumen(dokumen), !UbahBarang(dokumen.jenis), c, items);
+    catatKunciBarang(items, !UbahBarang(dokumen.jenis), c);
 }
 
 void CatatPostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection)
@@ -415,12 +476,16 @@ bool KunciStokAkhir(const QList<std::pair<QString, int>> &rows, TArConnection *c
 {
     TArConnection *c = RequireConnection(connection);
     QList<TPerubahan> open;
+    QStringList items;
     for (const auto &[kode, gudang] : rows) {
-        if (!kode.isEmpty() && !c->holdsLock(kunciStok(kode, gudang)))
+        if (!kode.isEmpty() && !c->holdsLock(kunciStok(kode, gudang))) {
             open.append({kode, gudang, TDecimal()});
+            items.append(kode);
+        }
     }
     if (open.isEmpty())
         return false;
+    kunciBarisBarang(items, true, c);
     tulisStokAkhir(satukan(open), true, c);
     return true;
 }
@@ -435,6 +500,7 @@ void KunciBarang(const QStringList &kodebarang, TArConnection *connection)
     }
     if (quoted.isEmpty())
         return;
+    kunciBarisBarang(kodebarang, true, c);
     // One statement over the primary key: the server takes the row locks in
     // key order.
     lockStatement([&] {
@@ -449,8 +515,10 @@ void KunciBarang(const QStringList &kodebarang, TArConnection *connection)
 void KunciBarang(const TDokumenStok &dokumen, TArConnection *connection)
 {
     TArConnection *c = RequireConnection(connection);
+    // Any other kind's items are held shared with the stock rows not held
+    // yet (KunciStokAkhir).
     if (UbahBarang(dokumen.jenis))
-        kunciBarisBarang(kodeDokumen(dokumen), c);
+        kunciBarangDokumen(dokumen, c);
     QList<std::pair<QString, int>> rows;
     for (const TPerubahan &r : perubahanDokumen(dokumen, 1))
         rows.append({r.kode, r.gudang});

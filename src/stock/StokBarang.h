@@ -62,10 +62,15 @@ void UnpostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection = nu
 QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom,
                             TArConnection *connection = nullptr);
 // Its statement, for a caller that sends it behind another one (empty when
-// there are no stock rows; not for kinds that lock their items first); once
-// it ran, CatatPostStokAkhir notes the stock rows' locks.
+// there are no stock rows; not for kinds that write barang); once it ran,
+// CatatPostStokAkhir notes the stock rows' locks. KunciBarangSQL is the
+// statement that locks the items' barang rows not held yet, to be sent
+// ahead of it (empty when all are held); once it ran, CatatKunciBarang
+// notes them.
 TSqlText PostStokAkhirBacaSQL(const TDokumenStok &dokumen, const TSqlText &kolom);
 void CatatPostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection);
+TSqlText KunciBarangSQL(const TDokumenStok &dokumen, TArConnection *connection);
+void CatatKunciBarang(const TDokumenStok &dokumen, TArConnection *connection);
 // Stock rows posted for the lines `dikira` brought to what the lines of
 // `dokumen` (the same items and warehouses) post, with the held writes.
 void KoreksiStokAkhir(const TDokumenStok &dikira, const TDokumenStok &dokumen, TArConnection *connection);
@@ -82,11 +87,14 @@ void PerbaruiSaldoKartuStok(const QList<std::pair<QString, int>> &rows, TArConne
 
 // Item locks: held until the transaction ends and taken in key order, so
 // that saves that take from the same cost layers run one after the other
-// and never hold each other's rows. A stock document locks the stock rows
-// (stokakhir) of its items and warehouses, not the barang rows, which every
-// document line's foreign key holds shared. A lock the transaction holds
-// already is not asked for again. A lock wait timeout or deadlock is thrown
-// as EDatabaseError with a message that says the save was cancelled.
+// and never hold each other's rows. Every stock document takes its locks in
+// one order: its items' barang rows (for update when its posting writes
+// them, see UbahBarang, else shared, as its lines' foreign keys hold them),
+// then the stock rows (stokakhir) of its items and warehouses, then its
+// number; so that no two documents wait on each other. A lock the
+// transaction holds already is not asked for again. A lock wait timeout or
+// deadlock is thrown as EDatabaseError with a message that says the save
+// was cancelled.
 //
 // The stock rows of the items in every warehouse that has one.
 void KunciBarang(const QStringList &kodebarang, TArConnection *connection = nullptr);
@@ -101,8 +109,9 @@ void KunciBarang(const TDokumenStok &dokumen, TArConnection *connection = nullpt
 bool UbahBarang(NDokumenStok jenis);
 
 // The stock rows not yet locked by the transaction, in key order: each is
-// (item, warehouse). Locks them (creating those missing) and returns
-// whether any lock was asked for.
+// (item, warehouse). Locks them (creating those missing), their items'
+// barang rows shared before them, and returns whether any lock was asked
+// for.
 bool KunciStokAkhir(const QList<std::pair<QString, int>> &rows, TArConnection *connection = nullptr);
 
 // A database whose upgrade has not made kartu_stok_saldo yet (an older

@@ -53,11 +53,21 @@ private Q_SLOTS:
     void cardRowsBeforeTheNumberAreTheRoutines();
     void cardPriceAsTheServerWorksItOut();
     void storedDocumentsPostAsTheirRoutines();
+    void newPurchasesAndAdjustmentsPostAsTheirRoutines();
     void databaseWithoutKeptBalances();
 
 private:
     QString card() const;
     void expectConsistent();
+    // What a posting leaves: the stock state, every card row, the kept
+    // balances, barang_stok, the items' costs, then what `more` reads.
+    QStringList posted(const QList<TSqlText> &more);
+    // A pack (unit 3) of C: 1.5 x 1.2345 pieces.
+    void addPack();
+    // What `rows` reads after `routine` posted document X1 (rolled back)
+    // and after `computed` posted it, equal.
+    void sameAsRoutine(const char *name, const std::function<void()> &routine, const std::function<void()> &computed,
+                       const std::function<QStringList()> &rows);
 
     ScratchDatabase m_db;
     TArConnection m_con;
@@ -90,6 +100,56 @@ QString TestPostingStok::card() const
 void TestPostingStok::expectConsistent()
 {
     VERIFY_STOCK_INVARIANTS(m_db.db());
+}
+
+QStringList TestPostingStok::posted(const QList<TSqlText> &more)
+{
+    QStringList r = m_docs.state();
+    QList<TSqlText> queries{
+        TSqlText("SELECT CONCAT_WS('|',kodebarang,idgudang,nourut,kodetransaksi,tanggal,stok_in,"
+                 "IFNULL(harga_in,'-'),stok_out,IFNULL(harga_out,'-'),jenistransaksi,IFNULL(harga_saldo,'-'),"
+                 "IFNULL(iduser,'-')) FROM kartu_stok ORDER BY kodebarang, idgudang, nourut"),
+        TSqlText("SELECT CONCAT_WS('|',kodebarang,idgudang,nourut,saldo) FROM kartu_stok_saldo "
+                 "ORDER BY kodebarang, idgudang"),
+        TSqlText("SELECT CONCAT_WS('|',kodebarang,idgudang) FROM barang_stok ORDER BY 1"),
+        TSqlText("SELECT CONCAT_WS('|',kodebarang,hargapokok) FROM barang ORDER BY 1")};
+    queries += more;
+    for (const TSqlText &sql : std::as_const(queries)) {
+        QSqlQuery q = m_con.query(sql);
+        while (q.next())
+            r.append(q.value(0).toString());
+    }
+    return r;
+}
+
+void TestPostingStok::sameAsRoutine(const char *name, const std::function<void()> &routine,
+                                    const std::function<void()> &computed, const std::function<QStringList()> &rows)
+{
+    struct TBatal
+    {
+    };
+    QStringList viaRoutine;
+    try {
+        RunTransaction([&] {
+            routine();
+            viaRoutine = rows();
+            throw TBatal();
+        }, &m_con);
+    } catch (const TBatal &) {
+    }
+    RunTransaction(computed, &m_con);
+    const QStringList written = rows();
+    QVERIFY2(viaRoutine.join(u' ').contains(QStringLiteral("X1|1")), name);
+    QVERIFY2(written == viaRoutine, qPrintable(QString::fromLatin1(name) + QStringLiteral(":\n  ")
+                                                + written.join(QStringLiteral("\n  ")) + QStringLiteral("\nrather than\n  ")
+                                                + viaRoutine.join(QStringLiteral("\n  "))));
+}
+
+void TestPostingStok::addPack()
+{
+    m_con.exec(QStringLiteral("INSERT IGNORE INTO satuan (idsatuan, kode, satuan) VALUES (3,'PAK','Pak')"));
+    m_con.exec(QStringLiteral("INSERT IGNORE INTO barang_satuan (kodebarang, jumlahkonv, idsatuan_konv, jumlahasli, "
+                              "idsatuan_asli) VALUES ('C',1.5,3,1.2345,1)"));
 }
 
 void TestPostingStok::everyKindWritesAndRemovesItsCard()
@@ -722,29 +782,10 @@ void TestPostingStok::storedDocumentsPostAsTheirRoutines()
          "(%1,'2026-01-03',1,2,0)", nullptr},
     };
     const auto rows = [&] {
-        QStringList r = m_docs.state();
-        for (const TSqlText &sql : {
-                 TSqlText("SELECT CONCAT_WS('|',kodebarang,idgudang,nourut,kodetransaksi,tanggal,stok_in,"
-                          "IFNULL(harga_in,'-'),stok_out,IFNULL(harga_out,'-'),jenistransaksi,IFNULL(harga_saldo,'-'),"
-                          "IFNULL(iduser,'-')) FROM kartu_stok ORDER BY kodebarang, idgudang, nourut"),
-                 TSqlText("SELECT CONCAT_WS('|',kodebarang,idgudang,nourut,saldo) FROM kartu_stok_saldo "
-                          "ORDER BY kodebarang, idgudang"),
-                 TSqlText("SELECT CONCAT_WS('|',kodebarang,idgudang) FROM barang_stok ORDER BY 1"),
-                 TSqlText("SELECT CONCAT_WS('|',kodebarang,hargapokok) FROM barang ORDER BY 1"),
-                 TSqlText("SELECT CONCAT_WS('|',nonota,posting) FROM jual UNION ALL "
-                          "SELECT CONCAT_WS('|',nomutasistok,posting) FROM mutasistok ORDER BY 1")}) {
-            QSqlQuery q = m_con.query(sql);
-            while (q.next())
-                r.append(q.value(0).toString());
-        }
-        return r;
+        return posted({TSqlText("SELECT CONCAT_WS('|',nonota,posting) FROM jual UNION ALL "
+                                "SELECT CONCAT_WS('|',nomutasistok,posting) FROM mutasistok ORDER BY 1")});
     };
-    m_con.exec(QStringLiteral("INSERT IGNORE INTO satuan (idsatuan, kode, satuan) VALUES (3,'PAK','Pak')"));
-    m_con.exec(QStringLiteral("INSERT IGNORE INTO barang_satuan (kodebarang, jumlahkonv, idsatuan_konv, jumlahasli, "
-                              "idsatuan_asli) VALUES ('C',1.5,3,1.2345,1)"));
-    struct TBatal
-    {
-    };
+    addPack();
     const TSqlText no = SqlStr(QStringLiteral("X1"));
     for (const TKasus &k : cases) {
         m_docs.clear();
@@ -764,21 +805,129 @@ void TestPostingStok::storedDocumentsPostAsTheirRoutines()
             opsi.rutinKartu = rutin;
             PostDokumenStok(k.jenis, QStringLiteral("X1"), opsi, &m_con);
         };
-        QStringList routine;
-        try {
-            RunTransaction([&] {
-                post(true);
-                routine = rows();
-                throw TBatal();
-            }, &m_con);
-        } catch (const TBatal &) {
-        }
-        RunTransaction([&] { post(false); }, &m_con);
-        const QStringList written = rows();
-        QVERIFY2(routine.join(u' ').contains(QStringLiteral("X1|1")), k.name);
-        QVERIFY2(written == routine, qPrintable(QString::fromLatin1(k.name) + QStringLiteral(":\n  ")
-                                                 + written.join(QStringLiteral("\n  ")) + QStringLiteral("\nrather than\n  ")
-                                                 + routine.join(QStringLiteral("\n  "))));
+        sameAsRoutine(k.name, [&] { post(true); }, [&] { post(false); }, rows);
+        if (QTest::currentTestFailed())
+            return;
+        expectConsistent();
+    }
+}
+
+// A new purchase or adjustment posted before its number (its card rows,
+// costs, prices, layers and settlements worked out in the program) leaves
+// what its stored lines posted through the kind's routine leave, to the
+// last digit. The history has a shortfall of A (sold beyond its stock) and
+// layers of A, B and C in warehouse 1.
+void TestPostingStok::newPurchasesAndAdjustmentsPostAsTheirRoutines()
+{
+    struct TBaris
+    {
+        const char *item;
+        int gudang;        // an adjustment's; a purchase's is its header's
+        const char *qty;   // stored, signed for adjustments
+        int satuan;
+        const char *harga; // a purchase's price, or an adjustment's
+        const char *diskon = "0";
+        const char *hargajual = "0";
+    };
+    struct TKasus
+    {
+        const char *name;
+        NDokumenStok jenis;
+        int gudang;
+        QList<TBaris> baris;
+        bool keptBalances = true;
+    };
+    const QList<TKasus> cases{
+        // Settles A's shortfall and is left with some; a box of 12 with a
+        // price per piece that rounds, a pack of factor 1.5 x 1.2345; a
+        // level-1 price kept per box.
+        {"purchase: shortfall settled, a box and a pack, discounts", dsPembelian, 1,
+         {{"A", 0, "5", 1, "7.3333", "0.3333", "9000"},
+          {"B", 0, "2", 2, "100.0001", "1.5", "1250"},
+          {"C", 0, "3", 3, "1000", "0", "1500"},
+          {"S", 0, "1", 1, "50", "0", "75"}}},
+        {"purchase: its layer used up by the shortfall", dsPembelian, 1, {{"A", 0, "1", 1, "4", "0", "0"}}},
+        {"purchase: a warehouse without rows, no kept balance", dsPembelian, 3,
+         {{"a ", 0, "2", 2, "55", "5", "10"}, {"D", 0, "1", 1, "3", "0", "4"}}, false},
+        // Up with a pack, down below what is on hand, down within its
+        // layers, one item in two warehouses at two prices.
+        {"adjustment: up and down, shortfalls, one item in two places", dsPenyesuaian, 0,
+         {{"C", 1, "2", 3, "300", "0"},
+          {"B", 1, "-40", 1, "9.5"},
+          {"A", 2, "3", 1, "6.6667"},
+          {"A", 1, "-2", 1, "5.5"},
+          {"S", 1, "-1", 1, "0"},
+          {"D", 3, "0", 1, "1"}}},
+        {"adjustment: settles the shortfall in part, a box out", dsPenyesuaian, 0,
+         {{"A", 1, "1", 1, "8"}, {"B", 1, "-1", 2, "120"}}, false},
+    };
+    const auto rows = [&] {
+        return posted({TSqlText("SELECT CONCAT_WS('|',kodebarang,idharga,IFNULL(hargajual,'-'),IFNULL(idsatuan,'-')) "
+                                "FROM barang_harga ORDER BY 1"),
+                       TSqlText("SELECT CONCAT_WS('|',notrans,kodebarang,idgudang,tanggal,IFNULL(tglhabis,'-')) "
+                                "FROM barang_hpp ORDER BY 1"),
+                       TSqlText("SELECT CONCAT_WS('|',nofaktur,posting) FROM beli UNION ALL "
+                                "SELECT CONCAT_WS('|',nostoktaking,posting) FROM stoktaking ORDER BY 1")});
+    };
+    addPack();
+    const auto dec = [](const char *text) { return TDecimal::fromString(QString::fromLatin1(text)); };
+    const auto raw = [](const char *text) { return TSqlText::Raw(QString::fromLatin1(text)); };
+    const TSqlText no = SqlStr(QStringLiteral("X1"));
+    for (const TKasus &k : cases) {
+        m_docs.clear();
+        m_docs.purchase(d(1), 1, {L{"A", "10", "5"}, L{"B", "30", "9"}, L{"C", "4", "2"}});
+        m_docs.sale(d(2), 1, {L{"A", "13", "8"}, L{"C", "1", "3"}});
+        m_con.exec(QStringLiteral("INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES "
+                                  "('B',1,1000,2) ON DUPLICATE KEY UPDATE hargajual=1000, idsatuan=2"));
+        if (!k.keptBalances)
+            m_con.exec(QStringLiteral("DELETE FROM kartu_stok_saldo"));
+        const bool beli = k.jenis == dsPembelian;
+        const auto tulis = [&](int posting) {
+            QList<TSqlText> lines;
+            int nourut = 0;
+            for (const TBaris &b : k.baris)
+                lines.append(beli ? SqlFormat("(%1,%2,%3,%4,%5,%6,%7,%8)",
+                                              {no, SqlInt(++nourut), SqlStr(QString::fromLatin1(b.item)), raw(b.qty),
+                                               SqlInt(b.satuan), raw(b.harga), raw(b.diskon), raw(b.hargajual)})
+                                  : SqlFormat("(%1,%2,%3,%4,%5,%6,%7)",
+                                              {no, SqlInt(++nourut), SqlStr(QString::fromLatin1(b.item)),
+                                               SqlInt(b.gudang), raw(b.qty), SqlInt(b.satuan), raw(b.harga)}));
+            if (beli) {
+                m_con.exec(SqlFormat("INSERT INTO beli (nofaktur, tanggal, idsupplier, idgudang, iduser, posting) "
+                                     "VALUES (%1,'2026-01-03',1,%2,7,%3)", {no, SqlInt(k.gudang), SqlInt(posting)}));
+                m_con.exec("INSERT INTO belidetail (nofaktur, nourut, kodebarang, qty, idsatuan, hargabeli, disknilai, "
+                           "hargajual) VALUES " + SqlJoin(lines, ","));
+            } else {
+                m_con.exec(SqlFormat("INSERT INTO stoktaking (nostoktaking, tanggal, idtipe, iduser, posting) "
+                                     "VALUES (%1,'2026-01-03',2,7,%2)", {no, SqlInt(posting)}));
+                m_con.exec("INSERT INTO stoktaking_detail (nostoktaking, nourut, kodebarang, idgudang, qty, idsatuan, "
+                           "harga) VALUES " + SqlJoin(lines, ","));
+            }
+        };
+        TOpsiPosting opsi;
+        opsi.tanggalSesuai = d(5);
+        const auto routine = [&] {
+            tulis(0);
+            PostDokumenStok(k.jenis, QStringLiteral("X1"), opsi, &m_con);
+        };
+        sameAsRoutine(k.name, routine, [&] {
+            QList<TBarisStokBaru> baris;
+            TKartuMasuk kartu;
+            kartu.tanggal = SqlDate(d(3));
+            kartu.iduser = SqlInt(7);
+            int n = 0;
+            for (const TBaris &b : k.baris) {
+                baris.append({++n, QString::fromLatin1(b.item), beli ? k.gudang : b.gudang, dec(b.qty), b.satuan});
+                kartu.baris.append({dec(b.harga) - dec(b.diskon), dec(b.hargajual), b.satuan});
+            }
+            const TPostingMasuk posting =
+                SiapkanPostingMasuk(BarisDokumenStokBaru(k.jenis, d(3), baris, &m_con), kartu, opsi, &m_con);
+            QVERIFY(posting.kartuSiap);
+            tulis(1);
+            SelesaikanPostingMasuk(posting, QStringLiteral("X1"), &m_con);
+        }, rows);
+        if (QTest::currentTestFailed())
+            return;
         expectConsistent();
     }
 }
