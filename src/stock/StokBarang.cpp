@@ -316,15 +316,14 @@ QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom, 
     QStringList items;
     const bool bersama = !UbahBarang(dokumen.jenis);
     const TSqlText kunci = kunciBarisBarangSQL(kodeDokumen(dokumen), bersama, c, items);
-    const QString text = (kunci.isEmpty() ? sql : kunci + ";\n" + sql).text();
+    const QString text = sql.text();
     QSqlQuery q = lockStatement([&] {
-        QSqlQuery r = c->query(text);
         if (!kunci.isEmpty()) {
-            while (r.next()) {
+            QSqlQuery k = c->query(kunci.text());
+            while (k.next()) {
             }
-            c->nextResult(r, text);
         }
-        return r;
+        return c->query(text);
     });
     catatKunciBarang(items, bersama, c);
     catatKunciStok(rows, c);
