@@ -39,6 +39,18 @@ void readAfterCluster(TArConnection &con)
         con.exec(TSqlText("SET SESSION wsrep_sync_wait=15"));
 }
 
+void waitForNodes(const QString &database, const QList<int> &nodes)
+{
+    for (int port : nodes) {
+        TArConnection c;
+        connectTo(c, database, port);
+        readAfterCluster(c);
+        QSqlQuery q = c.query(TSqlText("SELECT COUNT(*) FROM gudang"));
+        while (q.next()) {
+        }
+    }
+}
+
 QList<int> portList(const QString &text)
 {
     QList<int> ports;

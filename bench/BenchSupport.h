@@ -21,6 +21,9 @@ void connectTo(TArConnection &con, const QString &database, int port = 0);
 // On a cluster node: this connection's reads wait until the node applied
 // what the other nodes committed before them. Nothing on a single server.
 void readAfterCluster(TArConnection &con);
+// Returns once every node of `nodes` has applied what the cluster had
+// committed when it was called.
+void waitForNodes(const QString &database, const QList<int> &nodes);
 // Ports given as "9470,9471,9472" (none for an empty text).
 QList<int> portList(const QString &text);
 // Drops and creates `database` on the test server, connects `con` to it and

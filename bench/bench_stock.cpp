@@ -845,6 +845,8 @@ bool dokumenToko(const QString &database, double seconds, int hot, int writers, 
     // The number series of every kind, as on a shop set up by the program.
     InitTempNomor(&con);
     readAfterCluster(con);
+    // Every shop's first save finds them on its own node.
+    waitForNodes(database, nodes);
     const int items = qMin(hot, itemCount(con));
     const int shops = qMax(1, int(nodes.size()));
     enum { kBeli, kMutasi, kPenyesuaian, kJenis };

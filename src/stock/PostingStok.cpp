@@ -382,7 +382,11 @@ bool postStokBacaJual(const TSqlText &select, const TDokumenStok &dokumen, const
     }
     if (bagian.isEmpty())
         return true;
-    const QString sql = SqlJoin(bagian, ";\n").text();
+    // One compound statement: a cluster that aborts the transaction midway
+    // stops it there, where the rest of a packet of statements would run
+    // on outside the transaction and commit by itself.
+    const QString sql = bagian.size() == 1 ? bagian.first().text()
+                                           : (TSqlText("BEGIN NOT ATOMIC\n") + SqlJoin(bagian, ";\n") + ";\nEND").text();
     QList<std::pair<QString, int>> sesudah;
     try {
         QSqlQuery q = c->query(sql);
