@@ -808,6 +808,7 @@ struct TJenisDokumen
     QStringList nomor;
     int retries = 0;
     int deadlocks = 0;  // retries a deadlock (1213) caused
+    QMap<int, int> codes;  // the retries by the error that caused them
     int failures = 0;
     int attempts = 0;   // the most one save took
     double slowest = 0;
@@ -938,6 +939,7 @@ bool dokumenToko(const QString &database, double seconds, int hot, int writers, 
                     } catch (const EDatabaseError &e) {
                         if (e.code() == 1213)
                             ++j.deadlocks;
+                        ++j.codes[e.code()];
                         throw;
                     }
                 }, &c);
@@ -963,6 +965,8 @@ bool dokumenToko(const QString &database, double seconds, int hot, int writers, 
             all.nomor += j.nomor;
             all.retries += j.retries;
             all.deadlocks += j.deadlocks;
+            for (auto c = j.codes.cbegin(); c != j.codes.cend(); ++c)
+                all.codes[c.key()] += c.value();
             all.failures += j.failures;
             all.slowest = qMax(all.slowest, j.slowest);
             all.attempts = qMax(all.attempts, j.attempts);
@@ -987,6 +991,11 @@ bool dokumenToko(const QString &database, double seconds, int hot, int writers, 
                 .arg(all.retries).arg(all.nomor.isEmpty() ? 0 : double(all.retries) / all.nomor.size(), 0, 'f', 2)
                 .arg(all.failures).arg(all.slowest, 0, 'f', 0)
                 .arg(all.nomor.size() - unique).arg(unique - found).arg(all.attempts).arg(all.deadlocks));
+        QStringList codes;
+        for (auto c = all.codes.cbegin(); c != all.codes.cend(); ++c)
+            codes.append(QStringLiteral("%1 x%2").arg(c.key()).arg(c.value()));
+        if (!codes.isEmpty())
+            say(QStringLiteral("    errors that ran a save again: ") + codes.join(QStringLiteral(", ")));
         if (!all.firstFailure.isEmpty())
             say(QStringLiteral("    first failure: ") + all.firstFailure);
         ok = ok && all.failures == 0 && !all.nomor.isEmpty() && unique == all.nomor.size() && found == unique;

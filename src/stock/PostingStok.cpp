@@ -149,22 +149,32 @@ void tulisKartu(const QList<TSqlText> &rows, TArConnection *c)
 // has rows past the kept one (a card written by a routine that keeps no
 // balance), so rarely a second statement. A range of the card's key from
 // the kept row's number, which the subquery makes a constant to the server.
-void bacaKartuSesudah(const QList<std::pair<QString, int>> &kunci, QHash<QString, std::pair<int, TDecimal>> &akhir,
-                      TArConnection *c)
+TSqlText kartuSesudahSQL(const QList<std::pair<QString, int>> &kunci)
 {
     QList<TSqlText> ranges;
     for (const auto &[kodebarang, idgudang] : kunci)
         ranges.append(SqlFormat("(kodebarang=%1 AND idgudang=%2 AND nourut>IFNULL((SELECT s.nourut FROM "
                                 "kartu_stok_saldo s WHERE s.kodebarang=%1 AND s.idgudang=%2), 0))",
                                 {SqlStr(kodebarang), SqlInt(idgudang)}));
-    QSqlQuery q = c->query(SqlFormat("SELECT kodebarang, idgudang, MAX(nourut), SUM(stok_in - stok_out) "
-                                     "FROM kartu_stok WHERE %1 GROUP BY kodebarang, idgudang",
-                                     {SqlJoin(ranges, " OR ")}));
+    return SqlFormat("SELECT kodebarang, idgudang, MAX(nourut), SUM(stok_in - stok_out) "
+                     "FROM kartu_stok WHERE %1 GROUP BY kodebarang, idgudang",
+                     {SqlJoin(ranges, " OR ")});
+}
+
+void bacaBarisSesudah(QSqlQuery &q, QHash<QString, std::pair<int, TDecimal>> &akhir)
+{
     while (q.next()) {
         std::pair<int, TDecimal> &k = akhir[kunciKartu(q.value(0).toString(), q.value(1).toInt())];
         k.first = q.value(2).toInt();
         k.second += TDecimal::fromVariant(q.value(3));
     }
+}
+
+void bacaKartuSesudah(const QList<std::pair<QString, int>> &kunci, QHash<QString, std::pair<int, TDecimal>> &akhir,
+                      TArConnection *c)
+{
+    QSqlQuery q = c->query(kartuSesudahSQL(kunci));
+    bacaBarisSesudah(q, akhir);
 }
 
 // The columns of the card read over a stock row: the kept balance ("nourut
@@ -375,18 +385,9 @@ bool postStokBacaJual(const TSqlText &select, const TDokumenStok &dokumen, const
     // The items' rows shared before their stock rows, as every stock
     // document takes them.
     const TSqlText kunci = posting.isEmpty() ? TSqlText() : KunciBarangSQL(dokumen, c);
-    QList<TSqlText> bagian;
-    for (const TSqlText &sql : {select, kunci, posting, layer}) {
-        if (!sql.isEmpty())
-            bagian.append(sql);
-    }
-    if (bagian.isEmpty())
+    const QString sql = SqlSatuPerintah({select, kunci, posting, layer}).text();
+    if (sql.isEmpty())
         return true;
-    // One compound statement: a cluster that aborts the transaction midway
-    // stops it there, where the rest of a packet of statements would run
-    // on outside the transaction and commit by itself.
-    const QString sql = bagian.size() == 1 ? bagian.first().text()
-                                           : (TSqlText("BEGIN NOT ATOMIC\n") + SqlJoin(bagian, ";\n") + ";\nEND").text();
     QList<std::pair<QString, int>> sesudah;
     try {
         QSqlQuery q = c->query(sql);
@@ -428,17 +429,32 @@ bool postStokBacaJual(const TSqlText &select, const TDokumenStok &dokumen, const
 bool postStokBacaKartu(const TDokumenStok &dokumen, TKartuTerbaca &hasil, TArConnection *c)
 {
     const bool layers = AmbilDariLayer(dokumen);
+    // The card past its kept balance read in the same round trip, for every
+    // key: a key whose card has no row past it gives no row.
+    QList<std::pair<QString, int>> kunci;
+    for (const TBarisStok &b : dokumen.baris) {
+        if (b.kodebarang.isEmpty())
+            continue;
+        kunci.append({b.kodebarang, b.idgudang});
+        if (dokumen.jenis == dsMutasi)
+            kunci.append({b.kodebarang, b.idgudangTujuan});
+    }
     QList<std::pair<QString, int>> sesudah;
     try {
-        QSqlQuery q = PostStokAkhirBaca(dokumen, kolomKartu(layers), c);
+        QString text;
+        QSqlQuery q = PostStokAkhirBaca(dokumen, kolomKartu(layers), c,
+                                        kunci.isEmpty() ? TSqlText() : kartuSesudahSQL(kunci), &text);
         bacaKolomKartu(q, layers, hasil, sesudah);
+        if (!kunci.isEmpty() && q.isActive()) {
+            c->nextResult(q, text);
+            bacaBarisSesudah(q, hasil.akhir);
+            c->finish(q, text);
+        }
     } catch (const EDatabaseError &e) {
         if (TanpaSaldoKartu(e))
             return false;
         throw;
     }
-    if (!sesudah.isEmpty())
-        bacaKartuSesudah(sesudah, hasil.akhir, c);
     return true;
 }
 

@@ -303,7 +303,8 @@ void UnpostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection)
     applyStokAkhir(dokumen, -1, RequireConnection(connection));
 }
 
-QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom, TArConnection *connection)
+QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom, TArConnection *connection,
+                            const TSqlText &sesudah, QString *teks)
 {
     TArConnection *c = RequireConnection(connection);
     const QList<TPerubahan> rows = perubahanDokumen(dokumen, 1);
@@ -312,18 +313,22 @@ QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom, 
         kunciBarangDokumen(dokumen, c);
         return QSqlQuery();
     }
-    // The items' rows and the stock rows in one round trip.
+    // The items' rows, the stock rows and what is read after them in one
+    // statement.
     QStringList items;
     const bool bersama = !UbahBarang(dokumen.jenis);
     const TSqlText kunci = kunciBarisBarangSQL(kodeDokumen(dokumen), bersama, c, items);
-    const QString text = sql.text();
+    const QString text = SqlSatuPerintah({kunci, sql, sesudah}).text();
+    if (teks)
+        *teks = text;
     QSqlQuery q = lockStatement([&] {
+        QSqlQuery r = c->query(text);
         if (!kunci.isEmpty()) {
-            QSqlQuery k = c->query(kunci.text());
-            while (k.next()) {
+            while (r.next()) {
             }
+            c->nextResult(r, text);
         }
-        return c->query(text);
+        return r;
     });
     catatKunciBarang(items, bersama, c);
     catatKunciStok(rows, c);

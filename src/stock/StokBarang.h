@@ -58,9 +58,12 @@ void UnpostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection = nu
 // PostStokAkhir whose one statement also returns, for each item and
 // warehouse, the columns `kolom` over its stock row (named stokakhir), each
 // read once that row's lock is held; every row is written, also those
-// locked already.
+// locked already. `sesudah`, a statement that only reads, comes next in the
+// same round trip: its rows follow (nextResult), and `teks` gets the text
+// sent.
 QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom,
-                            TArConnection *connection = nullptr);
+                            TArConnection *connection = nullptr, const TSqlText &sesudah = {},
+                            QString *teks = nullptr);
 // Its statement, for a caller that sends it behind another one (empty when
 // there are no stock rows; not for kinds that write barang); once it ran,
 // CatatPostStokAkhir notes the stock rows' locks. KunciBarangSQL is the

@@ -215,6 +215,18 @@ TSqlText SqlJoin(std::initializer_list<TSqlText> parts, const TSqlText &separato
     return SqlJoin<std::initializer_list<TSqlText>>(parts, separator);
 }
 
+TSqlText SqlSatuPerintah(const QList<TSqlText> &statements)
+{
+    QList<TSqlText> parts;
+    for (const TSqlText &s : statements) {
+        if (!s.isEmpty())
+            parts.append(s);
+    }
+    if (parts.size() <= 1)
+        return parts.value(0);
+    return "BEGIN NOT ATOMIC\n" + SqlJoin(parts, ";\n") + ";\nEND";
+}
+
 TSqlText SqlKunciIn(const QList<TSqlText> &columns, const QList<QList<TSqlText>> &rows)
 {
     if (rows.size() == 1) {

@@ -66,6 +66,11 @@ TSqlText SqlLikeContains(const QString &text);
 
 // The pieces joined by a separator of syntax.
 TSqlText SqlJoin(std::initializer_list<TSqlText> parts, const TSqlText &separator);
+// The non-empty statements as one: alone, or in a compound statement
+// (empty when there are none). A cluster that aborts the transaction stops
+// a compound statement midway, where the rest of a packet of statements
+// would run on outside the transaction and commit by itself.
+TSqlText SqlSatuPerintah(const QList<TSqlText> &statements);
 // Rows by their key columns: "(a, b) IN ((x, y), ...)", or equalities for a
 // single row, which the server would otherwise read in an UPDATE by
 // scanning the whole index.
