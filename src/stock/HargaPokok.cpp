@@ -559,7 +559,24 @@ void PostPenyesuaianMinus(const QString &nomor, const QDate &tanggalSesuai, TArC
     });
 }
 
-void SesuaikanMinusLayerBaru(QList<TLayerBaru> &layer, const QDate &tanggalSesuai, TArConnection *connection)
+TSqlText MinusTerbukaSQL(const QList<std::pair<QString, int>> &keys)
+{
+    return SqlFormat("SELECT kodebarang, idgudang, notrans, qtypakai-qtydisesuaikan "
+                     "FROM `barang_hpp_minus` WHERE disesuaikan=0 AND %1 "
+                     "ORDER BY kodebarang, idgudang, tanggal, notrans",
+                     {KunciBarangGudangIn(keys)});
+}
+
+QList<TMinusTerbuka> BacaMinusTerbuka(QSqlQuery &q)
+{
+    QList<TMinusTerbuka> rows;
+    while (q.next())
+        rows.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toString(), TDecimal::fromVariant(q.value(3))});
+    return rows;
+}
+
+void SesuaikanMinusLayerBaru(QList<TLayerBaru> &layer, const QDate &tanggalSesuai, TArConnection *connection,
+                             const QList<TMinusTerbuka> *minus)
 {
     TArConnection *c = RequireConnection(connection);
     TDaftarKunci daftar;
@@ -575,16 +592,17 @@ void SesuaikanMinusLayerBaru(QList<TLayerBaru> &layer, const QDate &tanggalSesua
     jalankan([&] {
         // The open shortfalls of the layers' items and warehouses, oldest
         // first, as PostPenyesuaianMinus reads them beside the layers.
+        QList<TMinusTerbuka> dibaca;
+        if (!minus) {
+            QSqlQuery q = c->query(MinusTerbukaSQL(daftar.keys()));
+            dibaca = BacaMinusTerbuka(q);
+            minus = &dibaca;
+        }
         QList<QList<TLayerMinus>> perKunciMinus(daftar.keys().size());
-        QSqlQuery q = c->query(SqlFormat("SELECT kodebarang, idgudang, notrans, qtypakai-qtydisesuaikan "
-                                         "FROM `barang_hpp_minus` WHERE disesuaikan=0 AND %1 "
-                                         "ORDER BY kodebarang, idgudang, tanggal, notrans",
-                                         {KunciBarangGudangIn(daftar.keys())}));
-        while (q.next()) {
-            const qsizetype k = daftar.indexOf(q.value(0).toString(), q.value(1).toInt());
+        for (const TMinusTerbuka &m : *minus) {
+            const qsizetype k = daftar.indexOf(m.kodebarang, m.idgudang);
             if (k >= 0)
-                perKunciMinus[k].append({{}, q.value(1).toInt(), {}, q.value(2).toString(), q.value(0).toString(),
-                                         TDecimal::fromVariant(q.value(3))});
+                perKunciMinus[k].append({{}, m.idgudang, {}, m.notrans, m.kodebarang, m.sisa});
         }
         TUbahBaris shortfalls = ubahMinus();
         for (qsizetype k = 0; k < perKunciMinus.size(); ++k) {

@@ -129,8 +129,19 @@ struct TLayerBaru
     TDecimal dulu;       // settled
     bool habis = false;  // used up on tanggalSesuai
 };
+// `minus`, when given, holds the open shortfalls of the layers' items and
+// warehouses (or more) as MinusTerbukaSQL read them under those locks.
+struct TMinusTerbuka
+{
+    QString kodebarang;
+    int idgudang = 0;
+    QString notrans;
+    TDecimal sisa;
+};
 void SesuaikanMinusLayerBaru(QList<TLayerBaru> &layer, const QDate &tanggalSesuai,
-                             TArConnection *connection = nullptr);
+                             TArConnection *connection = nullptr, const QList<TMinusTerbuka> *minus = nullptr);
+TSqlText MinusTerbukaSQL(const QList<std::pair<QString, int>> &keys);
+QList<TMinusTerbuka> BacaMinusTerbuka(QSqlQuery &q);
 
 // Gives back what an outgoing document took, from its slices: the quantity
 // returns to the newest used layers of the item and warehouse. Its shortfalls

@@ -426,11 +426,13 @@ bool postStokBacaJual(const TSqlText &select, const TDokumenStok &dokumen, const
 // Posts the document's stock rows and reads, under their locks, what its
 // card rows are computed from. Returns false, having written nothing, on a
 // database without kept balances.
-bool postStokBacaKartu(const TDokumenStok &dokumen, TKartuTerbaca &hasil, TArConnection *c)
+bool postStokBacaKartu(const TDokumenStok &dokumen, TKartuTerbaca &hasil, TArConnection *c,
+                       const TSqlText &lagi = {}, const std::function<void(QSqlQuery &)> &bacaLagi = {})
 {
     const bool layers = AmbilDariLayer(dokumen);
     // The card past its kept balance read in the same round trip, for every
-    // key: a key whose card has no row past it gives no row.
+    // key: a key whose card has no row past it gives no row. Then `lagi`,
+    // whose rows `bacaLagi` gets.
     QList<std::pair<QString, int>> kunci;
     for (const TBarisStok &b : dokumen.baris) {
         if (b.kodebarang.isEmpty())
@@ -439,15 +441,21 @@ bool postStokBacaKartu(const TDokumenStok &dokumen, TKartuTerbaca &hasil, TArCon
         if (dokumen.jenis == dsMutasi)
             kunci.append({b.kodebarang, b.idgudangTujuan});
     }
+    QList<TSqlText> sesudahnya;
+    if (!kunci.isEmpty())
+        sesudahnya = {kartuSesudahSQL(kunci), lagi};
     QList<std::pair<QString, int>> sesudah;
     try {
         QString text;
-        QSqlQuery q = PostStokAkhirBaca(dokumen, kolomKartu(layers), c,
-                                        kunci.isEmpty() ? TSqlText() : kartuSesudahSQL(kunci), &text);
+        QSqlQuery q = PostStokAkhirBaca(dokumen, kolomKartu(layers), c, sesudahnya, &text);
         bacaKolomKartu(q, layers, hasil, sesudah);
         if (!kunci.isEmpty() && q.isActive()) {
             c->nextResult(q, text);
             bacaBarisSesudah(q, hasil.akhir);
+            if (!lagi.isEmpty()) {
+                c->nextResult(q, text);
+                bacaLagi(q);
+            }
             c->finish(q, text);
         }
     } catch (const EDatabaseError &e) {
@@ -1032,8 +1040,17 @@ TPostingMasuk SiapkanPostingMasuk(const TDokumenStok &dokumen, const TKartuMasuk
     }
     // The items' rows, then the stock rows posted as the card is read; with
     // an adjustment's outgoing lines, also their open layers.
+    // The open shortfalls the new layers settle, read in the same round trip.
     TKartuTerbaca terbaca;
-    if (!dokumen.baris.isEmpty() && !postStokBacaKartu(dokumen, terbaca, c))
+    QList<std::pair<QString, int>> masuk;
+    for (const TBarisStok &b : dokumen.baris) {
+        if (!b.kodebarang.isEmpty() && b.qtyDasar > TDecimal())
+            masuk.append({b.kodebarang, b.idgudang});
+    }
+    std::optional<QList<TMinusTerbuka>> minus;
+    if (!dokumen.baris.isEmpty()
+        && !postStokBacaKartu(dokumen, terbaca, c, masuk.isEmpty() ? TSqlText() : MinusTerbukaSQL(masuk),
+                              [&](QSqlQuery &q) { minus = BacaMinusTerbuka(q); }))
         return posting;
     posting.kartuSiap = true;
 
@@ -1075,7 +1092,7 @@ TPostingMasuk SiapkanPostingMasuk(const TDokumenStok &dokumen, const TKartuMasuk
     }
     if (dokumen.baris.isEmpty())
         return posting;
-    SesuaikanMinusLayerBaru(posting.layer, posting.tanggalSesuai, c);
+    SesuaikanMinusLayerBaru(posting.layer, posting.tanggalSesuai, c, minus ? &*minus : nullptr);
     // An adjustment's outgoing lines take from the layers read with the
     // card; what no layer covers is short at the item's new cost.
     if (jenis == dsPenyesuaian && AmbilDariLayer(dokumen)) {

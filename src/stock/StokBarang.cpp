@@ -304,7 +304,7 @@ void UnpostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection)
 }
 
 QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom, TArConnection *connection,
-                            const TSqlText &sesudah, QString *teks)
+                            const QList<TSqlText> &sesudah, QString *teks)
 {
     TArConnection *c = RequireConnection(connection);
     const QList<TPerubahan> rows = perubahanDokumen(dokumen, 1);
@@ -318,7 +318,7 @@ QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom, 
     QStringList items;
     const bool bersama = !UbahBarang(dokumen.jenis);
     const TSqlText kunci = kunciBarisBarangSQL(kodeDokumen(dokumen), bersama, c, items);
-    const QString text = SqlSatuPerintah({kunci, sql, sesudah}).text();
+    const QString text = SqlSatuPerintah(QList<TSqlText>{kunci, sql} + sesudah).text();
     if (teks)
         *teks = text;
     QSqlQuery q = lockStatement([&] {

@@ -58,11 +58,11 @@ void UnpostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection = nu
 // PostStokAkhir whose one statement also returns, for each item and
 // warehouse, the columns `kolom` over its stock row (named stokakhir), each
 // read once that row's lock is held; every row is written, also those
-// locked already. `sesudah`, a statement that only reads, comes next in the
-// same round trip: its rows follow (nextResult), and `teks` gets the text
+// locked already. `sesudah`, statements that only read, come next in the
+// same round trip: their rows follow (nextResult), and `teks` gets the text
 // sent.
 QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom,
-                            TArConnection *connection = nullptr, const TSqlText &sesudah = {},
+                            TArConnection *connection = nullptr, const QList<TSqlText> &sesudah = {},
                             QString *teks = nullptr);
 // Its statement, for a caller that sends it behind another one (empty when
 // there are no stock rows; not for kinds that write barang); once it ran,
