@@ -301,7 +301,8 @@ void TestCluster::stockDocumentsOnSharedItems()
 void TestCluster::shopDocumentsAtFullSpeed()
 {
     // Purchases, transfers and adjustments of a shop per node, 8 writers
-    // saving without pause: the bench fails on any save that gave up, a
+    // saving without pause, their first saves together as a chain's shops
+    // open in the morning: the bench fails on any save that gave up, a
     // number given twice or one reported and not found.
     QString out;
     const int status =
@@ -309,12 +310,14 @@ void TestCluster::shopDocumentsAtFullSpeed()
             {QStringLiteral("documents"), QStringLiteral("--database"), kDatabase, QStringLiteral("--nodes"),
              nodeList(), QStringLiteral("--connections"), QStringLiteral("8"), QStringLiteral("--seconds"),
              QStringLiteral("15"), QStringLiteral("--hot"), QString::number(kHot)}, 600, nullptr, &out);
-    // A transfer takes its number when only its writes and the COMMIT are
-    // left: it meets other nodes' transfers about as rarely as a sale does.
-    const QRegularExpressionMatch transfers =
-        QRegularExpression(QStringLiteral("transfers *:.*at most (\\d+) attempts")).match(out);
-    QVERIFY2(transfers.hasMatch(), qPrintable(out));
-    QVERIFY2(transfers.captured(1).toInt() <= 10, qPrintable(transfers.captured(0)));
+    // Every document posts its stock before it takes its number: it meets
+    // other nodes' saves of its kind about as rarely as a sale does.
+    for (const char *kind : {"purchases", "transfers", "adjustments"}) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QLatin1String(kind) + QStringLiteral(" *:.*at most (\\d+) attempts")).match(out);
+        QVERIFY2(m.hasMatch(), qPrintable(out));
+        QVERIFY2(m.captured(1).toInt() <= 10, qPrintable(m.captured(0)));
+    }
     QCOMPARE(status, 0);
     verifyNodesEqual();
 }
