@@ -144,8 +144,10 @@ void tulisBaris(const QList<TBarisBeli> &baris, const QString &nomor, int idguda
 {
     if (baris.isEmpty())
         return;
-    // The stock rows are locked before the lines hold the items' rows.
-    kunciBaris(baris, idgudang, c);
+    // The stock rows are locked before the lines hold the items' rows; held
+    // writes come after the posting, which locked both.
+    if (!nanti)
+        kunciBaris(baris, idgudang, c);
     QList<TSqlText> rows;
     int nourut = 0;
     for (const TBarisBeli &b : baris) {

@@ -79,6 +79,9 @@ struct TDokumenStok
     QList<TBarisStok> baris; // in line order
     // The lines' costs were read with them, before the stock rows' locks.
     bool hargaTerbaca = false;
+    // A purchase or adjustment that leaves its items' costs as they are:
+    // their rows are held shared, as a sale's, not for update.
+    bool barangBersama = false;
 };
 
 // Reads a document and its lines. Throws EArError when the document does not

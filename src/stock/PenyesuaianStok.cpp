@@ -61,8 +61,10 @@ void kunciBaris(const QList<TBarisPenyesuaian> &baris, TArConnection *c)
 
 void tulisBaris(const QList<TBarisPenyesuaian> &baris, const QString &nomor, TArConnection *c, bool nanti = false)
 {
-    // The stock rows are locked before the lines hold the items' rows.
-    kunciBaris(baris, c);
+    // The stock rows are locked before the lines hold the items' rows; held
+    // writes come after the posting, which locked both.
+    if (!nanti)
+        kunciBaris(baris, c);
     QList<TSqlText> rows;
     int nourut = 0;
     for (const TBarisPenyesuaian &b : baris) {

@@ -447,7 +447,7 @@ bool postStokBacaKartu(const TDokumenStok &dokumen, TKartuTerbaca &hasil, TArCon
     QList<std::pair<QString, int>> sesudah;
     try {
         QString text;
-        QSqlQuery q = PostStokAkhirBaca(dokumen, kolomKartu(layers), c, sesudahnya, &text);
+        QSqlQuery q = PostStokAkhirBaca(dokumen, kolomKartu(layers), c, sesudahnya, &text, &hasil.hargapokok);
         bacaKolomKartu(q, layers, hasil, sesudah);
         if (!kunci.isEmpty() && q.isActive()) {
             c->nextResult(q, text);
@@ -1038,6 +1038,36 @@ TPostingMasuk SiapkanPostingMasuk(const TDokumenStok &dokumen, const TKartuMasuk
         harga.append(TDecimal::mulDiv(kartu.baris[i].harga, TDecimal(100000000LL), TDecimal(f8),
                                       TDecimal::Rounding::HalfUp));
     }
+    // Each item's cost is the rounded price of its last line as the routine
+    // walks them: by item, then warehouse.
+    struct TBiaya
+    {
+        QString kode;
+        int gudang = 0;
+        TDecimal harga;
+    };
+    QList<TBiaya> biaya;
+    QHash<QString, qsizetype> indexBiaya;
+    // Where every cost stays as the lines read it, the items' rows are held
+    // shared: another node's document of the same items, applied here, then
+    // does not abort this one.
+    TDokumenStok kunci = dokumen;
+    kunci.barangBersama = true;
+    for (qsizetype i = 0; i < dokumen.baris.size(); ++i) {
+        const TBarisStok &b = dokumen.baris[i];
+        const QString item = KodeBanding(b.kodebarang);
+        const auto k = indexBiaya.constFind(item);
+        if (k == indexBiaya.cend()) {
+            indexBiaya.insert(item, biaya.size());
+            biaya.append({b.kodebarang, b.idgudang, harga[i].roundHalfUp(0)});
+        } else if (b.idgudang >= biaya[*k].gudang) {
+            biaya[*k] = {b.kodebarang, b.idgudang, harga[i].roundHalfUp(0)};
+        }
+    }
+    for (const TBarisStok &b : dokumen.baris) {
+        if (!dokumen.hargaTerbaca || b.hargapokok != biaya.at(indexBiaya.value(KodeBanding(b.kodebarang))).harga)
+            kunci.barangBersama = false;
+    }
     // The items' rows, then the stock rows posted as the card is read; with
     // an adjustment's outgoing lines, also their open layers.
     // The open shortfalls the new layers settle, read in the same round trip.
@@ -1049,22 +1079,12 @@ TPostingMasuk SiapkanPostingMasuk(const TDokumenStok &dokumen, const TKartuMasuk
     }
     std::optional<QList<TMinusTerbuka>> minus;
     if (!dokumen.baris.isEmpty()
-        && !postStokBacaKartu(dokumen, terbaca, c, masuk.isEmpty() ? TSqlText() : MinusTerbukaSQL(masuk),
+        && !postStokBacaKartu(kunci, terbaca, c, masuk.isEmpty() ? TSqlText() : MinusTerbukaSQL(masuk),
                               [&](QSqlQuery &q) { minus = BacaMinusTerbuka(q); }))
         return posting;
     posting.kartuSiap = true;
 
     TSaldoBaru saldo;
-    // Each item's cost is the rounded price of its last line as the routine
-    // walks them: by item, then warehouse.
-    struct TBiaya
-    {
-        QString kode;
-        int gudang = 0;
-        TDecimal harga;
-    };
-    QList<TBiaya> biaya;
-    QHash<QString, qsizetype> indexBiaya;
     QList<TSqlText> tempat;
     for (qsizetype i = 0; i < dokumen.baris.size(); ++i) {
         const TBarisStok &b = dokumen.baris[i];
@@ -1074,14 +1094,6 @@ TPostingMasuk SiapkanPostingMasuk(const TDokumenStok &dokumen, const TKartuMasuk
         TSaldoBaru::TSaldo &s = saldo.ambil(b.kodebarang, b.idgudang, 0, akhir.second);
         s.nourut = akhir.first;
         s.saldo += b.qtyDasar;
-        const QString item = KodeBanding(b.kodebarang);
-        const auto k = indexBiaya.constFind(item);
-        if (k == indexBiaya.cend()) {
-            indexBiaya.insert(item, biaya.size());
-            biaya.append({b.kodebarang, b.idgudang, harga[i].roundHalfUp(0)});
-        } else if (b.idgudang >= biaya[*k].gudang) {
-            biaya[*k] = {b.kodebarang, b.idgudang, harga[i].roundHalfUp(0)};
-        }
         if (b.adaTempat != 1)
             tempat.append(SqlFormat("(%1,%2)", {SqlStr(b.kodebarang), SqlInt(b.idgudang)}));
         // The layer of an incoming line.
@@ -1107,13 +1119,19 @@ TPostingMasuk SiapkanPostingMasuk(const TDokumenStok &dokumen, const TKartuMasuk
     if (!tempat.isEmpty())
         c->execLater("INSERT INTO barang_stok (kodebarang, idgudang) VALUES " + SqlJoin(tempat, ",")
                      + " ON DUPLICATE KEY UPDATE idgudang=idgudang");
-    QList<TSqlText> kasus, kode;
+    // The costs that change, as the items' locked rows hold them.
+    QList<TSqlText> kasus, kode, berubah;
     for (const TBiaya &b : biaya) {
-        kasus.append(SqlFormat("WHEN %1 THEN %2", {SqlStr(b.kode), SqlDec(b.harga)}));
         kode.append(SqlStr(b.kode));
+        const QVariant lama = terbaca.hargapokok.value(KodeBanding(b.kode));
+        if (!lama.isNull() && TDecimal::fromVariant(lama) == b.harga)
+            continue;
+        kasus.append(SqlFormat("WHEN %1 THEN %2", {SqlStr(b.kode), SqlDec(b.harga)}));
+        berubah.append(SqlStr(b.kode));
     }
-    c->execLater(SqlFormat("UPDATE barang SET hargapokok=CASE kodebarang %1 END WHERE kodebarang IN (%2)",
-                           {SqlJoin(kasus, " "), SqlJoin(kode, ",")}));
+    if (!berubah.isEmpty())
+        c->execLater(SqlFormat("UPDATE barang SET hargapokok=CASE kodebarang %1 END WHERE kodebarang IN (%2)",
+                               {SqlJoin(kasus, " "), SqlJoin(berubah, ",")}));
     if (jenis != dsPembelian)
         return posting;
     // A purchase's selling prices of level 1, as its routine writes them,

@@ -150,6 +150,9 @@ struct TKartuTerbaca
     // A sale's read: the stock on hand as its statement left each stock row,
     // by (KodeBanding(kodebarang), idgudang).
     QHash<std::pair<QString, int>, TDecimal> stok;
+    // A purchase's or adjustment's read: the costs of the items it locked,
+    // by KodeBanding(kodebarang).
+    QHash<QString, QVariant> hargapokok;
 };
 
 // A sale's stock rows posted in the round trip that reads its new lines, so

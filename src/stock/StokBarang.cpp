@@ -211,7 +211,7 @@ TSqlText kunciBarisBarangSQL(const QStringList &kodebarang, bool bersama, TArCon
     QList<TSqlText> quoted;
     for (const QString &code : std::as_const(codes))
         quoted.append(SqlStr(code));
-    return SqlFormat("SELECT kodebarang FROM barang WHERE kodebarang IN (%1) ORDER BY kodebarang %2",
+    return SqlFormat("SELECT kodebarang, hargapokok FROM barang WHERE kodebarang IN (%1) ORDER BY kodebarang %2",
                      {SqlJoin(quoted, ","), bersama ? TSqlText("LOCK IN SHARE MODE") : TSqlText("FOR UPDATE")});
 }
 
@@ -304,7 +304,7 @@ void UnpostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection)
 }
 
 QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom, TArConnection *connection,
-                            const QList<TSqlText> &sesudah, QString *teks)
+                            const QList<TSqlText> &sesudah, QString *teks, QHash<QString, QVariant> *hargapokok)
 {
     TArConnection *c = RequireConnection(connection);
     const QList<TPerubahan> rows = perubahanDokumen(dokumen, 1);
@@ -316,7 +316,7 @@ QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom, 
     // The items' rows, the stock rows and what is read after them in one
     // statement.
     QStringList items;
-    const bool bersama = !UbahBarang(dokumen.jenis);
+    const bool bersama = !UbahBarang(dokumen.jenis) || dokumen.barangBersama;
     const TSqlText kunci = kunciBarisBarangSQL(kodeDokumen(dokumen), bersama, c, items);
     const QString text = SqlSatuPerintah(QList<TSqlText>{kunci, sql} + sesudah).text();
     if (teks)
@@ -325,6 +325,8 @@ QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom, 
         QSqlQuery r = c->query(text);
         if (!kunci.isEmpty()) {
             while (r.next()) {
+                if (hargapokok)
+                    hargapokok->insert(KodeBanding(r.value(0).toString()), r.value(1));
             }
             c->nextResult(r, text);
         }

@@ -3,9 +3,11 @@
 #include "ArSqlText.h"
 #include "DokumenStok.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <utility>
 
@@ -60,10 +62,10 @@ void UnpostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection = nu
 // read once that row's lock is held; every row is written, also those
 // locked already. `sesudah`, statements that only read, come next in the
 // same round trip: their rows follow (nextResult), and `teks` gets the text
-// sent.
+// sent; `hargapokok` the costs of the items it locked, by KodeBanding.
 QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom,
                             TArConnection *connection = nullptr, const QList<TSqlText> &sesudah = {},
-                            QString *teks = nullptr);
+                            QString *teks = nullptr, QHash<QString, QVariant> *hargapokok = nullptr);
 // Its statement, for a caller that sends it behind another one (empty when
 // there are no stock rows; not for kinds that write barang); once it ran,
 // CatatPostStokAkhir notes the stock rows' locks. KunciBarangSQL is the

@@ -423,10 +423,11 @@ void TestCluster::nodeCutOffMidSave()
             QThread::msleep(50);
         return status(admin, name) == value;
     };
-    // Its header, lines and stock on hand are written; its stock card is next.
+    // Its stock on hand is posted; its number, header, lines and stock card
+    // are next.
     bool cut = false, out = false;
     con.setBeforeStatement([&](const QString &sql) {
-        if (!cut && sql.startsWith(QStringLiteral("CALL `sp_kartu_stok_beli`"))) {
+        if (!cut && sql.contains(QStringLiteral("FROM tempnomor WHERE idnomor=2"))) {
             cut = true;
             isolate(true);
             out = waitFor("wsrep_cluster_status", QStringLiteral("non-Primary"));
