@@ -54,6 +54,8 @@ private Q_SLOTS:
     void cardPriceAsTheServerWorksItOut();
     void storedDocumentsPostAsTheirRoutines();
     void newPurchasesAndAdjustmentsPostAsTheirRoutines();
+    void unchangedCostsHoldTheItemsShared_data();
+    void unchangedCostsHoldTheItemsShared();
     void databaseWithoutKeptBalances();
 
 private:
@@ -930,6 +932,54 @@ void TestPostingStok::newPurchasesAndAdjustmentsPostAsTheirRoutines()
             return;
         expectConsistent();
     }
+}
+
+void TestPostingStok::unchangedCostsHoldTheItemsShared_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("costMeanwhile"); // written by another workstation after the lines were read
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<QString>("cost");
+    QTest::newRow("at the item's cost") << "5" << "" << true << "5";
+    QTest::newRow("at a new price") << "6" << "" << false << "6";
+    QTest::newRow("cost changed after the lines were read") << "5" << "7" << true << "5";
+}
+
+// A new purchase that leaves its items' costs as they are holds their rows
+// shared, so that another document's lines (or, on a cluster, another
+// node's applied document) do not wait on it; a cost changed meanwhile is
+// still written as the purchase has it.
+void TestPostingStok::unchangedCostsHoldTheItemsShared()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, costMeanwhile);
+    QFETCH(bool, shared);
+    QFETCH(QString, cost);
+    m_docs.purchase(d(1), 1, {L{"A", "10", "5"}});
+    const QString costOfA = QStringLiteral("SELECT hargapokok+0 FROM barang WHERE kodebarang='A'");
+    QCOMPARE(m_db.value(costOfA).toString(), QStringLiteral("5"));
+    TArTransaction tx(&m_con);
+    const TDokumenStok lines =
+        BarisDokumenStokBaru(dsPembelian, d(3), {{1, QStringLiteral("A"), 1, TDecimal(4), 1}}, &m_con);
+    if (!costMeanwhile.isEmpty())
+        m_db.exec(QStringLiteral("UPDATE barang SET hargapokok=%1 WHERE kodebarang='A'").arg(costMeanwhile));
+    TKartuMasuk kartu;
+    kartu.tanggal = SqlDate(d(3));
+    kartu.iduser = SqlInt(7);
+    kartu.baris.append({TDecimal::fromString(price), TDecimal(), 1});
+    const TPostingMasuk posting = SiapkanPostingMasuk(lines, kartu, {}, &m_con);
+    QVERIFY(posting.kartuSiap);
+    // Another workstation's shared hold on A: granted, or it times out.
+    QSqlDatabase other = m_db.db();
+    QSqlQuery q(other);
+    QVERIFY(q.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout=1")));
+    const bool granted = q.exec(QStringLiteral("SELECT kodebarang FROM barang WHERE kodebarang='A' LOCK IN SHARE MODE"));
+    QCOMPARE(granted, shared);
+    QVERIFY(q.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout=DEFAULT")));
+    SelesaikanPostingMasuk(posting, QStringLiteral("X1"), &m_con);
+    QSqlQuery mine = m_con.query(costOfA);
+    QVERIFY(mine.next());
+    QCOMPARE(mine.value(0).toString(), cost);
 }
 
 // A database whose upgrade has not made the kept balances yet (a backup
