@@ -1136,14 +1136,22 @@ TPostingMasuk SiapkanPostingMasuk(const TDokumenStok &dokumen, const TKartuMasuk
         return posting;
     // A purchase's selling prices of level 1, as its routine writes them,
     // and the kept card balances brought past its rows.
-    QList<TSqlText> harga1, jual;
+    // The rows in the items' order, as every lock is taken: purchases that
+    // hold their items shared meet here.
+    QList<std::pair<QString, TSqlText>> harga1;
+    QList<TSqlText> jual;
     for (qsizetype i = 0; i < dokumen.baris.size(); ++i) {
         const TBarisStok &b = dokumen.baris[i];
         const TKartuMasuk::TBaris &l = kartu.baris[i];
-        harga1.append(SqlFormat("(%1,1,%2,%3)", {SqlStr(b.kodebarang), desimal(l.hargajual), SqlValue(l.idsatuan)}));
+        harga1.append({KodeBanding(b.kodebarang),
+                       SqlFormat("(%1,1,%2,%3)", {SqlStr(b.kodebarang), desimal(l.hargajual), SqlValue(l.idsatuan)})});
         jual.append(SqlFormat("WHEN %1 THEN %2", {SqlStr(b.kodebarang), desimal(l.hargajual)}));
     }
-    c->execLater("INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES " + SqlJoin(harga1, ",")
+    std::stable_sort(harga1.begin(), harga1.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+    QList<TSqlText> baris1;
+    for (const auto &h : std::as_const(harga1))
+        baris1.append(h.second);
+    c->execLater("INSERT INTO barang_harga (kodebarang, idharga, hargajual, idsatuan) VALUES " + SqlJoin(baris1, ",")
                  + " ON DUPLICATE KEY UPDATE idharga=idharga");
     // The selling price is per base unit; a level-1 row kept in another unit
     // gets the price of that unit, and keeps its own when that reads as the
