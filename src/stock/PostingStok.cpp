@@ -384,7 +384,8 @@ bool postStokBacaJual(const TSqlText &select, const TDokumenStok &dokumen, const
     const TSqlText layer = posting.isEmpty() ? TSqlText() : layerJualSQL(perlu);
     // The items' rows shared before their stock rows, as every stock
     // document takes them.
-    const TSqlText kunci = posting.isEmpty() ? TSqlText() : KunciBarangSQL(dokumen, c);
+    QStringList items;
+    const TSqlText kunci = posting.isEmpty() ? TSqlText() : KunciBarangSQL(dokumen, items, c);
     const QString sql = SqlSatuPerintah({select, kunci, posting, layer}).text();
     if (sql.isEmpty())
         return true;
@@ -415,7 +416,7 @@ bool postStokBacaJual(const TSqlText &select, const TDokumenStok &dokumen, const
             RethrowLockConflict(e);
         throw;
     }
-    CatatKunciBarang(dokumen, c);
+    CatatKunciBarang(dokumen, items, c);
     CatatPostStokAkhir(dokumen, c);
     if (!sesudah.isEmpty())
         bacaKartuSesudah(sesudah, hasil.akhir, c);
@@ -433,14 +434,7 @@ bool postStokBacaKartu(const TDokumenStok &dokumen, TKartuTerbaca &hasil, TArCon
     // The card past its kept balance read in the same round trip, for every
     // key: a key whose card has no row past it gives no row. Then `lagi`,
     // whose rows `bacaLagi` gets.
-    QList<std::pair<QString, int>> kunci;
-    for (const TBarisStok &b : dokumen.baris) {
-        if (b.kodebarang.isEmpty())
-            continue;
-        kunci.append({b.kodebarang, b.idgudang});
-        if (dokumen.jenis == dsMutasi)
-            kunci.append({b.kodebarang, b.idgudangTujuan});
-    }
+    const QList<std::pair<QString, int>> kunci = KunciStokDokumen(dokumen);
     QList<TSqlText> sesudahnya;
     if (!kunci.isEmpty())
         sesudahnya = {kartuSesudahSQL(kunci), lagi};
@@ -1048,11 +1042,6 @@ TPostingMasuk SiapkanPostingMasuk(const TDokumenStok &dokumen, const TKartuMasuk
     };
     QList<TBiaya> biaya;
     QHash<QString, qsizetype> indexBiaya;
-    // Where every cost stays as the lines read it, the items' rows are held
-    // shared: another node's document of the same items, applied here, then
-    // does not abort this one.
-    TDokumenStok kunci = dokumen;
-    kunci.barangBersama = true;
     for (qsizetype i = 0; i < dokumen.baris.size(); ++i) {
         const TBarisStok &b = dokumen.baris[i];
         const QString item = KodeBanding(b.kodebarang);
@@ -1064,13 +1053,17 @@ TPostingMasuk SiapkanPostingMasuk(const TDokumenStok &dokumen, const TKartuMasuk
             biaya[*k] = {b.kodebarang, b.idgudang, harga[i].roundHalfUp(0)};
         }
     }
-    for (const TBarisStok &b : dokumen.baris) {
-        if (!dokumen.hargaTerbaca || b.hargapokok != biaya.at(indexBiaya.value(KodeBanding(b.kodebarang))).harga)
-            kunci.barangBersama = false;
-    }
-    // The items' rows, then the stock rows posted as the card is read; with
-    // an adjustment's outgoing lines, also their open layers.
-    // The open shortfalls the new layers settle, read in the same round trip.
+    // Where every cost stays as the lines read it, the items' rows are held
+    // shared: another node's document of the same items, applied here, then
+    // does not abort this one.
+    TDokumenStok kunci = dokumen;
+    kunci.barangBersama = dokumen.hargaTerbaca
+        && std::all_of(dokumen.baris.cbegin(), dokumen.baris.cend(), [&](const TBarisStok &b) {
+               return b.hargapokok == biaya.at(indexBiaya.value(KodeBanding(b.kodebarang))).harga;
+           });
+    // The items' rows, then the stock rows posted as the card is read, with
+    // the open shortfalls the new layers settle; with an adjustment's
+    // outgoing lines, also their open layers.
     TKartuTerbaca terbaca;
     QList<std::pair<QString, int>> masuk;
     for (const TBarisStok &b : dokumen.baris) {

@@ -344,18 +344,22 @@ TSqlText PostStokAkhirBacaSQL(const TDokumenStok &dokumen, const TSqlText &kolom
     return stokAkhirBacaSQL(perubahanDokumen(dokumen, 1), kolom);
 }
 
-TSqlText KunciBarangSQL(const TDokumenStok &dokumen, TArConnection *connection)
+TSqlText KunciBarangSQL(const TDokumenStok &dokumen, QStringList &items, TArConnection *connection)
 {
-    QStringList items;
     return kunciBarisBarangSQL(kodeDokumen(dokumen), !UbahBarang(dokumen.jenis), RequireConnection(connection), items);
 }
 
-void CatatKunciBarang(const TDokumenStok &dokumen, TArConnection *connection)
+void CatatKunciBarang(const TDokumenStok &dokumen, const QStringList &items, TArConnection *connection)
 {
-    TArConnection *c = RequireConnection(connection);
-    QStringList items;
-    kunciBarisBarangSQL(kodeDokumen(dokumen), !UbahBarang(dokumen.jenis), c, items);
-    catatKunciBarang(items, !UbahBarang(dokumen.jenis), c);
+    catatKunciBarang(items, !UbahBarang(dokumen.jenis), RequireConnection(connection));
+}
+
+QList<std::pair<QString, int>> KunciStokDokumen(const TDokumenStok &dokumen)
+{
+    QList<std::pair<QString, int>> keys;
+    for (const TPerubahan &r : perubahanDokumen(dokumen, 1))
+        keys.append({r.kode, r.gudang});
+    return keys;
 }
 
 void CatatPostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection)

@@ -70,12 +70,14 @@ QSqlQuery PostStokAkhirBaca(const TDokumenStok &dokumen, const TSqlText &kolom,
 // there are no stock rows; not for kinds that write barang); once it ran,
 // CatatPostStokAkhir notes the stock rows' locks. KunciBarangSQL is the
 // statement that locks the items' barang rows not held yet, to be sent
-// ahead of it (empty when all are held); once it ran, CatatKunciBarang
-// notes them.
+// ahead of it (empty when all are held), and `items` the codes it locks;
+// once it ran, CatatKunciBarang notes them.
 TSqlText PostStokAkhirBacaSQL(const TDokumenStok &dokumen, const TSqlText &kolom);
 void CatatPostStokAkhir(const TDokumenStok &dokumen, TArConnection *connection);
-TSqlText KunciBarangSQL(const TDokumenStok &dokumen, TArConnection *connection);
-void CatatKunciBarang(const TDokumenStok &dokumen, TArConnection *connection);
+TSqlText KunciBarangSQL(const TDokumenStok &dokumen, QStringList &items, TArConnection *connection);
+void CatatKunciBarang(const TDokumenStok &dokumen, const QStringList &items, TArConnection *connection);
+// The stock rows a document posts, each (item, warehouse), in lock order.
+QList<std::pair<QString, int>> KunciStokDokumen(const TDokumenStok &dokumen);
 // Stock rows posted for the lines `dikira` brought to what the lines of
 // `dokumen` (the same items and warehouses) post, with the held writes.
 void KoreksiStokAkhir(const TDokumenStok &dikira, const TDokumenStok &dokumen, TArConnection *connection);
@@ -94,7 +96,8 @@ void PerbaruiSaldoKartuStok(const QList<std::pair<QString, int>> &rows, TArConne
 // that saves that take from the same cost layers run one after the other
 // and never hold each other's rows. Every stock document takes its locks in
 // one order: its items' barang rows (for update when its posting writes
-// them, see UbahBarang, else shared, as its lines' foreign keys hold them),
+// them, see UbahBarang and TDokumenStok::barangBersama, else shared, as its
+// lines' foreign keys hold them),
 // then the stock rows (stokakhir) of its items and warehouses, then its
 // number; so that no two documents wait on each other. A lock the
 // transaction holds already is not asked for again. A lock wait timeout or
