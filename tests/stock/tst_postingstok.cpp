@@ -936,13 +936,16 @@ void TestPostingStok::newPurchasesAndAdjustmentsPostAsTheirRoutines()
 
 void TestPostingStok::unchangedCostsHoldTheItemsShared_data()
 {
-    QTest::addColumn<QString>("price");
+    QTest::addColumn<int>("unit");      // 2: a box of 12
+    QTest::addColumn<QString>("price"); // per unit
     QTest::addColumn<QString>("costMeanwhile"); // written by another workstation after the lines were read
     QTest::addColumn<bool>("shared");
     QTest::addColumn<QString>("cost");
-    QTest::newRow("at the item's cost") << "5" << "" << true << "5";
-    QTest::newRow("at a new price") << "6" << "" << false << "6";
-    QTest::newRow("cost changed after the lines were read") << "5" << "7" << true << "5";
+    QTest::newRow("at the item's cost") << 1 << "5" << "" << true << "5";
+    QTest::newRow("a box at the item's cost") << 2 << "60" << "" << true << "5";
+    QTest::newRow("at a new price") << 1 << "6" << "" << false << "6";
+    QTest::newRow("a box at a new price") << 2 << "66" << "" << false << "6";
+    QTest::newRow("cost changed after the lines were read") << 1 << "5" << "7" << true << "5";
 }
 
 // A new purchase that leaves its items' costs as they are holds their rows
@@ -951,22 +954,24 @@ void TestPostingStok::unchangedCostsHoldTheItemsShared_data()
 // still written as the purchase has it.
 void TestPostingStok::unchangedCostsHoldTheItemsShared()
 {
+    QFETCH(int, unit);
     QFETCH(QString, price);
     QFETCH(QString, costMeanwhile);
     QFETCH(bool, shared);
     QFETCH(QString, cost);
     m_docs.purchase(d(1), 1, {L{"A", "10", "5"}});
+    m_db.exec(QStringLiteral("UPDATE barang_satuan SET jumlahasli=12 WHERE kodebarang='A' AND idsatuan_konv=2"));
     const QString costOfA = QStringLiteral("SELECT hargapokok+0 FROM barang WHERE kodebarang='A'");
     QCOMPARE(m_db.value(costOfA).toString(), QStringLiteral("5"));
     TArTransaction tx(&m_con);
     const TDokumenStok lines =
-        BarisDokumenStokBaru(dsPembelian, d(3), {{1, QStringLiteral("A"), 1, TDecimal(4), 1}}, &m_con);
+        BarisDokumenStokBaru(dsPembelian, d(3), {{1, QStringLiteral("A"), 1, TDecimal(4), unit}}, &m_con);
     if (!costMeanwhile.isEmpty())
         m_db.exec(QStringLiteral("UPDATE barang SET hargapokok=%1 WHERE kodebarang='A'").arg(costMeanwhile));
     TKartuMasuk kartu;
     kartu.tanggal = SqlDate(d(3));
     kartu.iduser = SqlInt(7);
-    kartu.baris.append({TDecimal::fromString(price), TDecimal(), 1});
+    kartu.baris.append({TDecimal::fromString(price), TDecimal(), unit});
     const TPostingMasuk posting = SiapkanPostingMasuk(lines, kartu, {}, &m_con);
     QVERIFY(posting.kartuSiap);
     // Another workstation's shared hold on A: granted, or it times out.
