@@ -22,10 +22,11 @@
 //                            k+4); every writer's first save starts with
 //                            the others'. Sets the number series up itself.
 //                            Prints per kind of document the saves, retries
-//                            (and those a deadlock caused), failures and
-//                            slowest save, and the deadlocks the server
-//                            counted; fails on any failure or a number
-//                            given twice
+//                            (and those a deadlock caused), failures,
+//                            slowest and mean save beside the mean of one
+//                            writer alone first (the floor), and the
+//                            deadlocks the server counted; fails on any
+//                            failure or a number given twice
 //     --nodes 9470,9471,9472 on a cluster's nodes, connection i on node
 //                            i mod their number (generate: on the first)
 //     --beside-server        with --nodes: each case also on the test
@@ -812,6 +813,7 @@ struct TJenisDokumen
     int failures = 0;
     int attempts = 0;   // the most one save took
     double slowest = 0;
+    double total = 0;   // ms of the saves
     QString firstFailure;
 };
 
@@ -827,6 +829,16 @@ qint64 deadlocksServer(const QString &database, const QList<int> &nodes)
             sum += q.value(1).toLongLong();
     }
     return sum;
+}
+
+// A kind's mean save beside the same saves of one writer alone.
+QString rataRata(const TJenisDokumen &semua, const TJenisDokumen &sendiri)
+{
+    if (semua.nomor.isEmpty() || sendiri.nomor.isEmpty())
+        return {};
+    const double a = semua.total / semua.nomor.size(), b = sendiri.total / sendiri.nomor.size();
+    return QStringLiteral("; mean %1 ms a save, one writer alone %2 ms (floor), ratio %3")
+        .arg(a, 0, 'f', 1).arg(b, 0, 'f', 1).arg(a / b, 0, 'f', 2);
 }
 
 bool dokumenToko(const QString &database, double seconds, int hot, int writers, const QList<int> &nodes)
@@ -852,17 +864,21 @@ bool dokumenToko(const QString &database, double seconds, int hot, int writers, 
     const int shops = qMax(1, int(nodes.size()));
     enum { kBeli, kMutasi, kPenyesuaian, kJenis };
     std::vector<std::array<TJenisDokumen, kJenis>> hasil{std::size_t(writers)};
+    // The floor: the same saves by one writer alone, shop 1, for a while.
+    std::vector<std::array<TJenisDokumen, kJenis>> sendiri{1};
+    std::vector<std::array<TJenisDokumen, kJenis>> *ke = &sendiri;
+    double lama = qMin(3.0, seconds / 5);
+    int bersama = 1;
     // Each writer's first save starts with the others', as a chain's shops
     // open in the morning: once all have their first document ready.
     std::atomic_int siap{0};
-    const qint64 deadlocksAwal = deadlocksServer(database, nodes);
     say(QStringLiteral("Purchases (8 lines), transfers and stock adjustments (5 lines) in turn on %1 writers for %2 s, "
                        "items from the first %3, %4")
             .arg(writers).arg(seconds).arg(items)
             .arg(nodes.isEmpty() ? QStringLiteral("one server")
                                  : QStringLiteral("a shop per node over %1 nodes").arg(nodes.size())));
-    const int lost = parallel(writers, database, nodes, [&](int t, TArConnection &c) {
-        std::array<TJenisDokumen, kJenis> &h = hasil[std::size_t(t)];
+    const auto penulis = [&](int t, TArConnection &c) {
+        std::array<TJenisDokumen, kJenis> &h = (*ke)[std::size_t(t)];
         const int shop = t % shops;
         const int gudang = shop + 1;
         QRandomGenerator random(quint32(500 + t));
@@ -878,7 +894,7 @@ bool dokumenToko(const QString &database, double seconds, int hot, int writers, 
         QElapsedTimer clock;
         clock.start();
         bool pertama = true;
-        for (int k = 0; clock.elapsed() < seconds * 1000; k = (k + 1) % kJenis) {
+        for (int k = 0; clock.elapsed() < lama * 1000; k = (k + 1) % kJenis) {
             TJenisDokumen &j = h[std::size_t(k)];
             const QDate today = QDate::currentDate();
             std::function<QString()> simpan;
@@ -924,7 +940,7 @@ bool dokumenToko(const QString &database, double seconds, int hot, int writers, 
                 ++siap;
                 QElapsedTimer tunggu;
                 tunggu.start();
-                while (siap < writers && tunggu.elapsed() < 10000)
+                while (siap < bersama && tunggu.elapsed() < 10000)
                     QThread::yieldCurrentThread();
             }
             QElapsedTimer t0;
@@ -947,14 +963,22 @@ bool dokumenToko(const QString &database, double seconds, int hot, int writers, 
                 j.attempts = qMax(j.attempts, attempts);
                 j.nomor.append(nomor);
                 j.slowest = qMax(j.slowest, t0.nsecsElapsed() / 1e6);
+                j.total += t0.nsecsElapsed() / 1e6;
             } catch (const std::exception &e) {
                 if (j.failures++ == 0)
                     j.firstFailure = QString::fromUtf8(e.what()).simplified().left(200);
             }
         }
-    });
+    };
+    bool ok = parallel(1, database, nodes, penulis) == 0;
+    ke = &hasil;
+    lama = seconds;
+    bersama = writers;
+    siap = 0;
+    const qint64 deadlocksAwal = deadlocksServer(database, nodes);
+    const int lost = parallel(writers, database, nodes, penulis);
     readAfterCluster(con);
-    bool ok = lost == 0;
+    ok = ok && lost == 0;
     const struct { const char *nama, *tabel, *kunci; } jenis[kJenis] = {
         {"purchases", "beli", "nofaktur"}, {"transfers", "mutasistok", "nomutasistok"},
         {"adjustments", "stoktaking", "nostoktaking"}};
@@ -969,6 +993,7 @@ bool dokumenToko(const QString &database, double seconds, int hot, int writers, 
                 all.codes[c.key()] += c.value();
             all.failures += j.failures;
             all.slowest = qMax(all.slowest, j.slowest);
+            all.total += j.total;
             all.attempts = qMax(all.attempts, j.attempts);
             if (all.firstFailure.isEmpty())
                 all.firstFailure = j.firstFailure;
@@ -990,7 +1015,8 @@ bool dokumenToko(const QString &database, double seconds, int hot, int writers, 
                 .arg(QString::fromLatin1(jenis[k].nama), -11).arg(all.nomor.size())
                 .arg(all.retries).arg(all.nomor.isEmpty() ? 0 : double(all.retries) / all.nomor.size(), 0, 'f', 2)
                 .arg(all.failures).arg(all.slowest, 0, 'f', 0)
-                .arg(all.nomor.size() - unique).arg(unique - found).arg(all.attempts).arg(all.deadlocks));
+                .arg(all.nomor.size() - unique).arg(unique - found).arg(all.attempts).arg(all.deadlocks)
+            + rataRata(all, sendiri.front()[std::size_t(k)]));
         QStringList codes;
         for (auto c = all.codes.cbegin(); c != all.codes.cend(); ++c)
             codes.append(QStringLiteral("%1 x%2").arg(c.key()).arg(c.value()));
